@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "link/codec.h"
+#include "link/link_state.h"
+#include "link/serial_port.h"
+#include "link/services.h"
+#include "link/wait_host.h"
+
+namespace veltrane::link {
+
+enum class PreWait {
+    Normal,  // ExpectedReplyLength x 10 div BaudKilo + 50
+    Short,   // ExpectedReplyLength div BaudKilo + 50 (the poll wait)
+};
+
+// One request/reply exchange in the read-with-retry shape every window uses:
+// send, pre-wait, receive, retry while LinkFaultCount is not 0, post-wait on success.
+struct Transaction {
+    std::uint8_t function = kReadRegisters;
+    float reg = 0.0F;
+    float valueOrCount = 1.0F;
+    int attempts = 12;
+    PreWait preWait = PreWait::Normal;
+    bool postWait = true;
+    std::uint32_t extraPreWaitMs = 0;  // after the pre-wait (the factory commit waits 1000 ms)
+    std::uint32_t afterReceiveMs = 0;  // after every ReceiveReply (the factory commit waits 500)
+};
+
+enum class TxResult {
+    Done,     // accepted reply, post-wait done
+    GaveUp,   // every attempt failed; the caller runs its failure tail
+    Refused,  // another transaction is waiting on the line; nothing was sent
+};
+
+// Request/reply transactions on the serial line, with the drive's waits, polls and retries.
+//
+// The waits process window events, so a click or a timer can run in the middle of a
+// transaction. The link therefore keeps count of what is in progress:
+//  - a transaction started while another one is in progress, or from inside any wait, is
+//    refused before a byte is written (TxResult::Refused);
+//  - windows ask isBusy() before they start anything, and either refuse the event or hand it
+//    to whenIdle(), which runs it once the link has nothing in progress;
+//  - a window's multi-step sequence holds a Sequence for its whole length so that isBusy()
+//    stays true between its transactions (a modal message box between two steps runs
+//    window events too).
+class DriveLink {
+public:
+    DriveLink(LinkState& state, SerialPort& port, WaitHost& host, MessageService& messages,
+              StatusLamp& lamp);
+    ~DriveLink();
+    DriveLink(const DriveLink&) = delete;
+    DriveLink& operator=(const DriveLink&) = delete;
+
+    // --- The drive's primitives ---------------------------------------------------------
+    // LinkFaultCount = 0, discard both buffers, build the frame, write it byte by byte with
+    // WaitMs(1) after each byte. False when nothing was sent: the frame cannot be encoded,
+    // the port is not open (LinkFaultCount is then set as after a time-out) or the request
+    // was refused because another transaction is waiting.
+    bool SendRequest(std::uint8_t address, std::uint8_t function, float reg, float valueOrCount);
+    // Polls for ExpectedReplyLength bytes, checks them, shows the check's message and
+    // counts failures in LinkFaultCount.
+    void ReceiveReply(std::uint8_t address, std::uint8_t function);
+    // Returns at the first tick reading more than ms after the start, processing window
+    // events meanwhile.
+    void WaitMs(std::int32_t ms);
+    // One register write with up to 4 attempts, the status lamp and CommFault.
+    void WriteRegisterChecked(std::uint8_t address, float reg, float value);
+
+    // ExpectedReplyLength x 10 div BaudKilo + 50: "8-byte reply at 38 kbaud: 80 / 38 + 50 = 52 ms".
+    std::int32_t replyWaitMs() const;
+    // ExpectedReplyLength div BaudKilo + 50: "8 / 38 + 50 = 50 ms".
+    std::int32_t pollWaitMs() const;
+
+    // --- Transactions -------------------------------------------------------------------
+    TxResult run(const Transaction& tx);
+    TxResult read(float reg, float count = 1.0F, int attempts = 12);
+    TxResult write(float reg, float value, int attempts = 12);
+
+    // --- Holding events back ------------------------------------------------------------
+    bool isBusy() const;
+    // Runs action now when the link is idle, otherwise once it becomes idle. Actions whose
+    // owner has expired by then are dropped.
+    void whenIdle(std::weak_ptr<void> owner, std::function<void()> action);
+
+    class Sequence {
+    public:
+        explicit Sequence(DriveLink& link);
+        ~Sequence();
+        Sequence(const Sequence&) = delete;
+        Sequence& operator=(const Sequence&) = delete;
+
+    private:
+        DriveLink& m_link;
+    };
+
+    // --- Shared pieces ------------------------------------------------------------------
+    LinkState& state() { return m_state; }
+    const LinkState& state() const { return m_state; }
+    SerialPort& port() { return m_port; }
+    WaitHost& host() { return m_host; }
+    MessageService& messages() { return m_messages; }
+    StatusLamp& lamp() { return m_lamp; }
+
+private:
+    void leaveScope();
+    void runIdleActions();
+
+    LinkState& m_state;
+    SerialPort& m_port;
+    WaitHost& m_host;
+    MessageService& m_messages;
+    StatusLamp& m_lamp;
+
+    int m_waitDepth = 0;         // WaitMs calls in progress (nested ones included)
+    int m_transactionDepth = 0;  // run() or a raw SendRequest..ReceiveReply in progress
+    int m_sequenceDepth = 0;
+    bool m_runningIdleActions = false;
+    struct IdleAction {
+        std::weak_ptr<void> owner;
+        std::function<void()> action;
+    };
+    std::vector<IdleAction> m_idleActions;
+};
+
+}  // namespace veltrane::link

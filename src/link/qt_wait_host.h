@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+#include "link/wait_host.h"
+
+namespace veltrane::link {
+
+// Waits in a nested Qt event loop with a precise single-shot timer for the rest of the wait.
+class QtWaitHost final : public WaitHost {
+public:
+    QtWaitHost();
+    std::uint32_t tickCount() override;
+    void processEvents(std::uint32_t maxSleepMs) override;
+
+private:
+    QElapsedTimer m_elapsed;
+};
+
+}  // namespace veltrane::link

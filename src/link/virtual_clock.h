@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "link/wait_host.h"
+
+namespace veltrane::link {
+
+// A clock for tests: waiting advances time at once. Events scheduled with at() or
+// registered with everyEvents() run inside processEvents, exactly where window events
+// would run in the program: inside the link's waits.
+class VirtualClock final : public WaitHost {
+public:
+    explicit VirtualClock(std::uint32_t startTick = 0);
+
+    std::uint32_t tickCount() override;
+    // Runs due events, then advances time by maxSleepMs (at most maxStepMs(), and never past
+    // the next scheduled event), then runs the events that became due.
+    void processEvents(std::uint32_t maxSleepMs) override;
+
+    std::uint64_t nowUs() const { return m_nowUs; }
+    void advanceUs(std::uint64_t us);
+    void advanceMs(std::uint32_t ms) { advanceUs(std::uint64_t{ms} * 1000); }
+
+    // fn runs at the first processEvents at or after timeUs.
+    void at(std::uint64_t timeUs, std::function<void()> fn);
+    // fn runs on every processEvents call, as a timer or a restless user would.
+    void everyEvents(std::function<void()> fn);
+    void clearEvents();
+
+    // Largest step of one processEvents call; 0 means no limit. A limit of 1 walks a wait
+    // tick by tick.
+    void setMaxStepMs(std::uint32_t ms) { m_maxStepMs = ms; }
+    std::uint64_t processEventsCalls() const { return m_calls; }
+
+private:
+    void runDue();
+
+    std::uint32_t m_startTick;
+    std::uint64_t m_nowUs = 0;
+    std::uint32_t m_maxStepMs = 0;
+    std::uint64_t m_calls = 0;
+    std::multimap<std::uint64_t, std::function<void()>> m_scheduled;
+    std::vector<std::function<void()>> m_every;
+};
+
+}  // namespace veltrane::link

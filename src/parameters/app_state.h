@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+
+#include <QString>
+
+#include "link/link_state.h"
+
+namespace veltrane::parameters {
+
+inline constexpr int kParameterCount = 16;
+
+// The state the whole program shares: the link record, the in-memory parameter set and
+// the tool-window flags. One object, made at start-up and handed to every controller.
+struct AppState {
+    link::LinkState link;
+
+    // The drive's sixteen stored parameters in register order 0, 1, 31, 32, 64, 65, 68, 69,
+    // 72, 73, 78, 79, 80, 153, 255, 33. Entry 2 holds amperes, the others register values.
+    std::array<float, kParameterCount> DriveParameters{};
+    // Display names, each ending in one blank ("Proportional Gain ").
+    std::array<QString, kParameterCount> ParameterNames;
+
+    // At most one of the error log, the current-loop and the property window is open.
+    bool ToolWindowOpen = false;
+    // Element 1: the current-loop window; element 3: the property window.
+    std::array<bool, 4> OpenToolWindows{};
+};
+
+}  // namespace veltrane::parameters

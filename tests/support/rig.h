@@ -1,0 +1,26 @@
+#pragma once
+
+#include "link/drive_link.h"
+#include "link/virtual_clock.h"
+#include "parameters/app_state.h"
+#include "sim/sim_port.h"
+#include "support/fakes.h"
+
+namespace veltrane::testing {
+
+// The program's shared state and link against the in-process simulated drive, on the
+// virtual clock, with the port open at 38400 baud as the connection dialog leaves it.
+struct Rig {
+    Rig() {
+        drive.open(1, QStringLiteral("38400,n,8,2"));
+        app.link.BaudKilo = 38;
+    }
+    parameters::AppState app;
+    link::VirtualClock clock{1000};
+    sim::SimPort drive{clock};
+    RecordingMessages messages;
+    RecordingLamp lamp;
+    link::DriveLink link{app.link, drive, clock, messages, lamp};
+};
+
+}  // namespace veltrane::testing
