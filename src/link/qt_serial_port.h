@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QObject>
+#include <QSerialPort>
+
+#include "link/serial_port.h"
+
+namespace veltrane::link {
+
+// The link's port on a real serial line.
+//
+// Qt moves received bytes into QSerialPort's buffer only while events are processed, so
+// bytesWaiting() first takes in whatever the system already holds. When a USB adapter is
+// pulled, Qt floods ReadError while isOpen() stays true: the first ReadError, WriteError or
+// ResourceError closes the port and is reported once; from then on every transaction fails
+// cleanly as on a closed port.
+class QtSerialPort final : public QObject, public SerialPort {
+    Q_OBJECT
+public:
+    // resolve maps the dialog's port number to a device name (resolvePortDevice by default).
+    explicit QtSerialPort(std::function<QString(int)> resolve = {}, QObject* parent = nullptr);
+    ~QtSerialPort() override;
+
+    OpenResult open(int portNumber, const QString& settings) override;
+    void close() override;
+    bool isOpen() const override;
+    void discardOutput() override;
+    void discardInput() override;
+    int bytesWaiting() override;
+    Bytes readAll() override;
+    void write(const Bytes& bytes) override;
+
+    // The device the last open() used.
+    QString deviceName() const;
+
+Q_SIGNALS:
+    // The line went away under an open port (adapter pulled); emitted once per open.
+    void lost(const QString& reason);
+
+private:
+    void onError(QSerialPort::SerialPortError error);
+
+    std::function<QString(int)> m_resolve;
+    QSerialPort m_port;
+    bool m_lostReported = false;
+};
+
+// "38400,n,8,2" -> baud 38400, no parity, 8 data bits, 2 stop bits. False when malformed.
+struct PortSettings {
+    qint32 baud = 38400;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    QSerialPort::DataBits dataBits = QSerialPort::Data8;
+    QSerialPort::StopBits stopBits = QSerialPort::TwoStop;
+};
+bool parsePortSettings(const QString& text, PortSettings& out);
+
+}  // namespace veltrane::link
