@@ -83,8 +83,10 @@ public:
 
     // --- Holding events back ------------------------------------------------------------
     bool isBusy() const;
-    // Runs action now when the link is idle, otherwise once it becomes idle. Actions whose
-    // owner has expired by then are dropped.
+    // Runs action now when the link is idle, otherwise once it becomes idle: synchronously,
+    // as the last transaction, wait or sequence in progress ends. Actions whose owner has
+    // expired by then are dropped. An action that closes a window should queue the close
+    // (the code that ended the sequence may still be on the stack).
     void whenIdle(std::weak_ptr<void> owner, std::function<void()> action);
 
     class Sequence {
@@ -107,6 +109,10 @@ public:
     StatusLamp& lamp() { return m_lamp; }
 
 private:
+    enum class SendResult { Sent, Refused, PortClosed, CannotEncode };
+    SendResult send(std::uint8_t address, std::uint8_t function, float reg, float valueOrCount);
+    bool refusesNewTransaction() const;
+    MessageAnswer showMessage(const Message& message);
     void leaveScope();
     void runIdleActions();
 
@@ -119,6 +125,7 @@ private:
     int m_waitDepth = 0;         // WaitMs calls in progress (nested ones included)
     int m_transactionDepth = 0;  // run() or a raw SendRequest..ReceiveReply in progress
     int m_sequenceDepth = 0;
+    int m_messageDepth = 0;      // a modal message of the link is up
     bool m_runningIdleActions = false;
     struct IdleAction {
         std::weak_ptr<void> owner;

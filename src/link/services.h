@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include <QString>
 
 namespace veltrane::link {
@@ -9,6 +11,15 @@ enum class MessageIcon { None, Information, Warning };
 enum class MessageAnswer { Ok, Yes, No };
 
 struct Message {
+    Message() = default;
+    Message(QString text_, QString title_, MessageButtons buttons_ = MessageButtons::Ok,
+            MessageIcon icon_ = MessageIcon::None, QString detail_ = {})
+        : text(std::move(text_)),
+          title(std::move(title_)),
+          buttons(buttons_),
+          icon(icon_),
+          detail(std::move(detail_)) {}
+
     QString text;
     QString title;
     MessageButtons buttons = MessageButtons::Ok;

@@ -1,0 +1,250 @@
+#include "link/drive_link.h"
+
+#include <algorithm>
+
+namespace veltrane::link {
+
+namespace {
+
+// A reply that never completes leaves LinkFaultCount here: 11 polls that found it
+// incomplete, then the time-out.
+constexpr std::uint8_t kTimedOut = 12;
+
+const QString kComError = QStringLiteral("Com Error!");
+
+// Counts a scope in one of the link's depth counters and lets the link run held-back
+// actions when the last scope ends.
+template <typename Leave>
+class DepthScope {
+public:
+    DepthScope(int& depth, Leave leave) : m_depth(depth), m_leave(leave) { ++m_depth; }
+    ~DepthScope() {
+        --m_depth;
+        m_leave();
+    }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+
+private:
+    int& m_depth;
+    Leave m_leave;
+};
+
+}  // namespace
+
+DriveLink::DriveLink(LinkState& state, SerialPort& port, WaitHost& host, MessageService& messages,
+                     StatusLamp& lamp)
+    : m_state(state), m_port(port), m_host(host), m_messages(messages), m_lamp(lamp) {}
+
+DriveLink::~DriveLink() = default;
+
+std::int32_t DriveLink::replyWaitMs() const {
+    // 16-bit integer division: an 8-byte reply at 38 kbaud gives 80 / 38 + 50 = 52 ms,
+    // the 406-byte capture 4060 / 38 + 50 = 156 ms. A link never opened has no baud rate;
+    // it fails before it waits, so any divisor does.
+    const std::int16_t divisor = std::max<std::int16_t>(m_state.BaudKilo, 1);
+    return static_cast<std::int16_t>(m_state.ExpectedReplyLength * 10) / divisor + 50;
+}
+
+std::int32_t DriveLink::pollWaitMs() const {
+    // 8 / 38 + 50 = 50 ms for a one-register reply, 406 / 38 + 50 = 60 ms for the capture.
+    const std::int16_t divisor = std::max<std::int16_t>(m_state.BaudKilo, 1);
+    return m_state.ExpectedReplyLength / divisor + 50;
+}
+
+bool DriveLink::refusesNewTransaction() const {
+    // Called from inside a wait or a message of something in progress: an event handler is
+    // trying to start a transaction in the middle of another one.
+    return m_waitDepth > 0 || m_messageDepth > 0 || m_transactionDepth > 0;
+}
+
+MessageAnswer DriveLink::showMessage(const Message& message) {
+    DepthScope scope(m_messageDepth, [this] { leaveScope(); });
+    return m_messages.show(message);
+}
+
+bool DriveLink::SendRequest(std::uint8_t address, std::uint8_t function, float reg,
+                            float valueOrCount) {
+    if (refusesNewTransaction()) return false;
+    return send(address, function, reg, valueOrCount) == SendResult::Sent;
+}
+
+DriveLink::SendResult DriveLink::send(std::uint8_t address, std::uint8_t function, float reg,
+                                      float valueOrCount) {
+    DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
+    m_state.LinkFaultCount = 0;
+    if (!m_port.isOpen()) {
+        m_state.LinkFaultCount = kTimedOut;
+        return SendResult::PortClosed;
+    }
+    m_port.discardOutput();
+    m_port.discardInput();
+    const BuildOutcome built = BuildRequest(m_state, address, function, reg, valueOrCount);
+    if (built.unknownFunction) {
+        showMessage({QStringLiteral("PC Error!"), kComError});
+    }
+    if (!built.frame) {
+        m_state.LinkFaultCount = kTimedOut;
+        return SendResult::CannotEncode;
+    }
+    // The drive takes the request byte by byte, with more than a millisecond after each.
+    for (std::uint8_t byte : *built.frame) {
+        m_port.write(Bytes{byte});
+        WaitMs(1);
+    }
+    return SendResult::Sent;
+}
+
+void DriveLink::ReceiveReply(std::uint8_t address, std::uint8_t function) {
+    DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
+    const int expected = m_state.ExpectedReplyLength;
+    for (;;) {
+        if (!m_port.isOpen()) {
+            m_state.LinkFaultCount = kTimedOut;
+            return;
+        }
+        const int waiting = m_port.bytesWaiting();
+        if (waiting > expected) {
+            // Surplus: nothing is read; the next request discards it.
+            ++m_state.LinkFaultCount;
+            return;
+        }
+        if (waiting < expected) {
+            if (m_state.LinkFaultCount > 10) {
+                ++m_state.LinkFaultCount;  // time-out
+                return;
+            }
+            ++m_state.LinkFaultCount;
+            WaitMs(pollWaitMs());
+            continue;
+        }
+        m_state.ReplyBuffer = m_port.readAll();
+        WaitMs(pollWaitMs());
+        switch (CheckReply(m_state, address, function)) {
+            case CheckResult::WrongDeviceOrFunction:
+                ++m_state.LinkFaultCount;
+                showMessage({QStringLiteral("Receive Device Num failed!"), kComError});
+                return;
+            case CheckResult::CrcFailed:
+                ++m_state.LinkFaultCount;
+                showMessage({QStringLiteral("CRC failed!"), kComError});
+                return;
+            case CheckResult::ByteCountMismatch:
+            case CheckResult::EchoMismatch:
+                ++m_state.LinkFaultCount;
+                return;
+            case CheckResult::Accepted:
+                // A reply that completed within the allowed polls is a success, however
+                // many polls found it still arriving.
+                m_state.LinkFaultCount = 0;
+                return;
+        }
+    }
+}
+
+void DriveLink::WaitMs(std::int32_t ms) {
+    if (ms < 0) return;
+    DepthScope scope(m_waitDepth, [this] { leaveScope(); });
+    const auto limit = static_cast<std::uint32_t>(ms);
+    const std::uint32_t start = m_host.tickCount();
+    for (;;) {
+        // Unsigned difference: correct across the tick counter's wrap-around.
+        const std::uint32_t elapsed = m_host.tickCount() - start;
+        if (elapsed > limit) return;
+        m_host.processEvents(limit - elapsed + 1);
+    }
+}
+
+void DriveLink::WriteRegisterChecked(std::uint8_t address, float reg, float value) {
+    if (refusesNewTransaction()) return;
+    DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        m_lamp.show(kLampBusy);
+        const SendResult sent = send(address, kWriteRegister, reg, value);
+        if (sent == SendResult::CannotEncode) break;
+        if (sent == SendResult::Sent) {
+            WaitMs(replyWaitMs());
+            ReceiveReply(address, kWriteRegister);
+            if (m_state.LinkFaultCount == 0) {
+                WaitMs(replyWaitMs());
+                m_lamp.show(kLampIdle);
+                return;
+            }
+        }
+    }
+    showMessage({QStringLiteral("Please check connection and restart!"), kComError});
+    m_state.CommFault = true;
+}
+
+TxResult DriveLink::run(const Transaction& tx) {
+    if (refusesNewTransaction()) return TxResult::Refused;
+    DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
+    for (int attempt = 0; attempt < tx.attempts; ++attempt) {
+        const SendResult sent = send(kDeviceAddress, tx.function, tx.reg, tx.valueOrCount);
+        // A closed or vanished port and a value the frame cannot carry do not get better
+        // by trying again.
+        if (sent != SendResult::Sent) return TxResult::GaveUp;
+        WaitMs(tx.preWait == PreWait::Short ? pollWaitMs() : replyWaitMs());
+        if (tx.extraPreWaitMs > 0) WaitMs(static_cast<std::int32_t>(tx.extraPreWaitMs));
+        ReceiveReply(kDeviceAddress, tx.function);
+        if (tx.afterReceiveMs > 0) WaitMs(static_cast<std::int32_t>(tx.afterReceiveMs));
+        if (m_state.LinkFaultCount == 0) {
+            if (tx.postWait) WaitMs(replyWaitMs());
+            return TxResult::Done;
+        }
+    }
+    return TxResult::GaveUp;
+}
+
+TxResult DriveLink::read(float reg, float count, int attempts) {
+    Transaction tx;
+    tx.function = kReadRegisters;
+    tx.reg = reg;
+    tx.valueOrCount = count;
+    tx.attempts = attempts;
+    return run(tx);
+}
+
+TxResult DriveLink::write(float reg, float value, int attempts) {
+    Transaction tx;
+    tx.function = kWriteRegister;
+    tx.reg = reg;
+    tx.valueOrCount = value;
+    tx.attempts = attempts;
+    return run(tx);
+}
+
+bool DriveLink::isBusy() const {
+    return m_waitDepth > 0 || m_transactionDepth > 0 || m_sequenceDepth > 0 || m_messageDepth > 0;
+}
+
+void DriveLink::whenIdle(std::weak_ptr<void> owner, std::function<void()> action) {
+    if (!isBusy() && !m_runningIdleActions) {
+        if (!owner.expired()) action();
+        return;
+    }
+    m_idleActions.push_back({std::move(owner), std::move(action)});
+}
+
+void DriveLink::leaveScope() {
+    if (!isBusy() && !m_idleActions.empty() && !m_runningIdleActions) runIdleActions();
+}
+
+void DriveLink::runIdleActions() {
+    m_runningIdleActions = true;
+    while (!m_idleActions.empty() && !isBusy()) {
+        IdleAction next = std::move(m_idleActions.front());
+        m_idleActions.erase(m_idleActions.begin());
+        if (!next.owner.expired()) next.action();
+    }
+    m_runningIdleActions = false;
+}
+
+DriveLink::Sequence::Sequence(DriveLink& link) : m_link(link) { ++m_link.m_sequenceDepth; }
+
+DriveLink::Sequence::~Sequence() {
+    --m_link.m_sequenceDepth;
+    m_link.leaveScope();
+}
+
+}  // namespace veltrane::link

@@ -1,0 +1,154 @@
+#include "link/qt_serial_port.h"
+
+#include "link/port_names.h"
+
+namespace veltrane::link {
+
+namespace {
+
+// What to tell the user about an open that failed, beyond the system's own words.
+QString hintFor(QSerialPort::SerialPortError error) {
+    switch (error) {
+        case QSerialPort::PermissionError:
+#ifdef Q_OS_WIN
+            return QStringLiteral("Another program may hold the port.");
+#else
+            return QStringLiteral(
+                "Permission denied: add your user to the 'dialout' group "
+                "(sudo usermod -aG dialout $USER) and log in again, or close the program that "
+                "holds the port.");
+#endif
+        case QSerialPort::DeviceNotFoundError:
+            return QStringLiteral("Check that the USB adapter is plugged in.");
+        case QSerialPort::OpenError:
+            return QStringLiteral("Another program may hold the port.");
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+bool parsePortSettings(const QString& text, PortSettings& out) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4) return false;
+    bool ok = false;
+    const int baud = parts[0].trimmed().toInt(&ok);
+    if (!ok || baud <= 0) return false;
+    PortSettings settings;
+    settings.baud = baud;
+    const QString parity = parts[1].trimmed().toLower();
+    if (parity == QLatin1String("n")) settings.parity = QSerialPort::NoParity;
+    else if (parity == QLatin1String("e")) settings.parity = QSerialPort::EvenParity;
+    else if (parity == QLatin1String("o")) settings.parity = QSerialPort::OddParity;
+    else return false;
+    const int bits = parts[2].trimmed().toInt(&ok);
+    if (!ok || bits < 5 || bits > 8) return false;
+    settings.dataBits = static_cast<QSerialPort::DataBits>(bits);
+    const QString stop = parts[3].trimmed();
+    if (stop == QLatin1String("1")) settings.stopBits = QSerialPort::OneStop;
+    else if (stop == QLatin1String("2")) settings.stopBits = QSerialPort::TwoStop;
+    else return false;
+    out = settings;
+    return true;
+}
+
+QtSerialPort::QtSerialPort(std::function<QString(int)> resolve, QObject* parent)
+    : QObject(parent), m_resolve(resolve ? std::move(resolve) : resolvePortDevice) {
+    connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialPort::onError);
+}
+
+QtSerialPort::~QtSerialPort() = default;
+
+OpenResult QtSerialPort::open(int portNumber, const QString& settings) {
+    if (m_port.isOpen()) m_port.close();
+    PortSettings parsed;
+    if (!parsePortSettings(settings, parsed)) {
+        return {false, QStringLiteral("Invalid port settings \"%1\".").arg(settings), {}};
+    }
+    const QString device = m_resolve(portNumber);
+    if (device.isEmpty()) {
+        return {false, QStringLiteral("There is no serial device for COM%1.").arg(portNumber),
+                QStringLiteral("Plug in the adapter, or set VELTRANE_COM%1 to its device.")
+                    .arg(portNumber)};
+    }
+    m_port.setPortName(device);
+    m_port.setBaudRate(parsed.baud);
+    m_port.setParity(parsed.parity);
+    m_port.setDataBits(parsed.dataBits);
+    m_port.setStopBits(parsed.stopBits);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    m_lostReported = false;
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        const auto error = m_port.error();
+        OpenResult result{false, QStringLiteral("%1: %2").arg(device, m_port.errorString()),
+                          hintFor(error)};
+        m_port.clearError();
+        return result;
+    }
+    return {true, {}, {}};
+}
+
+void QtSerialPort::close() {
+    if (m_port.isOpen()) m_port.close();
+}
+
+bool QtSerialPort::isOpen() const { return m_port.isOpen(); }
+
+void QtSerialPort::discardOutput() {
+    if (m_port.isOpen()) m_port.clear(QSerialPort::Output);
+}
+
+void QtSerialPort::discardInput() {
+    if (!m_port.isOpen()) return;
+    m_port.clear(QSerialPort::Input);
+    m_port.readAll();  // bytes Qt had already taken in
+}
+
+int QtSerialPort::bytesWaiting() {
+    if (!m_port.isOpen()) return 0;
+    // Qt moves received bytes into its buffer only while events run: take in what the
+    // system holds now, without blocking.
+    m_port.waitForReadyRead(0);
+    if (!m_port.isOpen()) return 0;
+    return static_cast<int>(m_port.bytesAvailable());
+}
+
+Bytes QtSerialPort::readAll() {
+    if (!m_port.isOpen()) return {};
+    const QByteArray data = m_port.readAll();
+    return Bytes(data.begin(), data.end());
+}
+
+void QtSerialPort::write(const Bytes& bytes) {
+    if (!m_port.isOpen()) return;
+    m_port.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    // The drive expects each byte on the line before the next: push it out now rather than
+    // when the event loop next runs.
+    m_port.flush();
+}
+
+QString QtSerialPort::deviceName() const { return m_port.portName(); }
+
+void QtSerialPort::onError(QSerialPort::SerialPortError error) {
+    switch (error) {
+        case QSerialPort::ReadError:
+        case QSerialPort::WriteError:
+        case QSerialPort::ResourceError: {
+            // A pulled adapter floods these while the port claims to be open: close at the
+            // first one and tell the user once.
+            const QString reason = m_port.errorString();
+            if (m_port.isOpen()) m_port.close();
+            m_port.clearError();
+            if (!m_lostReported) {
+                m_lostReported = true;
+                Q_EMIT lost(reason);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace veltrane::link

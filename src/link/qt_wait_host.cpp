@@ -1,0 +1,28 @@
+#include "link/qt_wait_host.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace veltrane::link {
+
+QtWaitHost::QtWaitHost() { m_elapsed.start(); }
+
+std::uint32_t QtWaitHost::tickCount() {
+    return static_cast<std::uint32_t>(m_elapsed.elapsed());
+}
+
+void QtWaitHost::processEvents(std::uint32_t maxSleepMs) {
+    // Handle what is pending, then sleep in the event loop until the wait is over or an
+    // event comes: the window stays alive and the core stays idle.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(static_cast<int>(maxSleepMs));
+    loop.exec(QEventLoop::AllEvents);
+}
+
+}  // namespace veltrane::link

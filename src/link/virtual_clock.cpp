@@ -1,0 +1,53 @@
+#include "link/virtual_clock.h"
+
+#include <algorithm>
+
+namespace veltrane::link {
+
+VirtualClock::VirtualClock(std::uint32_t startTick) : m_startTick(startTick) {}
+
+std::uint32_t VirtualClock::tickCount() {
+    return m_startTick + static_cast<std::uint32_t>(m_nowUs / 1000);
+}
+
+void VirtualClock::processEvents(std::uint32_t maxSleepMs) {
+    ++m_calls;
+    runDue();
+    std::uint32_t stepMs = std::max<std::uint32_t>(maxSleepMs, 1);
+    if (m_maxStepMs != 0) stepMs = std::min(stepMs, m_maxStepMs);
+    std::uint64_t target = m_nowUs + std::uint64_t{stepMs} * 1000;
+    // An event that falls inside the sleep wakes the loop, as a window event would.
+    if (!m_scheduled.empty()) target = std::min(target, std::max(m_scheduled.begin()->first, m_nowUs));
+    m_nowUs = target;
+    runDue();
+}
+
+void VirtualClock::advanceUs(std::uint64_t us) {
+    m_nowUs += us;
+}
+
+void VirtualClock::at(std::uint64_t timeUs, std::function<void()> fn) {
+    m_scheduled.emplace(timeUs, std::move(fn));
+}
+
+void VirtualClock::everyEvents(std::function<void()> fn) {
+    m_every.push_back(std::move(fn));
+}
+
+void VirtualClock::clearEvents() {
+    m_scheduled.clear();
+    m_every.clear();
+}
+
+void VirtualClock::runDue() {
+    while (!m_scheduled.empty() && m_scheduled.begin()->first <= m_nowUs) {
+        auto fn = std::move(m_scheduled.begin()->second);
+        m_scheduled.erase(m_scheduled.begin());
+        fn();
+    }
+    // Copy: a hook may register further hooks.
+    const auto every = m_every;
+    for (const auto& fn : every) fn();
+}
+
+}  // namespace veltrane::link
