@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include "link/drive_link.h"
+#include "support/fakes.h"
+#include "scripted_port.h"
+
+namespace veltrane::link {
+namespace {
+
+using testing::RecordingLamp;
+using testing::RecordingMessages;
+using testing::ScriptedPort;
+
+class DriveLinkTest : public ::testing::Test {
+protected:
+    DriveLinkTest() { state.BaudKilo = 38; }
+
+    std::uint64_t elapsedMsSince(std::uint64_t startUs) const {
+        return (clock.nowUs() - startUs) / 1000;
+    }
+
+    LinkState state;
+    VirtualClock clock{5000};
+    ScriptedPort port{clock};
+    RecordingMessages messages;
+    RecordingLamp lamp;
+    DriveLink link{state, port, clock, messages, lamp};
+};
+
+// --- Waits -------------------------------------------------------------------------------
+
+TEST_F(DriveLinkTest, WaitReturnsAtTheFirstTickMoreThanTheWaitAfterItsStart) {
+    clock.setMaxStepMs(1);
+    const auto startTick = clock.tickCount();
+    link.WaitMs(1);
+    EXPECT_EQ(clock.tickCount() - startTick, 2U);  // one tick is not "more than 1 ms"
+    EXPECT_EQ(clock.processEventsCalls(), 2U);
+    link.WaitMs(52);
+    EXPECT_EQ(clock.tickCount() - startTick, 2U + 53U);
+}
+
+TEST(WaitMs, WaitsTheFullTimeAcrossTheTickWrapAround) {
+    LinkState state;
+    VirtualClock clock{0xFFFFFFF0U};
+    ScriptedPort port{clock};
+    RecordingMessages messages;
+    RecordingLamp lamp;
+    DriveLink link{state, port, clock, messages, lamp};
+    clock.setMaxStepMs(3);
+    link.WaitMs(100);
+    EXPECT_EQ(clock.nowUs() / 1000, 101U);
+    EXPECT_LT(clock.tickCount(), 0x100U);  // the counter did wrap
+}
+
+TEST_F(DriveLinkTest, WaitProcessesWindowEventsAndANegativeWaitReturnsAtOnce) {
+    int events = 0;
+    clock.everyEvents([&] { ++events; });
+    link.WaitMs(-5);
+    EXPECT_EQ(events, 0);
+    link.WaitMs(10);
+    EXPECT_GT(events, 0);
+}
+
+TEST_F(DriveLinkTest, WaitFormulasUseSixteenBitIntegerDivision) {
+    link.SendRequest(1, 3, 0, 1);
+    EXPECT_EQ(link.replyWaitMs(), 52);  // 80 / 38 + 50
+    EXPECT_EQ(link.pollWaitMs(), 50);   // 8 / 38 + 50
+    link.SendRequest(1, 3, 5, 200);
+    EXPECT_EQ(link.replyWaitMs(), 156);  // 4060 / 38 + 50
+    EXPECT_EQ(link.pollWaitMs(), 60);    // 406 / 38 + 50
+    state.BaudKilo = 9;
+    EXPECT_EQ(link.replyWaitMs(), 501);
+    link.SendRequest(1, 6, 0, 1);
+    EXPECT_EQ(link.replyWaitMs(), 58);
+    EXPECT_EQ(link.pollWaitMs(), 50);
+}
+
+// --- One transaction ---------------------------------------------------------------------
+
+TEST_F(DriveLinkTest, SendsTheRequestByteByByteWithAWaitAfterEach) {
+    clock.setMaxStepMs(1);
+    const auto start = clock.nowUs();
+    ASSERT_TRUE(link.SendRequest(1, 3, 0, 1));
+    ASSERT_EQ(port.requests.size(), 1U);
+    EXPECT_EQ(toHex(port.requests[0].bytes), "01 03 00 00 00 01 84 0A");
+    // The last byte went out after seven WaitMs(1), each of at least two ticks.
+    EXPECT_EQ((port.requests[0].timeUs - start) / 1000, 14U);
+    EXPECT_EQ(elapsedMsSince(start), 16U);
+    EXPECT_EQ(state.LinkFaultCount, 0);
+}
+
+TEST_F(DriveLinkTest, AHealthyReadTakesTheWaitsOfTheFormulas) {
+    port.script.push_back({fromHex("01 03 00 02 03 E8 E4 B4"), 3000});
+    const auto start = clock.nowUs();
+    EXPECT_EQ(link.read(0), TxResult::Done);
+    EXPECT_EQ(state.LinkFaultCount, 0);
+    EXPECT_EQ(replyWord(state), 1000);
+    EXPECT_EQ(state.ReadValues, std::vector<float>{1000.0F});
+    // 8 x WaitMs(1) = 16, pre-wait 53, the poll wait after reading 51, post-wait 53.
+    EXPECT_EQ(elapsedMsSince(start), 16U + 53U + 51U + 53U);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(DriveLinkTest, ADriveThatNeverAnswersTimesOutAfterElevenPolls) {
+    port.script.push_back({{}, 0});
+    ASSERT_TRUE(link.SendRequest(1, 3, 0, 1));
+    const auto start = clock.nowUs();
+    link.ReceiveReply(1, 3);
+    EXPECT_EQ(state.LinkFaultCount, 12);
+    EXPECT_EQ(elapsedMsSince(start), 11U * 51U);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(DriveLinkTest, AReplyStillArrivingAtTheFirstPollIsASuccessOnceComplete) {
+    // Complete only after the pre-wait and one poll wait.
+    port.script.push_back({fromHex("01 03 00 02 03 E8 E4 B4"), 100000});
+    EXPECT_EQ(link.read(0), TxResult::Done);
+    EXPECT_EQ(port.requests.size(), 1U);  // not repeated
+    EXPECT_EQ(state.LinkFaultCount, 0);
+    EXPECT_EQ(state.ReadValues, std::vector<float>{1000.0F});
+}
+
+TEST_F(DriveLinkTest, ASurplusByteFailsAtOnceWithoutReadingAndIsDiscardedNextTime) {
+    port.script.push_back({fromHex("01 03 00 02 03 E8 E4 B4 00"), 1000});
+    state.ReplyBuffer = fromHex("AA");
+    ASSERT_TRUE(link.SendRequest(1, 3, 0, 1));
+    link.WaitMs(link.replyWaitMs());
+    link.ReceiveReply(1, 3);
+    EXPECT_EQ(state.LinkFaultCount, 1);
+    EXPECT_EQ(toHex(state.ReplyBuffer), "AA");
+    EXPECT_EQ(port.bytesWaiting(), 9);
+    EXPECT_EQ(link.read(0), TxResult::Done);  // the next request discards the surplus
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+struct FailureCase {
+    const char* name;
+    const char* reply;
+    const char* message;  // empty: counted silently
+};
+
+class FailedCheckTest : public DriveLinkTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailedCheckTest, CountsTheFailureAndShowsItsMessageOnEveryAttempt) {
+    const FailureCase& c = GetParam();
+    for (int i = 0; i < 3; ++i) port.script.push_back({fromHex(c.reply), 1000});
+    EXPECT_EQ(link.read(0, 1, 3), TxResult::GaveUp);
+    EXPECT_EQ(port.requests.size(), 3U);
+    EXPECT_EQ(state.LinkFaultCount, 1);
+    if (std::string(c.message).empty()) {
+        EXPECT_TRUE(messages.shown.empty());
+    } else {
+        ASSERT_EQ(messages.shown.size(), 3U);
+        EXPECT_EQ(messages.shown[0].text, c.message);
+        EXPECT_EQ(messages.shown[0].title, "Com Error!");
+        EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, FailedCheckTest,
+    ::testing::Values(FailureCase{"OtherDevice", "02 03 00 02 03 E8 E4 B4", "Receive Device Num failed!"},
+                      FailureCase{"SwappedCrc", "01 03 00 02 03 E8 B4 E4", "CRC failed!"},
+                      FailureCase{"WrongCount", "01 03 00 04 03 E8 04 B5", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DriveLinkTest, AStandardModbusReplyNeverCompletesAndTimesOut) {
+    // One-byte count: 7 bytes where the drive sends 8.
+    port.script.push_back({fromHex("01 03 02 03 E8 B8 FA"), 1000});
+    ASSERT_TRUE(link.SendRequest(1, 3, 0, 1));
+    link.WaitMs(link.replyWaitMs());
+    link.ReceiveReply(1, 3);
+    EXPECT_EQ(state.LinkFaultCount, 12);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(DriveLinkTest, AnUnknownFunctionSaysPcErrorAndStillSends) {
+    EXPECT_TRUE(link.SendRequest(1, 4, 0, 1));
+    ASSERT_EQ(messages.shown.size(), 1U);
+    EXPECT_EQ(messages.shown[0].text, "PC Error!");
+    EXPECT_EQ(messages.shown[0].title, "Com Error!");
+    EXPECT_EQ(port.requests.size(), 1U);
+}
+
+// --- WriteRegisterChecked ----------------------------------------------------------------
+
+TEST_F(DriveLinkTest, CheckedWriteGivesUpAfterFourAttemptsWithOneMessage) {
+    for (int i = 0; i < 4; ++i) port.script.push_back({{}, 0});
+    link.WriteRegisterChecked(1, 32, 16);
+    EXPECT_EQ(port.requests.size(), 4U);
+    EXPECT_EQ(toHex(port.requests[0].bytes), "01 06 00 20 00 10 89 CC");
+    ASSERT_EQ(messages.shown.size(), 1U);
+    EXPECT_EQ(messages.shown[0].text, "Please check connection and restart!");
+    EXPECT_EQ(messages.shown[0].title, "Com Error!");
+    EXPECT_TRUE(state.CommFault);
+    EXPECT_EQ(lamp.current(), kLampBusy);
+}
+
+TEST_F(DriveLinkTest, CheckedWriteSucceedingAtTheThirdAttemptLeavesTheIdleLamp) {
+    port.script.push_back({{}, 0});
+    port.script.push_back({fromHex("01 06 00 20 00 11 48 0C"), 1000});  // echo of another value
+    link.WriteRegisterChecked(1, 32, 16);
+    EXPECT_EQ(port.requests.size(), 3U);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(state.CommFault);
+    EXPECT_EQ(lamp.pictures, (std::vector<QString>{kLampBusy, kLampBusy, kLampBusy, kLampIdle}));
+}
+
+// --- A port that is not open, a value that cannot be sent ---------------------------------
+
+TEST_F(DriveLinkTest, AClosedPortFailsAtOnceWithoutWritingOrWaiting) {
+    port.close();
+    const auto start = clock.nowUs();
+    EXPECT_FALSE(link.SendRequest(1, 3, 0, 1));
+    EXPECT_EQ(state.LinkFaultCount, 12);
+    EXPECT_EQ(link.read(0), TxResult::GaveUp);
+    EXPECT_EQ(link.write(0, 5), TxResult::GaveUp);
+    EXPECT_TRUE(port.requests.empty());
+    EXPECT_EQ(clock.nowUs(), start);
+    link.WriteRegisterChecked(1, 0, 5);
+    EXPECT_TRUE(state.CommFault);
+    EXPECT_EQ(messages.count("Please check connection and restart!"), 1);
+}
+
+TEST_F(DriveLinkTest, AValueTheFrameCannotCarryIsNeverSent) {
+    EXPECT_EQ(link.write(0, 70000.0F), TxResult::GaveUp);
+    EXPECT_EQ(link.write(0, -1.0F), TxResult::GaveUp);
+    EXPECT_TRUE(port.requests.empty());
+}
+
+TEST_F(DriveLinkTest, APortThatVanishesDuringTheWaitEndsTheTransaction) {
+    port.script.push_back({{}, 0});
+    clock.at(clock.nowUs() + 30000, [&] { port.close(); });
+    EXPECT_EQ(link.read(0), TxResult::GaveUp);
+    EXPECT_EQ(port.requests.size(), 1U);
+    EXPECT_EQ(state.LinkFaultCount, 12);
+}
+
+// --- One transaction on the wire at a time -----------------------------------------------
+
+// Asserts that no request starts while another transaction is between its request and the
+// end of its post-wait.
+class WireWatch {
+public:
+    explicit WireWatch(DriveLink& link) : m_link(link) {}
+    std::vector<TxResult> results;
+
+    void tryToStart(float reg) { results.push_back(m_link.read(reg)); }
+
+private:
+    DriveLink& m_link;
+};
+
+TEST_F(DriveLinkTest, ATransactionStartedFromInsideAWaitIsRefusedAndSendsNothing) {
+    WireWatch watch(link);
+    int attempts = 0;
+    clock.everyEvents([&] {
+        if (attempts++ < 50) watch.tryToStart(99);
+    });
+    EXPECT_EQ(link.read(0), TxResult::Done);
+    clock.clearEvents();
+    ASSERT_EQ(port.requests.size(), 1U);
+    EXPECT_EQ(toHex(port.requests[0].bytes), "01 03 00 00 00 01 84 0A");
+    ASSERT_FALSE(watch.results.empty());
+    for (TxResult r : watch.results) EXPECT_EQ(r, TxResult::Refused);
+    // Raw primitives are refused too.
+    clock.everyEvents([&] {
+        EXPECT_FALSE(link.SendRequest(1, 6, 2, 0));
+        link.WriteRegisterChecked(1, 2, 0);
+    });
+    link.WaitMs(5);
+    EXPECT_EQ(port.requests.size(), 1U);
+}
+
+TEST_F(DriveLinkTest, AnEventFiredWhileAMessageOfTheLinkIsUpCannotSend) {
+    port.script.push_back({fromHex("01 03 00 02 03 E8 B4 E4"), 1000});  // CRC failed
+    messages.onShow = [&](const Message&) { EXPECT_EQ(link.read(7), TxResult::Refused); };
+    link.read(0, 1, 1);
+    EXPECT_EQ(port.requests.size(), 1U);
+    EXPECT_EQ(messages.count("CRC failed!"), 1);
+}
+
+TEST_F(DriveLinkTest, HeldBackEventsRunInOrderOnceTheLinkIsIdle) {
+    auto owner = std::make_shared<int>(0);
+    std::vector<std::uint64_t> startedAt;
+    bool queued = false;
+    clock.everyEvents([&] {
+        if (queued) return;
+        queued = true;
+        EXPECT_TRUE(link.isBusy());
+        link.whenIdle(owner, [&] {
+            startedAt.push_back(clock.nowUs());
+            EXPECT_EQ(link.read(1), TxResult::Done);
+        });
+        link.whenIdle(owner, [&] { EXPECT_EQ(link.write(2, 0), TxResult::Done); });
+    });
+    EXPECT_EQ(link.read(0), TxResult::Done);
+    clock.clearEvents();
+    ASSERT_EQ(port.requests.size(), 3U);
+    EXPECT_EQ(toHex(port.requests[1].bytes).substr(0, 11), "01 03 00 01");
+    EXPECT_EQ(toHex(port.requests[2].bytes).substr(0, 11), "01 06 00 02");
+    ASSERT_EQ(startedAt.size(), 1U);
+    // The held-back read starts only after the first read's last byte wait, pre-wait, poll
+    // wait and post-wait: 2 + 53 + 51 + 53 ms after its request.
+    EXPECT_GE(startedAt[0] - port.requests[0].timeUs, (2U + 53U + 51U + 53U) * 1000U);
+    EXPECT_FALSE(link.isBusy());
+}
+
+TEST_F(DriveLinkTest, ASequenceKeepsTheLinkBusyBetweenItsTransactions) {
+    auto owner = std::make_shared<int>(0);
+    bool ran = false;
+    {
+        DriveLink::Sequence sequence(link);
+        EXPECT_EQ(link.read(0), TxResult::Done);  // its own transactions go through
+        EXPECT_TRUE(link.isBusy());
+        link.whenIdle(owner, [&] { ran = true; });
+        EXPECT_EQ(link.write(2, 1), TxResult::Done);
+        EXPECT_FALSE(ran);
+    }
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(link.isBusy());
+}
+
+TEST_F(DriveLinkTest, AHeldBackEventWhoseOwnerIsGoneIsDropped) {
+    bool ran = false;
+    {
+        DriveLink::Sequence sequence(link);
+        auto owner = std::make_shared<int>(0);
+        link.whenIdle(owner, [&] { ran = true; });
+    }
+    EXPECT_FALSE(ran);
+    auto owner = std::make_shared<int>(0);
+    link.whenIdle(owner, [&] { ran = true; });  // idle: runs at once
+    EXPECT_TRUE(ran);
+}
+
+}  // namespace
+}  // namespace veltrane::link
