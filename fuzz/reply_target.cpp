@@ -1,0 +1,101 @@
+#include "reply_target.h"
+
+#include <deque>
+
+#include "link/drive_link.h"
+#include "link/virtual_clock.h"
+
+namespace veltrane::fuzz {
+
+namespace {
+
+class NullMessages final : public link::MessageService {
+public:
+    link::MessageAnswer show(const link::Message&) override { return link::MessageAnswer::Ok; }
+};
+
+class NullLamp final : public link::StatusLamp {
+public:
+    void show(const QString&) override {}
+};
+
+// Delivers the reply in two pieces: the first at once, the rest 70 ms later.
+class FuzzPort final : public link::SerialPort {
+public:
+    FuzzPort(link::VirtualClock& clock, link::Bytes first, link::Bytes rest)
+        : m_clock(clock), m_first(std::move(first)), m_rest(std::move(rest)) {}
+    link::OpenResult open(int, const QString&) override { return {true, {}, {}}; }
+    void close() override {}
+    bool isOpen() const override { return true; }
+    void discardOutput() override {}
+    void discardInput() override {}
+    int bytesWaiting() override {
+        arrive();
+        return static_cast<int>(m_received.size());
+    }
+    link::Bytes readAll() override {
+        arrive();
+        link::Bytes out;
+        out.swap(m_received);
+        return out;
+    }
+    void write(const link::Bytes&) override {
+        if (m_sentAtUs == 0) m_sentAtUs = m_clock.nowUs() + 1;
+    }
+
+private:
+    void arrive() {
+        if (m_sentAtUs == 0) return;
+        if (!m_first.empty()) {
+            m_received.insert(m_received.end(), m_first.begin(), m_first.end());
+            m_first.clear();
+        }
+        if (!m_rest.empty() && m_clock.nowUs() >= m_sentAtUs + 70000) {
+            m_received.insert(m_received.end(), m_rest.begin(), m_rest.end());
+            m_rest.clear();
+        }
+    }
+    link::VirtualClock& m_clock;
+    link::Bytes m_first;
+    link::Bytes m_rest;
+    link::Bytes m_received;
+    std::uint64_t m_sentAtUs = 0;
+};
+
+}  // namespace
+
+int runReplyTarget(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const bool write = (data[0] & 0x80) != 0;
+    const float count = static_cast<float>((data[0] & 0x7F) % 100 + 1);
+    const link::Bytes reply(data + 2, data + size);
+    const std::size_t split = reply.empty() ? 0 : data[1] % (reply.size() + 1);
+
+    // The check alone, on the reply as it stands.
+    {
+        link::LinkState state;
+        link::BuildRequest(state, 1, write ? 6 : 3, 0, write ? 1.0F : count);
+        state.ReplyBuffer = reply;
+        link::CheckReply(state, 1, write ? 6 : 3);
+    }
+    // The whole receive path.
+    link::LinkState state;
+    state.BaudKilo = 38;
+    link::VirtualClock clock;
+    FuzzPort port(clock, link::Bytes(reply.begin(), reply.begin() + static_cast<long>(split)),
+                  link::Bytes(reply.begin() + static_cast<long>(split), reply.end()));
+    NullMessages messages;
+    NullLamp lamp;
+    link::DriveLink driveLink(state, port, clock, messages, lamp);
+    link::Transaction tx;
+    tx.function = write ? 6 : 3;
+    tx.valueOrCount = write ? 1.0F : count;
+    tx.attempts = 1;
+    driveLink.run(tx);
+    if (state.LinkFaultCount == 0 && !write && state.ReadValues.size() != static_cast<std::size_t>(count)) {
+        __builtin_trap();  // an accepted read always carries exactly the values asked for
+    }
+    return 0;
+}
+
+}  // namespace veltrane::fuzz
