@@ -30,6 +30,6 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
 cmake --build build-fuzz -j "$jobs" --target veltrane_fuzz_reply
 mkdir -p build-fuzz/corpus build-fuzz/findings
 cp fuzz/regressions/* build-fuzz/corpus/
-./build-fuzz/fuzz/veltrane_fuzz_reply -max_total_time="$fuzz_seconds" -max_len=512 \
+ASAN_OPTIONS=quarantine_size_mb=64 ./build-fuzz/fuzz/veltrane_fuzz_reply -max_total_time="$fuzz_seconds" -max_len=512 \
     -artifact_prefix=build-fuzz/findings/ build-fuzz/corpus
 echo "fuzzer: no findings in ${fuzz_seconds} s (copy any file of build-fuzz/findings/ to fuzz/regressions/ to keep it)"

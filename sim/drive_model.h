@@ -5,8 +5,10 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include "link/bytes.h"
+#include "sim/step_response.h"
 
 namespace veltrane::sim {
 
@@ -27,10 +29,21 @@ enum class Fault {
 struct FaultConfig {
     Fault fault = Fault::None;
     std::uint16_t fromRegister = 0;
-    std::uint32_t delayMs = 0;  // LateReply; Dribble uses it as the gap between pieces
-    int afterRequests = 0;      // Vanish
-    int times = -1;             // how many requests the fault spoils; -1: all of them
+    // LateReply: how late the reply starts (0: kDefaultLateMs). Dribble: the pause between
+    // the two halves of the reply (0: kDefaultDribbleGapMs).
+    std::uint32_t delayMs = 0;
+    int afterRequests = 0;  // Vanish: requests answered normally before the line goes
+    int times = -1;         // how many requests the fault spoils; -1: all of them
 };
+
+// A reply that starts 200 ms late completes between the tool's third and fourth poll of a
+// one-register read at 38400 baud (first poll 53 ms after the request, then every 51 ms).
+inline constexpr std::uint32_t kDefaultLateMs = 200;
+// With a 100 ms pause between the halves, a one-register reply is still incomplete at the
+// first poll and complete at the second; so is the 406-byte capture.
+inline constexpr std::uint32_t kDefaultDribbleGapMs = 100;
+// Noise bytes the line adds before a reply.
+inline constexpr std::size_t kNoiseBytes = 3;
 
 // How the drive puts a reply on the line: bytes and the time (from the end of the request)
 // each piece starts. Pacing between bytes is the line's business, not the model's.
@@ -40,32 +53,77 @@ struct ReplyPlan {
         link::Bytes bytes;
     };
     std::vector<Piece> pieces;
-    bool vanish = false;  // the line disappears instead
+    bool vanish = false;  // the line disappears once the pieces are out
+
+    link::Bytes allBytes() const;
 };
 
 // The QZ318-RL as the tool sees it: registers, EEPROM, step test, error records,
 // pulse generator, live readings, and the protocol with its two-byte read count.
+//
+// It answers device address 1 only and ignores frames with a bad CRC, as a Modbus slave
+// does. A function other than 3 and 6 gets exception 1, a read of 0 or more than 256
+// registers exception 3 (standard five-byte exception replies).
 class DriveModel {
 public:
+    // The drive's firmware needs 1.5 ms from the end of a request to the start of its reply.
+    static constexpr std::uint64_t kReactionUs = 1500;
+    // Largest read the firmware serves (the step-test capture is 200).
+    static constexpr std::uint16_t kMaxReadCount = 256;
+
     DriveModel();
 
     // A complete 8-byte request received at nowUs gives the reply plan (empty: silence).
     ReplyPlan handleRequest(const link::Bytes& frame, std::uint64_t nowUs);
 
+    // The register file as the drive holds it now (the step-test capture is apart).
     std::uint16_t reg(std::uint16_t number) const;
     void setReg(std::uint16_t number, std::uint16_t value);
-    // Power cycle: RAM comes back from the EEPROM copy.
+    // Power cycle: RAM comes back from the EEPROM copy; test mode, pulse generator and
+    // protection are off; error records survive.
     void restart();
     std::uint16_t eeprom(std::uint16_t number) const;
     int eepromCommits() const { return m_eepromCommits; }
+    // The stored parameters' EEPROM copy, for keeping it across runs of the program.
+    std::map<std::uint16_t, std::uint16_t> eepromImage() const { return m_eeprom; }
+    // Loads an EEPROM copy (registers outside the stored set are ignored); restart() then
+    // brings it into RAM.
+    void loadEeprom(const std::map<std::uint16_t, std::uint16_t>& image);
 
     void setFault(const FaultConfig& fault);
     const FaultConfig& fault() const { return m_fault; }
+    // Requests addressed to the drive so far, spoiled or not.
+    int requestsReceived() const { return m_requests; }
+
+    // The step test's last capture, served by reads that start at register 5.
+    const Capture& capture() const { return m_capture; }
+    int stepTestsRun() const { return m_stepTests; }
+    bool inTestMode() const { return m_testMode; }
+    // The drive stops the motor after a fault until it is told to release (16 = 0 or 1).
+    bool inProtection() const { return m_protection; }
+    bool pulseGeneratorRunning() const { return m_pulseRunning; }
+
+    // The live readings 34..41 move with time. Frozen, they keep what setReg() put there.
+    void setReadingsFrozen(bool frozen) { m_readingsFrozen = frozen; }
+
+    // The sixteen stored parameters, in the order the tool reads them, with factory values.
+    struct StoredRegister {
+        std::uint16_t number;
+        std::uint16_t factory;
+    };
+    static const std::array<StoredRegister, 16>& storedRegisters();
+    static bool isStored(std::uint16_t number);
 
 private:
     link::Bytes answer(const link::Bytes& frame, std::uint64_t nowUs);
+    link::Bytes readReply(std::uint16_t first, std::uint16_t count) const;
+    void write(std::uint16_t number, std::uint16_t value, std::uint64_t nowUs);
     void runStepTest();
     void updateReadings(std::uint64_t nowUs);
+    void updatePulseGenerator(std::uint64_t nowUs);
+    bool spoils(const link::Bytes& frame);
+    ReplyPlan spoil(link::Bytes reply, std::uint8_t function);
+    void powerOn();
 
     std::map<std::uint16_t, std::uint16_t> m_regs;
     std::map<std::uint16_t, std::uint16_t> m_eeprom;
@@ -74,6 +132,14 @@ private:
     int m_requests = 0;
     int m_spoiled = 0;
     std::mt19937 m_noise{1234};
+
+    Capture m_capture{};
+    int m_stepTests = 0;
+    bool m_testMode = false;
+    bool m_protection = true;
+    bool m_pulseRunning = false;
+    std::optional<std::uint64_t> m_pulseEndsUs;  // empty: runs until stopped
+    bool m_readingsFrozen = false;
 };
 
 }  // namespace veltrane::sim

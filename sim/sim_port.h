@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "link/serial_port.h"
 #include "link/virtual_clock.h"
 #include "sim/drive_model.h"
+#include "sim/reply_line.h"
+#include "sim/request_framer.h"
 
 namespace veltrane::sim {
 
@@ -13,11 +16,20 @@ struct FrameRecord {
     std::uint64_t timeUs = 0;  // when the frame's last byte crossed the line
     bool fromTool = false;     // true: request received by the drive; false: sent by it
     link::Bytes bytes;
+    std::uint64_t startUs = 0;               // when its first byte had crossed the line
+    std::vector<std::uint64_t> byteTimesUs;  // when each byte had crossed, in order
 };
 
 // The simulated drive behind the port interface, on the virtual clock, for unit tests.
 // Reply bytes arrive as a 38400-baud 8N2 line would deliver them (11 bits, about 286 us a
 // byte), so bytesWaiting() depends on the virtual time.
+//
+// The line runs at the rate of the settings the port was opened with ("38400,n,8,2"); the
+// drive follows it. A byte the tool writes reaches the drive one byte time later; a request
+// is complete when its eighth byte has arrived, and the drive answers DriveModel::kReactionUs
+// after that. discardInput() drops the bytes that have arrived, as the system does; bytes
+// still on their way arrive afterwards. discardOutput() has nothing to drop: a written byte
+// is on the line at once.
 class SimPort final : public link::SerialPort {
 public:
     explicit SimPort(link::VirtualClock& clock);
@@ -34,33 +46,41 @@ public:
     DriveModel& model() { return m_model; }
     void setFault(const FaultConfig& fault) { m_model.setFault(fault); }
 
-    // Make open() fail as a missing port does.
+    // Make open() fail as a missing port does; an empty reason lets it succeed again.
     void setOpenFailure(const QString& reason) { m_openFailure = reason; }
     int lastOpenedPort() const { return m_lastPort; }
     QString lastSettings() const { return m_lastSettings; }
+    // Whether the line went away under an open port (Fault::Vanish), as a pulled adapter.
+    bool vanished() const;
 
-    // Everything that crossed the line, in order, with times.
-    const std::vector<FrameRecord>& traffic() const { return m_traffic; }
+    // Everything that crossed the line, in order, with times. A reply appears once its last
+    // byte is on the line.
+    const std::vector<FrameRecord>& traffic() const;
     // The requests the drive received, in order.
     std::vector<link::Bytes> requests() const;
     void clearTraffic() { m_traffic.clear(); }
 
 private:
-    // ... implementation state
+    void settle();
+    void schedule(const ReplyPlan& plan, std::uint64_t requestEndUs);
+    void dropLine(std::uint64_t atUs);
+    std::uint64_t byteUs(std::uint64_t bytes) const;
+
     link::VirtualClock& m_clock;
     DriveModel m_model;
+    RequestFramer m_framer;
     bool m_open = false;
+    int m_baud = 38400;
     QString m_openFailure;
     int m_lastPort = 0;
     QString m_lastSettings;
-    std::vector<FrameRecord> m_traffic;
-    link::Bytes m_incoming;
-    struct Pending {
-        std::uint64_t atUs;
-        std::uint8_t byte;
-    };
-    std::vector<Pending> m_pending;  // reply bytes not yet on the line
-    link::Bytes m_received;          // bytes arrived, not read
+    std::optional<std::uint64_t> m_vanishAtUs;
+    std::uint64_t m_toDriveFreeUs = 0;  // the tool's line is busy until then
+    std::vector<LineByte> m_pending;    // reply bytes not yet arrived, by time
+    link::Bytes m_received;             // bytes arrived, not read
+    // Replies whose last byte is not yet on the line; they join the traffic when it is.
+    mutable std::vector<FrameRecord> m_replying;
+    mutable std::vector<FrameRecord> m_traffic;
 };
 
 }  // namespace veltrane::sim

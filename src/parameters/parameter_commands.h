@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "link/drive_link.h"
 #include "link/services.h"
 #include "parameters/app_state.h"
@@ -10,7 +12,13 @@ namespace veltrane::parameters {
 void BuildParameterNames(AppState& state);
 
 // The whole-set commands of the main window. Each reports to the user itself and returns
-// whether every transaction succeeded.
+// whether every transaction succeeded. A success message is shown only after a complete
+// success; otherwise the command ends with a failure message under the same title.
+//
+// Each command holds a DriveLink::Sequence while it talks to the drive, so windows see the
+// link busy between its transactions. Started from inside another transaction's wait, the
+// link refuses the command's requests: nothing is sent and the command reports that the
+// drive was busy.
 class ParameterCommands {
 public:
     // busy is the hourglass over the main window.
@@ -21,14 +29,30 @@ public:
     bool ReadAllParameters();
     // The hidden "Read Drive Setting" command.
     bool ReadDriveSetting();
-    // "Save To Drive": the sixteen values, then the EEPROM commit.
+    // "Save To Drive": the sixteen values, then the EEPROM commit. A value that cannot be
+    // sent to its register stops the command before anything is written.
     bool SaveParametersToDrive();
-    // "Restore Factory Setting": asks first, writes FactoryDefaults, commits.
+    // "Restore Factory Setting": asks first, writes FactoryDefaults, commits. Leaves
+    // DriveParameters as it was.
     bool RestoreFactorySettings();
+    // The two steps of the restore, without the question, the pointer or the final message.
+    bool WriteFactoryDefaults(const std::array<float, kParameterCount>& defaults);
+    bool CommitFactoryEeprom();
     // The hidden "Write EEPROM" command.
     bool WriteEeprom();
 
 private:
+    enum class Outcome { Done, Failed, Refused };
+
+    Outcome readAll();
+    Outcome writeChecked(float reg, float value);
+    Outcome writeFactoryDefaults(const std::array<float, kParameterCount>& defaults);
+    Outcome commitFactoryEeprom();
+    // The closing message: success text only after a complete success.
+    void finish(Outcome outcome, const link::Message& success, const QString& failedCommand);
+    void showComError();
+    void showWriteDataError(const QString& description);
+
     AppState& m_state;
     link::DriveLink& m_link;
     link::BusyPointer& m_busy;

@@ -8,6 +8,7 @@
 
 #include "link/services.h"
 #include "parameters/app_state.h"
+#include "parameters/parameter_file_format.h"
 
 namespace veltrane::parameters {
 
@@ -21,8 +22,14 @@ public:
 
 inline const QString kParameterFileFilter = QStringLiteral("text(*.txt)|*.txt");
 
-// "Open" and "Save as" of the File menu.
+// "Open" and "Save as" of the File menu. Neither talks to the drive; both work with the
+// port open or closed. Cancel in a dialog ends the command without a message.
+
+// Reads and checks all sixteen lines, then takes every name and value at once; a bad file
+// changes nothing and the message says which line is wrong.
 void LoadParameterFile(AppState& state, FileDialogs& dialogs, link::MessageService& messages);
+// Refuses a set with an empty name before the dialog; writes through a temporary file that
+// replaces the chosen one only when complete, and says so when that fails.
 void SaveParameterFile(AppState& state, FileDialogs& dialogs, link::MessageService& messages);
 
 }  // namespace veltrane::parameters

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "parameters/app_state.h"
@@ -70,5 +71,24 @@ inline constexpr std::uint16_t kPulseInputMode = 255;
 // Amperes to the drive's current unit and back (1024 units per ampere), in Single arithmetic.
 inline float AmpsToCounts(float amperes) { return amperes * 1024.0F; }
 inline float CountsToAmps(float counts) { return counts / 1024.0F; }
+
+// The register of DriveParameters entry index.
+inline std::uint16_t StoredRegister(int index) { return kStoredParameters.at(index).reg; }
+
+// A register value as DriveParameters holds it: the raw value, or for the current
+// register / 1024 rounded to 2 decimals with halves going to the even neighbour
+// (1000 -> 0.98, 128 -> 0.12, 2560 -> 2.5).
+float StoredValueFromRegister(int index, std::uint16_t registerValue);
+
+// What a whole-set write hands to the encoder for entry index: the value as held, the
+// current x 1024. Rounding to an integer is the encoder's business.
+float StoredValueToRegister(int index, float value);
+
+// The register value a whole-set write would put on the wire for entry index; nullopt when
+// it cannot be encoded (outside 0..65535 after scaling and rounding, or not a number).
+std::optional<std::uint16_t> EncodeStoredValue(int index, float value);
+
+// FactoryDefaults in DriveParameters order (entry 2 in amperes).
+std::array<float, kParameterCount> FactoryDefaults();
 
 }  // namespace veltrane::parameters
