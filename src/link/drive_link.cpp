@@ -155,8 +155,8 @@ void DriveLink::WaitMs(std::int32_t ms) {
     }
 }
 
-void DriveLink::WriteRegisterChecked(std::uint8_t address, float reg, float value) {
-    if (refusesNewTransaction()) return;
+TxResult DriveLink::WriteRegisterChecked(std::uint8_t address, float reg, float value) {
+    if (refusesNewTransaction()) return TxResult::Refused;
     DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
     for (int attempt = 0; attempt < 4; ++attempt) {
         m_lamp.show(kLampBusy);
@@ -168,12 +168,13 @@ void DriveLink::WriteRegisterChecked(std::uint8_t address, float reg, float valu
             if (m_state.LinkFaultCount == 0) {
                 WaitMs(replyWaitMs());
                 m_lamp.show(kLampIdle);
-                return;
+                return TxResult::Done;
             }
         }
     }
     showMessage({QStringLiteral("Please check connection and restart!"), kComError});
     m_state.CommFault = true;
+    return TxResult::GaveUp;
 }
 
 TxResult DriveLink::run(const Transaction& tx) {

@@ -68,8 +68,10 @@ public:
     // Returns at the first tick reading more than ms after the start, processing window
     // events meanwhile.
     void WaitMs(std::int32_t ms);
-    // One register write with up to 4 attempts, the status lamp and CommFault.
-    void WriteRegisterChecked(std::uint8_t address, float reg, float value);
+    // One register write with up to 4 attempts, the status lamp and CommFault. After the
+    // fourth failure it shows its message and gives up; callers that only go on with their
+    // next step may ignore the result.
+    TxResult WriteRegisterChecked(std::uint8_t address, float reg, float value);
 
     // ExpectedReplyLength x 10 div BaudKilo + 50: "8-byte reply at 38 kbaud: 80 / 38 + 50 = 52 ms".
     std::int32_t replyWaitMs() const;

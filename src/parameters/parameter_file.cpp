@@ -1,0 +1,79 @@
+#include "parameters/parameter_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace veltrane::parameters {
+
+namespace {
+
+using link::Message;
+using link::MessageButtons;
+using link::MessageIcon;
+
+// Sixteen lines of a name and a number fit in far less; a larger file still has its first
+// sixteen lines read, and a wrongly chosen huge file is not read whole.
+constexpr qint64 kMostBytesRead = 1 << 20;
+
+const QString kLoadTitle = QStringLiteral("Prompt");
+const QString kSaveTitle = QStringLiteral("Save file");
+
+}  // namespace
+
+void LoadParameterFile(AppState& state, FileDialogs& dialogs, link::MessageService& messages) {
+    const std::optional<QString> fileName = dialogs.openFileName(kParameterFileFilter);
+    if (!fileName) return;
+
+    QFile file(*fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        messages.show({QStringLiteral("Could not open the file: %1").arg(file.errorString()),
+                       kLoadTitle, MessageButtons::Ok, MessageIcon::Warning});
+        return;
+    }
+    const QByteArray bytes = file.read(kMostBytesRead);
+    if (file.error() != QFileDevice::NoError) {
+        messages.show({QStringLiteral("Could not read the file: %1").arg(file.errorString()),
+                       kLoadTitle, MessageButtons::Ok, MessageIcon::Warning});
+        return;
+    }
+    file.close();
+
+    // All sixteen lines are checked before anything changes, so "Save To Drive" never sees
+    // half of one set and half of another.
+    const ParameterFileContents contents = ParseParameterFile(bytes);
+    if (!contents.ok()) {
+        messages.show({contents.error + QStringLiteral(" The parameter set was not changed."),
+                       kLoadTitle, MessageButtons::Ok, MessageIcon::Warning});
+        return;
+    }
+    state.ParameterNames = contents.names;
+    state.DriveParameters = contents.values;
+    messages.show({QStringLiteral("Read config OK!"), kLoadTitle, MessageButtons::Ok,
+                   MessageIcon::Information});
+}
+
+void SaveParameterFile(AppState& state, FileDialogs& dialogs, link::MessageService& messages) {
+    if (FirstBadEntry(state.ParameterNames, state.DriveParameters)) {
+        messages.show({QStringLiteral("Data error,please read frist!"),
+                       QStringLiteral("Data Error"), MessageButtons::Ok, MessageIcon::Warning});
+        return;
+    }
+    const std::optional<QString> fileName = dialogs.saveFileName(kParameterFileFilter);
+    if (!fileName) return;
+
+    const QByteArray bytes = FormatParameterFile(state.ParameterNames, state.DriveParameters);
+    // The chosen file is replaced only once the new one is complete: a full disk or a lost
+    // network share leaves the old file as it was.
+    QSaveFile file(*fileName);
+    const bool saved =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!saved) {
+        messages.show({QStringLiteral("Could not save the file: %1").arg(file.errorString()),
+                       kSaveTitle, MessageButtons::Ok, MessageIcon::Warning});
+        return;
+    }
+    messages.show({QStringLiteral("Save file OK!"), kSaveTitle, MessageButtons::Ok,
+                   MessageIcon::Information});
+}
+
+}  // namespace veltrane::parameters

@@ -1,0 +1,216 @@
+#include "parameters/parameter_file_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "parameters/register_map.h"
+
+namespace veltrane::parameters {
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+QByteArrayView trimBlanks(QByteArrayView text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isBlank(text[first])) ++first;
+    while (last > first && isBlank(text[last - 1])) --last;
+    return text.sliced(first, last - first);
+}
+
+// The next line and where the one after it starts. A line ends at CR LF as written, or at
+// a lone LF or CR as editors on other systems leave them.
+struct Line {
+    QByteArrayView text;
+    qsizetype next = 0;
+};
+
+std::optional<Line> nextLine(const QByteArray& bytes, qsizetype from) {
+    if (from >= bytes.size()) return std::nullopt;
+    qsizetype end = from;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    qsizetype next = end;
+    if (next < bytes.size() && bytes[next] == '\r') ++next;
+    if (next < bytes.size() && bytes[next] == '\n') ++next;
+    return Line{QByteArrayView(bytes).sliced(from, end - from), next};
+}
+
+QString missingLine(int lineNumber) {
+    if (lineNumber == 1) return QStringLiteral("Line 1: missing; the file is empty.");
+    return QStringLiteral(
+               "Line %1: missing; the file has only %2 lines and a parameter file "
+               "has 16.")
+        .arg(lineNumber)
+        .arg(lineNumber - 1);
+}
+
+QString outOfRange(int index, int lineNumber, const QString& written, std::optional<float> value) {
+    QString text = QStringLiteral(
+                       "Line %1: %2 cannot be sent to the drive: register %3 takes 0 "
+                       "to 65535")
+                       .arg(lineNumber)
+                       .arg(written)
+                       .arg(StoredRegister(index));
+    if (value && kStoredParameters[index].encoding == Encoding::Amperes1024) {
+        text +=
+            QStringLiteral(", and %1 x 1024 is %2")
+                .arg(written, QString::number(static_cast<double>(AmpsToCounts(*value)), 'g', 7));
+    }
+    return text + QLatin1Char('.');
+}
+
+}  // namespace
+
+QString FormatParameterValue(float value) {
+    // -0 is written as 0.
+    if (value == 0.0F) value = 0.0F;
+    const bool negative = value < 0.0F;
+    // QString::number uses "." whatever the user's locale is.
+    const QString digits = QString::number(static_cast<double>(negative ? -value : value), 'g', 7);
+    return (negative ? QLatin1Char('-') : QLatin1Char(' ')) + digits;
+}
+
+QByteArray FormatParameterFile(const std::array<QString, kParameterCount>& names,
+                               const std::array<float, kParameterCount>& values) {
+    QByteArray bytes;
+    for (int i = 0; i < kParameterCount; ++i) {
+        const QString line =
+            names[i] + QLatin1Char('=') + FormatParameterValue(values[i]) + QStringLiteral(" \r\n");
+        bytes += line.toLocal8Bit();
+    }
+    return bytes;
+}
+
+std::optional<ParsedNumber> ParseParameterNumber(QByteArrayView text) {
+    const QByteArrayView number = trimBlanks(text);
+    // Checked by hand so that only plain decimal numbers pass ("nan", "inf" and hex do not).
+    std::string plain;
+    qsizetype pos = 0;
+    if (pos < number.size() && (number[pos] == '+' || number[pos] == '-')) {
+        if (number[pos] == '-') plain += '-';
+        ++pos;
+    }
+    int digits = 0;
+    bool separator = false;
+    for (; pos < number.size(); ++pos) {
+        const char c = number[pos];
+        if (isDigit(c)) {
+            plain += c;
+            ++digits;
+        } else if ((c == '.' || c == ',') && !separator) {
+            // Files written under a locale with a decimal comma say "2,5".
+            plain += '.';
+            separator = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    if (pos < number.size() && (number[pos] == 'e' || number[pos] == 'E')) {
+        plain += 'e';
+        ++pos;
+        if (pos < number.size() && (number[pos] == '+' || number[pos] == '-')) {
+            plain += number[pos];
+            ++pos;
+        }
+        int exponentDigits = 0;
+        for (; pos < number.size() && isDigit(number[pos]); ++pos) {
+            plain += number[pos];
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0) return std::nullopt;
+    }
+    if (pos != number.size()) return std::nullopt;
+
+    ParsedNumber parsed;
+    const char* first = plain.data();
+    const char* last = first + plain.size();
+    const auto single = std::from_chars(first, last, parsed.value);
+    if (single.ec == std::errc::result_out_of_range) {
+        // Too large for Single, or so small that it is 0.
+        double wide = 0.0;
+        const auto widened = std::from_chars(first, last, wide);
+        if (widened.ec == std::errc() && std::fabs(wide) < 1.0) {
+            parsed.value = static_cast<float>(wide);
+        } else {
+            parsed.outOfRange = true;
+        }
+    } else if (single.ec != std::errc()) {
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+ParameterFileContents ParseParameterFile(const QByteArray& bytes) {
+    ParameterFileContents contents;
+    qsizetype pos = 0;
+    for (int i = 0; i < kParameterCount; ++i) {
+        const int lineNumber = i + 1;
+        const std::optional<Line> line = nextLine(bytes, pos);
+        if (!line) {
+            contents.error = missingLine(lineNumber);
+            return contents;
+        }
+        pos = line->next;
+
+        const qsizetype equals = line->text.indexOf('=');
+        if (equals < 0) {
+            contents.error =
+                QStringLiteral("Line %1: there is no \"=\" between the name and the value.")
+                    .arg(lineNumber);
+            return contents;
+        }
+        // The value runs to the next "=" or the end of the line.
+        QByteArrayView valueText = line->text.sliced(equals + 1);
+        const qsizetype secondEquals = valueText.indexOf('=');
+        if (secondEquals >= 0) valueText = valueText.first(secondEquals);
+
+        const QString written = QString::fromLocal8Bit(trimBlanks(valueText));
+        const std::optional<ParsedNumber> number = ParseParameterNumber(valueText);
+        if (!number) {
+            contents.error =
+                written.isEmpty()
+                    ? QStringLiteral("Line %1: there is no value after \"=\".").arg(lineNumber)
+                    : QStringLiteral("Line %1: \"%2\" is not a number.")
+                          .arg(lineNumber)
+                          .arg(written);
+            return contents;
+        }
+        if (number->outOfRange) {
+            contents.error = outOfRange(i, lineNumber, written, std::nullopt);
+            return contents;
+        }
+        if (!EncodeStoredValue(i, number->value)) {
+            contents.error = outOfRange(i, lineNumber, written, number->value);
+            return contents;
+        }
+        // The name exactly as written, blanks included.
+        contents.names[i] = QString::fromLocal8Bit(line->text.first(equals));
+        contents.values[i] = number->value;
+    }
+    return contents;
+}
+
+std::optional<int> FirstBadEntry(const std::array<QString, kParameterCount>& names,
+                                 const std::array<float, kParameterCount>& values) {
+    for (int i = 0; i < kParameterCount; ++i) {
+        bool blankName = true;
+        for (const QChar c : names[i]) {
+            if (c != QLatin1Char(' ')) {
+                blankName = false;
+                break;
+            }
+        }
+        if (blankName || !std::isfinite(values[i])) return i;
+    }
+    return std::nullopt;
+}
+
+}  // namespace veltrane::parameters

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include "parameters/app_state.h"
+
+namespace veltrane::parameters {
+
+// A parameter file is sixteen lines in DriveParameters order, each
+//   <name as held> "=" <" " or "-"> <number> " " CR LF
+// for example "Proportional Gain = 1000 \r\n". Numbers are written in the general format
+// of Single (up to 7 significant digits) with "." as the decimal separator; files written
+// with "," load as well. Lines are taken by position: line i gives entry i its name and
+// value whatever the name says. Lines after the sixteenth are not read.
+
+// " 1000", " 2.5", "-3": the sign position and the number, without the closing blank.
+QString FormatParameterValue(float value);
+
+// The whole file, in the system's 8-bit code page.
+QByteArray FormatParameterFile(const std::array<QString, kParameterCount>& names,
+                               const std::array<float, kParameterCount>& values);
+
+// A number as the file holds it: blanks around it, an optional sign, "." or "," as the
+// decimal separator, an optional exponent. nullopt when the text is not a number.
+struct ParsedNumber {
+    float value = 0.0F;
+    bool outOfRange = false;  // a number, but too large for Single
+};
+std::optional<ParsedNumber> ParseParameterNumber(QByteArrayView text);
+
+struct ParameterFileContents {
+    std::array<QString, kParameterCount> names;
+    std::array<float, kParameterCount> values{};
+    // Empty when all sixteen lines are good; otherwise "Line 5: ..." about the first bad
+    // line, and names and values are not to be used.
+    QString error;
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads and checks all sixteen lines. A line is bad when it is missing, has no "=", its
+// value is not a number, or its value cannot be sent to its register (outside 0..65535
+// after scaling: the current x 1024).
+ParameterFileContents ParseParameterFile(const QByteArray& bytes);
+
+// The check before "Save as": the index of the first entry whose name is empty once
+// blanks are removed, or whose value is not a finite number; nullopt when all are good.
+std::optional<int> FirstBadEntry(const std::array<QString, kParameterCount>& names,
+                                 const std::array<float, kParameterCount>& values);
+
+}  // namespace veltrane::parameters

@@ -1,0 +1,44 @@
+#include "parameters/register_map.h"
+
+#include "link/codec.h"
+
+namespace veltrane::parameters {
+
+namespace {
+
+// register / 1024 x 100 = register x 25 / 256 is a whole number of 256ths, so the rounding
+// to hundredths is done on integers and a half (remainder 128) is recognised exactly.
+float CountsToHundredthsOfAmps(std::uint16_t counts) {
+    const std::uint32_t scaled = std::uint32_t{counts} * 25U;
+    std::uint32_t hundredths = scaled / 256U;
+    const std::uint32_t remainder = scaled % 256U;
+    if (remainder > 128U || (remainder == 128U && hundredths % 2U == 1U)) ++hundredths;
+    // Both operands are exact in Single, so the quotient is the Single nearest to it.
+    return static_cast<float>(hundredths) / 100.0F;
+}
+
+}  // namespace
+
+float StoredValueFromRegister(int index, std::uint16_t registerValue) {
+    if (kStoredParameters.at(index).encoding == Encoding::Amperes1024) {
+        return CountsToHundredthsOfAmps(registerValue);
+    }
+    return static_cast<float>(registerValue);
+}
+
+float StoredValueToRegister(int index, float value) {
+    if (kStoredParameters.at(index).encoding == Encoding::Amperes1024) return AmpsToCounts(value);
+    return value;
+}
+
+std::optional<std::uint16_t> EncodeStoredValue(int index, float value) {
+    return link::encodeWord(StoredValueToRegister(index, value));
+}
+
+std::array<float, kParameterCount> FactoryDefaults() {
+    std::array<float, kParameterCount> defaults{};
+    for (int i = 0; i < kParameterCount; ++i) defaults[i] = kStoredParameters[i].factory;
+    return defaults;
+}
+
+}  // namespace veltrane::parameters

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "link/bytes.h"
+#include "link/codec.h"
+#include "link/crc.h"
+#include "parameters/parameter_commands.h"
+#include "parameters/register_map.h"
+#include "support/rig.h"
+
+namespace veltrane::testing {
+
+// The rig with the main window's parameter commands on it.
+struct CommandRig : Rig {
+    CommandRig() { parameters::BuildParameterNames(app); }
+    RecordingBusy busy;
+    parameters::ParameterCommands commands{app, link, busy};
+
+    std::vector<std::string> requestsHex() const {
+        std::vector<std::string> out;
+        for (const auto& frame : drive.requests()) out.push_back(link::toHex(frame));
+        return out;
+    }
+};
+
+// The request frame in hex, CRC included.
+inline std::string frameHex(std::uint8_t function, std::uint16_t reg, std::uint16_t value) {
+    link::Bytes frame{1,
+                      function,
+                      static_cast<std::uint8_t>(reg >> 8),
+                      static_cast<std::uint8_t>(reg & 0xFF),
+                      static_cast<std::uint8_t>(value >> 8),
+                      static_cast<std::uint8_t>(value & 0xFF)};
+    const auto crc = link::ComputeCrc16(frame);
+    frame.push_back(crc[0]);
+    frame.push_back(crc[1]);
+    return link::toHex(frame);
+}
+
+inline std::string writeHex(std::uint16_t reg, std::uint16_t value) {
+    return frameHex(link::kWriteRegister, reg, value);
+}
+
+inline std::string readHex(std::uint16_t reg) {
+    return frameHex(link::kReadRegisters, reg, 1);
+}
+
+}  // namespace veltrane::testing
