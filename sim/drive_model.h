@@ -76,7 +76,9 @@ public:
     // A complete 8-byte request received at nowUs gives the reply plan (empty: silence).
     ReplyPlan handleRequest(const link::Bytes& frame, std::uint64_t nowUs);
 
-    // The register file as the drive holds it now (the step-test capture is apart).
+    // The register file as the drive holds it now. The step-test capture (registers 5..204)
+    // and the error records (16..25) share their numbers with other registers and are kept
+    // apart: see capture() and errorRecord().
     std::uint16_t reg(std::uint16_t number) const;
     void setReg(std::uint16_t number, std::uint16_t value);
     // Power cycle: RAM comes back from the EEPROM copy; test mode, pulse generator and
@@ -97,6 +99,12 @@ public:
 
     // The step test's last capture, served by reads that start at register 5.
     const Capture& capture() const { return m_capture; }
+    // Error records 0..9, newest first, served by reads that start at register 16. Only the
+    // low byte means something to the tool: bit 0 over current, 1 over voltage, 2 low
+    // voltage, 3 phase error, 4 encoder, 6 tracking error.
+    static constexpr std::size_t kErrorRecords = 10;
+    std::uint16_t errorRecord(std::size_t index) const { return m_records.at(index); }
+    void setErrorRecord(std::size_t index, std::uint16_t value) { m_records.at(index) = value; }
     int stepTestsRun() const { return m_stepTests; }
     bool inTestMode() const { return m_testMode; }
     // The drive stops the motor after a fault until it is told to release (16 = 0 or 1).
@@ -134,6 +142,7 @@ private:
     std::mt19937 m_noise{1234};
 
     Capture m_capture{};
+    std::array<std::uint16_t, kErrorRecords> m_records{};
     int m_stepTests = 0;
     bool m_testMode = false;
     bool m_protection = true;

@@ -76,8 +76,10 @@ private:
     QString m_lastSettings;
     std::optional<std::uint64_t> m_vanishAtUs;
     std::uint64_t m_toDriveFreeUs = 0;  // the tool's line is busy until then
-    std::vector<LineByte> m_pending;    // reply bytes not yet arrived, by time
-    link::Bytes m_received;             // bytes arrived, not read
+    std::uint64_t m_burstStartUs = 0;   // bytes written back to back since then
+    std::uint64_t m_burstBytes = 0;
+    std::vector<LineByte> m_pending;  // reply bytes not yet arrived, by time
+    link::Bytes m_received;           // bytes arrived, not read
     // Replies whose last byte is not yet on the line; they join the traffic when it is.
     mutable std::vector<FrameRecord> m_replying;
     mutable std::vector<FrameRecord> m_traffic;

@@ -1,0 +1,135 @@
+// veltrane-sim: the simulated QZ318-RL drive on a pseudo-terminal.
+//
+// The first line of standard output is the device to open (flushed at once, so a script or
+// test can read it). Faults are chosen by options; see --help.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "sim/fault_names.h"
+#include "sim/pty_server.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+extern "C" void onSignal(int) {
+    g_stop = 1;
+}
+
+void printUsage(std::FILE* to) {
+    std::fprintf(
+        to,
+        "Usage: veltrane-sim [options]\n"
+        "The QZ318-RL drive, simulated on a pseudo-terminal at device address 1,\n"
+        "38400 baud 8N2. Prints the device path as its first line of output.\n"
+        "\n"
+        "  --link PATH           make PATH a symbolic link to the device (removed on exit)\n"
+        "  --state FILE          keep the drive's EEPROM in FILE across runs\n"
+        "  --fault NAME          none, silent, silent-from-register, wrong-address,\n"
+        "                        corrupt-crc, standard-read-reply, late-reply, dribble,\n"
+        "                        surplus-byte, noise, vanish\n"
+        "  --from-register N     silent-from-register: silent for registers >= N\n"
+        "  --delay-ms N          late-reply: delay (default %u); dribble: pause between\n"
+        "                        the halves of a reply (default %u)\n"
+        "  --times N             spoil only the first N replies (default: all)\n"
+        "  --after-requests N    vanish: answer N requests before the line goes\n"
+        "  --log                 every frame in hex with its time on standard error\n"
+        "  --help                this text\n",
+        veltrane::sim::kDefaultLateMs, veltrane::sim::kDefaultDribbleGapMs);
+}
+
+bool parseNumber(std::string_view text, long low, long high, long& out) {
+    const std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(copy.c_str(), &end, 10);
+    if (copy.empty() || *end != '\0' || errno != 0 || value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using veltrane::sim::PtyOptions;
+    PtyOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string_view text;
+        long number = 0;
+        bool ok = true;
+        if (arg == "--help" || arg == "-h") {
+            printUsage(stdout);
+            return 0;
+        } else if (arg == "--log") {
+            options.log = true;
+        } else if (arg == "--link") {
+            ok = value(text);
+            options.linkPath = text;
+        } else if (arg == "--state") {
+            ok = value(text);
+            options.stateFile = text;
+        } else if (arg == "--fault") {
+            ok = value(text);
+            const auto fault = veltrane::sim::faultFromName(text);
+            ok = ok && fault.has_value();
+            if (fault) options.fault.fault = *fault;
+        } else if (arg == "--from-register") {
+            ok = value(text) && parseNumber(text, 0, 65535, number);
+            options.fault.fromRegister = static_cast<std::uint16_t>(number);
+        } else if (arg == "--delay-ms") {
+            ok = value(text) && parseNumber(text, 0, 3'600'000, number);
+            options.fault.delayMs = static_cast<std::uint32_t>(number);
+        } else if (arg == "--times") {
+            ok = value(text) && parseNumber(text, -1, 1'000'000, number);
+            options.fault.times = static_cast<int>(number);
+        } else if (arg == "--after-requests") {
+            ok = value(text) && parseNumber(text, 0, 1'000'000, number);
+            options.fault.afterRequests = static_cast<int>(number);
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "veltrane-sim: bad option or value: %s\n\n", argv[i]);
+            printUsage(stderr);
+            return 2;
+        }
+    }
+
+    // The signals are let through only while the server sleeps in ppoll, so a stop request
+    // never cuts a reply or a state save in half.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    const auto faultName = veltrane::sim::faultName(options.fault.fault);
+    veltrane::sim::PtyServer server(options);
+    std::string error;
+    if (!server.open(error)) {
+        std::fprintf(stderr, "veltrane-sim: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s\n", server.devicePath().c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "veltrane-sim: QZ318-RL at address 1 on %s%s%s, 38400 8N2, fault %.*s\n",
+                 server.devicePath().c_str(), options.linkPath.empty() ? "" : " linked as ",
+                 options.linkPath.c_str(), static_cast<int>(faultName.size()), faultName.data());
+    return server.run(g_stop);
+}

@@ -1,0 +1,241 @@
+#include "sim/pty_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "sim/line_timing.h"
+
+namespace veltrane::sim {
+
+namespace {
+
+std::uint64_t monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1'000'000'000ULL +
+           static_cast<std::uint64_t>(ts.tv_nsec);
+}
+
+std::string systemError(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+// Raw bytes both ways, 38400 8N2 as the drive's line (a pseudo-terminal ignores the rate).
+bool makeRaw(int fd) {
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0) return false;
+    cfmakeraw(&tio);
+    tio.c_cflag |= CSTOPB | CLOCAL | CREAD;
+    cfsetispeed(&tio, B38400);
+    cfsetospeed(&tio, B38400);
+    return tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+}  // namespace
+
+PtyServer::PtyServer(PtyOptions options) : m_options(std::move(options)) {
+    m_model.setFault(m_options.fault);
+}
+
+PtyServer::~PtyServer() {
+    closeLine();
+}
+
+bool PtyServer::open(std::string& error) {
+    m_master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (m_master < 0) {
+        error = systemError("posix_openpt");
+        return false;
+    }
+    if (grantpt(m_master) != 0 || unlockpt(m_master) != 0) {
+        error = systemError("grantpt/unlockpt");
+        return false;
+    }
+    char name[128] = {};
+    if (ptsname_r(m_master, name, sizeof name) != 0) {
+        error = systemError("ptsname_r");
+        return false;
+    }
+    m_devicePath = name;
+    // Reply bytes are written at their deadlines; a client that does not read must not make
+    // the drive block, so the bytes are lost as on a real line.
+    fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    // Holding the device side open keeps the line up while no client has it open.
+    m_slave = ::open(name, O_RDWR | O_NOCTTY);
+    if (m_slave < 0) {
+        error = systemError(name);
+        return false;
+    }
+    if (!makeRaw(m_master) || !makeRaw(m_slave)) {
+        error = systemError("tcsetattr");
+        return false;
+    }
+    if (!m_options.linkPath.empty()) {
+        struct stat st {};
+        if (lstat(m_options.linkPath.c_str(), &st) == 0) {
+            if (!S_ISLNK(st.st_mode)) {
+                error = m_options.linkPath + " exists and is not a symbolic link";
+                return false;
+            }
+            unlink(m_options.linkPath.c_str());
+        }
+        if (symlink(name, m_options.linkPath.c_str()) != 0) {
+            error = systemError(m_options.linkPath.c_str());
+            return false;
+        }
+        m_linked = true;
+    }
+    loadState();
+    // Wake-ups as close to the byte deadlines as the kernel can make them.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    m_startNs = monotonicNs();
+    return true;
+}
+
+std::uint64_t PtyServer::nowUs() const {
+    return (monotonicNs() - m_startNs) / 1000;
+}
+
+int PtyServer::run(const volatile std::sig_atomic_t& stop) {
+    sigset_t waking;
+    sigprocmask(SIG_BLOCK, nullptr, &waking);
+    sigdelset(&waking, SIGINT);
+    sigdelset(&waking, SIGTERM);
+
+    while (stop == 0) {
+        sendDue();
+        if (m_vanishing && nowUs() >= m_vanishAtUs) {
+            vanish();
+            return 0;
+        }
+        std::uint64_t wakeUs = UINT64_MAX;
+        if (!m_pending.empty()) wakeUs = m_pending.front().atUs;
+        if (m_vanishing) wakeUs = std::min(wakeUs, m_vanishAtUs);
+        timespec timeout{};
+        timespec* timeoutPtr = nullptr;
+        if (wakeUs != UINT64_MAX) {
+            const std::uint64_t now = nowUs();
+            const std::uint64_t leftUs = wakeUs > now ? wakeUs - now : 0;
+            timeout.tv_sec = static_cast<time_t>(leftUs / 1'000'000);
+            timeout.tv_nsec = static_cast<long>(leftUs % 1'000'000) * 1000;
+            timeoutPtr = &timeout;
+        }
+        pollfd pfd{m_master, POLLIN, 0};
+        const int ready = ppoll(&pfd, 1, timeoutPtr, &waking);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            std::perror("veltrane-sim: ppoll");
+            return 1;
+        }
+        if (ready > 0 && (pfd.revents & POLLIN) != 0) receive(nowUs());
+    }
+    closeLine();
+    return 0;
+}
+
+void PtyServer::receive(std::uint64_t now) {
+    std::uint8_t buffer[256];
+    const ssize_t got = read(m_master, buffer, sizeof buffer);
+    if (got <= 0) return;
+    for (ssize_t i = 0; i < got; ++i) {
+        auto frame = m_framer.push(buffer[i], now);
+        if (!frame) continue;
+        if (m_options.log) logFrame("tool -> drive", frame->bytes, now);
+        if (m_vanishing) continue;  // the line is going; nothing more is answered
+        schedule(m_model.handleRequest(frame->bytes, now), now);
+        if (m_model.eepromCommits() != m_savedCommits) {
+            m_savedCommits = m_model.eepromCommits();
+            saveState();
+        }
+    }
+}
+
+void PtyServer::schedule(const ReplyPlan& plan, std::uint64_t requestEndUs) {
+    ScheduledReply scheduled = scheduleReply(plan, requestEndUs, kDriveBaud, m_pending);
+    if (scheduled.vanishAtUs) {
+        m_vanishing = true;
+        m_vanishAtUs = *scheduled.vanishAtUs;
+    }
+    if (m_options.log && !scheduled.bytes.empty()) {
+        logFrame("drive -> tool", scheduled.bytes, scheduled.byteTimesUs.back());
+    }
+}
+
+void PtyServer::sendDue() {
+    const std::uint64_t now = nowUs();
+    auto due = m_pending.begin();
+    for (; due != m_pending.end() && due->atUs <= now; ++due) {
+        // EAGAIN: nobody reads and the buffer is full; the byte is lost as on a real line.
+        [[maybe_unused]] const ssize_t written = ::write(m_master, &due->byte, 1);
+    }
+    m_pending.erase(m_pending.begin(), due);
+}
+
+void PtyServer::vanish() {
+    std::fprintf(stderr, "veltrane-sim: the line vanished (fault \"vanish\")\n");
+    closeLine();
+}
+
+void PtyServer::closeLine() {
+    if (m_slave >= 0) ::close(m_slave);
+    if (m_master >= 0) ::close(m_master);
+    m_slave = -1;
+    m_master = -1;
+    if (m_linked) unlink(m_options.linkPath.c_str());
+    m_linked = false;
+}
+
+void PtyServer::logFrame(const char* direction, const link::Bytes& bytes,
+                         std::uint64_t atUs) const {
+    // The time is when the frame's last byte is on the line (for a reply, ahead of now).
+    std::fprintf(
+        stderr, "[%6llu.%06llu] %s: %s\n", static_cast<unsigned long long>(atUs / 1'000'000),
+        static_cast<unsigned long long>(atUs % 1'000'000), direction, link::toHex(bytes).c_str());
+}
+
+void PtyServer::loadState() {
+    if (m_options.stateFile.empty()) return;
+    std::ifstream in(m_options.stateFile);
+    if (!in) return;  // first run: the drive comes with factory values
+    std::map<std::uint16_t, std::uint16_t> image;
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const long number = std::strtol(line.substr(0, eq).c_str(), nullptr, 10);
+        const long value = std::strtol(line.substr(eq + 1).c_str(), nullptr, 10);
+        if (number < 0 || number > 65535 || value < 0 || value > 65535) continue;
+        image[static_cast<std::uint16_t>(number)] = static_cast<std::uint16_t>(value);
+    }
+    m_model.loadEeprom(image);
+    m_model.restart();
+}
+
+void PtyServer::saveState() const {
+    if (m_options.stateFile.empty()) return;
+    std::ostringstream text;
+    text << "# QZ318-RL simulated drive EEPROM: register=value\n";
+    for (const auto& [number, value] : m_model.eepromImage())
+        text << number << '=' << value << '\n';
+    const std::string temporary = m_options.stateFile + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << text.str();
+        if (!out) return;
+    }
+    std::rename(temporary.c_str(), m_options.stateFile.c_str());
+}
+
+}  // namespace veltrane::sim

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <csignal>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/drive_model.h"
+#include "sim/reply_line.h"
+#include "sim/request_framer.h"
+
+namespace veltrane::sim {
+
+struct PtyOptions {
+    std::string linkPath;   // make this a symbolic link to the device; empty: none
+    std::string stateFile;  // keep the EEPROM here across runs; empty: factory at every start
+    FaultConfig fault;
+    bool log = false;  // every frame in hex with its time on stderr
+};
+
+// The simulated drive on a pseudo-terminal, answering in real time.
+//
+// A pseudo-terminal moves bytes as fast as they are written, so the server paces each reply
+// byte itself: byte n of a reply is written when it would have fully arrived on a 38400-baud
+// 8N2 line, at an absolute deadline. The server keeps the device side open too, so the line
+// does not hang up between clients. With Fault::Vanish the line goes as a pulled adapter
+// goes: both sides are closed in the middle of a reply and run() returns.
+class PtyServer {
+public:
+    explicit PtyServer(PtyOptions options);
+    ~PtyServer();
+    PtyServer(const PtyServer&) = delete;
+    PtyServer& operator=(const PtyServer&) = delete;
+
+    // Creates the pseudo-terminal (and the link); false with a reason on failure.
+    bool open(std::string& error);
+    // The device a serial client opens, such as /dev/pts/3.
+    const std::string& devicePath() const { return m_devicePath; }
+
+    // Serves requests until stop becomes non-zero (set by a signal handler; the signals
+    // SIGINT and SIGTERM must be blocked by the caller, they are let through only while the
+    // server sleeps) or the line vanishes. Returns the exit status.
+    int run(const volatile std::sig_atomic_t& stop);
+
+    DriveModel& model() { return m_model; }
+
+private:
+    std::uint64_t nowUs() const;
+    void receive(std::uint64_t nowUs);
+    void schedule(const ReplyPlan& plan, std::uint64_t requestEndUs);
+    void sendDue();
+    void vanish();
+    void closeLine();
+    void logFrame(const char* direction, const link::Bytes& bytes, std::uint64_t atUs) const;
+    void loadState();
+    void saveState() const;
+
+    PtyOptions m_options;
+    DriveModel m_model;
+    RequestFramer m_framer;
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_devicePath;
+    bool m_linked = false;
+    std::uint64_t m_startNs = 0;
+    std::vector<LineByte> m_pending;  // reply bytes and their deadlines
+    std::uint64_t m_vanishAtUs = 0;
+    bool m_vanishing = false;
+    int m_savedCommits = 0;
+};
+
+}  // namespace veltrane::sim

@@ -1,0 +1,342 @@
+// Every fault the simulated drive can show, against the real link: what the link counts,
+// what the user is told, how often the request goes out and how long it all takes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+
+#include "link/bytes.h"
+#include "sim/fault_names.h"
+#include "support/rig.h"
+
+namespace veltrane::sim {
+namespace {
+
+using link::TxResult;
+
+const QString kComError = QStringLiteral("Com Error!");
+const QString kDevice = QStringLiteral("Receive Device Num failed!");
+const QString kCrc = QStringLiteral("CRC failed!");
+const QString kRestart = QStringLiteral("Please check connection and restart!");
+
+enum class Op {
+    Read,     // link.read(0): register 0, 12 attempts
+    Write,    // link.write(32, 16): 12 attempts
+    Checked,  // WriteRegisterChecked(1, 32, 16): 4 attempts, lamp, CommFault
+};
+
+const char* opName(Op op) {
+    switch (op) {
+        case Op::Read:
+            return "Read";
+        case Op::Write:
+            return "Write";
+        case Op::Checked:
+            return "Checked";
+    }
+    return "";
+}
+
+struct Row {
+    FaultConfig fault;
+    Op op;
+    std::optional<TxResult> result;  // run()'s outcome; WriteRegisterChecked has none
+    int linkFaultCount;              // after the last ReceiveReply
+    std::vector<QString> messages;   // in order, each titled "Com Error!"
+    int attempts;                    // requests the drive received
+    std::uint64_t durationMs;        // virtual time the operation took
+    const char* name;
+};
+
+std::vector<QString> times(int n, const QString& text) {
+    return std::vector<QString>(n, text);
+}
+
+std::vector<QString> operator+(std::vector<QString> a, const std::vector<QString>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Times at 38400 baud, BaudKilo 38, each WaitMs(ms) taking ms + 1 on the virtual clock:
+//  - sending: 8 bytes, each followed by WaitMs(1): 16 ms;
+//  - pre-wait and post-wait: 8 x 10 / 38 + 50 = 52, so 53 ms;
+//  - poll wait: 8 / 38 + 50 = 50, so 51 ms; one more after reading a complete reply.
+// A prompt answer: 16 + 53 + 51 + 53 = 173 ms. A drive that never answers: 16 + 53 + 11 x 51
+// = 630 ms an attempt. A reply judged and refused: 16 + 53 + 51 = 120 ms. A surplus at the
+// first poll: 16 + 53 = 69 ms.
+constexpr std::uint64_t kPrompt = 173;
+constexpr std::uint64_t kSilentAttempt = 630;
+constexpr std::uint64_t kRefusedAttempt = 120;
+constexpr std::uint64_t kSurplusAttempt = 69;
+
+FaultConfig fault(Fault f, int times = -1) {
+    FaultConfig config;
+    config.fault = f;
+    config.times = times;
+    return config;
+}
+
+FaultConfig silentFrom(std::uint16_t reg) {
+    FaultConfig config = fault(Fault::SilentFromRegister);
+    config.fromRegister = reg;
+    return config;
+}
+
+FaultConfig late(std::uint32_t ms, int times = -1) {
+    FaultConfig config = fault(Fault::LateReply, times);
+    config.delayMs = ms;
+    return config;
+}
+
+const Row kRows[] = {
+    {fault(Fault::None), Op::Read, TxResult::Done, 0, {}, 1, kPrompt, "NoFault"},
+    {fault(Fault::None), Op::Write, TxResult::Done, 0, {}, 1, kPrompt, "NoFault"},
+    {fault(Fault::None), Op::Checked, {}, 0, {}, 1, kPrompt, "NoFault"},
+
+    // A drive that never answers: 11 polls, then the time-out, on every attempt.
+    {fault(Fault::Silent), Op::Read, TxResult::GaveUp, 12, {}, 12, 12 * kSilentAttempt, "Silent"},
+    {fault(Fault::Silent), Op::Checked, {}, 12, {kRestart}, 4, 4 * kSilentAttempt, "Silent"},
+    {fault(Fault::Silent, 3),
+     Op::Read,
+     TxResult::Done,
+     0,
+     {},
+     4,
+     3 * kSilentAttempt + kPrompt,
+     "SilentThreeTimes"},
+    {fault(Fault::Silent, 2),
+     Op::Checked,
+     {},
+     0,
+     {},
+     3,
+     2 * kSilentAttempt + kPrompt,
+     "SilentTwice"},
+    {silentFrom(32), Op::Read, TxResult::Done, 0, {}, 1, kPrompt, "SilentFromRegister32"},
+    {silentFrom(32),
+     Op::Write,
+     TxResult::GaveUp,
+     12,
+     {},
+     12,
+     12 * kSilentAttempt,
+     "SilentFromRegister32"},
+
+    // Another device's reply: the message on every attempt.
+    {fault(Fault::WrongAddress), Op::Read, TxResult::GaveUp, 1, times(12, kDevice), 12,
+     12 * kRefusedAttempt, "WrongAddress"},
+    {fault(Fault::WrongAddress),
+     Op::Checked,
+     {},
+     1,
+     times(4, kDevice) + times(1, kRestart),
+     4,
+     4 * kRefusedAttempt,
+     "WrongAddress"},
+    {fault(Fault::WrongAddress, 1),
+     Op::Write,
+     TxResult::Done,
+     0,
+     {kDevice},
+     2,
+     kRefusedAttempt + kPrompt,
+     "WrongAddressOnce"},
+
+    {fault(Fault::CorruptCrc), Op::Read, TxResult::GaveUp, 1, times(12, kCrc), 12,
+     12 * kRefusedAttempt, "CorruptCrc"},
+    {fault(Fault::CorruptCrc),
+     Op::Checked,
+     {},
+     1,
+     times(4, kCrc) + times(1, kRestart),
+     4,
+     4 * kRefusedAttempt,
+     "CorruptCrc"},
+    {fault(Fault::CorruptCrc, 2), Op::Read, TxResult::Done, 0, times(2, kCrc), 3,
+     2 * kRefusedAttempt + kPrompt, "CorruptCrcTwice"},
+
+    // The standard layout is one byte short: the link waits for a byte that never comes.
+    {fault(Fault::StandardReadReply),
+     Op::Read,
+     TxResult::GaveUp,
+     12,
+     {},
+     12,
+     12 * kSilentAttempt,
+     "StandardReadReply"},
+    {fault(Fault::StandardReadReply),
+     Op::Write,
+     TxResult::Done,
+     0,
+     {},
+     1,
+     kPrompt,
+     "StandardReadReply"},
+
+    // A slow but correct reply is a success on the first attempt. 200 ms late, it is complete
+    // at the fourth poll (69, 120, 171, 222 ms): 222 + 51 + 53 = 326 ms.
+    {late(0), Op::Read, TxResult::Done, 0, {}, 1, 326, "LateReply"},
+    {late(0), Op::Checked, {}, 0, {}, 1, 326, "LateReply"},
+    // Too late for all eleven polls: the attempt times out and the next one succeeds.
+    {late(2000, 1),
+     Op::Read,
+     TxResult::Done,
+     0,
+     {},
+     2,
+     kSilentAttempt + kPrompt,
+     "LateBeyondThePolls"},
+
+    // Incomplete at the first poll, complete at the second: accepted at once.
+    {fault(Fault::Dribble), Op::Read, TxResult::Done, 0, {}, 1, kPrompt + 51, "Dribble"},
+    {fault(Fault::Dribble), Op::Checked, {}, 0, {}, 1, kPrompt + 51, "Dribble"},
+
+    // More bytes than expected at the first poll: counted without a message.
+    {fault(Fault::SurplusByte),
+     Op::Read,
+     TxResult::GaveUp,
+     1,
+     {},
+     12,
+     12 * kSurplusAttempt,
+     "SurplusByte"},
+    {fault(Fault::SurplusByte, 1),
+     Op::Write,
+     TxResult::Done,
+     0,
+     {},
+     2,
+     kSurplusAttempt + kPrompt,
+     "SurplusByteOnce"},
+    {fault(Fault::Noise), Op::Read, TxResult::GaveUp, 1, {}, 12, 12 * kSurplusAttempt, "Noise"},
+    {fault(Fault::Noise), Op::Checked, {}, 1, {kRestart}, 4, 4 * kSurplusAttempt, "Noise"},
+
+    // The line goes during the first reply: that attempt fails at its first poll and the port
+    // stays closed, so nothing more goes out.
+    {fault(Fault::Vanish), Op::Read, TxResult::GaveUp, 12, {}, 1, kSurplusAttempt, "Vanish"},
+    {fault(Fault::Vanish), Op::Checked, {}, 12, {kRestart}, 1, kSurplusAttempt, "Vanish"},
+};
+
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << faultName(row.fault.fault) << " " << opName(row.op);
+}
+
+class FaultMatrix : public ::testing::TestWithParam<Row> {};
+
+TEST_P(FaultMatrix, LinkCountsShowsAndRetriesAsTheDriveMisbehaves) {
+    const Row& row = GetParam();
+    testing::Rig rig;
+    rig.drive.setFault(row.fault);
+    const std::uint64_t startUs = rig.clock.nowUs();
+
+    std::optional<TxResult> result;
+    link::Bytes expectedRequest;
+    switch (row.op) {
+        case Op::Read:
+            result = rig.link.read(0);
+            expectedRequest = link::fromHex("01 03 00 00 00 01 84 0A");
+            break;
+        case Op::Write:
+            result = rig.link.write(32, 16);
+            expectedRequest = link::fromHex("01 06 00 20 00 10 89 CC");
+            break;
+        case Op::Checked:
+            rig.link.WriteRegisterChecked(1, 32, 16);
+            expectedRequest = link::fromHex("01 06 00 20 00 10 89 CC");
+            break;
+    }
+
+    EXPECT_EQ(result, row.result);
+    EXPECT_EQ(rig.app.link.LinkFaultCount, row.linkFaultCount);
+    EXPECT_EQ(rig.messages.texts(), row.messages);
+    for (const auto& message : rig.messages.shown) {
+        EXPECT_EQ(message.title, kComError);
+        EXPECT_EQ(message.buttons, link::MessageButtons::Ok);
+    }
+    const auto requests = rig.drive.requests();
+    EXPECT_EQ(static_cast<int>(requests.size()), row.attempts);
+    EXPECT_TRUE(std::all_of(requests.begin(), requests.end(),
+                            [&](const link::Bytes& r) { return r == expectedRequest; }));
+    EXPECT_EQ((rig.clock.nowUs() - startUs) / 1000, row.durationMs);
+
+    const bool succeeded = row.linkFaultCount == 0;
+    if (row.op == Op::Checked) {
+        EXPECT_EQ(rig.lamp.current(), succeeded ? link::kLampIdle : link::kLampBusy);
+        EXPECT_EQ(rig.app.link.CommFault, !succeeded);
+    } else {
+        EXPECT_FALSE(rig.app.link.CommFault) << "run() leaves the failure tail to its caller";
+    }
+    if (succeeded && row.op == Op::Read) {
+        EXPECT_EQ(link::replyWord(rig.app.link), 1000);
+        EXPECT_EQ(rig.app.link.ReadValues, std::vector<float>{1000.0F});
+    }
+    if (succeeded && row.op != Op::Read) {
+        EXPECT_EQ(rig.drive.model().reg(32), 16);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFault, FaultMatrix, ::testing::ValuesIn(kRows), [](const auto& info) {
+    return std::string(info.param.name) + "_" + opName(info.param.op);
+});
+
+TEST(FaultMatrixCoverage, EveryNamedFaultHasARow) {
+    for (Fault f : kAllFaults) {
+        const bool covered = std::any_of(std::begin(kRows), std::end(kRows),
+                                         [f](const Row& row) { return row.fault.fault == f; });
+        EXPECT_TRUE(covered) << faultName(f);
+    }
+}
+
+// The capture of the step test is the slow reply the lead-in of the issue had in mind: a
+// 406-byte reply still arriving at the first poll is accepted on its first attempt.
+TEST(FaultMatrixCapture, DribbledCaptureIsAcceptedOnTheFirstAttempt) {
+    testing::Rig rig;
+    rig.link.write(4, 2048);
+    rig.link.write(2, 1);
+    rig.drive.clearTraffic();
+    rig.drive.setFault(fault(Fault::Dribble));
+
+    EXPECT_EQ(rig.link.read(5, 200), TxResult::Done);
+    EXPECT_EQ(rig.app.link.LinkFaultCount, 0);
+    EXPECT_EQ(rig.drive.requests().size(), 1U);
+    ASSERT_EQ(rig.app.link.ReadValues.size(), 200U);
+    for (std::size_t i = 0; i < 200; ++i) {
+        EXPECT_EQ(rig.app.link.ReadValues[i], rig.drive.model().capture()[i]) << "sample " << i;
+    }
+    EXPECT_TRUE(rig.messages.shown.empty());
+}
+
+// After the line has vanished every transaction fails at once, writes nothing and does not
+// end the program.
+TEST(FaultMatrixVanish, LaterTransactionsFailCleanly) {
+    testing::Rig rig;
+    rig.drive.setFault(fault(Fault::Vanish));
+    EXPECT_EQ(rig.link.read(0), TxResult::GaveUp);
+    EXPECT_FALSE(rig.drive.isOpen());
+    const std::uint64_t before = rig.clock.nowUs();
+    EXPECT_EQ(rig.link.write(33, 1), TxResult::GaveUp);
+    EXPECT_EQ(rig.app.link.LinkFaultCount, 12);
+    EXPECT_EQ(rig.clock.nowUs(), before) << "no waits on a closed port";
+    EXPECT_EQ(rig.drive.requests().size(), 1U);
+    EXPECT_EQ(rig.drive.model().reg(33), 0);
+}
+
+// A reply too late for its own attempt arrives while the next attempt waits: the next
+// attempt takes its own reply, and the stale one is dropped by the following request.
+TEST(FaultMatrixLate, StaleReplyDoesNotDisturbTheNextTransaction) {
+    testing::Rig rig;
+    rig.drive.setFault(late(700, 1));
+    EXPECT_EQ(rig.link.read(0), TxResult::Done);
+    EXPECT_EQ(rig.drive.requests().size(), 2U);
+    EXPECT_EQ(rig.app.link.LinkFaultCount, 0);
+    EXPECT_EQ(rig.drive.bytesWaiting(), 8) << "the first attempt's reply, after the second's";
+
+    EXPECT_EQ(rig.link.read(31), TxResult::Done);
+    EXPECT_EQ(link::replyWord(rig.app.link), 1024);
+    EXPECT_EQ(rig.drive.requests().size(), 3U);
+}
+
+}  // namespace
+}  // namespace veltrane::sim
