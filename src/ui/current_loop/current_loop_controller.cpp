@@ -1,0 +1,288 @@
+#include "ui/current_loop/current_loop_controller.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "link/codec.h"
+#include "parameters/register_map.h"
+#include "ui/toolkit/number_text.h"
+
+namespace veltrane::ui::current_loop {
+
+namespace {
+
+constexpr int kAttempts = 12;
+constexpr int kCurrentLoopWindow = 1;  // this window's element of OpenToolWindows
+constexpr int kCloseSettleMs = 500;    // after test mode has ended, before the window goes
+
+const QString kComError = QStringLiteral("Com Error!");
+const QString kCheckConnection = QStringLiteral("Please check connection and restart!");
+
+}  // namespace
+
+bool isBoxKey(int key) {
+    return key == kKeyBackspace || key == kKeyPoint || key == kKeyEnter ||
+           (key >= '0' && key <= '9');
+}
+
+CurrentLoopController::CurrentLoopController(UiContext ctx, CurrentLoopSession& session,
+                                             CurrentLoopView& view)
+    : m_ctx(ctx), m_session(session), m_view(view) {}
+
+CurrentLoopController::~CurrentLoopController() = default;
+
+// --- Entry points: run now when the link is idle, otherwise hold back ---------------------
+
+void CurrentLoopController::Open() {
+    if (m_closed) return;
+    m_ctx.state.OpenToolWindows[kCurrentLoopWindow] = true;
+    if (m_failed) return;
+    if (m_ctx.link.isBusy()) {
+        if (!m_openHeld) {
+            m_openHeld = true;
+            holdBack([this] {
+                m_openHeld = false;
+                Open();
+            });
+        }
+        return;
+    }
+    // The sequence is made first so that it ends last: actions held back during the
+    // opening run only after its final step.
+    link::DriveLink::Sequence sequence(m_ctx.link);
+    runOpen();
+}
+
+int CurrentLoopController::KeyPress(int index, int key) {
+    const int passed = isBoxKey(key) ? key : 0;
+    if (index < kProportionalBox || index > kTestValueBox || m_failed || m_closed) return passed;
+    if (m_ctx.link.isBusy()) {
+        // Inside a wait the key only goes through the filter: the lamp and CommFault belong
+        // to the sequence that is waiting. An Enter is held back and commits the box's text
+        // as it reads once the link is idle.
+        const auto slot = static_cast<std::size_t>(index);
+        if (key == kKeyEnter && !m_enterHeld[slot]) {
+            m_enterHeld[slot] = true;
+            holdBack([this, index, slot] {
+                m_enterHeld[slot] = false;
+                KeyPress(index, kKeyEnter);
+            });
+        }
+        return passed;
+    }
+    link::DriveLink::Sequence sequence(m_ctx.link);
+    runKey(index, key);
+    return passed;
+}
+
+void CurrentLoopController::Test() {
+    if (m_failed || m_closed) return;
+    if (m_ctx.link.isBusy()) {
+        if (!m_testHeld) {
+            m_testHeld = true;
+            holdBack([this] {
+                m_testHeld = false;
+                Test();
+            });
+        }
+        return;
+    }
+    link::DriveLink::Sequence sequence(m_ctx.link);
+    runTest();
+}
+
+bool CurrentLoopController::requestClose() {
+    if (!m_ctx.link.isBusy()) return true;
+    if (!m_closeHeld) {
+        m_closeHeld = true;
+        holdBack([this] {
+            m_closeHeld = false;
+            m_view.reissueClose();
+        });
+    }
+    return false;
+}
+
+void CurrentLoopController::Close() {
+    m_closed = true;
+    m_ctx.state.OpenToolWindows[kCurrentLoopWindow] = false;
+    m_ctx.state.ToolWindowOpen = false;
+    link::DriveLink::Sequence sequence(m_ctx.link);
+    // Ends test mode; the short pre-wait is the poll wait, 8 / 38 + 50 = 50 ms.
+    switch (transact(link::kWriteRegister, parameters::reg::kStepTest, 0.0F, link::PreWait::Short,
+                     true)) {
+        case Step::Done:
+            m_ctx.link.lamp().show(link::kLampIdle);
+            m_ctx.link.WaitMs(kCloseSettleMs);
+            break;
+        case Step::Failed:
+            failureTail();
+            break;
+        case Step::Stopped:
+            break;
+    }
+}
+
+// --- The sequences ------------------------------------------------------------------------
+
+void CurrentLoopController::runOpen() {
+    auto& state = m_ctx.state;
+    auto& values = m_session.values;
+    m_ctx.link.lamp().show(link::kLampBusy);
+    state.link.CommFault = false;
+
+    struct GainRead {
+        std::uint16_t reg;
+        int box;
+        float* value;
+    };
+    const GainRead reads[] = {
+        {parameters::reg::kProportionalGain, kProportionalBox, &values.ProportionalGain},
+        {parameters::reg::kIntegralGain, kIntegralBox, &values.IntegralGain},
+    };
+    for (const GainRead& read : reads) {
+        const Step step =
+            transact(link::kReadRegisters, read.reg, 1.0F, link::PreWait::Normal, true);
+        if (step == Step::Failed) return failureTail();
+        if (step == Step::Stopped) return endSequence();
+        *read.value = static_cast<float>(link::replyWord(state.link));
+        m_view.setBoxText(read.box, formatSingle(*read.value));
+        // DriveParameters elements 0 and 1 are registers 0 and 1.
+        state.DriveParameters[static_cast<std::size_t>(read.box)] = *read.value;
+    }
+    endSequence();
+}
+
+void CurrentLoopController::runKey(int index, int key) {
+    m_ctx.link.lamp().show(link::kLampBusy);
+    m_ctx.state.link.CommFault = false;
+
+    if (key == kKeyEnter) {
+        auto& values = m_session.values;
+        if (index == kTestValueBox) {
+            // Nothing is sent: the set-point line moves at the plot's next tick.
+            values.TestValue = takeBox(kTestValueBox, BoxLimit::TestValue);
+        } else {
+            const bool proportional = index == kProportionalBox;
+            float& gain = proportional ? values.ProportionalGain : values.IntegralGain;
+            gain = takeBox(
+                index, proportional ? BoxLimit::ProportionalGain : BoxLimit::IntegralGainOnEnter);
+            m_ctx.state.DriveParameters[static_cast<std::size_t>(index)] =
+                static_cast<float>(Val(m_view.boxText(index)));
+            const std::uint16_t reg =
+                proportional ? parameters::reg::kProportionalGain : parameters::reg::kIntegralGain;
+            const Step step =
+                transact(link::kWriteRegister, reg, gain, link::PreWait::Normal, true);
+            if (step == Step::Failed) return failureTail();
+        }
+    }
+    endSequence();
+}
+
+void CurrentLoopController::runTest() {
+    auto& values = m_session.values;
+    m_view.setTestEnabled(false);
+    m_ctx.link.lamp().show(link::kLampBusy);
+    m_ctx.state.link.CommFault = false;
+
+    const auto stop = [this](Step step) {
+        if (step == Step::Failed) {
+            failureTail();  // "Test" stays disabled with the rest of the window
+        } else {
+            endSequence();
+            m_view.setTestEnabled(true);
+        }
+    };
+
+    values.ProportionalGain = takeBox(kProportionalBox, BoxLimit::ProportionalGain);
+    Step step = transact(link::kWriteRegister, parameters::reg::kProportionalGain,
+                         values.ProportionalGain, link::PreWait::Normal, true);
+    if (step != Step::Done) return stop(step);
+
+    values.IntegralGain = takeBox(kIntegralBox, BoxLimit::IntegralGainOnTest);
+    step = transact(link::kWriteRegister, parameters::reg::kIntegralGain, values.IntegralGain,
+                    link::PreWait::Normal, true);
+    if (step != Step::Done) return stop(step);
+
+    // The amplitude goes out in drive units, 1024 per ampere; an Enter in the test value box
+    // is held back while this runs, so the value is the same at every attempt.
+    values.TestValue = takeBox(kTestValueBox, BoxLimit::TestValue);
+    step = transact(link::kWriteRegister, parameters::reg::kStepAmplitude,
+                    parameters::AmpsToCounts(values.TestValue), link::PreWait::Short, true);
+    if (step != Step::Done) return stop(step);
+
+    // Start the test. The capture read's own pre-wait (4060 / 38 + 50 = 156 ms at 38400 baud)
+    // and its retries give the drive the time to finish, so neither step has a post-wait.
+    step = transact(link::kWriteRegister, parameters::reg::kStepTest, 1.0F, link::PreWait::Normal,
+                    false);
+    if (step != Step::Done) return stop(step);
+    step = transact(link::kReadRegisters, parameters::reg::kCaptureFirst,
+                    parameters::reg::kCaptureCount, link::PreWait::Normal, false);
+    if (step != Step::Done) return stop(step);
+
+    const auto& read = m_ctx.state.link.ReadValues;
+    std::vector<std::int16_t> capture(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        capture[i] = static_cast<std::int16_t>(read[i]);  // signed register values
+    }
+    values.SampleCount = static_cast<std::int16_t>(parameters::reg::kCaptureCount);
+    m_session.capturedWith =
+        CaptureConditions{values.ProportionalGain, values.IntegralGain, values.TestValue};
+    m_session.plot.LoadCapture(capture, values.TestValue, m_view.picture());
+    m_view.startDataSource();
+
+    endSequence();
+    m_view.setTestEnabled(true);
+}
+
+// --- Pieces -------------------------------------------------------------------------------
+
+CurrentLoopController::Step CurrentLoopController::transact(std::uint8_t function, float reg,
+                                                            float valueOrCount,
+                                                            link::PreWait preWait, bool postWait) {
+    link::Transaction tx;
+    tx.function = function;
+    tx.reg = reg;
+    tx.valueOrCount = valueOrCount;
+    tx.attempts = kAttempts;
+    tx.preWait = preWait;
+    tx.postWait = postWait;
+    switch (m_ctx.link.run(tx)) {
+        case link::TxResult::Done:
+            return Step::Done;
+        case link::TxResult::GaveUp:
+            return Step::Failed;
+        case link::TxResult::Refused:
+            // Only a call from inside another transaction's wait is refused, and the entry
+            // points hold those back; should one slip through, the sequence ends quietly.
+            return Step::Stopped;
+    }
+    return Step::Stopped;
+}
+
+void CurrentLoopController::failureTail() {
+    m_failed = true;
+    m_ctx.link.messages().show(link::Message(kCheckConnection, kComError));
+    m_ctx.state.link.CommFault = true;
+    m_ctx.link.lamp().show(link::kLampIdle);
+    m_view.disableWindow();
+    m_view.stopDataSource();
+}
+
+void CurrentLoopController::endSequence() {
+    m_ctx.link.lamp().show(link::kLampIdle);
+    m_ctx.state.link.CommFault = true;
+}
+
+void CurrentLoopController::holdBack(std::function<void()> action) {
+    m_ctx.link.whenIdle(m_alive, std::move(action));
+}
+
+float CurrentLoopController::takeBox(int index, BoxLimit limit) {
+    const float value = clampBoxValue(limit, Val(m_view.boxText(index)));
+    m_view.setBoxText(index, formatSingle(value));
+    return value;
+}
+
+}  // namespace veltrane::ui::current_loop

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "link/drive_link.h"
+#include "ui/current_loop/box_limits.h"
+#include "ui/current_loop/current_loop_view.h"
+#include "ui/current_loop/session.h"
+#include "ui/toolkit/ui_context.h"
+
+namespace veltrane::ui::current_loop {
+
+// Character codes the boxes' key handler sees.
+inline constexpr int kKeyBackspace = 8;
+inline constexpr int kKeyEnter = 13;
+inline constexpr int kKeyPoint = 46;
+
+inline constexpr int kProportionalBox = 0;
+inline constexpr int kIntegralBox = 1;
+inline constexpr int kTestValueBox = 2;
+
+// The current-loop tuning window's logic: reading and writing the current-loop gains and
+// the step test whose capture goes to the response plot.
+//
+// Every exchange is a 12-attempt transaction at device address 1. The window runs one
+// transaction at a time: an operation that arrives while the link is busy (an Enter, a
+// click on "Test", the window's opening or its close, coming from inside a wait of this or
+// another window) is held back and runs once the link is idle. CommFault is the window's
+// idle indication: false while one of its sequences runs, true otherwise.
+class CurrentLoopController {
+public:
+    CurrentLoopController(UiContext ctx, CurrentLoopSession& session, CurrentLoopView& view);
+    ~CurrentLoopController();
+    CurrentLoopController(const CurrentLoopController&) = delete;
+    CurrentLoopController& operator=(const CurrentLoopController&) = delete;
+
+    // The window's load: reads both gains.
+    void Open();
+    // The window's unload: ends test mode on the drive. It never cancels the close; the
+    // window calls it only after requestClose() said yes.
+    void Close();
+    // A key typed into box index (0..2): the key to pass on to the box, or 0 to drop it.
+    // Enter in a gain box writes the gain.
+    int KeyPress(int index, int key);
+    // The click of "Test".
+    void Test();
+
+    // Asked before a close goes ahead. True: close now (and call Close()). False: the link is
+    // busy; the close is held back and the view is asked to re-issue it once the link is idle,
+    // so test mode still ends on the wire after the running transactions.
+    bool requestClose();
+
+    // A transaction gave up: the window is disabled and stays inert until it is closed.
+    bool failed() const { return m_failed; }
+    CurrentLoopSession& session() { return m_session; }
+
+private:
+    enum class Step { Done, Failed, Stopped };
+
+    void runOpen();
+    void runKey(int index, int key);
+    void runTest();
+    Step transact(std::uint8_t function, float reg, float valueOrCount, link::PreWait preWait,
+                  bool postWait);
+    void failureTail();
+    void endSequence();
+    void holdBack(std::function<void()> action);
+    // Reads box index, brings its number into limit and shows the result in the box.
+    float takeBox(int index, BoxLimit limit);
+
+    UiContext m_ctx;
+    CurrentLoopSession& m_session;
+    CurrentLoopView& m_view;
+    // Held-back actions run only while this controller lives.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    bool m_failed = false;
+    bool m_closed = false;
+    bool m_openHeld = false;
+    bool m_testHeld = false;
+    bool m_closeHeld = false;
+    std::array<bool, 3> m_enterHeld{};
+};
+
+// The key filter of the boxes: Backspace, '.', the digits and Enter pass, nothing else.
+bool isBoxKey(int key);
+
+}  // namespace veltrane::ui::current_loop

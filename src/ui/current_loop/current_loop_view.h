@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include "ui/current_loop/plot_canvas.h"
+
+namespace veltrane::ui::current_loop {
+
+// The controls of the current-loop window as its controller sees them. Boxes are
+// Text1(0) proportional gain, Text1(1) integral gain, Text1(2) test value.
+class CurrentLoopView {
+public:
+    virtual ~CurrentLoopView() = default;
+
+    virtual QString boxText(int index) const = 0;
+    virtual void setBoxText(int index, const QString& text) = 0;
+    // Command1, the "Test" button.
+    virtual void setTestEnabled(bool enabled) = 0;
+    // Every control stops taking input; only closing is left.
+    virtual void disableWindow() = 0;
+    // The DataSource timer that redraws the plot every 100 ms.
+    virtual void startDataSource() = 0;
+    virtual void stopDataSource() = 0;
+    // Picture1, the picture box the response is drawn in.
+    virtual PlotCanvas& picture() = 0;
+    // A close that was held back while the drive was busy may go ahead now: ask for it
+    // again, from the event loop rather than from inside the code that just ended.
+    virtual void reissueClose() = 0;
+};
+
+}  // namespace veltrane::ui::current_loop

@@ -1,0 +1,322 @@
+#include "ui/current_loop/current_loop_window.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPalette>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QShortcut>
+#include <QTimer>
+
+#include "ui/current_loop/capture_export.h"
+#include "ui/current_loop/plot_picture.h"
+#include "ui/current_loop/step_metrics.h"
+#include "ui/toolkit/twips.h"
+
+namespace veltrane::ui::current_loop {
+
+namespace {
+
+// The window's design, in twips: client area, then left, top, width, height of each control.
+constexpr int kClientWidthTwips = 7545;
+constexpr int kClientHeightTwips = 3975;
+
+struct Place {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+constexpr Place kPicture1{495, 90, 6555, 3090};
+constexpr Place kLabelPlaces[3] = {
+    {270, 3390, 1770, 255}, {2520, 3390, 1185, 255}, {4635, 3390, 975, 255}};
+constexpr Place kBoxPlaces[3] = {
+    {1620, 3375, 690, 285}, {3690, 3375, 735, 285}, {5580, 3375, 735, 285}};
+constexpr Place kCommand1{6435, 3330, 975, 375};
+
+constexpr int kDataSourceMs = 100;
+
+QRect placeRect(const Place& place) {
+    return twipsRectToPixels(place.left, place.top, place.width, place.height);
+}
+
+QFont designFont(const QString& family, double points) {
+    QFont font(family);
+    font.setPointSizeF(points);
+    return font;
+}
+
+const QString kAppTitle = QStringLiteral("QZ318RL");
+const QString kCsvFilter = QStringLiteral("CSV files (*.csv)");
+const QString kPngFilter = QStringLiteral("PNG images (*.png)");
+
+}  // namespace
+
+int keyCharacterCode(int key, const QString& text) {
+    switch (key) {
+        case Qt::Key_Backspace:
+            return kKeyBackspace;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return kKeyEnter;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Delete:
+            return -1;
+        default:
+            break;
+    }
+    if (text.isEmpty()) return -1;
+    return text.at(0).unicode();
+}
+
+CurrentLoopWindow::CurrentLoopWindow(veltrane::ui::UiContext& ctx, QWidget* parent)
+    : CurrentLoopWindow(ctx, programSession(), parent) {}
+
+CurrentLoopWindow::CurrentLoopWindow(veltrane::ui::UiContext& ctx, CurrentLoopSession& session,
+                                     QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_session(session) {
+    setWindowTitle(QStringLiteral("Current Loop Tuning"));
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 12.0));
+    setFixedSize(twipsSizeToPixels(kClientWidthTwips, kClientHeightTwips));
+    buildControls();
+    m_controller = std::make_unique<CurrentLoopController>(m_ctx, m_session,
+                                                           static_cast<CurrentLoopView&>(*this));
+    updatePlotToolTip();
+}
+
+CurrentLoopWindow::~CurrentLoopWindow() = default;
+
+void CurrentLoopWindow::buildControls() {
+    m_picture1 = new PlotPicture(m_box, this);
+    m_picture1->setObjectName(QStringLiteral("Picture1"));
+    m_picture1->setGeometry(placeRect(kPicture1));
+
+    const QString captions[3] = {QStringLiteral("Proportional Gain :"),
+                                 QStringLiteral("Integral Gain :"), QStringLiteral("Test Value :")};
+    const QFont controlFont = designFont(QStringLiteral("MS Sans Serif"), 8.25);
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(captions[i], this);
+        label->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        label->setFont(controlFont);
+        label->setGeometry(placeRect(kLabelPlaces[i]));
+        m_labels[static_cast<std::size_t>(i)] = label;
+    }
+    // The boxes come after the labels so that they lie over the first label's right end.
+    const QString tips[3] = {QStringLiteral("0 ~ 3000"), QStringLiteral("0 ~ 1000"), QString()};
+    QFont boxFont = designFont(QStringLiteral("宋体"), 9.0);
+    for (int i = 0; i < 3; ++i) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        box->setFont(boxFont);
+        box->setGeometry(placeRect(kBoxPlaces[i]));
+        box->setToolTip(tips[i]);
+        box->installEventFilter(this);
+        m_boxes[static_cast<std::size_t>(i)] = box;
+    }
+
+    m_command1 = new QPushButton(QStringLiteral("Test"), this);
+    m_command1->setObjectName(QStringLiteral("Command1"));
+    m_command1->setFont(controlFont);
+    m_command1->setGeometry(placeRect(kCommand1));
+    QPalette face = m_command1->palette();
+    face.setColor(QPalette::Button, QColor(224, 224, 224));
+    m_command1->setPalette(face);
+    m_command1->setAutoFillBackground(true);
+    connect(m_command1, &QPushButton::clicked, this, [this] { m_controller->Test(); });
+
+    m_dataSource = new QTimer(this);
+    m_dataSource->setObjectName(QStringLiteral("DataSource"));
+    m_dataSource->setInterval(kDataSourceMs);
+    connect(m_dataSource, &QTimer::timeout, this, [this] { drawTick(); });
+
+    // The plot's mouse works only while no sequence of this window talks to the drive:
+    // CommFault is the window's idle indication.
+    auto& plot = m_session.plot;
+    auto& link = m_ctx.state.link;
+    m_picture1->onMouseDown = [&plot, &link](int button, PlotPoint at) {
+        plot.MouseDown(button, at, link.CommFault);
+    };
+    m_picture1->onMouseMove = [&plot, &link](int buttons, PlotPoint at) {
+        plot.MouseMove(buttons, at, link.CommFault);
+    };
+    m_picture1->onMouseUp = [&plot, &link](int button, PlotPoint at) {
+        plot.MouseUp(button, at, link.CommFault);
+    };
+
+    // Right-click is the full view and the window has no room for more controls: saving and
+    // copying are keyboard commands of the plot.
+    auto* save =
+        new QShortcut(QKeySequence::Save, m_picture1, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(save, &QShortcut::activated, this, [this] { askSaveFile(); });
+    auto* copy =
+        new QShortcut(QKeySequence::Copy, m_picture1, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(copy, &QShortcut::activated, this, [this] { copyPlot(); });
+}
+
+// --- Window events ------------------------------------------------------------------------
+
+bool CurrentLoopWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) fitMdiFrame();
+    return QWidget::event(event);
+}
+
+void CurrentLoopWindow::fitMdiFrame() {
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (frame == nullptr) return;
+    // A fixed dialog border with a close box only: no minimize or maximize button.
+    frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    frame->setOption(QMdiSubWindow::RubberBandResize, false);
+}
+
+void CurrentLoopWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_opened) return;
+    m_opened = true;
+    m_controller->Open();
+}
+
+void CurrentLoopWindow::closeEvent(QCloseEvent* event) {
+    // A second close while the first one waits for the drive: the first one goes ahead.
+    if (m_closing) {
+        event->ignore();
+        return;
+    }
+    if (!m_controller->requestClose()) {
+        event->ignore();  // asked again once the running transactions have ended
+        return;
+    }
+    m_closing = true;
+    m_controller->Close();
+    m_dataSource->stop();
+    event->accept();
+}
+
+void CurrentLoopWindow::reissueClose() {
+    // Queued: the code that ended the running sequence may still be on the stack.
+    QTimer::singleShot(0, this, [this] { closeFrame(); });
+}
+
+void CurrentLoopWindow::closeFrame() {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        frame->close();
+    } else {
+        close();
+    }
+}
+
+bool CurrentLoopWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        for (int i = 0; i < 3; ++i) {
+            if (watched != m_boxes[static_cast<std::size_t>(i)]) continue;
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const int code = keyCharacterCode(key->key(), key->text());
+            if (code < 0) return false;
+            return m_controller->KeyPress(i, code) == 0;  // a dropped key never reaches the box
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- The plot -----------------------------------------------------------------------------
+
+bool CurrentLoopWindow::isMinimizedNow() const {
+    // The outer window is the MDI frame when there is one.
+    const QWidget* frame = qobject_cast<const QMdiSubWindow*>(parentWidget());
+    const QWidget* outer = frame != nullptr ? frame : this;
+    if (outer->isMinimized()) return true;
+    const QSize size = outer->frameGeometry().size();
+    return isMinimizedOuterSize(size.width() * kTwipsPerPixel, size.height() * kTwipsPerPixel);
+}
+
+void CurrentLoopWindow::drawTick() {
+    m_session.plot.DrawTick(m_box, m_session.values.TestValue, isMinimizedNow());
+    m_box.finishDrawing();
+    m_picture1->update();
+}
+
+void CurrentLoopWindow::updatePlotToolTip() {
+    std::optional<StepMetrics> metrics;
+    if (m_session.capturedWith) {
+        metrics =
+            computeStepMetrics(m_session.plot.CaptureSamples, m_session.capturedWith->TestValue);
+    }
+    m_picture1->setToolTip(plotToolTip(metrics));
+}
+
+bool CurrentLoopWindow::saveCaptureCsv(const QString& fileName) {
+    if (!m_session.capturedWith) return false;
+    const auto& samples = m_session.plot.CaptureSamples;
+    const QString csv = captureCsv(*m_session.capturedWith, samples,
+                                   computeStepMetrics(samples, m_session.capturedWith->TestValue));
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
+    file.write(csv.toUtf8());
+    return file.commit();
+}
+
+bool CurrentLoopWindow::savePlotPng(const QString& fileName) {
+    return m_box.image().save(fileName, "PNG");
+}
+
+void CurrentLoopWindow::copyPlot() {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(m_box.image());
+}
+
+void CurrentLoopWindow::askSaveFile() {
+    QString filter = m_session.capturedWith ? kCsvFilter : kPngFilter;
+    const QString filters =
+        m_session.capturedWith ? kCsvFilter + QStringLiteral(";;") + kPngFilter : kPngFilter;
+    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save Response"),
+                                                    QString(), filters, &filter);
+    if (fileName.isEmpty()) return;
+    const bool png = filter == kPngFilter;
+    const QString suffix = png ? QStringLiteral("png") : QStringLiteral("csv");
+    if (QFileInfo(fileName).suffix().isEmpty()) fileName += QLatin1Char('.') + suffix;
+    const bool written = png ? savePlotPng(fileName) : saveCaptureCsv(fileName);
+    if (!written) {
+        m_ctx.link.messages().show(link::Message(QStringLiteral("Cannot write %1").arg(fileName),
+                                                 kAppTitle, link::MessageButtons::Ok,
+                                                 link::MessageIcon::Warning));
+    }
+}
+
+// --- CurrentLoopView ----------------------------------------------------------------------
+
+QString CurrentLoopWindow::boxText(int index) const {
+    return m_boxes.at(static_cast<std::size_t>(index))->text();
+}
+
+void CurrentLoopWindow::setBoxText(int index, const QString& text) {
+    m_boxes.at(static_cast<std::size_t>(index))->setText(text);
+}
+
+void CurrentLoopWindow::setTestEnabled(bool enabled) {
+    m_command1->setEnabled(enabled);
+}
+
+void CurrentLoopWindow::disableWindow() {
+    setEnabled(false);
+}
+
+void CurrentLoopWindow::startDataSource() {
+    updatePlotToolTip();
+    m_dataSource->start();
+}
+
+void CurrentLoopWindow::stopDataSource() {
+    m_dataSource->stop();
+}
+
+}  // namespace veltrane::ui::current_loop

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <QWidget>
+
+#include "ui/current_loop/current_loop_controller.h"
+#include "ui/current_loop/current_loop_view.h"
+#include "ui/current_loop/picture_box.h"
+#include "ui/current_loop/session.h"
+#include "ui/toolkit/ui_context.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace veltrane::ui::current_loop {
+
+class PlotPicture;
+
+// Form1, "Current Loop Tuning": the gains, the step test and the response plot. Shown as an
+// MDI child of the main window; it reads the gains when it is first shown and ends the
+// drive's test mode when it closes.
+class CurrentLoopWindow final : public QWidget, private CurrentLoopView {
+    Q_OBJECT
+
+public:
+    explicit CurrentLoopWindow(veltrane::ui::UiContext& ctx, QWidget* parent = nullptr);
+    // With a session of its own instead of the program's (tests).
+    CurrentLoopWindow(veltrane::ui::UiContext& ctx, CurrentLoopSession& session,
+                      QWidget* parent = nullptr);
+    ~CurrentLoopWindow() override;
+
+    CurrentLoopController& controller() { return *m_controller; }
+    QLineEdit* textBox(int index) const { return m_boxes.at(static_cast<std::size_t>(index)); }
+    QLabel* label(int index) const { return m_labels.at(static_cast<std::size_t>(index)); }
+    QPushButton* testButton() const { return m_command1; }
+    PlotPicture* plotPicture() const { return m_picture1; }
+    QTimer* dataSource() const { return m_dataSource; }
+    PictureBox& pictureBox() { return m_box; }
+
+    // What the DataSource timer does every 100 ms.
+    void drawTick();
+    // The exports behind Ctrl+S and Ctrl+C on the plot. False when nothing was written.
+    bool saveCaptureCsv(const QString& fileName);
+    bool savePlotPng(const QString& fileName);
+    void copyPlot();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // CurrentLoopView
+    QString boxText(int index) const override;
+    void setBoxText(int index, const QString& text) override;
+    void setTestEnabled(bool enabled) override;
+    void disableWindow() override;
+    void startDataSource() override;
+    void stopDataSource() override;
+    PlotCanvas& picture() override { return m_box; }
+    void reissueClose() override;
+
+    void buildControls();
+    void fitMdiFrame();
+    bool isMinimizedNow() const;
+    void updatePlotToolTip();
+    void askSaveFile();
+    void closeFrame();
+
+    UiContext m_ctx;
+    CurrentLoopSession& m_session;
+    PictureBox m_box;
+    PlotPicture* m_picture1 = nullptr;
+    std::array<QLabel*, 3> m_labels{};
+    std::array<QLineEdit*, 3> m_boxes{};
+    QPushButton* m_command1 = nullptr;
+    QTimer* m_dataSource = nullptr;
+    std::unique_ptr<CurrentLoopController> m_controller;
+    bool m_opened = false;
+    bool m_closing = false;
+};
+
+// The character code a key press gives a box, as the key handler sees it: Backspace 8,
+// Enter 13, a typed character its code; -1 for keys that type nothing (arrows, Delete, Tab,
+// function keys), which go to the box without passing the handler.
+int keyCharacterCode(int key, const QString& text);
+
+}  // namespace veltrane::ui::current_loop

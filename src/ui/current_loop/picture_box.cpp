@@ -1,0 +1,110 @@
+#include "ui/current_loop/picture_box.h"
+
+#include <cstring>
+
+#include <QPainter>
+#include <QPen>
+
+namespace veltrane::ui::current_loop {
+
+namespace {
+
+QColor toColor(Rgb rgb) {
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+QImage makeBackground() {
+    QImage image(kPlotWidthPx, kPlotHeightPx, QImage::Format_RGB32);
+    image.fill(toColor(kBackgroundFill));
+    const QRgb outer = toColor(kFrameOuter).rgb();
+    const QRgb inner = toColor(kFrameInner).rgb();
+    const QRgb vertical = toColor(kVerticalGrid).rgb();
+    const QRgb horizontal = toColor(kHorizontalGrid).rgb();
+    const int right = kPlotWidthPx - 1;
+    const int bottom = kPlotHeightPx - 1;
+
+    // Grid first: the frame lies over its ends.
+    for (int column : {109, 218, 327}) {
+        for (int row = 0; row <= bottom; ++row) image.setPixel(column, row, vertical);
+    }
+    for (int row : {51, 103, 154}) {
+        for (int column = 0; column <= right; ++column) image.setPixel(column, row, horizontal);
+    }
+    // Frame: columns 0, 1, 435, 436 and rows 0, 1, 204, 205; the inner ring inside the outer.
+    for (int column = 1; column < right; ++column) {
+        image.setPixel(column, 1, inner);
+        image.setPixel(column, bottom - 1, inner);
+    }
+    for (int row = 1; row < bottom; ++row) {
+        image.setPixel(1, row, inner);
+        image.setPixel(right - 1, row, inner);
+    }
+    for (int column = 0; column <= right; ++column) {
+        image.setPixel(column, 0, outer);
+        image.setPixel(column, bottom, outer);
+    }
+    for (int row = 0; row <= bottom; ++row) {
+        image.setPixel(0, row, outer);
+        image.setPixel(right, row, outer);
+    }
+    return image;
+}
+
+QPoint toPixel(const ZoomView& scale, PlotPoint point) {
+    const PixelIndex pixel = plotToPixelIndex(scale, point);
+    return {pixel.column, pixel.row};
+}
+
+}  // namespace
+
+PictureBox::PictureBox() : m_image(background().copy()) {}
+
+PictureBox::~PictureBox() = default;
+
+const QImage& PictureBox::background() {
+    static const QImage image = makeBackground();
+    return image;
+}
+
+const QImage& PictureBox::image() {
+    finishDrawing();
+    return m_image;
+}
+
+void PictureBox::clear() {
+    finishDrawing();
+    // Same size and format every time: copy the pixels instead of making a new image.
+    const QImage& source = background();
+    std::memcpy(m_image.bits(), source.constBits(), static_cast<std::size_t>(source.sizeInBytes()));
+}
+
+void PictureBox::finishDrawing() {
+    if (m_painter) {
+        m_painter->end();
+        m_painter.reset();
+    }
+}
+
+QPainter& PictureBox::painterFor(Rgb color) {
+    if (!m_painter) m_painter = std::make_unique<QPainter>(&m_image);
+    QPen pen(toColor(color));
+    pen.setWidth(m_penWidth);
+    pen.setStyle(m_penStyle == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
+    m_painter->setPen(pen);
+    return *m_painter;
+}
+
+void PictureBox::drawLine(PlotPoint from, PlotPoint to, Rgb color) {
+    painterFor(color).drawLine(toPixel(m_scale, from), toPixel(m_scale, to));
+}
+
+void PictureBox::drawBox(PlotPoint a, PlotPoint b, Rgb color) {
+    const QPoint first = toPixel(m_scale, a);
+    const QPoint second = toPixel(m_scale, b);
+    // Four sides through the two corners, so the dots run on around the corners.
+    const QPoint corners[] = {
+        first, {second.x(), first.y()}, second, {first.x(), second.y()}, first};
+    painterFor(color).drawPolyline(corners, 5);
+}
+
+}  // namespace veltrane::ui::current_loop

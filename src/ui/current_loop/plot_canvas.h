@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ui/current_loop/plot_geometry.h"
+
+namespace veltrane::ui::current_loop {
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// The plot's colours.
+inline constexpr Rgb kCurveColor{28, 249, 105};
+inline constexpr Rgb kDragBoxColor{23, 32, 3};
+inline constexpr Rgb kZeroLineColor{39, 20, 100};
+inline constexpr Rgb kSetPointColor{243, 81, 33};
+// The picture's fixed background.
+inline constexpr Rgb kBackgroundFill{236, 233, 216};
+inline constexpr Rgb kFrameOuter{0, 0, 0};
+inline constexpr Rgb kFrameInner{128, 128, 128};
+inline constexpr Rgb kVerticalGrid{128, 128, 128};
+inline constexpr Rgb kHorizontalGrid{107, 145, 148};
+
+enum class PenStyle { Solid, Dot };
+
+// The picture box as the plot draws on it: a persistent image with a user scale and a pen
+// that keeps its width and style from one drawing to the next, as the box keeps them.
+// Coordinates are plot coordinates in the current scale.
+class PlotCanvas {
+public:
+    virtual ~PlotCanvas() = default;
+
+    // Restores the fixed background image.
+    virtual void clear() = 0;
+    virtual void setScale(const ZoomView& scale) = 0;
+    virtual void setPenWidth(int pixels) = 0;
+    virtual void setPenStyle(PenStyle style) = 0;
+    virtual void drawLine(PlotPoint from, PlotPoint to, Rgb color) = 0;
+    // The outline of the rectangle with opposite corners a and b.
+    virtual void drawBox(PlotPoint a, PlotPoint b, Rgb color) = 0;
+};
+
+}  // namespace veltrane::ui::current_loop

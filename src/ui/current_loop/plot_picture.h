@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+
+#include <QWidget>
+
+#include "ui/current_loop/picture_box.h"
+#include "ui/current_loop/response_plot.h"
+
+namespace veltrane::ui::current_loop {
+
+// Picture1: shows the picture box's image 1:1 and reports mouse events in plot
+// coordinates of the box's current scale, with the buttons numbered 1 left, 2 right,
+// 4 middle (a move reports the sum of the buttons held).
+class PlotPicture final : public QWidget {
+public:
+    PlotPicture(PictureBox& box, QWidget* parent);
+
+    std::function<void(int button, PlotPoint at)> onMouseDown;
+    std::function<void(int buttons, PlotPoint at)> onMouseMove;
+    std::function<void(int button, PlotPoint at)> onMouseUp;
+
+    // A mouse position in pixels, as plot coordinates of the box's current scale.
+    PlotPoint toPlot(QPointF position) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    PictureBox& m_box;
+};
+
+// Qt's buttons as the picture numbers them: left 1, right 2, middle 4, summed.
+int buttonCode(Qt::MouseButtons buttons);
+
+}  // namespace veltrane::ui::current_loop

@@ -1,0 +1,96 @@
+#include "ui/current_loop/response_plot.h"
+
+#include <algorithm>
+
+#include "parameters/register_map.h"
+
+namespace veltrane::ui::current_loop {
+
+void ResponsePlot::LoadCapture(std::span<const std::int16_t> values, float testValue,
+                               PlotCanvas& picture) {
+    FullScale = testValue * 3.0F;
+    if (FullScale == 0.0F) FullScale = 0.2F;
+    ZoomLevel = 0;
+    ZoomHistory[0] = fullView(FullScale, static_cast<int>(values.size()));
+    picture.setScale(ZoomHistory[0]);
+
+    // Entries 1 to 15 keep their contents: a zoom-in overwrites an entry before it is shown.
+    CaptureSamples.assign(values.size(), 0.0F);
+    std::transform(values.begin(), values.end(), CaptureSamples.begin(),
+                   [](std::int16_t v) { return parameters::CountsToAmps(static_cast<float>(v)); });
+}
+
+void ResponsePlot::DrawTick(PlotCanvas& picture, float testValue, bool minimized) const {
+    if (minimized) return;
+    picture.clear();
+    const ZoomView& view = currentView();
+    picture.setScale(view);
+
+    // The curve keeps the pen the previous tick left: solid and 2 pixels wide (the box's
+    // 1-pixel pen at its very first tick).
+    const int samples = static_cast<int>(CaptureSamples.size());
+    const int last = std::min(view.Left + view.Width, samples - 1);
+    for (int i = std::max(0, static_cast<int>(view.Left)); i < last; ++i) {
+        picture.drawLine(
+            {static_cast<float>(i), CaptureSamples[static_cast<std::size_t>(i)]},
+            {static_cast<float>(i + 1), CaptureSamples[static_cast<std::size_t>(i + 1)]},
+            kCurveColor);
+    }
+
+    picture.setPenWidth(1);
+    picture.setPenStyle(PenStyle::Dot);
+    if (Dragging) picture.drawBox(DragAnchor, DragPoint, kDragBoxColor);
+
+    picture.setPenStyle(PenStyle::Solid);
+    const auto left = static_cast<float>(view.Left);
+    const auto right = static_cast<float>(view.Left + view.Width);
+    picture.drawLine({left, 0.0F}, {right, 0.0F}, kZeroLineColor);
+    picture.drawLine({left, testValue}, {right, testValue}, kSetPointColor);
+    picture.setPenWidth(2);
+}
+
+void ResponsePlot::MouseDown(int button, PlotPoint at, bool commFault) {
+    if (!commFault) return;
+    if (button == kLeftButton) {
+        // At the deepest level the anchor keeps its old value; the release steps back.
+        if (ZoomLevel < kDeepestLevel) DragAnchor = at;
+    } else if (button == kRightButton) {
+        ZoomLevel = 0;
+    }
+}
+
+void ResponsePlot::MouseMove(int buttons, PlotPoint at, bool commFault) {
+    if (!commFault) return;
+    if (buttons == 0) {
+        Dragging = false;
+    } else if (buttons == kLeftButton) {
+        // Unclamped: the box may reach outside the view while the button is held.
+        Dragging = true;
+        DragPoint = at;
+    }
+}
+
+// The release leaves Dragging as it is: the dotted box stays, from the anchor to the clamped
+// release point and drawn in the new view's scale, until the mouse next moves with no button
+// held.
+void ResponsePlot::MouseUp(int button, PlotPoint at, bool commFault) {
+    if (!commFault || button != kLeftButton) return;
+    if (ZoomLevel >= kDeepestLevel) {
+        --ZoomLevel;
+        return;
+    }
+    const ZoomView from = currentView();
+    DragPoint = clampToView(from, at);
+    if (isZoomDrag(DragAnchor, DragPoint)) {
+        if (const auto view = zoomedView(from, DragAnchor, DragPoint)) {
+            ++ZoomLevel;
+            ZoomHistory[static_cast<std::size_t>(ZoomLevel)] = *view;
+            return;
+        }
+    }
+    // A click, a box too small in either direction, or one with nothing inside the view:
+    // back one level.
+    if (ZoomLevel > 0) --ZoomLevel;
+}
+
+}  // namespace veltrane::ui::current_loop

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "ui/current_loop/plot_canvas.h"
+#include "ui/current_loop/plot_geometry.h"
+
+namespace veltrane::ui::current_loop {
+
+// Mouse buttons as the picture reports them: the button that went down or up, or for a
+// move the sum of the buttons held.
+inline constexpr int kLeftButton = 1;
+inline constexpr int kRightButton = 2;
+inline constexpr int kMiddleButton = 4;
+
+// The captured step response with its zoom history and drag state. Drawing and mouse
+// handling are its operations; the picture box and the timer belong to the window.
+class ResponsePlot {
+public:
+    static constexpr int kZoomViews = 16;
+    static constexpr int kDeepestLevel = kZoomViews - 1;
+
+    // A new capture (register values, 1024 per ampere) taken with the step amplitude
+    // testValue: full view at level 0, applied to the picture at once. The window starts
+    // its redraw timer after this.
+    void LoadCapture(std::span<const std::int16_t> values, float testValue, PlotCanvas& picture);
+
+    // One redraw of the picture with the current view; testValue is the set-point line.
+    // Nothing is drawn while the window is minimized.
+    void DrawTick(PlotCanvas& picture, float testValue, bool minimized) const;
+
+    // The picture's mouse events in plot coordinates. They do nothing at all unless
+    // commFault is true, that is while no sequence of the window talks to the drive.
+    void MouseDown(int button, PlotPoint at, bool commFault);
+    void MouseMove(int buttons, PlotPoint at, bool commFault);
+    void MouseUp(int button, PlotPoint at, bool commFault);
+
+    const ZoomView& currentView() const { return ZoomHistory[static_cast<std::size_t>(ZoomLevel)]; }
+
+    std::vector<float> CaptureSamples;  // amperes
+    float FullScale = 0.0F;
+    std::array<ZoomView, kZoomViews> ZoomHistory{};
+    std::int16_t ZoomLevel = 0;
+    PlotPoint DragAnchor;
+    PlotPoint DragPoint;
+    bool Dragging = false;
+};
+
+}  // namespace veltrane::ui::current_loop

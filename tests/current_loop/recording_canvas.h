@@ -1,0 +1,52 @@
+#pragma once
+
+#include <vector>
+
+#include "ui/current_loop/plot_canvas.h"
+
+namespace veltrane::ui::current_loop::test {
+
+// A picture box that records what is drawn on it, with the pen each line was drawn with.
+class RecordingCanvas final : public PlotCanvas {
+public:
+    enum class Kind { Clear, Line, Box };
+    struct Op {
+        Kind kind;
+        PlotPoint a;
+        PlotPoint b;
+        Rgb color;
+        int penWidth;
+        PenStyle penStyle;
+        ZoomView scale;
+    };
+
+    void clear() override { ops.push_back({Kind::Clear, {}, {}, {}, penWidth, penStyle, scale}); }
+    void setScale(const ZoomView& view) override {
+        scale = view;
+        ++scaleChanges;
+    }
+    void setPenWidth(int pixels) override { penWidth = pixels; }
+    void setPenStyle(PenStyle style) override { penStyle = style; }
+    void drawLine(PlotPoint from, PlotPoint to, Rgb color) override {
+        ops.push_back({Kind::Line, from, to, color, penWidth, penStyle, scale});
+    }
+    void drawBox(PlotPoint a, PlotPoint b, Rgb color) override {
+        ops.push_back({Kind::Box, a, b, color, penWidth, penStyle, scale});
+    }
+
+    std::vector<Op> linesIn(Rgb color) const {
+        std::vector<Op> out;
+        for (const Op& op : ops) {
+            if (op.kind == Kind::Line && op.color == color) out.push_back(op);
+        }
+        return out;
+    }
+
+    std::vector<Op> ops;
+    ZoomView scale;
+    int scaleChanges = 0;
+    int penWidth = 1;  // a fresh box draws with a 1-pixel solid pen
+    PenStyle penStyle = PenStyle::Solid;
+};
+
+}  // namespace veltrane::ui::current_loop::test
