@@ -1,0 +1,98 @@
+#include "ui/main/connection_controller.h"
+
+namespace veltrane::ui::main {
+
+std::int16_t baudKiloFromSettings(const QString& settings) {
+    qsizetype digits = 0;
+    while (digits < settings.size() && settings[digits].isDigit()) ++digits;
+    bool ok = false;
+    const long baud = settings.left(digits).toLong(&ok);
+    return ok ? static_cast<std::int16_t>(baud / 1000) : std::int16_t{0};
+}
+
+ConnectionController::ConnectionController(UiContext context, ConnectionView& view,
+                                           DriveCommandSwitch& commands,
+                                           parameters::ParameterCommands& parameters)
+    : m_context(context), m_view(view), m_commands(commands), m_parameters(parameters) {}
+
+void ConnectionController::load() {
+    // Selecting the entries runs their Click handlers as a user's choice would.
+    m_view.setListIndex(kPortList, 0);
+    combo1Click(kPortList);
+    m_view.setListIndex(kBaudList, 2);
+    combo1Click(kBaudList);
+    m_view.setListEnabled(kPortList, true);
+    m_view.setListEnabled(kBaudList, false);
+    m_view.setOpenPortCaption(QStringLiteral("Open"));
+    if (m_context.link.port().isOpen()) {
+        m_view.setOpenPortCaption(QStringLiteral("Close"));
+        m_view.setListEnabled(kPortList, false);
+    }
+}
+
+void ConnectionController::combo1Click(int index) {
+    link::LinkState& link = m_context.state.link;
+    const int selected = m_view.listIndex(index);
+    if (index == kPortList) {
+        if (selected < 0 || selected >= static_cast<int>(kPortEntries.size())) return;
+        link.PortNumber = static_cast<std::uint8_t>(kPortEntries[selected].itemData);
+    } else if (index == kBaudList) {
+        if (selected < 0 || selected >= static_cast<int>(kBaudEntries.size())) return;
+        link.PortSettings = QString::fromLatin1(kBaudEntries[selected].text) + kSettingsTail;
+    }
+}
+
+void ConnectionController::openPortClick() {
+    if (m_context.link.isBusy()) {
+        if (!m_clickHeldBack) {
+            m_clickHeldBack = true;
+            m_context.link.whenIdle(m_alive, [this] {
+                m_clickHeldBack = false;
+                openPortClick();
+            });
+        }
+        return;
+    }
+    if (m_context.link.port().isOpen()) {
+        closeThePort();
+    } else {
+        openThePort();
+    }
+}
+
+void ConnectionController::openThePort() {
+    link::LinkState& link = m_context.state.link;
+    // Binary input is the only mode the port has: reads return the raw bytes.
+    const link::OpenResult opened = m_context.link.port().open(link.PortNumber, link.PortSettings);
+    if (!opened.ok) {
+        QString detail = opened.reason;
+        if (!opened.hint.isEmpty()) {
+            detail += (detail.isEmpty() ? QString() : QStringLiteral("\n\n")) + opened.hint;
+        }
+        m_context.link.messages().show({kComNotFound, kComNotFoundTitle, link::MessageButtons::Ok,
+                                        link::MessageIcon::Warning, detail});
+        return;
+    }
+    link.BaudKilo = baudKiloFromSettings(link.PortSettings);
+    m_view.setOpenPortCaption(QStringLiteral("Close"));
+    m_view.setListEnabled(kPortList, false);
+    m_commands.setDriveCommandsEnabled(true);
+    {
+        // The read reports its own failure; the dialog unloads after it either way.
+        m_reading = true;
+        link::BusyScope busy(m_view.busyPointer());
+        m_parameters.ReadAllParameters();
+        m_reading = false;
+    }
+    m_view.unload();
+}
+
+void ConnectionController::closeThePort() {
+    m_commands.setDriveCommandsEnabled(false);
+    m_context.link.port().close();
+    m_view.setOpenPortCaption(QStringLiteral("Open"));
+    m_view.setListEnabled(kPortList, true);
+    m_view.unload();
+}
+
+}  // namespace veltrane::ui::main

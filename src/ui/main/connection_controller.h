@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <QString>
+
+#include "parameters/parameter_commands.h"
+#include "ui/main/connection_view.h"
+#include "ui/main/drive_command_switch.h"
+#include "ui/toolkit/ui_context.h"
+
+namespace veltrane::ui::main {
+
+struct ListEntry {
+    const char* text;
+    int itemData;
+};
+
+// `combo1(0)`: "COM1" .. "COM12" with the port numbers 1 .. 12.
+inline constexpr int kPortList = 0;
+inline constexpr std::array<ListEntry, 12> kPortEntries{{
+    {"COM1", 1},
+    {"COM2", 2},
+    {"COM3", 3},
+    {"COM4", 4},
+    {"COM5", 5},
+    {"COM6", 6},
+    {"COM7", 7},
+    {"COM8", 8},
+    {"COM9", 9},
+    {"COM10", 10},
+    {"COM11", 11},
+    {"COM12", 12},
+}};
+// `combo1(1)`: the baud rates; the dialog always selects 38400 and disables the list.
+inline constexpr int kBaudList = 1;
+inline constexpr std::array<ListEntry, 3> kBaudEntries{{
+    {"9600", 9600},
+    {"19200", 19200},
+    {"38400", 38400},
+}};
+
+// The settings string after the baud text: no parity, 8 data bits, 2 stop bits.
+inline const QString kSettingsTail = QStringLiteral(",n,8,2");
+
+inline const QString kComNotFound =
+    QStringLiteral("Com Not found! Please confirm connection and reconnect!");
+inline const QString kComNotFoundTitle = QStringLiteral("Com Err!");
+
+// BaudKilo from a settings string: its leading number divided by 1000, remainder dropped
+// ("38400,n,8,2" -> 38, "9600,n,8,2" -> 9). 0 when the string starts with no number.
+std::int16_t baudKiloFromSettings(const QString& settings);
+
+// The connection dialog `Form2` "Connect to Drive": the only place where the port opens and
+// closes, where PortNumber and PortSettings are used and where BaudKilo is set.
+//
+// Open and Close chosen while the link is busy (a tool window's transaction after the port
+// was closed under it, or the dialog's own read) are held back until the link is free, so a
+// port never opens or closes under a transaction that is waiting for its reply.
+class ConnectionController {
+public:
+    ConnectionController(UiContext context, ConnectionView& view, DriveCommandSwitch& commands,
+                         parameters::ParameterCommands& parameters);
+    ConnectionController(const ConnectionController&) = delete;
+    ConnectionController& operator=(const ConnectionController&) = delete;
+
+    // Each load starts from "COM1" and "38400", also while the port is open on another number.
+    void load();
+    // `combo1` Click for the list with this index.
+    void combo1Click(int index);
+    // `openPort` Click: opens the closed port or closes the open one.
+    void openPortClick();
+
+    // True from the open until the read after it has ended; the dialog must not go away
+    // under it.
+    bool isReading() const { return m_reading; }
+
+private:
+    void openThePort();
+    void closeThePort();
+
+    UiContext m_context;
+    ConnectionView& m_view;
+    DriveCommandSwitch& m_commands;
+    parameters::ParameterCommands& m_parameters;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    bool m_clickHeldBack = false;
+    bool m_reading = false;
+};
+
+}  // namespace veltrane::ui::main

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include <QWidget>
+
+#include "ui/main/connection_controller.h"
+#include "ui/toolkit/widget_busy_pointer.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace veltrane::ui::main {
+
+// The connection dialog `Form2` "Connect to Drive". It loads (runs the controller's load)
+// when it is made, and is unloaded by the controller after every successful Open or Close.
+class Form2 final : public QWidget, public ConnectionView {
+    Q_OBJECT
+public:
+    // describePort gives the device behind a port number, shown as the entry's tooltip.
+    Form2(UiContext context, DriveCommandSwitch& commands,
+          parameters::ParameterCommands& parameters, std::function<QString(int)> describePort,
+          QWidget* parent = nullptr);
+    ~Form2() override;
+
+    ConnectionController& controller() { return m_controller; }
+    QLabel* Label1(int index) const { return m_Label1[index]; }
+    QComboBox* combo1(int index) const { return m_combo1[index]; }
+    QPushButton* openPort() const { return m_openPort; }
+    bool isUnloaded() const { return m_unloaded; }
+
+    // ConnectionView
+    void setListIndex(int list, int index) override;
+    int listIndex(int list) const override;
+    void setListEnabled(int list, bool enabled) override;
+    void setOpenPortCaption(const QString& caption) override;
+    link::BusyPointer& busyPointer() override { return m_busy; }
+    void unload() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::array<QLabel*, 2> m_Label1{};
+    std::array<QComboBox*, 2> m_combo1{};
+    QPushButton* m_openPort;
+    WidgetBusyPointer m_busy;
+    ConnectionController m_controller;
+    bool m_unloading = false;
+    bool m_unloaded = false;
+};
+
+// The tooltip of a port entry: the device it opens, or why there is none.
+QString portTooltip(int portNumber, const QString& device);
+
+}  // namespace veltrane::ui::main

@@ -1,0 +1,233 @@
+#include "ui/main/main_window.h"
+
+#include <vector>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+
+#include "link/port_names.h"
+#include "ui/main/about_window.h"
+#include "ui/main/connection_dialog.h"
+#include "ui/main/drive_information_window.h"
+#include "ui/main/info_windows.h"
+#include "ui/main/product_icon.h"
+#include "ui/toolkit/twips.h"
+
+namespace veltrane::ui::main {
+
+QRect mainWindowGeometry(const QRect& screen) {
+    QRect place(QPoint(0, 0), twipsSizeToPixels(12900, 8805));
+    place.moveCenter(screen.center());
+    return place;
+}
+
+MDIForm1::MDIForm1(UiContext context, StatusLampPanel& lamp, QWidget* parent)
+    : QMainWindow(parent),
+      m_context(context),
+      m_area(new QMdiArea(this)),
+      m_busy(this),
+      m_dialogs(this),
+      m_describePort(link::resolvePortDevice),
+      m_controller(context, *this) {
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(QStringLiteral("Veltrane for QZ318-RL"));
+    setWindowIcon(productIcon());
+    // The area keeps the system's application-workspace colour.
+    m_area->setObjectName(QStringLiteral("MDIClient"));
+    setCentralWidget(m_area);
+    buildMenus();
+    buildStatusBar(lamp);
+    registerOwnWindows();
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    setGeometry(mainWindowGeometry(screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768)));
+
+    m_controller.load();
+}
+
+MDIForm1::~MDIForm1() {
+    // Windows still loaded go while the controller they refer to is still here.
+    std::vector<QPointer<QWidget>> windows;
+    for (auto& [kind, window] : m_loaded) windows.push_back(window);
+    for (QMdiSubWindow* frame : m_area->subWindowList()) windows.emplace_back(frame);
+    m_loaded.clear();
+    for (const QPointer<QWidget>& window : windows) delete window.data();
+}
+
+void MDIForm1::buildMenus() {
+    for (const MenuDesign& design : menuDesign()) {
+        QMenu* menu = menuBar()->addMenu(
+            QString::fromLatin1(design.caption.data(), qsizetype(design.caption.size())));
+        menu->setObjectName(QString::fromLatin1(design.name.data(), qsizetype(design.name.size())));
+        for (const MenuItemDesign& item : design.entries) {
+            QAction* action = menu->addAction(
+                QString::fromLatin1(item.caption.data(), qsizetype(item.caption.size())));
+            action->setObjectName(
+                QString::fromLatin1(item.name.data(), qsizetype(item.name.size())));
+            action->setVisible(item.visible);
+            action->setEnabled(item.enabled);
+            const MenuEntry entry = item.entry;
+            connect(action, &QAction::triggered, this,
+                    [this, entry] { m_controller.choose(entry); });
+            m_actions[entry] = action;
+        }
+    }
+}
+
+void MDIForm1::buildStatusBar(StatusLampPanel& lamp) {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    // The program sets no panel texts; the first panel only keeps the lamp in the second.
+    auto* first = new QLabel(bar);
+    first->setObjectName(QStringLiteral("Panel1"));
+    first->setMinimumWidth(twipsToPixels(1440));
+    bar->addWidget(first);
+    if (QLabel* picture = lamp.label()) bar->addWidget(picture);
+    lamp.show(link::kLampIdle);
+}
+
+void MDIForm1::registerOwnWindows() {
+    registerWindow(
+        WindowKind::Connection,
+        [this](QWidget* parent) -> QWidget* {
+            return new Form2(m_context, m_controller, m_controller.commands(), m_describePort,
+                             parent);
+        },
+        SubWindowFrame::Fixed);
+    registerWindow(
+        WindowKind::DriveInformation,
+        [](QWidget* parent) -> QWidget* { return new FrmDriveInformation(parent); },
+        SubWindowFrame::FixedImmovable);
+    registerWindow(
+        WindowKind::About, [](QWidget* parent) -> QWidget* { return new Info(parent); },
+        SubWindowFrame::FixedImmovable);
+}
+
+void MDIForm1::registerWindow(WindowKind kind, WindowFactory factory, SubWindowFrame frame) {
+    m_factories[kind] = Registration{std::move(factory), frame};
+}
+
+void MDIForm1::setPortDescriber(std::function<QString(int)> describe) {
+    m_describePort = std::move(describe);
+}
+
+QAction* MDIForm1::entryAction(MenuEntry entry) const {
+    const auto found = m_actions.find(entry);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+void MDIForm1::setEntryEnabled(MenuEntry entry, bool enabled) {
+    if (QAction* action = entryAction(entry)) action->setEnabled(enabled);
+}
+
+bool MDIForm1::hasWindow(WindowKind kind) const {
+    const auto found = m_factories.find(kind);
+    return found != m_factories.end() && found->second.factory;
+}
+
+QWidget* MDIForm1::loadedWindow(WindowKind kind) const {
+    const auto found = m_loaded.find(kind);
+    if (found == m_loaded.end() || !found->second) return nullptr;
+    // A top-level window that has closed is hidden until it is deleted.
+    if (kind == WindowKind::Offset && !found->second->isVisible()) return nullptr;
+    return found->second.data();
+}
+
+Form2* MDIForm1::connectionDialog() const {
+    auto* frame = qobject_cast<QMdiSubWindow*>(loadedWindow(WindowKind::Connection));
+    return frame ? qobject_cast<Form2*>(frame->widget()) : nullptr;
+}
+
+void MDIForm1::bringToFront(QWidget* window) {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window); frame && frame->mdiArea() == m_area) {
+        if (frame->isMinimized()) frame->showNormal();
+        m_area->setActiveSubWindow(frame);
+        frame->raise();
+        return;
+    }
+    if (window->isMinimized()) window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void MDIForm1::forget(WindowKind kind, QWidget* window) {
+    const auto found = m_loaded.find(kind);
+    if (found != m_loaded.end() && found->second == window) m_loaded.erase(found);
+}
+
+void MDIForm1::showWindow(WindowKind kind) {
+    if (QWidget* loaded = loadedWindow(kind)) {
+        bringToFront(loaded);
+        return;
+    }
+    const auto registration = m_factories.find(kind);
+    if (registration == m_factories.end() || !registration->second.factory) return;
+    QWidget* content = registration->second.factory(this);
+    if (!content) return;
+
+    if (kind == WindowKind::Offset) {
+        // The offset window stands on its own beside the main window.
+        content->setParent(this, Qt::Window);
+        content->setAttribute(Qt::WA_DeleteOnClose);
+        m_loaded[kind] = content;
+        content->show();
+        return;
+    }
+
+    auto* frame = qobject_cast<MdiSubWindow*>(content);
+    if (!frame) frame = new MdiSubWindow(content, registration->second.frame);
+    m_area->addSubWindow(frame);
+    m_loaded[kind] = frame;
+    connect(frame, &MdiSubWindow::closed, this, [this, kind, frame] { forget(kind, frame); });
+    if (kind == WindowKind::DriveInformation || kind == WindowKind::About) {
+        frame->placeAt(twipsToPixels(kInfoWindowLeftTwips, kInfoWindowTopTwips));
+    }
+    frame->show();
+    m_area->setActiveSubWindow(frame);
+}
+
+void MDIForm1::portLost(const QString& reason) {
+    m_controller.portLost(reason);
+    if (Form2* dialog = connectionDialog()) {
+        if (!dialog->controller().isReading()) dialog->controller().load();
+    }
+}
+
+void MDIForm1::closeLater() {
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void MDIForm1::closeEvent(QCloseEvent* event) {
+    if (!m_controller.queryClose()) {
+        event->ignore();
+        return;
+    }
+    if (m_controller.isShutDown()) {
+        event->accept();
+        return;
+    }
+    // The child windows close first, each with its own close handling; one that refuses
+    // keeps the main window open.
+    m_area->closeAllSubWindows();
+    bool refused = false;
+    for (QMdiSubWindow* frame : m_area->subWindowList()) refused = refused || frame->isVisible();
+    if (QWidget* offset = loadedWindow(WindowKind::Offset)) {
+        refused = !offset->close() || refused;
+    }
+    if (refused) {
+        event->ignore();
+        return;
+    }
+    m_controller.shutDown();
+    event->accept();
+}
+
+}  // namespace veltrane::ui::main

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <map>
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "ui/main/main_window_controller.h"
+#include "ui/main/main_window_view.h"
+#include "ui/main/mdi_sub_window.h"
+#include "ui/toolkit/qt_file_dialogs.h"
+#include "ui/toolkit/status_lamp_panel.h"
+#include "ui/toolkit/widget_busy_pointer.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+
+namespace veltrane::ui::main {
+
+class Form2;
+
+// The main window `MDIForm1` "Veltrane for QZ318-RL": the menus, the area that holds the
+// tool windows, and the status bar with the lamp in its second panel.
+class MDIForm1 final : public QMainWindow, public MainWindowView {
+    Q_OBJECT
+public:
+    // Makes the window of a kind; parent is the main window. The window's title becomes the
+    // caption of the frame around it.
+    using WindowFactory = std::function<QWidget*(QWidget* parent)>;
+
+    MDIForm1(UiContext context, StatusLampPanel& lamp, QWidget* parent = nullptr);
+    ~MDIForm1() override;
+
+    // Tool windows register here as they come; a kind without a factory shows nothing.
+    // frame is how the window sits inside the main window (the offset window is always a
+    // separate top-level window).
+    void registerWindow(WindowKind kind, WindowFactory factory,
+                        SubWindowFrame frame = SubWindowFrame::Fixed);
+    // The device behind a port number, for the connection dialog's tooltips.
+    void setPortDescriber(std::function<QString(int)> describe);
+
+    MainWindowController& controller() { return m_controller; }
+    // The serial line went away under the open port: the menus go to the disconnected state,
+    // a loaded connection dialog starts afresh ("Open"), and the user is told once.
+    void portLost(const QString& reason);
+    const UiContext& context() const { return m_context; }
+    QAction* entryAction(MenuEntry entry) const;
+    QMdiArea* mdiArea() const { return m_area; }
+    // The loaded window of a kind (its frame inside the main window, or the top-level
+    // window); null when it is not loaded.
+    QWidget* loadedWindow(WindowKind kind) const;
+    // The connection dialog, when it is loaded.
+    Form2* connectionDialog() const;
+
+    // MainWindowView
+    void setEntryEnabled(MenuEntry entry, bool enabled) override;
+    bool hasWindow(WindowKind kind) const override;
+    void showWindow(WindowKind kind) override;
+    link::BusyPointer& busyPointer() override { return m_busy; }
+    parameters::FileDialogs& fileDialogs() override { return m_dialogs; }
+    void closeLater() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Registration {
+        WindowFactory factory;
+        SubWindowFrame frame;
+    };
+
+    void buildMenus();
+    void buildStatusBar(StatusLampPanel& lamp);
+    void registerOwnWindows();
+    void bringToFront(QWidget* window);
+    void forget(WindowKind kind, QWidget* window);
+
+    UiContext m_context;
+    QMdiArea* m_area;
+    WidgetBusyPointer m_busy;
+    QtFileDialogs m_dialogs;
+    std::function<QString(int)> m_describePort;
+    std::map<MenuEntry, QAction*> m_actions;
+    std::map<WindowKind, Registration> m_factories;
+    std::map<WindowKind, QPointer<QWidget>> m_loaded;
+    MainWindowController m_controller;
+};
+
+// The main window's size and place: 12900 x 8805 twips, centred on the screen.
+QRect mainWindowGeometry(const QRect& screen);
+
+}  // namespace veltrane::ui::main

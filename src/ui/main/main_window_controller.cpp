@@ -1,0 +1,228 @@
+#include "ui/main/main_window_controller.h"
+
+#include "parameters/parameter_file.h"
+
+namespace veltrane::ui::main {
+
+MainWindowController::MainWindowController(UiContext context, MainWindowView& view)
+    : m_context(context),
+      m_view(view),
+      m_commands(context.state, context.link, view.busyPointer()) {}
+
+MainWindowController::~MainWindowController() = default;
+
+void MainWindowController::load() {
+    m_context.state.ToolWindowOpen = false;
+    m_context.state.OpenToolWindows.fill(false);
+    setDriveCommandsEnabled(false);
+    parameters::BuildParameterNames(m_context.state);
+}
+
+void MainWindowController::setDriveCommandsEnabled(bool enabled) {
+    for (MenuEntry entry : driveCommands()) m_view.setEntryEnabled(entry, enabled);
+}
+
+bool MainWindowController::talksToDrive(MenuEntry entry) {
+    switch (entry) {
+        case MenuEntry::ErrorLog:
+        case MenuEntry::I_test:
+        case MenuEntry::P_test:
+        case MenuEntry::ZeroPointDebug:
+        case MenuEntry::ConfigDrive:
+        case MenuEntry::ReadDriveSetting:
+        case MenuEntry::SaveToDrive:
+        case MenuEntry::WriteEEPROM:
+        case MenuEntry::RestoreFactorySetting:
+            return true;
+        case MenuEntry::OpenFile:
+        case MenuEntry::saveas:
+        case MenuEntry::exit:
+        case MenuEntry::DriveInformation:
+        case MenuEntry::ConnectToDerive:
+        case MenuEntry::contactUs:
+            return false;
+    }
+    return false;
+}
+
+void MainWindowController::choose(MenuEntry entry) {
+    if (m_stage != Stage::Running) return;
+    if (talksToDrive(entry) && m_context.link.isBusy()) {
+        if (m_heldBack.insert(entry).second) {
+            m_context.link.whenIdle(m_alive, [this, entry] {
+                m_heldBack.erase(entry);
+                if (m_stage == Stage::Running) run(entry);
+            });
+        }
+        return;
+    }
+    run(entry);
+}
+
+void MainWindowController::run(MenuEntry entry) {
+    switch (entry) {
+        case MenuEntry::OpenFile:
+            parameters::LoadParameterFile(m_context.state, m_view.fileDialogs(),
+                                          m_context.link.messages());
+            return;
+        case MenuEntry::saveas:
+            parameters::SaveParameterFile(m_context.state, m_view.fileDialogs(),
+                                          m_context.link.messages());
+            return;
+        case MenuEntry::exit:
+            m_view.closeLater();
+            return;
+        case MenuEntry::ErrorLog:
+            errorLog();
+            return;
+        case MenuEntry::I_test:
+            currentLoopTuning();
+            return;
+        case MenuEntry::P_test:
+            property();
+            return;
+        case MenuEntry::DriveInformation:
+            m_view.showWindow(WindowKind::DriveInformation);
+            return;
+        case MenuEntry::contactUs:
+            m_view.showWindow(WindowKind::About);
+            return;
+        case MenuEntry::ConnectToDerive:
+            m_view.showWindow(WindowKind::Connection);
+            return;
+        case MenuEntry::ZeroPointDebug:
+            m_view.showWindow(WindowKind::Offset);
+            return;
+        case MenuEntry::ConfigDrive:
+            m_view.showWindow(WindowKind::ConfigDrive);
+            return;
+        case MenuEntry::ReadDriveSetting:
+        case MenuEntry::SaveToDrive:
+        case MenuEntry::WriteEEPROM:
+        case MenuEntry::RestoreFactorySetting:
+            runParameterCommand(entry);
+            return;
+    }
+}
+
+void MainWindowController::runParameterCommand(MenuEntry entry) {
+    // The whole command, its closing message included, is one sequence: a command held back
+    // meanwhile follows after that message rather than before it.
+    link::DriveLink::Sequence sequence(m_context.link);
+    switch (entry) {
+        case MenuEntry::ReadDriveSetting:
+            m_commands.ReadDriveSetting();
+            return;
+        case MenuEntry::SaveToDrive:
+            m_commands.SaveParametersToDrive();
+            return;
+        case MenuEntry::WriteEEPROM:
+            m_commands.WriteEeprom();
+            return;
+        case MenuEntry::RestoreFactorySetting:
+            m_commands.RestoreFactorySettings();
+            return;
+        default:
+            return;
+    }
+}
+
+bool MainWindowController::portOpen() const {
+    return m_context.link.port().isOpen();
+}
+
+void MainWindowController::tell(const QString& text, const QString& title) {
+    m_context.link.messages().show({text, title});
+}
+
+void MainWindowController::openExclusive(WindowKind kind) {
+    // A command whose window the program does not have yet shows nothing and leaves the
+    // rule as it was; setting the flag would lock the other tool windows out for good.
+    if (!m_view.hasWindow(kind)) return;
+    // Set before the window loads: a second exclusive command chosen during the load (its
+    // waits run window events) is told to shut the other window first.
+    m_context.state.ToolWindowOpen = true;
+    m_view.showWindow(kind);
+}
+
+void MainWindowController::errorLog() {
+    if (!portOpen()) {
+        tell(kConfigureComFirst, kComErrorTitle);
+    } else if (!m_context.state.ToolWindowOpen) {
+        openExclusive(WindowKind::ErrorLog);
+    } else {
+        // The error log has no flag of its own: choosing it again while it is open gets the
+        // same answer as any other window open.
+        tell(kShutOtherWindowFirst, kPromptTitle);
+    }
+}
+
+void MainWindowController::currentLoopTuning() {
+    if (!portOpen()) {
+        tell(kConfigureComFirst, kComErrorTitle);
+    } else if (!m_context.state.ToolWindowOpen) {
+        openExclusive(WindowKind::CurrentLoop);
+    } else if (m_context.state.OpenToolWindows[1]) {
+        // Already open: nothing.
+    } else {
+        tell(kShutOtherWindowFirst, kPromptTitle);
+    }
+}
+
+void MainWindowController::property() {
+    link::BusyPointer& busy = m_view.busyPointer();
+    busy.setBusy(true);
+    if (!portOpen()) {
+        busy.setBusy(false);
+        tell(kConfigureComFirst, kComErrorTitle);
+    } else if (!m_context.state.ToolWindowOpen) {
+        // The property window's load talks to the drive under the hourglass.
+        openExclusive(WindowKind::Property);
+        busy.setBusy(false);
+    } else if (m_context.state.OpenToolWindows[3]) {
+        busy.setBusy(false);
+    } else {
+        tell(kShutOtherWindowFirst, kPromptTitle);
+        busy.setBusy(false);
+    }
+}
+
+void MainWindowController::portLost(const QString& reason) {
+    setDriveCommandsEnabled(false);
+    link::Message message{kConnectionLost, kComErrorTitle, link::MessageButtons::Ok,
+                          link::MessageIcon::Warning,
+                          reason + QStringLiteral("\n\nCheck the cable and the adapter, then "
+                                                  "open the port again in Drive > Connect To "
+                                                  "Drive.")};
+    // Whatever was talking to the drive fails first and reports in its own words.
+    m_context.link.whenIdle(m_alive, [this, message] {
+        if (m_stage == Stage::Running) m_context.link.messages().show(message);
+    });
+}
+
+bool MainWindowController::queryClose() {
+    if (m_stage == Stage::Closed) return true;
+    if (m_stage == Stage::ShuttingDown) return false;
+    if (m_context.link.isBusy()) {
+        if (!m_closeHeldBack) {
+            m_closeHeldBack = true;
+            m_context.link.whenIdle(m_alive, [this] {
+                m_closeHeldBack = false;
+                // The code that ended the transaction is still on the stack.
+                m_view.closeLater();
+            });
+        }
+        return false;
+    }
+    return true;
+}
+
+void MainWindowController::shutDown() {
+    if (m_stage != Stage::Running) return;
+    m_stage = Stage::ShuttingDown;
+    m_context.link.WaitMs(500);
+    if (m_context.link.port().isOpen()) m_context.link.port().close();
+    m_stage = Stage::Closed;
+}
+
+}  // namespace veltrane::ui::main

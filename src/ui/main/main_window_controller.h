@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <set>
+
+#include <QString>
+
+#include "parameters/parameter_commands.h"
+#include "ui/main/drive_command_switch.h"
+#include "ui/main/main_window_view.h"
+#include "ui/toolkit/ui_context.h"
+
+namespace veltrane::ui::main {
+
+// The main window `MDIForm1`: start-up, the menu commands, the one-tool-window rule and
+// shut-down.
+//
+// The drive commands and the windows whose load talks to the drive are held back while the
+// link is busy: a command chosen in the middle of another window's transaction, sequence or
+// the connection dialog's read waits (link.whenIdle) and runs once the link is free, so its
+// frames never interleave with the ones in progress. Choosing the same command again while
+// it waits does not queue it twice. Commands that do not touch the drive (files, the
+// information windows, the connection dialog) run at once.
+class MainWindowController final : public DriveCommandSwitch {
+public:
+    MainWindowController(UiContext context, MainWindowView& view);
+    ~MainWindowController() override;
+    MainWindowController(const MainWindowController&) = delete;
+    MainWindowController& operator=(const MainWindowController&) = delete;
+
+    // The window's load: no tool window open, the drive commands disabled, ParameterNames.
+    void load();
+    // The user chose a menu entry.
+    void choose(MenuEntry entry);
+    void setDriveCommandsEnabled(bool enabled) override;
+
+    // The serial line went away under the open port: the drive commands are switched off
+    // and the user is told once, after whatever was talking to the drive has given up.
+    void portLost(const QString& reason);
+
+    // The window is asked to close. False while the drive is talking: the close is held back
+    // and asked again (closeLater) once the link is free. Also false while shutting down.
+    bool queryClose();
+    // The unload, after the tool windows have closed: WaitMs(500), then close the port.
+    void shutDown();
+
+    parameters::ParameterCommands& commands() { return m_commands; }
+    bool isShutDown() const { return m_stage == Stage::Closed; }
+
+private:
+    enum class Stage { Running, ShuttingDown, Closed };
+
+    static bool talksToDrive(MenuEntry entry);
+    void run(MenuEntry entry);
+    void runParameterCommand(MenuEntry entry);
+    void errorLog();
+    void currentLoopTuning();
+    void property();
+    void openExclusive(WindowKind kind);
+    bool portOpen() const;
+    void tell(const QString& text, const QString& title);
+
+    UiContext m_context;
+    MainWindowView& m_view;
+    parameters::ParameterCommands m_commands;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    std::set<MenuEntry> m_heldBack;
+    bool m_closeHeldBack = false;
+    Stage m_stage = Stage::Running;
+};
+
+// The messages of the one-tool-window rule.
+inline const QString kConfigureComFirst = QStringLiteral("Please configure COM first!");
+inline const QString kComErrorTitle = QStringLiteral("Com Error!");
+inline const QString kShutOtherWindowFirst =
+    QStringLiteral("Please shut down the other window first!");
+inline const QString kPromptTitle = QStringLiteral("Prompt!");
+inline const QString kConnectionLost = QStringLiteral("The connection to the drive was lost.");
+
+}  // namespace veltrane::ui::main

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "link/services.h"
+#include "parameters/parameter_file.h"
+#include "ui/main/menu_design.h"
+#include "ui/main/window_kind.h"
+
+namespace veltrane::ui::main {
+
+// What the main window's controller needs of the window: its menu entries, the windows it
+// hosts, its busy pointer and its file dialogs.
+class MainWindowView {
+public:
+    virtual ~MainWindowView() = default;
+
+    virtual void setEntryEnabled(MenuEntry entry, bool enabled) = 0;
+
+    // Whether the program has a window of this kind (tool windows come one by one).
+    virtual bool hasWindow(WindowKind kind) const = 0;
+    // Shows the window, loading it when it is not loaded and bringing it to the front when
+    // it is. Does nothing for a kind the program has no window for.
+    virtual void showWindow(WindowKind kind) = 0;
+
+    // The hourglass over the main window.
+    virtual link::BusyPointer& busyPointer() = 0;
+    virtual parameters::FileDialogs& fileDialogs() = 0;
+
+    // Closes the main window once control is back in the event loop.
+    virtual void closeLater() = 0;
+};
+
+}  // namespace veltrane::ui::main

@@ -1,0 +1,76 @@
+#include "ui/main/mdi_sub_window.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QShowEvent>
+
+namespace veltrane::ui::main {
+
+MdiSubWindow::MdiSubWindow(QWidget* content, SubWindowFrame frame, QWidget* parent)
+    : QMdiSubWindow(parent), m_frame(frame) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (frame != SubWindowFrame::Sizable) {
+        setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                       Qt::MSWindowsFixedSizeDialogHint);
+        // The window menu offers only Close: no size, move, minimise or maximise.
+        auto* menu = new QMenu(this);
+        QAction* close = menu->addAction(tr("&Close"));
+        connect(close, &QAction::triggered, this, &QMdiSubWindow::close);
+        setSystemMenu(menu);
+    }
+    setWidget(content);
+}
+
+void MdiSubWindow::showEvent(QShowEvent* event) {
+    QMdiSubWindow::showEvent(event);
+    if (m_frame != SubWindowFrame::Sizable && widget()) {
+        // The window's client size plus the border and title bar the style draws; known
+        // only once the frame sits in the area and is polished.
+        const QSize client = widget()->minimumSize() == widget()->maximumSize()
+                                 ? widget()->minimumSize()
+                                 : widget()->sizeHint();
+        setFixedSize(client.grownBy(contentsMargins()));
+    }
+}
+
+void MdiSubWindow::placeAt(QPoint pos) {
+    m_place = pos;
+    m_placed = true;
+    move(pos);
+}
+
+void MdiSubWindow::closeEvent(QCloseEvent* event) {
+    QMdiSubWindow::closeEvent(event);
+    if (event->isAccepted()) Q_EMIT closed();
+}
+
+void MdiSubWindow::moveEvent(QMoveEvent* event) {
+    QMdiSubWindow::moveEvent(event);
+    if (m_frame == SubWindowFrame::FixedImmovable && m_placed && !m_restoring && pos() != m_place) {
+        // Dragging, the keyboard or the area's own arranging: back to where it belongs.
+        m_restoring = true;
+        move(m_place);
+        m_restoring = false;
+    }
+}
+
+void MdiSubWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (m_frame == SubWindowFrame::FixedImmovable && (event->buttons() & Qt::LeftButton)) {
+        event->accept();  // no dragging by the title bar
+        return;
+    }
+    QMdiSubWindow::mouseMoveEvent(event);
+}
+
+void MdiSubWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    // A double click on the title bar would maximise or shade a fixed window.
+    if (m_frame != SubWindowFrame::Sizable) {
+        event->accept();
+        return;
+    }
+    QMdiSubWindow::mouseDoubleClickEvent(event);
+}
+
+}  // namespace veltrane::ui::main

@@ -1,0 +1,265 @@
+// The connection dialog's controller against a fake dialog, the main window's controller
+// and the simulated drive.
+
+#include <gtest/gtest.h>
+
+#include "main_fakes.h"
+#include "support/rig.h"
+#include "ui/main/connection_controller.h"
+#include "ui/main/main_window_controller.h"
+
+namespace veltrane::testing {
+namespace {
+
+using ui::main::ConnectionController;
+using ui::main::kBaudList;
+using ui::main::kPortList;
+using ui::main::MainWindowController;
+using ui::main::MenuEntry;
+
+const QString kComNotFound =
+    QStringLiteral("Com Not found! Please confirm connection and reconnect!");
+
+bool allDriveCommands(const FakeMainWindowView& view, bool enabled) {
+    for (MenuEntry entry : ui::main::driveCommands()) {
+        if (view.enabled.at(entry) != enabled) return false;
+    }
+    return true;
+}
+
+struct ConnectionFixture : ::testing::Test {
+    ConnectionFixture() {
+        // The program starts with the port closed and no baud rate.
+        rig.drive.close();
+        rig.app.link.BaudKilo = 0;
+        main.load();
+    }
+
+    // Loading the dialog again makes a new controller over a fresh dialog.
+    ConnectionController& loadDialog() {
+        dialogView = std::make_unique<FakeConnectionView>(log);
+        dialog =
+            std::make_unique<ConnectionController>(context, *dialogView, main, main.commands());
+        dialog->load();
+        return *dialog;
+    }
+
+    void choosePort(int index) {
+        dialogView->setListIndex(kPortList, index);
+        dialog->combo1Click(kPortList);
+    }
+
+    Rig rig;
+    EventLog log;
+    ui::UiContext context{rig.app, rig.link};
+    FakeMainWindowView mainView{log};
+    MainWindowController main{context, mainView};
+    std::unique_ptr<FakeConnectionView> dialogView;
+    std::unique_ptr<ConnectionController> dialog;
+};
+
+TEST(BaudKilo, IsTheLeadingNumberDividedByAThousand) {
+    const struct {
+        const char* settings;
+        int kilo;
+    } cases[] = {
+        {"38400,n,8,2", 38}, {"19200,n,8,2", 19}, {"9600,n,8,2", 9},
+        {"999,n,8,2", 0},    {",n,8,2", 0},       {"", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::main::baudKiloFromSettings(QString::fromLatin1(c.settings)), c.kilo)
+            << c.settings;
+    }
+}
+
+TEST_F(ConnectionFixture, FirstOpeningShowsCom1And38400AndOpenReadsTheSet) {
+    loadDialog();
+    EXPECT_EQ(dialogView->index[kPortList], 0);
+    EXPECT_EQ(dialogView->index[kBaudList], 2);
+    EXPECT_TRUE(dialogView->listEnabled[kPortList]);
+    EXPECT_FALSE(dialogView->listEnabled[kBaudList]);
+    EXPECT_EQ(dialogView->caption, QStringLiteral("Open"));
+    EXPECT_EQ(rig.app.link.PortNumber, 1);
+    EXPECT_EQ(rig.app.link.PortSettings, QStringLiteral("38400,n,8,2"));
+
+    rig.drive.model().setReg(31, 1034);
+    rig.drive.model().setReg(32, 16);
+    bool busyDuringRead = false;
+    bool commandsOnDuringRead = false;
+    rig.clock.at(rig.clock.nowUs() + 1'000'000, [&] {
+        busyDuringRead = dialogView->busy.busy;
+        commandsOnDuringRead = allDriveCommands(mainView, true);
+    });
+    dialog->openPortClick();
+
+    EXPECT_TRUE(rig.drive.isOpen());
+    EXPECT_EQ(rig.drive.lastOpenedPort(), 1);
+    EXPECT_EQ(rig.drive.lastSettings(), QStringLiteral("38400,n,8,2"));
+    EXPECT_EQ(rig.app.link.BaudKilo, 38);
+    EXPECT_EQ(dialogView->caption, QStringLiteral("Close"));
+    EXPECT_FALSE(dialogView->listEnabled[kPortList]);
+    EXPECT_TRUE(allDriveCommands(mainView, true));
+    EXPECT_TRUE(busyDuringRead) << "the hourglass covers the dialog during the read";
+    EXPECT_TRUE(commandsOnDuringRead) << "the drive commands are on before the read";
+    // The sixteen registers, one read each, in the set's order.
+    const auto requests = rig.drive.requests();
+    ASSERT_EQ(requests.size(), 16u);
+    EXPECT_EQ(link::toHex(link::Bytes(requests[2].begin(), requests[2].begin() + 6)),
+              "01 03 00 1F 00 01");
+    EXPECT_FLOAT_EQ(rig.app.DriveParameters[2], 1.01F);
+    EXPECT_FLOAT_EQ(rig.app.DriveParameters[3], 16.0F);
+    EXPECT_EQ(log.events, (QStringList{"busy", "normal", "unload"}));
+    EXPECT_TRUE(rig.messages.shown.empty());
+}
+
+TEST_F(ConnectionFixture, Com5OpensPortFiveWithTheSameSettings) {
+    loadDialog();
+    choosePort(4);
+    EXPECT_EQ(rig.app.link.PortNumber, 5);
+    dialog->openPortClick();
+    EXPECT_EQ(rig.drive.lastOpenedPort(), 5);
+    EXPECT_EQ(rig.drive.lastSettings(), QStringLiteral("38400,n,8,2"));
+    EXPECT_EQ(dialogView->unloads, 1);
+}
+
+TEST_F(ConnectionFixture, APortThatDoesNotExistWarnsAndChangesNothing) {
+    rig.drive.setOpenFailure(QStringLiteral("/dev/ttyUSB7: No such file or directory"));
+    loadDialog();
+    dialog->openPortClick();
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    const link::Message& m = rig.messages.shown[0];
+    EXPECT_EQ(m.text, kComNotFound);
+    EXPECT_EQ(m.title, QStringLiteral("Com Err!"));
+    EXPECT_EQ(m.icon, link::MessageIcon::Warning);
+    EXPECT_EQ(m.buttons, link::MessageButtons::Ok);
+    EXPECT_EQ(m.detail, QStringLiteral("/dev/ttyUSB7: No such file or directory"));
+    EXPECT_FALSE(rig.drive.isOpen());
+    EXPECT_EQ(dialogView->caption, QStringLiteral("Open"));
+    EXPECT_TRUE(dialogView->listEnabled[kPortList]);
+    EXPECT_EQ(dialogView->unloads, 0) << "the dialog stays";
+    EXPECT_TRUE(allDriveCommands(mainView, false));
+    EXPECT_EQ(rig.app.link.BaudKilo, 0);
+    EXPECT_TRUE(rig.drive.requests().empty());
+}
+
+// A port that refuses with a reason and a hint: both reach the message's detail text.
+class RefusingPort final : public link::SerialPort {
+public:
+    link::OpenResult result;
+    link::OpenResult open(int, const QString&) override { return result; }
+    void close() override {}
+    bool isOpen() const override { return false; }
+    void discardOutput() override {}
+    void discardInput() override {}
+    int bytesWaiting() override { return 0; }
+    link::Bytes readAll() override { return {}; }
+    void write(const link::Bytes&) override {}
+};
+
+TEST(ConnectionRefused, TheReasonAndTheHintAreTheDetailText) {
+    const struct {
+        QString reason;
+        QString hint;
+        QString detail;
+    } cases[] = {
+        {"/dev/ttyUSB0: Permission denied", "Add your user to the 'dialout' group.",
+         "/dev/ttyUSB0: Permission denied\n\nAdd your user to the 'dialout' group."},
+        {"/dev/ttyUSB0: Device or resource busy", "Another program may hold the port.",
+         "/dev/ttyUSB0: Device or resource busy\n\nAnother program may hold the port."},
+        {"There is no serial device for COM4.", "", "There is no serial device for COM4."},
+    };
+    for (const auto& c : cases) {
+        parameters::AppState app;
+        link::VirtualClock clock;
+        RefusingPort port;
+        port.result = {false, c.reason, c.hint};
+        RecordingMessages messages;
+        RecordingLamp lamp;
+        link::DriveLink link(app.link, port, clock, messages, lamp);
+        EventLog log;
+        FakeMainWindowView mainView(log);
+        MainWindowController main(ui::UiContext{app, link}, mainView);
+        FakeConnectionView view(log);
+        ConnectionController dialog(ui::UiContext{app, link}, view, main, main.commands());
+        dialog.load();
+        dialog.openPortClick();
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, kComNotFound);
+        EXPECT_EQ(messages.shown[0].detail, c.detail);
+    }
+}
+
+TEST_F(ConnectionFixture, APortWithNoDriveOpensTheReadFailsAndTheDialogCloses) {
+    rig.drive.setFault({sim::Fault::Silent});
+    loadDialog();
+    dialog->openPortClick();
+    EXPECT_TRUE(rig.drive.isOpen());
+    EXPECT_TRUE(allDriveCommands(mainView, true));
+    // Twelve attempts at the first register, then one message.
+    EXPECT_EQ(rig.drive.requests().size(), 12u);
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    EXPECT_EQ(rig.messages.shown[0].text, QStringLiteral("Please check connection and restart!"));
+    EXPECT_EQ(rig.messages.shown[0].title, QStringLiteral("Com Error!"));
+    EXPECT_TRUE(rig.app.link.CommFault);
+    EXPECT_EQ(dialogView->unloads, 1);
+    EXPECT_FALSE(dialogView->busy.busy);
+}
+
+TEST_F(ConnectionFixture, ReopeningWhileConnectedOnCom3ShowsCom1AndCloseClosesCom3) {
+    loadDialog();
+    choosePort(2);
+    dialog->openPortClick();
+    ASSERT_EQ(rig.drive.lastOpenedPort(), 3);
+    rig.drive.clearTraffic();
+
+    loadDialog();
+    EXPECT_EQ(dialogView->index[kPortList], 0) << "every load starts from COM1";
+    EXPECT_FALSE(dialogView->listEnabled[kPortList]);
+    EXPECT_EQ(dialogView->caption, QStringLiteral("Close"));
+    EXPECT_EQ(rig.app.link.PortNumber, 1);
+
+    dialog->openPortClick();
+    EXPECT_FALSE(rig.drive.isOpen());
+    EXPECT_TRUE(allDriveCommands(mainView, false));
+    EXPECT_EQ(dialogView->caption, QStringLiteral("Open"));
+    EXPECT_TRUE(dialogView->listEnabled[kPortList]);
+    EXPECT_EQ(dialogView->unloads, 1);
+    EXPECT_TRUE(rig.drive.requests().empty()) << "closing does not talk to the drive";
+
+    loadDialog();
+    dialog->openPortClick();
+    EXPECT_EQ(rig.drive.lastOpenedPort(), 1) << "the next Open uses port 1";
+}
+
+TEST_F(ConnectionFixture, CloseClickedDuringTheReadWaitsForTheReadToEnd) {
+    loadDialog();
+    bool portOpenWhenClicked = false;
+    rig.clock.at(rig.clock.nowUs() + 800'000, [&] {
+        portOpenWhenClicked = rig.drive.isOpen();
+        dialog->openPortClick();  // the button says "Close" by now
+    });
+    dialog->openPortClick();
+    EXPECT_TRUE(portOpenWhenClicked);
+    EXPECT_EQ(rig.drive.requests().size(), 16u) << "the read was not cut short";
+    EXPECT_TRUE(rig.messages.shown.empty());
+    EXPECT_FALSE(rig.drive.isOpen()) << "the held-back Close ran after the read";
+    EXPECT_TRUE(allDriveCommands(mainView, false));
+    EXPECT_EQ(dialogView->caption, QStringLiteral("Open"));
+}
+
+// "Save To Drive" is enabled as soon as the port opens, so it can be chosen during the
+// dialog's read; its writes follow the read instead of cutting into it.
+TEST_F(ConnectionFixture, SaveChosenDuringTheConnectionReadFollowsIt) {
+    loadDialog();
+    rig.clock.at(rig.clock.nowUs() + 1'200'000, [&] { main.choose(MenuEntry::SaveToDrive); });
+    dialog->openPortClick();
+    const auto requests = rig.drive.requests();
+    ASSERT_EQ(requests.size(), 16u + 17u);
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(requests[i][1], i < 16 ? 3 : 6) << "request " << i;
+    }
+    EXPECT_EQ(rig.messages.texts(), std::vector<QString>{QStringLiteral("Download successfully!")});
+}
+
+}  // namespace
+}  // namespace veltrane::testing

@@ -1,0 +1,457 @@
+// The main window's controller against a fake window and the simulated drive: menu states,
+// the one-tool-window rule, the whole-set commands, holding commands back while the drive
+// is talking, and shut-down.
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "main_fakes.h"
+#include "parameters/register_map.h"
+#include "support/rig.h"
+#include "ui/main/main_window_controller.h"
+
+namespace veltrane::testing {
+namespace {
+
+using ui::main::MainWindowController;
+using ui::main::MenuEntry;
+using ui::main::WindowKind;
+
+QString messageEvent(const link::Message& m) {
+    return QStringLiteral("message %1: %2").arg(m.title, m.text);
+}
+
+const QString kConfigureCom = QStringLiteral("message Com Error!: Please configure COM first!");
+const QString kShutOther =
+    QStringLiteral("message Prompt!: Please shut down the other window first!");
+
+struct MainFixture : ::testing::Test {
+    MainFixture() {
+        rig.messages.onShow = [this](const link::Message& m) { log.add(messageEvent(m)); };
+        controller.load();
+    }
+
+    // Tool windows that behave as the real ones do at load: the current-loop window sets
+    // its own element of OpenToolWindows, the property window both flags.
+    void giveToolWindows() {
+        view.windows[WindowKind::ErrorLog] = [this] { flagAtShow = rig.app.ToolWindowOpen; };
+        view.windows[WindowKind::CurrentLoop] = [this] {
+            flagAtShow = rig.app.ToolWindowOpen;
+            rig.app.OpenToolWindows[1] = true;
+        };
+        view.windows[WindowKind::Property] = [this] {
+            flagAtShow = rig.app.ToolWindowOpen;
+            rig.app.ToolWindowOpen = true;
+            rig.app.OpenToolWindows[3] = true;
+        };
+    }
+
+    // Request frames the drive received with the function byte f.
+    int requestsWithFunction(std::uint8_t f) const {
+        int n = 0;
+        for (const auto& frame : rig.drive.requests()) n += frame.size() > 1 && frame[1] == f;
+        return n;
+    }
+
+    Rig rig;
+    EventLog log;
+    FakeMainWindowView view{log};
+    MainWindowController controller{ui::UiContext{rig.app, rig.link}, view};
+    bool flagAtShow = false;
+};
+
+// --- Menu states ---------------------------------------------------------------------------
+
+struct EntryState {
+    MenuEntry entry;
+    bool visible;
+    bool atStart;
+    bool connected;
+};
+
+// The main window's menu entries: shown or not, enabled after the load, enabled while the
+// port is open.
+const EntryState kEntryStates[] = {
+    {MenuEntry::OpenFile, true, true, true},
+    {MenuEntry::saveas, true, true, true},
+    {MenuEntry::exit, true, true, true},
+    {MenuEntry::ErrorLog, true, false, true},
+    {MenuEntry::DriveInformation, true, true, true},
+    {MenuEntry::ConnectToDerive, true, true, true},
+    {MenuEntry::I_test, true, false, true},
+    {MenuEntry::P_test, true, false, true},
+    {MenuEntry::ZeroPointDebug, true, false, true},
+    {MenuEntry::ReadDriveSetting, false, false, true},
+    {MenuEntry::SaveToDrive, true, false, true},
+    {MenuEntry::WriteEEPROM, false, false, false},
+    {MenuEntry::RestoreFactorySetting, true, false, true},
+    {MenuEntry::ConfigDrive, false, false, false},
+    {MenuEntry::contactUs, true, true, true},
+};
+
+TEST_F(MainFixture, MenuStatesAtStartConnectedAndAfterClose) {
+    for (const EntryState& s : kEntryStates) {
+        const auto name = ui::main::menuItem(s.entry).name;
+        EXPECT_EQ(ui::main::menuItem(s.entry).entry, s.entry) << name;
+        EXPECT_EQ(view.visible.at(s.entry), s.visible) << name;
+        EXPECT_EQ(view.enabled.at(s.entry), s.atStart) << "at start: " << name;
+    }
+    controller.setDriveCommandsEnabled(true);
+    for (const EntryState& s : kEntryStates) {
+        EXPECT_EQ(view.enabled.at(s.entry), s.connected)
+            << "connected: " << ui::main::menuItem(s.entry).name;
+    }
+    controller.setDriveCommandsEnabled(false);
+    for (const EntryState& s : kEntryStates) {
+        EXPECT_EQ(view.enabled.at(s.entry), s.atStart)
+            << "after close: " << ui::main::menuItem(s.entry).name;
+    }
+}
+
+TEST_F(MainFixture, LoadClearsTheToolWindowFlagsAndNamesTheParameters) {
+    rig.app.ToolWindowOpen = true;
+    rig.app.OpenToolWindows = {true, true, true, true};
+    rig.app.ParameterNames = {};
+    controller.load();
+    EXPECT_FALSE(rig.app.ToolWindowOpen);
+    EXPECT_EQ(rig.app.OpenToolWindows, (std::array<bool, 4>{}));
+    EXPECT_EQ(rig.app.ParameterNames[0], QStringLiteral("Proportional Gain "));
+    EXPECT_EQ(rig.app.ParameterNames[15], QStringLiteral("Motor Stop Mode "));
+    EXPECT_TRUE(rig.drive.requests().empty()) << "the load does not talk to the drive";
+}
+
+// --- The one-tool-window rule --------------------------------------------------------------
+
+struct RuleCase {
+    const char* name;
+    MenuEntry entry;
+    bool portOpen;
+    bool toolWindowOpen;
+    bool currentLoopOpen;  // OpenToolWindows[1]
+    bool propertyOpen;     // OpenToolWindows[3]
+    QStringList expected;  // what the user sees, in order
+};
+
+class RuleTest : public MainFixture, public ::testing::WithParamInterface<RuleCase> {};
+
+TEST_P(RuleTest, ShowsTheWindowOrSaysWhy) {
+    const RuleCase& c = GetParam();
+    giveToolWindows();
+    if (!c.portOpen) rig.drive.close();
+    rig.app.ToolWindowOpen = c.toolWindowOpen;
+    rig.app.OpenToolWindows[1] = c.currentLoopOpen;
+    rig.app.OpenToolWindows[3] = c.propertyOpen;
+
+    controller.choose(c.entry);
+
+    EXPECT_EQ(log.events, c.expected);
+    const bool opened = !view.shown.empty();
+    if (opened) {
+        EXPECT_TRUE(flagAtShow) << "ToolWindowOpen is set before the window loads";
+        EXPECT_TRUE(rig.app.ToolWindowOpen);
+    } else {
+        EXPECT_EQ(rig.app.ToolWindowOpen, c.toolWindowOpen) << "a refused command changes no flag";
+    }
+    EXPECT_FALSE(view.busy.busy) << "the pointer is normal again";
+    EXPECT_TRUE(rig.drive.requests().empty());
+}
+
+const QString kBusy = QStringLiteral("busy");
+const QString kNormal = QStringLiteral("normal");
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, RuleTest,
+    ::testing::Values(
+        RuleCase{
+            "ErrorLogPortClosed", MenuEntry::ErrorLog, false, false, false, false, {kConfigureCom}},
+        RuleCase{"CurrentLoopPortClosed",
+                 MenuEntry::I_test,
+                 false,
+                 false,
+                 false,
+                 false,
+                 {kConfigureCom}},
+        RuleCase{"PropertyPortClosed",
+                 MenuEntry::P_test,
+                 false,
+                 false,
+                 false,
+                 false,
+                 {kBusy, kNormal, kConfigureCom}},
+        RuleCase{
+            "ErrorLogOpens", MenuEntry::ErrorLog, true, false, false, false, {"show ErrorLog"}},
+        RuleCase{
+            "CurrentLoopOpens", MenuEntry::I_test, true, false, false, false, {"show CurrentLoop"}},
+        RuleCase{"PropertyOpensUnderTheHourglass",
+                 MenuEntry::P_test,
+                 true,
+                 false,
+                 false,
+                 false,
+                 {kBusy, "show Property", kNormal}},
+        RuleCase{"CurrentLoopAgainDoesNothing", MenuEntry::I_test, true, true, true, false, {}},
+        RuleCase{"PropertyWhileCurrentLoopOpen",
+                 MenuEntry::P_test,
+                 true,
+                 true,
+                 true,
+                 false,
+                 {kBusy, kShutOther, kNormal}},
+        RuleCase{"ErrorLogWhileCurrentLoopOpen",
+                 MenuEntry::ErrorLog,
+                 true,
+                 true,
+                 true,
+                 false,
+                 {kShutOther}},
+        RuleCase{"ErrorLogAgainIsRefusedToo",
+                 MenuEntry::ErrorLog,
+                 true,
+                 true,
+                 false,
+                 false,
+                 {kShutOther}},
+        RuleCase{"CurrentLoopWhileErrorLogOpen",
+                 MenuEntry::I_test,
+                 true,
+                 true,
+                 false,
+                 false,
+                 {kShutOther}},
+        RuleCase{"PropertyAgainOnlyThePointer",
+                 MenuEntry::P_test,
+                 true,
+                 true,
+                 false,
+                 true,
+                 {kBusy, kNormal}},
+        RuleCase{"CurrentLoopWhilePropertyOpen",
+                 MenuEntry::I_test,
+                 true,
+                 true,
+                 false,
+                 true,
+                 {kShutOther}}),
+    [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainFixture, AfterTheCurrentLoopWindowClosesPropertyOpens) {
+    giveToolWindows();
+    controller.choose(MenuEntry::I_test);
+    controller.choose(MenuEntry::P_test);
+    EXPECT_EQ(log.events.count(kShutOther), 1);
+    // The current-loop window's unload clears both of its flags.
+    rig.app.ToolWindowOpen = false;
+    rig.app.OpenToolWindows[1] = false;
+    controller.choose(MenuEntry::P_test);
+    ASSERT_EQ(view.shown.size(), 2u);
+    EXPECT_EQ(view.shown.back(), WindowKind::Property);
+    EXPECT_TRUE(rig.app.OpenToolWindows[3]);
+}
+
+TEST_F(MainFixture, AToolWindowTheProgramDoesNotHaveShowsNothingAndLocksNothing) {
+    // No tool window is registered: the commands pass the port check and stop there.
+    for (MenuEntry entry : {MenuEntry::ErrorLog, MenuEntry::I_test, MenuEntry::P_test}) {
+        controller.choose(entry);
+        EXPECT_FALSE(rig.app.ToolWindowOpen) << ui::main::menuItem(entry).name;
+    }
+    EXPECT_TRUE(view.shown.empty());
+    EXPECT_EQ(rig.messages.shown.size(), 0u);
+    // Once the current-loop window exists, it opens.
+    giveToolWindows();
+    controller.choose(MenuEntry::I_test);
+    EXPECT_EQ(view.shown, std::vector<WindowKind>{WindowKind::CurrentLoop});
+}
+
+TEST_F(MainFixture, WindowsOutsideTheRuleOpenWithoutAnyCheck) {
+    rig.drive.close();
+    rig.app.ToolWindowOpen = true;
+    rig.app.OpenToolWindows[3] = true;
+    view.windows[WindowKind::Offset] = [] {};
+    view.windows[WindowKind::ConfigDrive] = [] {};
+    for (MenuEntry entry :
+         {MenuEntry::DriveInformation, MenuEntry::contactUs, MenuEntry::ConnectToDerive,
+          MenuEntry::ZeroPointDebug, MenuEntry::ConfigDrive}) {
+        controller.choose(entry);
+    }
+    EXPECT_EQ(view.shown, (std::vector<WindowKind>{WindowKind::DriveInformation, WindowKind::About,
+                                                   WindowKind::Connection, WindowKind::Offset,
+                                                   WindowKind::ConfigDrive}));
+    EXPECT_TRUE(rig.messages.shown.empty());
+}
+
+// --- The whole-set commands ------------------------------------------------------------------
+
+TEST_F(MainFixture, SaveToDriveWritesTheSetAndCommitsLast) {
+    rig.app.DriveParameters[2] = 2.5F;
+    controller.choose(MenuEntry::SaveToDrive);
+    const auto requests = rig.drive.requests();
+    ASSERT_EQ(requests.size(), 17u);
+    for (const auto& frame : requests) EXPECT_EQ(frame[1], 6);
+    // Register 31 gets 2.5 A as 2560; register 12 gets 1, last.
+    EXPECT_EQ(link::toHex(link::Bytes(requests[2].begin(), requests[2].begin() + 6)),
+              "01 06 00 1F 0A 00");
+    EXPECT_EQ(link::toHex(link::Bytes(requests[16].begin(), requests[16].begin() + 6)),
+              "01 06 00 0C 00 01");
+    EXPECT_EQ(rig.messages.texts().back(), QStringLiteral("Download successfully!"));
+}
+
+TEST_F(MainFixture, SaveToDriveWithThePortClosedSendsNothing) {
+    rig.drive.close();
+    controller.choose(MenuEntry::SaveToDrive);
+    EXPECT_TRUE(rig.drive.requests().empty());
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    EXPECT_EQ(rig.messages.shown[0].text, QStringLiteral("Please configure COM first!"));
+    EXPECT_EQ(rig.messages.shown[0].title, QStringLiteral("Com Error!"));
+}
+
+TEST_F(MainFixture, ReadDriveSettingFillsTheSetUnderTheHourglass) {
+    rig.drive.model().setReg(31, 2560);
+    rig.drive.model().setReg(0, 0xFFFF);
+    controller.choose(MenuEntry::ReadDriveSetting);
+    EXPECT_EQ(requestsWithFunction(3), 16);
+    EXPECT_FLOAT_EQ(rig.app.DriveParameters[2], 2.5F);
+    EXPECT_FLOAT_EQ(rig.app.DriveParameters[0], 65535.0F);
+    EXPECT_EQ(log.events.first(), kBusy);
+    EXPECT_EQ(rig.messages.texts().back(), QStringLiteral("Read drive setting OK!"));
+}
+
+TEST_F(MainFixture, SaveAsAndOpenGoThroughTheFileDialogsWithoutTheDrive) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("set.txt"));
+    rig.drive.close();
+    rig.app.DriveParameters[0] = 1234.0F;
+    rig.app.DriveParameters[2] = 1.5F;
+    view.dialogs.saveAnswer = path;
+    controller.choose(MenuEntry::saveas);
+    rig.app.DriveParameters = {};
+    view.dialogs.openAnswer = path;
+    controller.choose(MenuEntry::OpenFile);
+    EXPECT_FLOAT_EQ(rig.app.DriveParameters[0], 1234.0F);
+    EXPECT_FLOAT_EQ(rig.app.DriveParameters[2], 1.5F);
+    EXPECT_EQ(view.dialogs.filters, (QStringList{QStringLiteral("text(*.txt)|*.txt"),
+                                                 QStringLiteral("text(*.txt)|*.txt")}));
+    EXPECT_TRUE(rig.drive.requests().empty());
+}
+
+TEST_F(MainFixture, ExitAsksTheWindowToClose) {
+    controller.choose(MenuEntry::exit);
+    EXPECT_EQ(view.closeRequests, 1);
+}
+
+// --- One transaction at a time ---------------------------------------------------------------
+
+// "Save To Drive" chosen while "Read Drive Setting" waits for a reply: the save waits until
+// the read is over, then runs once, however often it was chosen.
+TEST_F(MainFixture, SaveChosenDuringAReadWaitsUntilTheReadIsOver) {
+    std::uint64_t choseAtUs = 0;
+    rig.clock.at(rig.clock.nowUs() + 400'000, [&] {
+        choseAtUs = rig.clock.nowUs();
+        ASSERT_TRUE(rig.link.isBusy());
+        controller.choose(MenuEntry::SaveToDrive);
+        controller.choose(MenuEntry::SaveToDrive);
+    });
+    controller.choose(MenuEntry::ReadDriveSetting);
+    ASSERT_GT(choseAtUs, 0u) << "the event ran inside the read";
+
+    // On the wire: the sixteen reads, then the save's seventeen writes, never mixed.
+    std::vector<std::uint8_t> functions;
+    std::uint64_t lastReadReplyUs = 0;
+    std::uint64_t firstWriteUs = 0;
+    for (const auto& record : rig.drive.traffic()) {
+        if (record.fromTool) {
+            functions.push_back(record.bytes[1]);
+            if (record.bytes[1] == 6 && firstWriteUs == 0) firstWriteUs = record.timeUs;
+        } else if (record.bytes[1] == 3) {
+            lastReadReplyUs = record.timeUs;
+        }
+    }
+    std::vector<std::uint8_t> expected(16, 3);
+    expected.insert(expected.end(), 17, 6);
+    EXPECT_EQ(functions, expected);
+    EXPECT_GT(firstWriteUs, lastReadReplyUs);
+    EXPECT_GT(lastReadReplyUs, choseAtUs) << "the save was chosen in the middle of the read";
+    EXPECT_EQ(rig.messages.texts(),
+              (std::vector<QString>{QStringLiteral("Read drive setting OK!"),
+                                    QStringLiteral("Download successfully!")}));
+}
+
+// A tool window chosen during a read loads after it; the information windows do not touch
+// the drive and open at once.
+TEST_F(MainFixture, ToolWindowChosenDuringAReadLoadsAfterIt) {
+    giveToolWindows();
+    int requestsAtShow = -1;
+    view.windows[WindowKind::CurrentLoop] = [&] {
+        requestsAtShow = static_cast<int>(rig.drive.requests().size());
+    };
+    int requestsAtInformation = -1;
+    view.windows[WindowKind::DriveInformation] = [&] {
+        requestsAtInformation = static_cast<int>(rig.drive.requests().size());
+    };
+    rig.clock.at(rig.clock.nowUs() + 300'000, [&] {
+        controller.choose(MenuEntry::I_test);
+        controller.choose(MenuEntry::DriveInformation);
+    });
+    controller.choose(MenuEntry::ReadDriveSetting);
+    EXPECT_EQ(requestsAtShow, 16);
+    EXPECT_GT(requestsAtInformation, 0);
+    EXPECT_LT(requestsAtInformation, 16);
+}
+
+// --- The lost line, shut-down ----------------------------------------------------------------
+
+TEST_F(MainFixture, ALostLineSwitchesTheMenusOffAndSaysSoAfterTheFailingRead) {
+    controller.setDriveCommandsEnabled(true);
+    rig.clock.at(rig.clock.nowUs() + 500'000, [&] {
+        rig.drive.close();
+        controller.portLost(QStringLiteral("Input/output error"));
+    });
+    controller.choose(MenuEntry::ReadDriveSetting);
+    for (MenuEntry entry : ui::main::driveCommands()) EXPECT_FALSE(view.enabled.at(entry));
+    const auto texts = rig.messages.texts();
+    const auto lost = std::find(texts.begin(), texts.end(),
+                                QStringLiteral("The connection to the drive was lost."));
+    const auto failed = std::find(texts.begin(), texts.end(),
+                                  QStringLiteral("Please check connection and restart!"));
+    ASSERT_NE(lost, texts.end());
+    ASSERT_NE(failed, texts.end());
+    EXPECT_LT(failed, lost) << "the read that was running reports first";
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), *lost), 1);
+    const link::Message& message = rig.messages.shown[std::size_t(lost - texts.begin())];
+    EXPECT_EQ(message.title, QStringLiteral("Com Error!"));
+    EXPECT_EQ(message.icon, link::MessageIcon::Warning);
+    EXPECT_TRUE(message.detail.contains(QStringLiteral("Input/output error")));
+}
+
+TEST_F(MainFixture, ShutDownWaitsHalfASecondThenClosesThePort) {
+    bool openHalfWay = false;
+    const std::uint64_t start = rig.clock.nowUs();
+    rig.clock.at(start + 450'000, [&] { openHalfWay = rig.drive.isOpen(); });
+    ASSERT_TRUE(controller.queryClose());
+    controller.shutDown();
+    EXPECT_TRUE(openHalfWay);
+    EXPECT_FALSE(rig.drive.isOpen());
+    EXPECT_GE(rig.clock.nowUs() - start, 500'000u);
+    EXPECT_LT(rig.clock.nowUs() - start, 520'000u);
+    EXPECT_TRUE(rig.drive.requests().empty());
+    EXPECT_TRUE(controller.isShutDown());
+    // Nothing runs once the window is gone.
+    controller.choose(MenuEntry::SaveToDrive);
+    EXPECT_TRUE(rig.messages.shown.empty());
+}
+
+TEST_F(MainFixture, CloseDuringAReadIsHeldBackUntilTheReadIsOver) {
+    bool refused = false;
+    rig.clock.at(rig.clock.nowUs() + 300'000, [&] { refused = !controller.queryClose(); });
+    controller.choose(MenuEntry::ReadDriveSetting);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(requestsWithFunction(3), 16) << "the read went on to its end";
+    EXPECT_EQ(view.closeRequests, 1) << "and the close was asked again after it";
+    EXPECT_TRUE(controller.queryClose());
+}
+
+}  // namespace
+}  // namespace veltrane::testing

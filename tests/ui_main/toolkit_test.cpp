@@ -1,0 +1,107 @@
+// The toolkit's plain functions and its Qt services.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "ui/toolkit/file_filter.h"
+#include "ui/toolkit/message_box_service.h"
+#include "ui/toolkit/qt_file_dialogs.h"
+#include "ui/toolkit/status_lamp_panel.h"
+#include "ui/toolkit/twips.h"
+#include "ui/toolkit/widget_busy_pointer.h"
+
+namespace veltrane::testing {
+namespace {
+
+TEST(Twips, FifteenToAPixelRoundedToTheNearest) {
+    const struct {
+        int twips;
+        int pixels;
+    } cases[] = {
+        {0, 0},      {15, 1},     {7, 0},     {8, 1},     {12900, 860}, {8805, 587}, {2835, 189},
+        {2715, 181}, {4000, 267}, {1480, 99}, {1215, 81}, {-90, -6},    {-7, 0},     {-8, -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::twipsToPixels(c.twips), c.pixels) << c.twips;
+    EXPECT_EQ(ui::twipsRectToPixels(480, 720, 1215, 315), QRect(32, 48, 81, 21));
+}
+
+TEST(FileFilter, BecomesQtsForm) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"text(*.txt)|*.txt", "text (*.txt)"},
+        {"Text files|*.txt|All files|*.*", "Text files (*.txt);;All files (*.*)"},
+        {"Settings|*.txt;*.cfg", "Settings (*.txt *.cfg)"},
+        {"|*.txt", "*.txt (*.txt)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::qtFileFilter(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+    }
+    EXPECT_EQ(ui::defaultSuffixOf(QStringLiteral("text(*.txt)|*.txt")), QStringLiteral("txt"));
+    EXPECT_EQ(ui::defaultSuffixOf(QStringLiteral("All|*.*")), QString());
+}
+
+TEST(StatusLamp, ShowsTheBuiltInPicturesAndABlankForAMissingOne) {
+    const QImage idle = ui::lampPicture(link::kLampIdle).toImage();
+    const QImage busy = ui::lampPicture(link::kLampBusy).toImage();
+    ASSERT_EQ(idle.size(), QSize(16, 16));
+    ASSERT_EQ(busy.size(), QSize(16, 16));
+    // The drawn lamps: a green and a red disc on a light background.
+    const QColor idleCentre = idle.pixelColor(10, 10);
+    const QColor busyCentre = busy.pixelColor(10, 10);
+    EXPECT_GT(idleCentre.green(), idleCentre.red());
+    EXPECT_GT(busyCentre.red(), busyCentre.green());
+    EXPECT_NE(idle.pixelColor(0, 0), idleCentre) << "a picture, not a blank";
+
+    const QImage missing = ui::lampPicture(QStringLiteral("\\lamp09.bmp")).toImage();
+    ASSERT_FALSE(missing.isNull());
+    EXPECT_EQ(missing.pixelColor(0, 0), missing.pixelColor(8, 8)) << "a blank of one colour";
+
+    ui::StatusLampPanel panel;
+    panel.show(link::kLampBusy);
+    EXPECT_EQ(panel.current(), link::kLampBusy);
+    ASSERT_NE(panel.label(), nullptr);
+    EXPECT_FALSE(panel.label()->pixmap().isNull());
+    panel.show(QStringLiteral("\\nothing.bmp"));
+    EXPECT_FALSE(panel.label()->pixmap().isNull()) << "a missing picture still shows something";
+}
+
+TEST(MessageBoxes, CarryTextTitleIconButtonsAndDetail) {
+    auto box = ui::makeMessageBox({QStringLiteral("Com Not found! Please confirm connection and "
+                                                  "reconnect!"),
+                                   QStringLiteral("Com Err!"), link::MessageButtons::Ok,
+                                   link::MessageIcon::Warning, QStringLiteral("/dev/ttyS4: busy")},
+                                  nullptr);
+    EXPECT_EQ(box->text(),
+              QStringLiteral("Com Not found! Please confirm connection and reconnect!"));
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Com Err!"));
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+    EXPECT_EQ(box->detailedText(), QStringLiteral("/dev/ttyS4: busy"));
+
+    auto question =
+        ui::makeMessageBox({QStringLiteral("Are you sure to continue?"), QString(),
+                            link::MessageButtons::YesNo, link::MessageIcon::Information},
+                           nullptr);
+    EXPECT_EQ(question->windowTitle(), QStringLiteral("QZ318RL")) << "no title: the program's";
+    EXPECT_EQ(question->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(question->icon(), QMessageBox::Information);
+    EXPECT_TRUE(question->detailedText().isEmpty());
+}
+
+TEST(BusyPointer, IsTheHourglassOverItsWindowOnly) {
+    QWidget window;
+    ui::WidgetBusyPointer pointer(&window);
+    pointer.setBusy(true);
+    EXPECT_EQ(window.cursor().shape(), Qt::WaitCursor);
+    pointer.setBusy(false);
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+}
+
+}  // namespace
+}  // namespace veltrane::testing

@@ -1,0 +1,356 @@
+// The Qt windows under the offscreen platform: captions, the menu tree, geometry and the
+// fixed texts.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "support/rig.h"
+#include "ui/main/about_window.h"
+#include "ui/main/connection_dialog.h"
+#include "ui/main/drive_information_window.h"
+#include "ui/main/main_window.h"
+#include "ui/toolkit/status_lamp_panel.h"
+
+namespace veltrane::testing {
+namespace {
+
+using ui::main::MDIForm1;
+using ui::main::MenuEntry;
+using ui::main::WindowKind;
+
+struct WindowFixture : ::testing::Test {
+    WindowFixture() {
+        rig.drive.close();
+        window.setPortDescriber(
+            [](int n) { return n == 1 ? QStringLiteral("/tmp/veltrane-sim-tty") : QString(); });
+    }
+    Rig rig;
+    ui::UiContext context{rig.app, rig.link};
+    ui::StatusLampPanel lamp;
+    MDIForm1 window{context, lamp};
+
+    QMdiSubWindow* frameOf(WindowKind kind) {
+        return qobject_cast<QMdiSubWindow*>(window.loadedWindow(kind));
+    }
+};
+
+struct ExpectedEntry {
+    const char* name;
+    const char* caption;
+    bool visible;
+    bool enabledAtStart;
+};
+struct ExpectedMenu {
+    const char* name;
+    const char* caption;
+    std::vector<ExpectedEntry> entries;
+};
+
+const std::vector<ExpectedMenu> kMenuTree = {
+    {"operation",
+     "File",
+     {{"OpenFile", "Open", true, true},
+      {"saveas", "Save as", true, true},
+      {"exit", "Exit", true, true}}},
+    {"View",
+     "View",
+     {{"ErrorLog", "Error Log", true, false},
+      {"DriveInformation", "Drive Information", true, true}}},
+    {"MyDrive",
+     "Drive",
+     {{"ConnectToDerive", "Connect To Drive", true, true},
+      {"I_test", "Current Loop Tuning", true, false},
+      {"P_test", "Property", true, false},
+      {"ZeroPointDebug", "Offset", true, false},
+      {"ReadDriveSetting", "Read Drive Setting", false, false},
+      {"SaveToDrive", "Save To Drive", true, false},
+      {"WriteEEPROM", "Write EEPROM", false, false},
+      {"RestoreFactorySetting", "Restore Factory Setting", true, false},
+      {"ConfigDrive", "Config Drive", false, false}}},
+    {"MyHelp", "Help", {{"contactUs", "About", true, true}}},
+};
+
+TEST_F(WindowFixture, MainWindowCaptionSizeAndMenuTree) {
+    EXPECT_EQ(window.objectName(), QStringLiteral("MDIForm1"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Veltrane for QZ318-RL"));
+    EXPECT_EQ(window.size(), QSize(860, 587));
+    EXPECT_EQ(ui::main::mainWindowGeometry(QRect(0, 0, 1920, 1080)), QRect(530, 246, 860, 587));
+
+    const QList<QAction*> menus = window.menuBar()->actions();
+    ASSERT_EQ(menus.size(), qsizetype(kMenuTree.size()));
+    for (std::size_t m = 0; m < kMenuTree.size(); ++m) {
+        QMenu* menu = menus[qsizetype(m)]->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), QString::fromLatin1(kMenuTree[m].name));
+        EXPECT_EQ(menu->title(), QString::fromLatin1(kMenuTree[m].caption));
+        const QList<QAction*> entries = menu->actions();
+        ASSERT_EQ(entries.size(), qsizetype(kMenuTree[m].entries.size())) << kMenuTree[m].name;
+        for (std::size_t e = 0; e < kMenuTree[m].entries.size(); ++e) {
+            const ExpectedEntry& expected = kMenuTree[m].entries[e];
+            QAction* action = entries[qsizetype(e)];
+            EXPECT_EQ(action->objectName(), QString::fromLatin1(expected.name));
+            EXPECT_EQ(action->text(), QString::fromLatin1(expected.caption)) << expected.name;
+            EXPECT_EQ(action->isVisible(), expected.visible) << expected.name;
+            EXPECT_EQ(action->isEnabled(), expected.enabledAtStart) << expected.name;
+        }
+    }
+}
+
+TEST_F(WindowFixture, StatusBarHasTheLampInItsSecondPanel) {
+    QStatusBar* bar = window.statusBar();
+    EXPECT_EQ(bar->objectName(), QStringLiteral("StatusBar1"));
+    QList<QWidget*> panels;
+    for (QObject* child : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->objectName() == QStringLiteral("Panel1") ||
+            child->objectName() == QStringLiteral("StatusLamp")) {
+            panels << static_cast<QWidget*>(child);
+        }
+    }
+    ASSERT_EQ(panels.size(), 2);
+    window.show();
+    EXPECT_LT(panels[0]->x(), panels[1]->x()) << "the lamp is the second panel";
+    EXPECT_EQ(panels[1], lamp.label());
+    EXPECT_EQ(lamp.current(), link::kLampIdle);
+}
+
+TEST_F(WindowFixture, ConnectionDialogGeometryListsAndTooltips) {
+    window.show();
+    window.controller().choose(MenuEntry::ConnectToDerive);
+    ui::main::Form2* dialog = window.connectionDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Connect to Drive"));
+    EXPECT_EQ(frameOf(WindowKind::Connection)->windowTitle(), QStringLiteral("Connect to Drive"));
+    EXPECT_EQ(dialog->size(), QSize(189, 181)) << "client 2835 x 2715 twips";
+    EXPECT_EQ(dialog->geometry().bottomRight(),
+              frameOf(WindowKind::Connection)->contentsRect().bottomRight())
+        << "the frame fits the client area, the Open button included";
+    EXPECT_FALSE(frameOf(WindowKind::Connection)->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(frameOf(WindowKind::Connection)->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    EXPECT_EQ(dialog->Label1(0)->text(), QStringLiteral("Choose Serial Port :"));
+    EXPECT_EQ(dialog->Label1(0)->pos(), QPoint(24, 24));
+    EXPECT_EQ(dialog->Label1(1)->text(), QStringLiteral("Choose Baudrate:"));
+    EXPECT_EQ(dialog->Label1(1)->pos(), QPoint(24, 88));
+    EXPECT_EQ(dialog->combo1(0)->pos(), QPoint(32, 48));
+    EXPECT_EQ(dialog->combo1(0)->width(), 81);
+    EXPECT_EQ(dialog->combo1(1)->pos(), QPoint(32, 112));
+    EXPECT_EQ(dialog->combo1(1)->width(), 121);
+    EXPECT_EQ(dialog->openPort()->pos(), QPoint(57, 152));
+    EXPECT_EQ(dialog->openPort()->text(), QStringLiteral("Open"));
+    EXPECT_EQ(dialog->openPort()->objectName(), QStringLiteral("openPort"));
+
+    QComboBox* ports = dialog->combo1(0);
+    ASSERT_EQ(ports->count(), 12);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(ports->itemText(i), QStringLiteral("COM%1").arg(i + 1));
+        EXPECT_EQ(ports->itemData(i).toInt(), i + 1);
+    }
+    EXPECT_EQ(ports->currentText(), QStringLiteral("COM1"));
+    EXPECT_TRUE(ports->isEnabled());
+    EXPECT_EQ(ports->itemData(0, Qt::ToolTipRole).toString(),
+              QStringLiteral("/tmp/veltrane-sim-tty"));
+    EXPECT_TRUE(
+        ports->itemData(4, Qt::ToolTipRole).toString().contains(QStringLiteral("VELTRANE_COM5")));
+
+    QComboBox* bauds = dialog->combo1(1);
+    ASSERT_EQ(bauds->count(), 3);
+    EXPECT_EQ(bauds->itemText(0), QStringLiteral("9600"));
+    EXPECT_EQ(bauds->itemData(1).toInt(), 19200);
+    EXPECT_EQ(bauds->currentText(), QStringLiteral("38400"));
+    EXPECT_FALSE(bauds->isEnabled());
+
+    // "Connect To Drive" again brings the same dialog forward.
+    window.controller().choose(MenuEntry::ConnectToDerive);
+    EXPECT_EQ(window.connectionDialog(), dialog);
+    EXPECT_EQ(window.mdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(WindowFixture, OpenInTheDialogConnectsSwitchesTheMenusAndUnloadsIt) {
+    window.controller().choose(MenuEntry::ConnectToDerive);
+    ui::main::Form2* dialog = window.connectionDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->openPort()->click();
+    EXPECT_TRUE(rig.drive.isOpen());
+    EXPECT_EQ(rig.drive.requests().size(), 16u);
+    EXPECT_TRUE(dialog->isUnloaded());
+    EXPECT_EQ(window.connectionDialog(), nullptr);
+    // Qt reports a hidden entry as disabled whatever it was set to: "Read Drive Setting"
+    // stays out of reach, the six shown drive commands are on.
+    for (MenuEntry entry : ui::main::driveCommands()) {
+        QAction* action = window.entryAction(entry);
+        if (entry == MenuEntry::ReadDriveSetting) {
+            EXPECT_FALSE(action->isVisible());
+        } else {
+            EXPECT_TRUE(action->isEnabled()) << ui::main::menuItem(entry).name;
+        }
+    }
+}
+
+TEST_F(WindowFixture, ALostLineResetsALoadedDialogAndTheMenus) {
+    window.controller().choose(MenuEntry::ConnectToDerive);
+    window.connectionDialog()->openPort()->click();
+    window.controller().choose(MenuEntry::ConnectToDerive);
+    ui::main::Form2* dialog = window.connectionDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->openPort()->text(), QStringLiteral("Close"));
+
+    rig.drive.close();  // the adapter is pulled
+    window.portLost(QStringLiteral("Input/output error"));
+    EXPECT_EQ(dialog->openPort()->text(), QStringLiteral("Open"));
+    EXPECT_TRUE(dialog->combo1(0)->isEnabled());
+    EXPECT_FALSE(window.entryAction(MenuEntry::SaveToDrive)->isEnabled());
+    EXPECT_EQ(rig.messages.count(QStringLiteral("The connection to the drive was lost.")), 1);
+}
+
+TEST_F(WindowFixture, DriveInformationTextsFontsAndPlace) {
+    window.controller().choose(MenuEntry::DriveInformation);
+    QMdiSubWindow* frame = frameOf(WindowKind::DriveInformation);
+    ASSERT_NE(frame, nullptr);
+    auto* info = qobject_cast<ui::main::FrmDriveInformation*>(frame->widget());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->windowTitle(), QStringLiteral("Drive Information"));
+    EXPECT_EQ(info->size(), QSize(350, 194));
+    EXPECT_EQ(frame->pos(), QPoint(267, 99)) << "left 4000, top 1480 twips";
+    EXPECT_EQ(info->Frame1()->geometry(), QRect(3, -6, 340, 190));
+    EXPECT_TRUE(info->Frame1()->title().isEmpty());
+
+    const struct {
+        const char* left;
+        QPoint leftAt;
+        const char* right;
+        QPoint rightAt;
+    } rows[] = {
+        {"MODEL :", {30, 33}, " QZ318-RL", {87, 33}},
+        {"INPUT VOLTAGE : ", {30, 56}, "20 ~ 80 VDC", {147, 56}},
+        {"OUTPUT CURRENT :", {30, 82}, "0.5 ~ 5.0 A", {162, 82}},
+        {"MATCHING MOTOR : ", {30, 107}, "NEMA42 ~ NEMA57", {159, 107}},
+        {"DRIVE VERSION : ", {30, 133}, "1.0", {141, 133}},
+        {"FIRMWARE VERSION :", {30, 159}, "1.0", {177, 159}},
+    };
+    for (int i = 0; i < 6; ++i) {
+        QLabel* left = info->leftLabel(i);
+        QLabel* right = info->rightLabel(i);
+        EXPECT_EQ(left->text(), QString::fromLatin1(rows[i].left));
+        EXPECT_EQ(left->pos(), rows[i].leftAt) << rows[i].left;
+        EXPECT_EQ(right->text(), QString::fromLatin1(rows[i].right));
+        EXPECT_EQ(right->pos(), rows[i].rightAt) << rows[i].right;
+        EXPECT_TRUE(left->font().bold());
+        EXPECT_FALSE(right->font().bold());
+        EXPECT_EQ(left->font().family(), QStringLiteral("MS Sans Serif"));
+        EXPECT_DOUBLE_EQ(left->font().pointSizeF(), 8.25);
+        EXPECT_EQ(left->palette().color(QPalette::WindowText), QColor(Qt::black));
+    }
+}
+
+TEST_F(WindowFixture, AboutTextsIconAndPlace) {
+    window.controller().choose(MenuEntry::contactUs);
+    QMdiSubWindow* frame = frameOf(WindowKind::About);
+    ASSERT_NE(frame, nullptr);
+    auto* about = qobject_cast<ui::main::Info*>(frame->widget());
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("About Veltrane"));
+    EXPECT_EQ(about->size(), QSize(384, 104));
+    EXPECT_EQ(frame->pos(), QPoint(267, 99));
+    EXPECT_EQ(about->Picture1()->geometry(), QRect(21, 12, 67, 64));
+    EXPECT_EQ(about->Picture1()->pixmap().size(), QSize(64, 64));
+    EXPECT_EQ(about->Label1(0)->text(), QStringLiteral("Veltrane Version QZ318-RL"));
+    EXPECT_EQ(about->Label1(0)->geometry(), QRect(99, 21, 208, 17));
+    EXPECT_EQ(about->Label1(1)->geometry(), QRect(96, 51, 215, 17));
+    EXPECT_FALSE(about->Label1(1)->text().isEmpty());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(about->Label1(i)->palette().color(QPalette::WindowText), QColor(64, 64, 64));
+        EXPECT_EQ(about->Label1(i)->font().family(), QStringLiteral("MS Sans Serif"));
+        EXPECT_DOUBLE_EQ(about->Label1(i)->font().pointSizeF(), 9.75);
+    }
+}
+
+TEST_F(WindowFixture, InformationWindowsCannotBeMovedAndOpenOnce) {
+    window.show();
+    window.controller().choose(MenuEntry::DriveInformation);
+    QMdiSubWindow* frame = frameOf(WindowKind::DriveInformation);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->widget()->size(), QSize(350, 194)) << "the whole client area is seen";
+    EXPECT_EQ(frame->widget()->geometry().bottomRight(), frame->contentsRect().bottomRight());
+    const QSize fixed = frame->size();
+    frame->move(10, 10);
+    EXPECT_EQ(frame->pos(), QPoint(267, 99));
+    frame->resize(fixed + QSize(50, 50));
+    EXPECT_EQ(frame->size(), fixed);
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    window.controller().choose(MenuEntry::DriveInformation);
+    EXPECT_EQ(frameOf(WindowKind::DriveInformation), frame) << "brought forward, not loaded again";
+
+    frame->close();
+    EXPECT_EQ(frameOf(WindowKind::DriveInformation), nullptr);
+    window.controller().choose(MenuEntry::DriveInformation);
+    ASSERT_NE(frameOf(WindowKind::DriveInformation), nullptr);
+    EXPECT_EQ(frameOf(WindowKind::DriveInformation)->pos(), QPoint(267, 99));
+}
+
+TEST_F(WindowFixture, ARegisteredToolWindowOpensThroughTheRule) {
+    rig.drive.open(1, QStringLiteral("38400,n,8,2"));
+    int loads = 0;
+    window.registerWindow(WindowKind::ErrorLog, [&](QWidget* parent) -> QWidget* {
+        ++loads;
+        auto* w = new QWidget(parent);
+        w->setWindowTitle(QStringLiteral("Error Log"));
+        w->setFixedSize(200, 100);
+        return w;
+    });
+    window.controller().choose(MenuEntry::ErrorLog);
+    QMdiSubWindow* frame = frameOf(WindowKind::ErrorLog);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Error Log"));
+    EXPECT_TRUE(rig.app.ToolWindowOpen);
+    EXPECT_EQ(loads, 1);
+    // A tool window without a registration shows nothing.
+    rig.app.ToolWindowOpen = false;
+    window.controller().choose(MenuEntry::I_test);
+    EXPECT_EQ(window.loadedWindow(WindowKind::CurrentLoop), nullptr);
+    EXPECT_FALSE(rig.app.ToolWindowOpen);
+}
+
+TEST_F(WindowFixture, ClosingTheMainWindowWaitsAndClosesThePort) {
+    rig.drive.open(1, QStringLiteral("38400,n,8,2"));
+    window.show();
+    window.controller().choose(MenuEntry::contactUs);
+    const std::uint64_t start = rig.clock.nowUs();
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(rig.drive.isOpen());
+    EXPECT_GE(rig.clock.nowUs() - start, 500'000u);
+    EXPECT_EQ(window.loadedWindow(WindowKind::About), nullptr) << "the child windows closed first";
+}
+
+TEST_F(WindowFixture, AChildWindowThatRefusesKeepsTheMainWindowOpen) {
+    rig.drive.open(1, QStringLiteral("38400,n,8,2"));
+    window.show();
+    class Stubborn final : public QWidget {
+    public:
+        using QWidget::QWidget;
+
+    protected:
+        void closeEvent(QCloseEvent* event) override { event->ignore(); }
+    };
+    window.registerWindow(WindowKind::Property,
+                          [](QWidget* parent) -> QWidget* { return new Stubborn(parent); });
+    window.controller().choose(MenuEntry::P_test);
+    ASSERT_NE(frameOf(WindowKind::Property), nullptr);
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(rig.drive.isOpen());
+}
+
+}  // namespace
+}  // namespace veltrane::testing
