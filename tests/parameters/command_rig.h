@@ -8,6 +8,7 @@
 #include "link/crc.h"
 #include "parameters/parameter_commands.h"
 #include "parameters/register_map.h"
+#include "support/frames.h"
 #include "support/rig.h"
 
 namespace veltrane::testing {
@@ -27,16 +28,7 @@ struct CommandRig : Rig {
 
 // The request frame in hex, CRC included.
 inline std::string frameHex(std::uint8_t function, std::uint16_t reg, std::uint16_t value) {
-    link::Bytes frame{1,
-                      function,
-                      static_cast<std::uint8_t>(reg >> 8),
-                      static_cast<std::uint8_t>(reg & 0xFF),
-                      static_cast<std::uint8_t>(value >> 8),
-                      static_cast<std::uint8_t>(value & 0xFF)};
-    const auto crc = link::ComputeCrc16(frame);
-    frame.push_back(crc[0]);
-    frame.push_back(crc[1]);
-    return link::toHex(frame);
+    return link::toHex(requestFrame(function, reg, value));
 }
 
 inline std::string writeHex(std::uint16_t reg, std::uint16_t value) {

@@ -7,6 +7,7 @@
 #include "link/crc.h"
 #include "sim/drive_model.h"
 #include "sim/step_response.h"
+#include "support/frames.h"
 
 namespace veltrane::sim {
 namespace {
@@ -16,16 +17,7 @@ using link::fromHex;
 using link::toHex;
 
 Bytes request(std::uint8_t function, std::uint16_t reg, std::uint16_t value) {
-    Bytes frame{1,
-                function,
-                static_cast<std::uint8_t>(reg >> 8),
-                static_cast<std::uint8_t>(reg & 0xFF),
-                static_cast<std::uint8_t>(value >> 8),
-                static_cast<std::uint8_t>(value & 0xFF)};
-    const auto crc = link::ComputeCrc16(frame);
-    frame.push_back(crc[0]);
-    frame.push_back(crc[1]);
-    return frame;
+    return testing::requestFrame(function, reg, value);
 }
 
 // The drive as the tool sees it: one request in, the bytes it sends back.
