@@ -22,6 +22,8 @@ struct RequestCase {
     std::int16_t expectedLength;
 };
 
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
+
 class BuildRequestTest : public ::testing::TestWithParam<RequestCase> {};
 
 TEST_P(BuildRequestTest, BuildsTheFrameAndTheReplyLength) {
@@ -77,6 +79,8 @@ struct ReplyCase {
     const char* reply;
     CheckResult result;
 };
+
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name << ": " << c.reply; }
 
 class CheckReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 

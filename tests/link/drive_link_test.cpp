@@ -139,6 +139,8 @@ struct FailureCase {
     const char* message;  // empty: counted silently
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name << ": " << c.reply; }
+
 class FailedCheckTest : public DriveLinkTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailedCheckTest, CountsTheFailureAndShowsItsMessageOnEveryAttempt) {
