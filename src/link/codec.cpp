@@ -20,9 +20,10 @@ BuildOutcome BuildRequest(LinkState& state, std::uint8_t address, std::uint8_t f
     const auto regWord = encodeWord(reg);
     const auto valueWord = encodeWord(valueOrCount);
     if (!regWord || !valueWord) return outcome;
-    // A read reply must fit the 16-bit length field: at most 16380 registers.
+    // The waits multiply the reply length by 10 in 16 bits: at most 3276 bytes, 1635
+    // registers, far above anything the drive serves.
     const double readLength = std::nearbyint(2.0 * static_cast<double>(valueOrCount) + 6.0);
-    if (function == kReadRegisters && readLength > 32767.0) return outcome;
+    if (function == kReadRegisters && readLength > 3276.0) return outcome;
 
     state.LastRequestValue = valueOrCount;
     state.RequestBuffer = {address,

@@ -96,6 +96,8 @@ DriveLink::SendResult DriveLink::send(std::uint8_t address, std::uint8_t functio
 }
 
 void DriveLink::ReceiveReply(std::uint8_t address, std::uint8_t function) {
+    // From inside a wait the bytes on the line belong to the transaction that waits.
+    if (m_waitDepth > 0 || m_messageDepth > 0) return;
     DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
     const int expected = m_state.ExpectedReplyLength;
     for (;;) {
@@ -161,7 +163,7 @@ TxResult DriveLink::WriteRegisterChecked(std::uint8_t address, float reg, float 
     for (int attempt = 0; attempt < 4; ++attempt) {
         m_lamp.show(kLampBusy);
         const SendResult sent = send(address, kWriteRegister, reg, value);
-        if (sent == SendResult::CannotEncode) break;
+        if (sent == SendResult::CannotEncode) return TxResult::GaveUp;
         if (sent == SendResult::Sent) {
             WaitMs(replyWaitMs());
             ReceiveReply(address, kWriteRegister);
@@ -220,25 +222,44 @@ bool DriveLink::isBusy() const {
 }
 
 void DriveLink::whenIdle(std::weak_ptr<void> owner, std::function<void()> action) {
-    if (!isBusy() && !m_runningIdleActions) {
+    if (!isBusy() && !m_runningIdleActions && m_idleActions.empty()) {
         if (!owner.expired()) action();
         return;
     }
     m_idleActions.push_back({std::move(owner), std::move(action)});
+    if (!isBusy()) postIdleActions();
 }
 
 void DriveLink::leaveScope() {
-    if (!isBusy() && !m_idleActions.empty() && !m_runningIdleActions) runIdleActions();
+    if (!isBusy() && !m_idleActions.empty()) postIdleActions();
+}
+
+void DriveLink::postIdleActions() {
+    // Not from here: the scope that just ended belongs to a caller that has yet to take its
+    // reply, and a held transaction would overwrite it.
+    if (m_idleActionsPosted) return;
+    m_idleActionsPosted = true;
+    m_host.post([this, alive = std::weak_ptr<int>(m_alive)] {
+        if (alive.expired()) return;
+        m_idleActionsPosted = false;
+        runIdleActions();
+    });
 }
 
 void DriveLink::runIdleActions() {
+    // Posted runs can land inside a later wait: then the link is busy again and the actions
+    // wait for the next time it is idle.
+    if (m_runningIdleActions) return;
     m_runningIdleActions = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_runningIdleActions};
     while (!m_idleActions.empty() && !isBusy()) {
         IdleAction next = std::move(m_idleActions.front());
         m_idleActions.erase(m_idleActions.begin());
         if (!next.owner.expired()) next.action();
     }
-    m_runningIdleActions = false;
 }
 
 DriveLink::Sequence::Sequence(DriveLink& link) : m_link(link) { ++m_link.m_sequenceDepth; }

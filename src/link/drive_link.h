@@ -70,7 +70,8 @@ public:
     void WaitMs(std::int32_t ms);
     // One register write with up to 4 attempts, the status lamp and CommFault. After the
     // fourth failure it shows its message and gives up; callers that only go on with their
-    // next step may ignore the result.
+    // next step may ignore the result. A value the frame cannot carry is not sent and gives
+    // GaveUp without a message: the caller knows what it asked for and says so.
     TxResult WriteRegisterChecked(std::uint8_t address, float reg, float value);
 
     // ExpectedReplyLength x 10 div BaudKilo + 50: "8-byte reply at 38 kbaud: 80 / 38 + 50 = 52 ms".
@@ -85,10 +86,10 @@ public:
 
     // --- Holding events back ------------------------------------------------------------
     bool isBusy() const;
-    // Runs action now when the link is idle, otherwise once it becomes idle: synchronously,
-    // as the last transaction, wait or sequence in progress ends. Actions whose owner has
-    // expired by then are dropped. An action that closes a window should queue the close
-    // (the code that ended the sequence may still be on the stack).
+    // Runs action now when the link is idle, otherwise once it has become idle: from the
+    // event loop, after the code that ended the last transaction, wait or sequence has
+    // returned (so it has taken its reply before anything else touches the link). Held
+    // actions run in the order they came; those whose owner has expired are dropped.
     void whenIdle(std::weak_ptr<void> owner, std::function<void()> action);
 
     class Sequence {
@@ -116,6 +117,7 @@ private:
     bool refusesNewTransaction() const;
     MessageAnswer showMessage(const Message& message);
     void leaveScope();
+    void postIdleActions();
     void runIdleActions();
 
     LinkState& m_state;
@@ -129,6 +131,8 @@ private:
     int m_sequenceDepth = 0;
     int m_messageDepth = 0;      // a modal message of the link is up
     bool m_runningIdleActions = false;
+    bool m_idleActionsPosted = false;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // for what it posts
     struct IdleAction {
         std::weak_ptr<void> owner;
         std::function<void()> action;

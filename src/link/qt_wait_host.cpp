@@ -1,5 +1,8 @@
 #include "link/qt_wait_host.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -21,8 +24,12 @@ void QtWaitHost::processEvents(std::uint32_t maxSleepMs) {
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(static_cast<int>(maxSleepMs));
+    timer.start(static_cast<int>(std::min<std::uint32_t>(maxSleepMs, INT_MAX)));
     loop.exec(QEventLoop::AllEvents);
+}
+
+void QtWaitHost::post(std::function<void()> fn) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
 }
 
 }  // namespace veltrane::link

@@ -12,6 +12,7 @@ public:
     QtWaitHost();
     std::uint32_t tickCount() override;
     void processEvents(std::uint32_t maxSleepMs) override;
+    void post(std::function<void()> fn) override;
 
 private:
     QElapsedTimer m_elapsed;

@@ -12,6 +12,7 @@ std::uint32_t VirtualClock::tickCount() {
 
 void VirtualClock::processEvents(std::uint32_t maxSleepMs) {
     ++m_calls;
+    runPosted();
     runDue();
     std::uint32_t stepMs = std::max<std::uint32_t>(maxSleepMs, 1);
     if (m_maxStepMs != 0) stepMs = std::min(stepMs, m_maxStepMs);
@@ -20,6 +21,18 @@ void VirtualClock::processEvents(std::uint32_t maxSleepMs) {
     if (!m_scheduled.empty()) target = std::min(target, std::max(m_scheduled.begin()->first, m_nowUs));
     m_nowUs = target;
     runDue();
+}
+
+void VirtualClock::post(std::function<void()> fn) {
+    m_posted.push_back(std::move(fn));
+}
+
+void VirtualClock::runPosted() {
+    while (!m_posted.empty()) {
+        auto fn = std::move(m_posted.front());
+        m_posted.erase(m_posted.begin());
+        fn();
+    }
 }
 
 void VirtualClock::advanceUs(std::uint64_t us) {

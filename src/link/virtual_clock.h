@@ -20,6 +20,11 @@ public:
     // Runs due events, then advances time by maxSleepMs (at most maxStepMs(), and never past
     // the next scheduled event), then runs the events that became due.
     void processEvents(std::uint32_t maxSleepMs) override;
+    // Posted functions run at the start of the next processEvents, or at runPosted().
+    void post(std::function<void()> fn) override;
+    // What the program's event loop does once a handler has returned: run what was posted,
+    // without letting time pass.
+    void runPosted();
 
     std::uint64_t nowUs() const { return m_nowUs; }
     void advanceUs(std::uint64_t us);
@@ -29,7 +34,7 @@ public:
     void at(std::uint64_t timeUs, std::function<void()> fn);
     // fn runs on every processEvents call, as a timer or a restless user would.
     void everyEvents(std::function<void()> fn);
-    void clearEvents();
+    void clearEvents();  // the test's events; what the program posted stays
 
     // Largest step of one processEvents call; 0 means no limit. A limit of 1 walks a wait
     // tick by tick.
@@ -45,6 +50,7 @@ private:
     std::uint64_t m_calls = 0;
     std::multimap<std::uint64_t, std::function<void()>> m_scheduled;
     std::vector<std::function<void()>> m_every;
+    std::vector<std::function<void()>> m_posted;
 };
 
 }  // namespace veltrane::link

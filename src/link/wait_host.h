@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace veltrane::link {
 
@@ -16,6 +17,9 @@ public:
     // Processes pending window events. When none are pending it may sleep in the event
     // loop, but not longer than maxSleepMs, so a wait never spins a core.
     virtual void processEvents(std::uint32_t maxSleepMs) = 0;
+
+    // Runs fn from the event loop soon, after the code that posted it has returned.
+    virtual void post(std::function<void()> fn) = 0;
 };
 
 }  // namespace veltrane::link

@@ -394,6 +394,7 @@ TEST_F(CurrentLoopControllerTest, EnterAndCloseDuringATestWaitForTheTestAndNever
     });
 
     controller.Test();
+    rig.clock.runPosted();  // the event loop, once the handler has returned
 
     EXPECT_EQ(passedInWaits, (std::vector<int>{kKeyEnter, kKeyEnter, kKeyEnter}));
     // The test's own five transactions first, then the held-back Enters in their order.
@@ -458,6 +459,7 @@ TEST_F(CurrentLoopControllerTest, TestClickedDuringAnEnterWriteRunsAfterTheWrite
         controller.Test();  // one held-back test, however often it is clicked
     });
     controller.KeyPress(0, kKeyEnter);
+    rig.clock.runPosted();  // the event loop, once the handler has returned
     EXPECT_EQ(requests(), (std::vector<std::string>{kWriteProportional1200, kWriteProportional1200,
                                                     kWriteIntegral200, kWriteAmplitude2560,
                                                     kStartTest, kReadCapture}));
@@ -474,6 +476,7 @@ TEST_F(CurrentLoopControllerTest, OperationsFromInsideAnotherWindowsTransactionA
     });
     // Another window reads the live readings.
     EXPECT_EQ(rig.link.read(34.0F, 8.0F), link::TxResult::Done);
+    rig.clock.runPosted();  // the event loop, once the handler has returned
 
     const auto sent = requests();
     ASSERT_EQ(sent.size(), 3U);
@@ -497,6 +500,7 @@ TEST_F(CurrentLoopControllerTest, HeldBackActionsDieWithTheController) {
             late.reset();  // the window went away before the link was idle
         });
         controller.KeyPress(0, kKeyEnter);
+        rig.clock.runPosted();
     }
     EXPECT_EQ(requests(), std::vector<std::string>{kWriteProportional1200});
 }

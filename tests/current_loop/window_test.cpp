@@ -186,6 +186,7 @@ TEST_F(CurrentLoopWindowTest, ACloseDuringATestIsHeldBackThenEndsTestMode) {
     EXPECT_FALSE(closedInWait);
     EXPECT_TRUE(window.isVisible());
     ASSERT_EQ(requests().size(), 5U);
+    rig.clock.runPosted();              // the link's held-back actions, once idle
     QCoreApplication::processEvents();  // the close asked again once the link was idle
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(requests(),
@@ -279,6 +280,7 @@ TEST_F(CurrentLoopWindowTest, AsAnMdiChildItHasAFixedFrameWithoutMinimizeOrMaxim
     rig.clock.at(rig.clock.nowUs() + 300'000, [&] { EXPECT_FALSE(frame->close()); });
     own->testButton()->click();
     EXPECT_TRUE(frame->isVisible());
+    rig.clock.runPosted();
     QCoreApplication::processEvents();
     EXPECT_FALSE(frame->isVisible());
     ASSERT_EQ(requests().size(), 6U);

@@ -227,7 +227,10 @@ TEST_F(DriveLinkTest, AClosedPortFailsAtOnceWithoutWritingOrWaiting) {
 TEST_F(DriveLinkTest, AValueTheFrameCannotCarryIsNeverSent) {
     EXPECT_EQ(link.write(0, 70000.0F), TxResult::GaveUp);
     EXPECT_EQ(link.write(0, -1.0F), TxResult::GaveUp);
+    EXPECT_EQ(link.WriteRegisterChecked(1, 0, 70000.0F), TxResult::GaveUp);
     EXPECT_TRUE(port.requests.empty());
+    EXPECT_TRUE(messages.shown.empty());  // not a connection problem
+    EXPECT_FALSE(state.CommFault);
 }
 
 TEST_F(DriveLinkTest, APortThatVanishesDuringTheWaitEndsTheTransaction) {
@@ -268,10 +271,17 @@ TEST_F(DriveLinkTest, ATransactionStartedFromInsideAWaitIsRefusedAndSendsNothing
     // Raw primitives are refused too.
     clock.everyEvents([&] {
         EXPECT_FALSE(link.SendRequest(1, 6, 2, 0));
-        link.WriteRegisterChecked(1, 2, 0);
+        EXPECT_EQ(link.WriteRegisterChecked(1, 2, 0), TxResult::Refused);
     });
     link.WaitMs(5);
     EXPECT_EQ(port.requests.size(), 1U);
+}
+
+TEST_F(DriveLinkTest, AnEventInsideTheWaitCannotTakeTheReplyOfTheWaitingTransaction) {
+    port.script.push_back({fromHex("01 03 00 02 03 E8 E4 B4"), 1000});
+    clock.everyEvents([&] { link.ReceiveReply(1, 3); });
+    EXPECT_EQ(link.read(0), TxResult::Done);
+    EXPECT_EQ(replyWord(state), 1000);
 }
 
 TEST_F(DriveLinkTest, AnEventFiredWhileAMessageOfTheLinkIsUpCannotSend) {
@@ -283,6 +293,7 @@ TEST_F(DriveLinkTest, AnEventFiredWhileAMessageOfTheLinkIsUpCannotSend) {
 }
 
 TEST_F(DriveLinkTest, HeldBackEventsRunInOrderOnceTheLinkIsIdle) {
+    port.script.push_back({fromHex("01 03 00 02 03 E8 E4 B4"), 1000});
     auto owner = std::make_shared<int>(0);
     std::vector<std::uint64_t> startedAt;
     bool queued = false;
@@ -298,6 +309,10 @@ TEST_F(DriveLinkTest, HeldBackEventsRunInOrderOnceTheLinkIsIdle) {
     });
     EXPECT_EQ(link.read(0), TxResult::Done);
     clock.clearEvents();
+    // The caller takes its reply before anything held back touches the link.
+    EXPECT_EQ(replyWord(state), 1000);
+    EXPECT_EQ(port.requests.size(), 1U);
+    clock.runPosted();
     ASSERT_EQ(port.requests.size(), 3U);
     EXPECT_EQ(toHex(port.requests[1].bytes).substr(0, 11), "01 03 00 01");
     EXPECT_EQ(toHex(port.requests[2].bytes).substr(0, 11), "01 06 00 02");
@@ -319,6 +334,8 @@ TEST_F(DriveLinkTest, ASequenceKeepsTheLinkBusyBetweenItsTransactions) {
         EXPECT_EQ(link.write(2, 1), TxResult::Done);
         EXPECT_FALSE(ran);
     }
+    EXPECT_FALSE(ran);  // from the event loop, once the code that ended it has returned
+    clock.runPosted();
     EXPECT_TRUE(ran);
     EXPECT_FALSE(link.isBusy());
 }
@@ -330,6 +347,8 @@ TEST_F(DriveLinkTest, AHeldBackEventWhoseOwnerIsGoneIsDropped) {
         auto owner = std::make_shared<int>(0);
         link.whenIdle(owner, [&] { ran = true; });
     }
+    EXPECT_FALSE(ran);
+    clock.runPosted();
     EXPECT_FALSE(ran);
     auto owner = std::make_shared<int>(0);
     link.whenIdle(owner, [&] { ran = true; });  // idle: runs at once

@@ -71,7 +71,7 @@ TEST(SaveParametersToDrive, WritesTheSetInOrderThenCommits) {
 
     // The 50 ms pause follows every register write, the last one (33) included.
     const auto times = requestTimes(rig.drive);
-    for (std::size_t i = 0; i + 2 < times.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < times.size(); ++i) {
         EXPECT_NEAR(static_cast<double>(gapUs(times, i)), static_cast<double>(gapUs(times, 0)),
                     2000.0)
             << i;
@@ -378,10 +378,12 @@ TEST(ParameterCommands, TheLinkStaysBusyForTheWholeCommand) {
     });
 
     EXPECT_TRUE(rig.commands.SaveParametersToDrive());
+    EXPECT_FALSE(requestsWhenIdle);
+    rig.clock.runPosted();  // the event loop, once the command has returned
 
     ASSERT_TRUE(requestsWhenIdle);
     EXPECT_EQ(*requestsWhenIdle, 17U);
-    EXPECT_EQ(*messagesWhenIdle, 0U);
+    EXPECT_EQ(*messagesWhenIdle, 1U);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -93,6 +94,7 @@ public:
     void processEvents(std::uint32_t) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    void post(std::function<void()>) override {}  // nothing is held back in these tests
 };
 
 }  // namespace veltrane::testing

@@ -289,8 +289,8 @@ TEST(FaultMatrixCoverage, EveryNamedFaultHasARow) {
     }
 }
 
-// The capture of the step test is the slow reply the lead-in of the issue had in mind: a
-// 406-byte reply still arriving at the first poll is accepted on its first attempt.
+// The capture of the step test is the slowest reply the drive sends: a 406-byte reply still
+// arriving at the first poll is accepted on its first attempt.
 TEST(FaultMatrixCapture, DribbledCaptureIsAcceptedOnTheFirstAttempt) {
     testing::Rig rig;
     rig.link.write(4, 2048);

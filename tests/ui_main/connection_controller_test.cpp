@@ -239,6 +239,7 @@ TEST_F(ConnectionFixture, CloseClickedDuringTheReadWaitsForTheReadToEnd) {
         dialog->openPortClick();  // the button says "Close" by now
     });
     dialog->openPortClick();
+    rig.clock.runPosted();  // the event loop, once the click has returned
     EXPECT_TRUE(portOpenWhenClicked);
     EXPECT_EQ(rig.drive.requests().size(), 16u) << "the read was not cut short";
     EXPECT_TRUE(rig.messages.shown.empty());
@@ -253,6 +254,7 @@ TEST_F(ConnectionFixture, SaveChosenDuringTheConnectionReadFollowsIt) {
     loadDialog();
     rig.clock.at(rig.clock.nowUs() + 1'200'000, [&] { main.choose(MenuEntry::SaveToDrive); });
     dialog->openPortClick();
+    rig.clock.runPosted();
     const auto requests = rig.drive.requests();
     ASSERT_EQ(requests.size(), 16u + 17u);
     for (std::size_t i = 0; i < requests.size(); ++i) {

@@ -355,6 +355,7 @@ TEST_F(MainFixture, SaveChosenDuringAReadWaitsUntilTheReadIsOver) {
         controller.choose(MenuEntry::SaveToDrive);
     });
     controller.choose(MenuEntry::ReadDriveSetting);
+    rig.clock.runPosted();  // the event loop, once the command has returned
     ASSERT_GT(choseAtUs, 0u) << "the event ran inside the read";
 
     // On the wire: the sixteen reads, then the save's seventeen writes, never mixed.
@@ -396,6 +397,7 @@ TEST_F(MainFixture, ToolWindowChosenDuringAReadLoadsAfterIt) {
         controller.choose(MenuEntry::DriveInformation);
     });
     controller.choose(MenuEntry::ReadDriveSetting);
+    rig.clock.runPosted();  // the event loop, once the command has returned
     EXPECT_EQ(requestsAtShow, 16);
     EXPECT_GT(requestsAtInformation, 0);
     EXPECT_LT(requestsAtInformation, 16);
@@ -410,6 +412,7 @@ TEST_F(MainFixture, ALostLineSwitchesTheMenusOffAndSaysSoAfterTheFailingRead) {
         controller.portLost(QStringLiteral("Input/output error"));
     });
     controller.choose(MenuEntry::ReadDriveSetting);
+    rig.clock.runPosted();  // the event loop, once the command has returned
     for (MenuEntry entry : ui::main::driveCommands()) EXPECT_FALSE(view.enabled.at(entry));
     const auto texts = rig.messages.texts();
     const auto lost = std::find(texts.begin(), texts.end(),
@@ -447,6 +450,7 @@ TEST_F(MainFixture, CloseDuringAReadIsHeldBackUntilTheReadIsOver) {
     bool refused = false;
     rig.clock.at(rig.clock.nowUs() + 300'000, [&] { refused = !controller.queryClose(); });
     controller.choose(MenuEntry::ReadDriveSetting);
+    rig.clock.runPosted();  // the event loop, once the command has returned
     EXPECT_TRUE(refused);
     EXPECT_EQ(requestsWithFunction(3), 16) << "the read went on to its end";
     EXPECT_EQ(view.closeRequests, 1) << "and the close was asked again after it";
