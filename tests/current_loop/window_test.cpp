@@ -166,6 +166,10 @@ TEST_F(CurrentLoopWindowTest, FirstShowReadsTheGainsAndKeysGoThroughTheFilter) {
     sendKey(box, Qt::Key_Backspace, QString());
     EXPECT_EQ(box->text(), QStringLiteral("12."));
     sendKey(box, Qt::Key_V, QStringLiteral("\x16"));  // Ctrl+V types code 22: dropped
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText("-7abc");
+    QKeyEvent shiftInsert(QEvent::KeyPress, Qt::Key_Insert, Qt::ShiftModifier);
+    QApplication::sendEvent(box, &shiftInsert);  // a paste would bring letters in
+    EXPECT_EQ(box->text(), QStringLiteral("12."));
 
     rig.drive.clearTraffic();
     sendKey(box, Qt::Key_Return, QStringLiteral("\r"));

@@ -315,6 +315,7 @@ TEST_F(MainFixture, ReadDriveSettingFillsTheSetUnderTheHourglass) {
     EXPECT_FLOAT_EQ(rig.app.DriveParameters[2], 2.5F);
     EXPECT_FLOAT_EQ(rig.app.DriveParameters[0], 65535.0F);
     EXPECT_EQ(log.events.first(), kBusy);
+    EXPECT_TRUE(log.events.contains(kNormal));  // the normal pointer comes back
     EXPECT_EQ(rig.messages.texts().back(), QStringLiteral("Read drive setting OK!"));
 }
 

@@ -221,6 +221,8 @@ bool CurrentLoopWindow::eventFilter(QObject* watched, QEvent* event) {
         for (int i = 0; i < 3; ++i) {
             if (watched != m_boxes[static_cast<std::size_t>(i)]) continue;
             const auto* key = static_cast<QKeyEvent*>(event);
+            // The boxes take only digits, '.' and Backspace: a paste would bring in anything.
+            if (key->matches(QKeySequence::Paste)) return true;
             const int code = keyCharacterCode(key->key(), key->text());
             if (code < 0) return false;
             return m_controller->KeyPress(i, code) == 0;  // a dropped key never reaches the box
