@@ -12,7 +12,7 @@ constexpr std::uint8_t kTimedOut = 12;
 
 const QString kComError = QStringLiteral("Com Error!");
 
-// Counts a scope in one of the link's depth counters and lets the link run held-back
+// Counts a scope in one of the link's depth counters and lets the link post its held-back
 // actions when the last scope ends.
 template <typename Leave>
 class DepthScope {

@@ -204,7 +204,8 @@ void CurrentLoopWindow::closeEvent(QCloseEvent* event) {
 }
 
 void CurrentLoopWindow::reissueClose() {
-    // Queued: the code that ended the running sequence may still be on the stack.
+    // Queued: the link runs its held-back actions one after another, and the close (with its
+    // own transaction and 500 ms wait) should start from the window's own turn of the loop.
     QTimer::singleShot(0, this, [this] { closeFrame(); });
 }
 

@@ -208,7 +208,8 @@ bool MainWindowController::queryClose() {
             m_closeHeldBack = true;
             m_context.link.whenIdle(m_alive, [this] {
                 m_closeHeldBack = false;
-                // The code that ended the transaction is still on the stack.
+                // Closed from its own turn of the event loop, not from inside the link's
+                // run of held-back actions.
                 m_view.closeLater();
             });
         }
