@@ -52,6 +52,12 @@ std::int32_t DriveLink::pollWaitMs() const {
     return m_state.ExpectedReplyLength / divisor + 50;
 }
 
+std::int32_t DriveLink::longReplyWaitMs() const {
+    // 8 x 25 / 38 + 50 = 55 ms at 38400 baud, 200 / 9 + 50 = 72 ms at 9600.
+    const std::int16_t divisor = std::max<std::int16_t>(m_state.BaudKilo, 1);
+    return static_cast<std::int16_t>(m_state.ExpectedReplyLength * 25) / divisor + 50;
+}
+
 bool DriveLink::refusesNewTransaction() const {
     // Called from inside a wait or a message of something in progress: an event handler is
     // trying to start a transaction in the middle of another one.
@@ -187,7 +193,17 @@ TxResult DriveLink::run(const Transaction& tx) {
         // A closed or vanished port and a value the frame cannot carry do not get better
         // by trying again.
         if (sent != SendResult::Sent) return TxResult::GaveUp;
-        WaitMs(tx.preWait == PreWait::Short ? pollWaitMs() : replyWaitMs());
+        switch (tx.preWait) {
+            case PreWait::Normal:
+                WaitMs(replyWaitMs());
+                break;
+            case PreWait::Short:
+                WaitMs(pollWaitMs());
+                break;
+            case PreWait::Long:
+                WaitMs(longReplyWaitMs());
+                break;
+        }
         if (tx.extraPreWaitMs > 0) WaitMs(static_cast<std::int32_t>(tx.extraPreWaitMs));
         ReceiveReply(kDeviceAddress, tx.function);
         if (tx.afterReceiveMs > 0) WaitMs(static_cast<std::int32_t>(tx.afterReceiveMs));
@@ -262,7 +278,9 @@ void DriveLink::runIdleActions() {
     }
 }
 
-DriveLink::Sequence::Sequence(DriveLink& link) : m_link(link) { ++m_link.m_sequenceDepth; }
+DriveLink::Sequence::Sequence(DriveLink& link) : m_link(link) {
+    ++m_link.m_sequenceDepth;
+}
 
 DriveLink::Sequence::~Sequence() {
     --m_link.m_sequenceDepth;

@@ -7,6 +7,7 @@
 
 #include "link/codec.h"
 #include "link/link_state.h"
+#include "link/progress.h"
 #include "link/serial_port.h"
 #include "link/services.h"
 #include "link/wait_host.h"
@@ -16,6 +17,7 @@ namespace veltrane::link {
 enum class PreWait {
     Normal,  // ExpectedReplyLength x 10 div BaudKilo + 50
     Short,   // ExpectedReplyLength div BaudKilo + 50 (the poll wait)
+    Long,    // ExpectedReplyLength x 25 div BaudKilo + 50 (the error log's clear command)
 };
 
 // One request/reply exchange in the read-with-retry shape every window uses:
@@ -78,6 +80,8 @@ public:
     std::int32_t replyWaitMs() const;
     // ExpectedReplyLength div BaudKilo + 50: "8 / 38 + 50 = 50 ms".
     std::int32_t pollWaitMs() const;
+    // ExpectedReplyLength x 25 div BaudKilo + 50: "200 / 38 + 50 = 55 ms".
+    std::int32_t longReplyWaitMs() const;
 
     // --- Transactions -------------------------------------------------------------------
     TxResult run(const Transaction& tx);
@@ -110,6 +114,8 @@ public:
     WaitHost& host() { return m_host; }
     MessageService& messages() { return m_messages; }
     StatusLamp& lamp() { return m_lamp; }
+    // What the running multi-step command is doing, for the status bar and the command line.
+    Progress& progress() { return m_progress; }
 
 private:
     enum class SendResult { Sent, Refused, PortClosed, CannotEncode };
@@ -125,11 +131,12 @@ private:
     WaitHost& m_host;
     MessageService& m_messages;
     StatusLamp& m_lamp;
+    Progress m_progress;
 
     int m_waitDepth = 0;         // WaitMs calls in progress (nested ones included)
     int m_transactionDepth = 0;  // run() or a raw SendRequest..ReceiveReply in progress
     int m_sequenceDepth = 0;
-    int m_messageDepth = 0;      // a modal message of the link is up
+    int m_messageDepth = 0;  // a modal message of the link is up
     bool m_runningIdleActions = false;
     bool m_idleActionsPosted = false;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // for what it posts

@@ -1,0 +1,49 @@
+#include "parameters/drive_diagnostics.h"
+
+#include "link/codec.h"
+
+namespace veltrane::parameters {
+
+namespace {
+constexpr int kErrorLogAttempts = 5;
+constexpr int kReadingAttempts = 12;
+constexpr std::uint32_t kErrorLogSettleMs = 120;
+}  // namespace
+
+link::TxResult ReadErrorRecords(link::DriveLink& link, ErrorRecords& records) {
+    link::Transaction tx;
+    tx.function = link::kReadRegisters;
+    tx.reg = reg::kErrorRecords;
+    tx.valueOrCount = reg::kErrorRecordCount;
+    tx.attempts = kErrorLogAttempts;
+    tx.postWait = false;
+    const link::TxResult result = link.run(tx);
+    if (result != link::TxResult::Done) return result;
+    // Value k sits at reply offsets 4 + 2k (high) and 5 + 2k (low), after the two-byte count.
+    const link::Bytes& reply = link.state().ReplyBuffer;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        records[k] = static_cast<std::uint16_t>((reply.at(4 + 2 * k) << 8) | reply.at(5 + 2 * k));
+    }
+    return result;
+}
+
+link::TxResult SendErrorLogCommand(link::DriveLink& link, ErrorLogCommand command) {
+    link::Transaction tx;
+    tx.function = link::kWriteRegister;
+    tx.reg = reg::kErrorRecords;
+    tx.valueOrCount = static_cast<float>(command);
+    tx.attempts = kErrorLogAttempts;
+    tx.preWait =
+        command == ErrorLogCommand::ClearAllRecords ? link::PreWait::Long : link::PreWait::Normal;
+    tx.extraPreWaitMs = kErrorLogSettleMs;
+    tx.postWait = false;
+    return link.run(tx);
+}
+
+link::TxResult ReadLiveReading(link::DriveLink& link, std::uint16_t reg, std::uint16_t& value) {
+    const link::TxResult result = link.read(reg, 1.0F, kReadingAttempts);
+    if (result == link::TxResult::Done) value = link::replyWord(link.state());
+    return result;
+}
+
+}  // namespace veltrane::parameters

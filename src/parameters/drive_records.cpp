@@ -1,0 +1,24 @@
+#include "parameters/drive_records.h"
+
+namespace veltrane::parameters {
+
+QStringList FaultNames(std::uint16_t record) {
+    const std::uint8_t flags = ErrorFlags(record);
+    QStringList names;
+    for (const FaultKind& kind : kFaultKinds) {
+        if ((flags >> kind.bit) & 1U) {
+            names << QString::fromUtf8(kind.name.data(), static_cast<qsizetype>(kind.name.size()));
+        }
+    }
+    return names;
+}
+
+QString DescribeErrorRecord(int index, std::uint16_t record) {
+    const QStringList names = FaultNames(record);
+    return QStringLiteral("Record %1: 0x%2 %3")
+        .arg(index)
+        .arg(record, 4, 16, QLatin1Char('0'))
+        .arg(names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")));
+}
+
+}  // namespace veltrane::parameters
