@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -55,8 +56,26 @@ public:
         if (onRequest) onRequest(m_partial);
         Reply reply = script.empty() ? Reply{correctReply(m_partial)} : script.front();
         if (!script.empty()) script.pop_front();
-        if (!reply.bytes.empty()) m_pending.push_back({m_clock.nowUs() + reply.delayUs, reply.bytes});
+        if (!reply.bytes.empty())
+            m_pending.push_back({m_clock.nowUs() + reply.delayUs, reply.bytes});
         m_partial.clear();
+    }
+
+    // Runs the virtual clock exactly to the next reply's arrival or the deadline.
+    bool waitForInput(link::WaitHost& host, std::uint64_t deadlineUs) override {
+        arrive();
+        const std::size_t before = m_received.size();
+        for (;;) {
+            arrive();
+            if (m_received.size() > before) return true;
+            const std::uint64_t now = host.microsecondCount();
+            if (!m_open || now >= deadlineUs) return false;
+            std::uint64_t sleepUs = deadlineUs - now;
+            if (!m_pending.empty() && m_pending.front().atUs > m_clock.nowUs()) {
+                sleepUs = std::min(sleepUs, m_pending.front().atUs - m_clock.nowUs());
+            }
+            host.processEventsUs(sleepUs);
+        }
     }
 
     // The answer a healthy drive gives: an echo for a write, zeros for a read.
