@@ -67,7 +67,7 @@ void FrameTrace::write(std::uint64_t timeUs, const char* direction, const std::s
     if (!m_originUs) m_originUs = timeUs;
     const std::uint64_t sinceUs = timeUs >= *m_originUs ? timeUs - *m_originUs : 0;
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%10llu.%03llu",
+    std::snprintf(stamp, sizeof stamp, "%6llu.%03llu",
                   static_cast<unsigned long long>(sinceUs / 1000),
                   static_cast<unsigned long long>(sinceUs % 1000));
     m_sink(std::string(stamp) + ' ' + direction + ' ' + rest);
