@@ -18,6 +18,7 @@
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/main/main_window.h"
 #include "ui/main/product_icon.h"
+#include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/message_box_service.h"
 #include "ui/toolkit/status_lamp_panel.h"
 #include "ui/toolkit/ui_context.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Veltrane"));
     QApplication::setApplicationVersion(QStringLiteral(VELTRANE_VERSION));
     QApplication::setWindowIcon(veltrane::ui::main::productIcon());
+    veltrane::ui::installDesignFonts();
 
     // --trace FILE: every frame on the line into FILE while the tool runs, for support.
     QCommandLineParser options;

@@ -44,6 +44,7 @@ MDIForm1::MDIForm1(UiContext context, StatusLampPanel& lamp, QWidget* parent)
     buildMenus();
     buildStatusBar(lamp);
     registerOwnWindows();
+    m_controller.setPortDescriber(m_describePort);
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     setGeometry(mainWindowGeometry(screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768)));
@@ -83,11 +84,13 @@ void MDIForm1::buildMenus() {
 void MDIForm1::buildStatusBar(StatusLampPanel& lamp) {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
-    // The program sets no panel texts; the first panel only keeps the lamp in the second.
-    auto* first = new QLabel(bar);
-    first->setObjectName(QStringLiteral("Panel1"));
-    first->setMinimumWidth(twipsToPixels(1440));
-    bar->addWidget(first);
+    // The first panel names the connection and what a running drive command is doing; it
+    // takes the room the lamp leaves, so the lamp stays put while the text changes.
+    m_panel1 = new QLabel(bar);
+    m_panel1->setObjectName(QStringLiteral("Panel1"));
+    m_panel1->setMinimumWidth(twipsToPixels(1440));
+    m_panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar->addWidget(m_panel1, 1);
     if (QLabel* picture = lamp.label()) bar->addWidget(picture);
     lamp.show(link::kLampIdle);
 }
@@ -115,6 +118,14 @@ void MDIForm1::registerWindow(WindowKind kind, WindowFactory factory, SubWindowF
 
 void MDIForm1::setPortDescriber(std::function<QString(int)> describe) {
     m_describePort = std::move(describe);
+    m_controller.setPortDescriber(m_describePort);
+}
+
+void MDIForm1::setStatusText(const QString& text) {
+    if (m_panel1 == nullptr) return;  // the status bar is built after the controller
+    m_panel1->setText(text);
+    // A long device name may not fit: the whole text is one hover away.
+    m_panel1->setToolTip(text);
 }
 
 QAction* MDIForm1::entryAction(MenuEntry entry) const {
