@@ -47,7 +47,7 @@ TEST_F(AntiResonanceTest, BoxCommitRoundsHalvesToEvenAndWritesOnlyAChange) {
     loaded();
     view.setSliderPosition(Slider::Slider1_0, 1);
     for (const Case& c : cases) {
-        rig.drive.clearTraffic();
+        forgetTraffic();
         view.type(BoxArray::Text2, 3, QString::fromLatin1(c.typed));
         controller.antiResonance().BoxCommit({BoxArray::Text2, 3});
         if (c.position < 0) {

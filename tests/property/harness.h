@@ -54,10 +54,15 @@ struct Harness {
         }
         return expectRequest;
     }
+    // Replies still in flight join the traffic when it is looked at: settle them first.
+    void forgetTraffic() {
+        rig.drive.traffic();
+        rig.drive.clearTraffic();
+    }
     // Loads the window and forgets its traffic and messages.
     void loaded() {
         controller.window().Load();
-        rig.drive.clearTraffic();
+        forgetTraffic();
         rig.messages.shown.clear();
         rig.lamp.pictures.clear();
     }

@@ -88,7 +88,7 @@ TEST_F(LoadCloseTest, PulseWordWithHighBitsSelectsFromTheLowThreeAndKeepsTheRest
     controller.window().Load();
     // "Rising", "CW/CCW", "Negtive".
     EXPECT_EQ(view.options, (std::array<bool, 6>{true, false, false, true, true, false}));
-    rig.drive.clearTraffic();
+    forgetTraffic();
     controller.motor().OptionGotFocus(5);  // "Positive"
     EXPECT_EQ(requests(), (std::vector<std::string>{writeFrame(255, 65285)}));
 }
@@ -153,7 +153,7 @@ TEST_F(LoadCloseTest, CloseRefusedWhileLoadingAlsoForTheWholeProgram) {
 TEST_F(LoadCloseTest, ClosingWhileTheGeneratorRunsAsksAndYesWritesRegister76) {
     loaded();
     controller.generator().StartClick();
-    rig.drive.clearTraffic();
+    forgetTraffic();
 
     EXPECT_TRUE(controller.window().requestClose());
 
@@ -171,7 +171,7 @@ TEST_F(LoadCloseTest, ClosingWhileTheGeneratorRunsAsksAndYesWritesRegister76) {
 TEST_F(LoadCloseTest, AnsweringNoLeavesTheGeneratorRunning) {
     loaded();
     controller.generator().StartClick();
-    rig.drive.clearTraffic();
+    forgetTraffic();
     rig.messages.answers.push_back(link::MessageAnswer::No);
 
     EXPECT_TRUE(controller.window().requestClose());

@@ -41,7 +41,7 @@ TEST_F(MotorInputTest, BoxLimitsMessagesAndTheValueWritten) {
     loaded();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("Text1(") + std::to_string(c.index) + ") " + c.typed);
-        rig.drive.clearTraffic();
+        forgetTraffic();
         rig.messages.shown.clear();
         QString replacedSeen;
         rig.messages.onShow = [&](const link::Message&) {

@@ -24,7 +24,7 @@ TEST_F(PulseGeneratorTest, StartSendsTheDesignDefaultsInOrderAfterSwappingTheBut
     EXPECT_EQ(rig.lamp.pictures, (std::vector<QString>{link::kLampBusy, link::kLampIdle}));
     EXPECT_TRUE(controller.closeAllowed());
 
-    rig.drive.clearTraffic();
+    forgetTraffic();
     controller.generator().StopClick();
     EXPECT_EQ(writes(), (Writes{{9, 0}}));
     EXPECT_FALSE(rig.drive.model().pulseGeneratorRunning());
