@@ -157,3 +157,24 @@ TEST_F(PulseGeneratorTest, StopAndSliderMovesDuringStartWaitTheirTurnAndStartGoe
 
 }  // namespace
 }  // namespace veltrane::ui::property
+
+namespace veltrane::ui::property {
+namespace {
+
+TEST_F(PulseGeneratorTest, TheSimulatedGeneratorCountsMovesUntilStopped) {
+    loaded();
+    view.setSliderPosition(Slider::Slider4, 100);  // 1 rps: a move of 10 takes 10 s
+    view.type(BoxArray::Text4, 4, "0.5");          // 50: half a second a move, then 50 ms
+    controller.generator().StartClick();
+    auto& drive = rig.drive.model();
+    EXPECT_EQ(drive.pulseMovesBegun(rig.clock.nowUs()), 1U);
+    rig.clock.advanceMs(1200);
+    EXPECT_EQ(drive.pulseMovesBegun(rig.clock.nowUs()), 3U);
+    controller.generator().StopClick();
+    rig.clock.advanceMs(5000);
+    EXPECT_EQ(drive.pulseMovesBegun(rig.clock.nowUs()), 3U);
+    EXPECT_FALSE(drive.pulseGeneratorRunning());
+}
+
+}  // namespace
+}  // namespace veltrane::ui::property

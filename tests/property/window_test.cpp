@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <QPushButton>
-#include <QRadioButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 
 #include "support/rig.h"
@@ -26,7 +26,8 @@ TEST(PropertyWindowTest, EveryShownControlLiesInsideTheClientArea) {
     EXPECT_EQ(window.size(), twipsSizeToPixels(8475, 9525));
     int checked = 0;
     for (QWidget* child : window.findChildren<QWidget*>()) {
-        if (child->isHidden() && child != static_cast<QWidget*>(window.command(Command::Stop))) continue;
+        if (child->isHidden() && child != static_cast<QWidget*>(window.command(Command::Stop)))
+            continue;
         const QRect inWindow(child->mapTo(&window, QPoint(0, 0)), child->size());
         EXPECT_TRUE(client.contains(inWindow))
             << child->objectName().toStdString() << " at " << inWindow.x() << "," << inWindow.y()
