@@ -17,6 +17,7 @@
 #include "parameters/app_state.h"
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/main/main_window.h"
+#include "ui/property/property_window.h"
 #include "ui/main/product_icon.h"
 #include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/message_box_service.h"
@@ -34,6 +35,9 @@ using veltrane::ui::main::WindowKind;
 void registerToolWindows(MDIForm1& window, UiContext& context) {
     window.registerWindow(WindowKind::CurrentLoop, [&context](QWidget* parent) -> QWidget* {
         return new veltrane::ui::current_loop::CurrentLoopWindow(context, parent);
+    });
+    window.registerWindow(WindowKind::Property, [&context](QWidget* parent) -> QWidget* {
+        return new veltrane::ui::property::Form3(context, parent);
     });
 }
 

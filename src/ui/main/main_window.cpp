@@ -17,6 +17,7 @@
 #include "ui/main/drive_information_window.h"
 #include "ui/main/info_windows.h"
 #include "ui/main/product_icon.h"
+#include "ui/toolkit/close_guard.h"
 #include "ui/toolkit/twips.h"
 
 namespace veltrane::ui::main {
@@ -40,6 +41,9 @@ MDIForm1::MDIForm1(UiContext context, StatusLampPanel& lamp, QWidget* parent)
     setWindowIcon(productIcon());
     // The area keeps the system's application-workspace colour.
     m_area->setObjectName(QStringLiteral("MDIClient"));
+    // A tool window taller than the work area (the property window) is reached by scrolling.
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_area);
     buildMenus();
     buildStatusBar(lamp);
@@ -217,6 +221,14 @@ void MDIForm1::closeLater() {
 }
 
 void MDIForm1::closeEvent(QCloseEvent* event) {
+    // A tool window in the middle of a sequence refuses outright; the close is not held back.
+    for (QMdiSubWindow* frame : m_area->subWindowList()) {
+        auto* guard = dynamic_cast<CloseGuard*>(frame->widget());
+        if (guard != nullptr && !guard->allowsProgramClose()) {
+            event->ignore();
+            return;
+        }
+    }
     if (!m_controller.queryClose()) {
         event->ignore();
         return;
