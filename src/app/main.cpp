@@ -12,6 +12,7 @@
 #include "link/qt_serial_port.h"
 #include "link/qt_wait_host.h"
 #include "parameters/app_state.h"
+#include "ui/config_table/config_table_window.h"
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/main/main_window.h"
 #include "ui/main/product_icon.h"
@@ -30,6 +31,9 @@ using veltrane::ui::main::WindowKind;
 void registerToolWindows(MDIForm1& window, UiContext& context) {
     window.registerWindow(WindowKind::CurrentLoop, [&context](QWidget* parent) -> QWidget* {
         return new veltrane::ui::current_loop::CurrentLoopWindow(context, parent);
+    });
+    window.registerWindow(WindowKind::ConfigDrive, [&context](QWidget* parent) -> QWidget* {
+        return new veltrane::ui::config_table::Form5(context, parent);
     });
 }
 

@@ -69,27 +69,26 @@ std::optional<QString> SqliteConfigStore::open() {
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath())) {
         return QStringLiteral("Cannot create the folder %1").arg(QFileInfo(m_path).absolutePath());
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, m_connection);
-    db.setDatabaseName(m_path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs));
-    if (!db.open()) {
-        const QString error = errorText(db.lastError());
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connection);
-        return error;
+    std::optional<QString> error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, m_connection);
+        db.setDatabaseName(m_path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs));
+        if (db.open()) {
+            QSqlQuery query(db);
+            // A scratch table that only feeds the grid: a write-ahead log without a flush
+            // per commit keeps a rebuild quick, and two programs may share the file.
+            query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            query.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            if (!query.exec(kCreateTable)) error = errorText(query.lastError());
+        } else {
+            error = errorText(db.lastError());
+        }
     }
+    // The connection is taken down only once nothing refers to it any more.
     m_open = true;
-    QSqlQuery query(db);
-    // A scratch table that only feeds the grid: a write-ahead log without a flush per
-    // commit keeps a rebuild quick, and two programs may share the file.
-    query.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    query.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    if (!query.exec(kCreateTable)) {
-        const QString error = errorText(query.lastError());
-        close();
-        return error;
-    }
-    return std::nullopt;
+    if (error) close();
+    return error;
 }
 
 std::optional<QString> SqliteConfigStore::deleteRecords(const std::vector<qint64>& ids) {
