@@ -104,6 +104,10 @@ void Form5::buildControls() {
     m_grid->setGeometry(placeRect(kGrid));
     m_grid->setModel(m_store.model());
     m_grid->verticalHeader()->hide();
+    // Compact rows as in a flex grid, and a header that stays plain when a row is current
+    // (a bold "CurrentValue" no longer fits its 1200 twips).
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     setColumnWidths();
