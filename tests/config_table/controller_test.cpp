@@ -570,7 +570,7 @@ TEST_F(ConfigTableControllerTest, ASavedFileIsUtf8AndLoadsBackToTheSameRows) {
     }
 }
 
-TEST_F(ConfigTableControllerTest, ASaveThatFailsSaysSoAndLeavesTheOldFile) {
+TEST_F(ConfigTableControllerTest, ASaveThatFailsSaysSo) {
     controller.Open();
     controller.readdataClick();
     view.files.push_back(filePath(QStringLiteral("no-such-folder/saved.txt")));
