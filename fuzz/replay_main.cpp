@@ -1,13 +1,16 @@
-// Runs the reply target over every file in the given folders: the inputs the fuzzer once
-// found stay regression cases in the ordinary test run.
+// Runs a fuzz target over every file in the given folders: the inputs a fuzzer once found
+// stay regression cases in the ordinary test run. Linked with the target's own
+// LLVMFuzzerTestOneInput, as the fuzzer is.
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-#include "reply_target.h"
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 int main(int argc, char** argv) {
     int files = 0;
@@ -16,8 +19,8 @@ int main(int argc, char** argv) {
             if (!entry.is_regular_file()) continue;
             std::ifstream in(entry.path(), std::ios::binary);
             const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-            veltrane::fuzz::runReplyTarget(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                           bytes.size());
+            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                   bytes.size());
             ++files;
         }
     }

@@ -15,6 +15,7 @@
 #include "link/qt_serial_port.h"
 #include "link/qt_wait_host.h"
 #include "parameters/app_state.h"
+#include "ui/config_table/config_table_window.h"
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/main/main_window.h"
 #include "ui/property/property_window.h"
@@ -38,6 +39,9 @@ void registerToolWindows(MDIForm1& window, UiContext& context) {
     });
     window.registerWindow(WindowKind::Property, [&context](QWidget* parent) -> QWidget* {
         return new veltrane::ui::property::Form3(context, parent);
+    });
+    window.registerWindow(WindowKind::ConfigDrive, [&context](QWidget* parent) -> QWidget* {
+        return new veltrane::ui::config_table::Form5(context, parent);
     });
 }
 

@@ -42,13 +42,14 @@ std::optional<Line> nextLine(const QByteArray& bytes, qsizetype from) {
     return Line{QByteArrayView(bytes).sliced(from, end - from), next};
 }
 
-QString missingLine(int lineNumber) {
+QString missingLine(int lineNumber, int lineCount) {
     if (lineNumber == 1) return QStringLiteral("Line 1: missing; the file is empty.");
     return QStringLiteral(
                "Line %1: missing; the file has only %2 lines and a parameter file "
-               "has 16.")
+               "has %3.")
         .arg(lineNumber)
-        .arg(lineNumber - 1);
+        .arg(lineNumber - 1)
+        .arg(lineCount);
 }
 
 QString outOfRange(int index, int lineNumber, const QString& written, std::optional<float> value) {
@@ -148,52 +149,63 @@ std::optional<ParsedNumber> ParseParameterNumber(QByteArrayView text) {
     return parsed;
 }
 
+ParameterLineReader::ParameterLineReader(const QByteArray& bytes, int lineCount)
+    : m_bytes(bytes), m_lineCount(lineCount) {}
+
+std::optional<ParameterLine> ParameterLineReader::next() {
+    ++m_lineNumber;
+    const std::optional<Line> line = nextLine(m_bytes, m_pos);
+    if (!line) {
+        m_error = missingLine(m_lineNumber, m_lineCount);
+        return std::nullopt;
+    }
+    m_pos = line->next;
+
+    const qsizetype equals = line->text.indexOf('=');
+    if (equals < 0) {
+        m_error = QStringLiteral("Line %1: there is no \"=\" between the name and the value.")
+                      .arg(m_lineNumber);
+        return std::nullopt;
+    }
+    // The value runs to the next "=" or the end of the line.
+    QByteArrayView valueText = line->text.sliced(equals + 1);
+    const qsizetype secondEquals = valueText.indexOf('=');
+    if (secondEquals >= 0) valueText = valueText.first(secondEquals);
+    valueText = trimBlanks(valueText);
+
+    const std::optional<ParsedNumber> number = ParseParameterNumber(valueText);
+    if (!number) {
+        m_error = valueText.isEmpty()
+                      ? QStringLiteral("Line %1: there is no value after \"=\".").arg(m_lineNumber)
+                      : QStringLiteral("Line %1: \"%2\" is not a number.")
+                            .arg(m_lineNumber)
+                            .arg(QString::fromLocal8Bit(valueText));
+        return std::nullopt;
+    }
+    return ParameterLine{line->text.first(equals), valueText, *number};
+}
+
 ParameterFileContents ParseParameterFile(const QByteArray& bytes) {
     ParameterFileContents contents;
-    qsizetype pos = 0;
+    ParameterLineReader reader(bytes, kParameterCount);
     for (int i = 0; i < kParameterCount; ++i) {
-        const int lineNumber = i + 1;
-        const std::optional<Line> line = nextLine(bytes, pos);
+        const std::optional<ParameterLine> line = reader.next();
         if (!line) {
-            contents.error = missingLine(lineNumber);
+            contents.error = reader.error();
             return contents;
         }
-        pos = line->next;
-
-        const qsizetype equals = line->text.indexOf('=');
-        if (equals < 0) {
-            contents.error =
-                QStringLiteral("Line %1: there is no \"=\" between the name and the value.")
-                    .arg(lineNumber);
+        const QString written = QString::fromLocal8Bit(line->valueText);
+        if (line->number.outOfRange) {
+            contents.error = outOfRange(i, reader.lineNumber(), written, std::nullopt);
             return contents;
         }
-        // The value runs to the next "=" or the end of the line.
-        QByteArrayView valueText = line->text.sliced(equals + 1);
-        const qsizetype secondEquals = valueText.indexOf('=');
-        if (secondEquals >= 0) valueText = valueText.first(secondEquals);
-
-        const QString written = QString::fromLocal8Bit(trimBlanks(valueText));
-        const std::optional<ParsedNumber> number = ParseParameterNumber(valueText);
-        if (!number) {
-            contents.error =
-                written.isEmpty()
-                    ? QStringLiteral("Line %1: there is no value after \"=\".").arg(lineNumber)
-                    : QStringLiteral("Line %1: \"%2\" is not a number.")
-                          .arg(lineNumber)
-                          .arg(written);
-            return contents;
-        }
-        if (number->outOfRange) {
-            contents.error = outOfRange(i, lineNumber, written, std::nullopt);
-            return contents;
-        }
-        if (!EncodeStoredValue(i, number->value)) {
-            contents.error = outOfRange(i, lineNumber, written, number->value);
+        if (!EncodeStoredValue(i, line->number.value)) {
+            contents.error = outOfRange(i, reader.lineNumber(), written, line->number.value);
             return contents;
         }
         // The name exactly as written, blanks included.
-        contents.names[i] = QString::fromLocal8Bit(line->text.first(equals));
-        contents.values[i] = number->value;
+        contents.names[i] = QString::fromLocal8Bit(line->name);
+        contents.values[i] = line->number.value;
     }
     return contents;
 }

@@ -33,6 +33,35 @@ struct ParsedNumber {
 };
 std::optional<ParsedNumber> ParseParameterNumber(QByteArrayView text);
 
+// The lines of a parameter file, read one at a time from the start: each is split at its
+// first "=" into the name as written and the number after it (up to a second "=" or the
+// line's end). The sixteen-line file of the main window and the fifteen-line file of the
+// configuration table share it.
+struct ParameterLine {
+    QByteArrayView name;       // before the first "=", blanks included
+    QByteArrayView valueText;  // the value as written, blanks around it removed
+    ParsedNumber number;
+};
+
+class ParameterLineReader {
+public:
+    // lineCount: how many lines a whole file of this kind has, for the messages.
+    ParameterLineReader(const QByteArray& bytes, int lineCount);
+    // The next line; nullopt when it is missing, has no "=" or its value is not a number,
+    // and error() then says so ("Line 5: ...").
+    std::optional<ParameterLine> next();
+    // The number of the line next() read last, from 1.
+    int lineNumber() const { return m_lineNumber; }
+    const QString& error() const { return m_error; }
+
+private:
+    const QByteArray& m_bytes;
+    int m_lineCount;
+    qsizetype m_pos = 0;
+    int m_lineNumber = 0;
+    QString m_error;
+};
+
 struct ParameterFileContents {
     std::array<QString, kParameterCount> names;
     std::array<float, kParameterCount> values{};

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 
 #include "link/port_names.h"
@@ -46,6 +47,10 @@ MDIForm1::MDIForm1(UiContext context, StatusLampPanel& lamp, QWidget* parent)
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_area);
     buildMenus();
+    // The "Config Drive" entry stays hidden and disabled; Ctrl+Shift+T opens its window.
+    auto* configDrive = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), this);
+    connect(configDrive, &QShortcut::activated, this,
+            [this] { m_controller.choose(MenuEntry::ConfigDrive); });
     buildStatusBar(lamp);
     registerOwnWindows();
     m_controller.setPortDescriber(m_describePort);

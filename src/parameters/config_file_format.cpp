@@ -1,0 +1,67 @@
+#include "parameters/config_file_format.h"
+
+#include <optional>
+
+#include <QStringDecoder>
+
+#include "parameters/parameter_file_format.h"
+
+namespace veltrane::parameters {
+
+namespace {
+
+// Notepad starts a UTF-8 file with these three bytes.
+const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// The names as UTF-8 when every one of them is valid UTF-8, otherwise as GB18030.
+ConfigNames decodeNames(const std::array<QByteArrayView, kConfigRowCount>& raw) {
+    ConfigNames names;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    bool valid = true;
+    for (int i = 0; i < kConfigRowCount && valid; ++i) {
+        names[i] = utf8.decode(raw[i]);
+        valid = !utf8.hasError();
+    }
+    if (valid) return names;
+    QStringDecoder gb18030("GB18030", QStringDecoder::Flag::Stateless);
+    for (int i = 0; i < kConfigRowCount; ++i) names[i] = gb18030.decode(raw[i]);
+    return names;
+}
+
+}  // namespace
+
+QByteArray FormatConfigFile(const ConfigNames& names, const ConfigValues& values) {
+    QByteArray bytes;
+    for (int i = 0; i < kConfigRowCount; ++i) {
+        const QString line =
+            names[i] + QLatin1Char('=') + FormatParameterValue(values[i]) + QStringLiteral(" \r\n");
+        bytes += line.toUtf8();
+    }
+    return bytes;
+}
+
+ConfigFileContents ParseConfigFile(const QByteArray& bytes) {
+    ConfigFileContents contents;
+    const QByteArray text = bytes.startsWith(kUtf8Mark) ? bytes.sliced(kUtf8Mark.size()) : bytes;
+    ParameterLineReader reader(text, kConfigRowCount);
+    std::array<QByteArrayView, kConfigRowCount> rawNames;
+    for (int i = 0; i < kConfigRowCount; ++i) {
+        const std::optional<ParameterLine> line = reader.next();
+        if (!line) {
+            contents.error = reader.error();
+            return contents;
+        }
+        if (line->number.outOfRange) {
+            contents.error = QStringLiteral("Line %1: %2 is too large a number.")
+                                 .arg(reader.lineNumber())
+                                 .arg(QString::fromUtf8(line->valueText));
+            return contents;
+        }
+        rawNames[i] = line->name;
+        contents.values[i] = line->number.value;
+    }
+    contents.names = decodeNames(rawNames);
+    return contents;
+}
+
+}  // namespace veltrane::parameters

@@ -1,0 +1,467 @@
+#include "ui/config_table/config_table_controller.h"
+
+#include <algorithm>
+#include <array>
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "link/codec.h"
+#include "parameters/config_file_format.h"
+#include "parameters/register_map.h"
+
+namespace veltrane::ui::config_table {
+
+namespace {
+
+using link::Message;
+using link::MessageAnswer;
+using link::MessageButtons;
+using link::MessageIcon;
+
+constexpr std::uint8_t kDevice = link::kDeviceAddress;
+constexpr int kReadAttempts = 12;
+constexpr int kCommitAttempts = 12;
+// The drive needs a moment between two writes of a whole set.
+constexpr std::int32_t kPauseBetweenWritesMs = 50;
+// The drive stores the set in EEPROM before it answers the commit, so the reply is looked
+// for a second later and the next step waits another half second.
+constexpr std::uint32_t kCommitReplyDelayMs = 1000;
+constexpr std::uint32_t kCommitSettleMs = 500;
+// Fifteen lines of a name and a number fit in far less; a wrongly chosen huge file is not
+// read whole.
+constexpr qint64 kMostBytesRead = 1 << 20;
+
+constexpr std::array<ConfigButton, 4> kButtons{ConfigButton::readdata, ConfigButton::writedata,
+                                               ConfigButton::EEProm, ConfigButton::reset};
+
+const QString kComError = QStringLiteral("Com Error!");
+const QString kCheckConnection = QStringLiteral("Please check connection and restart!");
+
+QString number(float value) {
+    return QString::number(static_cast<double>(value), 'g', 7);
+}
+
+}  // namespace
+
+ConfigTableController::ConfigTableController(UiContext ctx, ConfigTableView& view,
+                                             ConfigTableStore& store)
+    : m_ctx(ctx), m_view(view), m_store(store), m_rows(designedRows()) {}
+
+ConfigTableController::~ConfigTableController() = default;
+
+// --- Opening, the timer and closing -------------------------------------------------------
+
+void ConfigTableController::Open() {
+    m_loadCount = 0;
+    m_rows = designedRows();
+    m_dataPresent = false;
+    m_ownRecords.clear();
+    if (const std::optional<QString> error = m_store.open()) {
+        storeFailed(*error);
+    } else {
+        m_storeUsable = true;
+        // The grid shows whatever the table holds.
+        if (const std::optional<QString> refreshError = m_store.refresh()) {
+            storeFailed(*refreshError);
+        } else {
+            m_view.gridRefreshed();
+        }
+    }
+    m_view.setGridFormat(kGridFormat);
+    m_view.setLabelText(kWindowCaption);
+    m_view.setLabelVisible(true);
+}
+
+void ConfigTableController::Timer1Tick() {
+    m_view.setGridFormat(kGridFormat);
+}
+
+bool ConfigTableController::requestClose() {
+    if (!m_running) return true;
+    if (!m_closeHeld) {
+        m_closeHeld = true;
+        m_ctx.link.whenIdle(m_alive, [this] {
+            m_closeHeld = false;
+            m_view.reissueClose();
+        });
+    }
+    return false;
+}
+
+void ConfigTableController::Close() {
+    if (m_closed) return;
+    m_closed = true;
+    // Even a store that failed earlier is asked to take back this window's records; it says
+    // nothing more if it cannot.
+    if (!m_ownRecords.empty() && m_store.remove(m_ownRecords) == std::nullopt) {
+        m_ownRecords.clear();
+    }
+    m_store.close();
+}
+
+// --- Commands: run now, or once the link is free -------------------------------------------
+
+void ConfigTableController::readdataClick() {
+    runCommand(Command::Read);
+}
+void ConfigTableController::writedataClick() {
+    runCommand(Command::Save);
+}
+void ConfigTableController::EEPromClick() {
+    runCommand(Command::Eeprom);
+}
+void ConfigTableController::resetClick() {
+    runCommand(Command::Restore);
+}
+
+void ConfigTableController::toolbarClick(int button) {
+    switch (button) {
+        case 1:
+            LoadConfigFile();
+            return;
+        case 2:
+            SaveConfigFile();
+            return;
+        case 3:
+            runCommand(Command::Eeprom);
+            return;
+        case 4:
+            m_view.closeWindow();
+            return;
+        default:
+            return;
+    }
+}
+
+void ConfigTableController::runCommand(Command command) {
+    // The window is disabled while its own command runs; a click that still arrives then
+    // has nothing to add.
+    if (m_closed || m_running) return;
+    if (m_ctx.link.isBusy()) {
+        // Another window's transaction is waiting on the line.
+        if (std::find(m_held.begin(), m_held.end(), command) == m_held.end()) {
+            m_held.push_back(command);
+            m_ctx.link.whenIdle(m_alive, [this, command] {
+                std::erase(m_held, command);
+                runCommand(command);
+            });
+        }
+        return;
+    }
+    switch (command) {
+        case Command::Read:
+            runRead();
+            return;
+        case Command::Save:
+            runSave(true);
+            return;
+        case Command::Eeprom:
+            runSave(false);
+            return;
+        case Command::Restore:
+            runRestore();
+            return;
+    }
+}
+
+// --- "Read From Drive" ---------------------------------------------------------------------
+
+void ConfigTableController::runRead() {
+    link::DriveLink::Sequence sequence(m_ctx.link);
+    busy(QStringLiteral("Reading from drive...please wait..."));
+    const std::optional<int> failedRow = ReadConfigFromDrive();
+    // The table takes the rows as they are, also after a failure: new values up to the
+    // failing row, the previous ones from it on.
+    RebuildConfigTable();
+    if (failedRow) {
+        const ConfigRow& row = m_rows[static_cast<std::size_t>(*failedRow)];
+        m_view.setLabelText(QStringLiteral("Reading stopped at register %1 (%2): the drive did "
+                                           "not answer. It and the rows after it keep their "
+                                           "previous values.")
+                                .arg(row.reg)
+                                .arg(row.name));
+    } else {
+        m_view.setLabelText(QStringLiteral("Readed Data OK!"));
+    }
+    idle();
+    m_dataPresent = true;
+    m_view.setGridFormat(kGridFormat);
+}
+
+std::optional<int> ConfigTableController::ReadConfigFromDrive() {
+    link::DriveLink::Sequence sequence(m_ctx.link);
+    for (int i = 0; i < kConfigRowCount; ++i) {
+        ConfigRow& row = m_rows[static_cast<std::size_t>(i)];
+        switch (m_ctx.link.read(row.reg, 1.0F, kReadAttempts)) {
+            case link::TxResult::Done:
+                // Taken unsigned from the reply; row 2 in amperes, rounded to hundredths.
+                row.value =
+                    parameters::StoredValueFromRegister(i, link::replyWord(m_ctx.link.state()));
+                break;
+            case link::TxResult::GaveUp:
+                showComError();
+                m_ctx.state.link.CommFault = true;
+                m_view.setWindowEnabled(false);
+                return i;
+            case link::TxResult::Refused:
+                return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// --- "Save To Drive", "Write EPROM" and "Restore Factory Setting" ---------------------------
+
+bool ConfigTableController::refusedWithoutData() {
+    if (m_dataPresent) return false;
+    m_ctx.link.messages().show(
+        Message(kReadFirst, kPromptTitle, MessageButtons::Ok, MessageIcon::Information));
+    return true;
+}
+
+void ConfigTableController::runSave(bool sendValues) {
+    if (refusedWithoutData()) return;
+    if (sendValues) {
+        // A value the frame cannot carry would leave the drive with half a set: all of them
+        // are checked before the first write.
+        for (int i = 0; i < kConfigRowCount; ++i) {
+            const ConfigRow& row = m_rows[static_cast<std::size_t>(i)];
+            if (parameters::EncodeStoredValue(i, row.value)) continue;
+            const QString sent =
+                i == 2 ? QStringLiteral(" (%1 x 1024 = %2)")
+                             .arg(number(row.value), number(parameters::AmpsToCounts(row.value)))
+                       : QString();
+            m_ctx.link.messages().show(Message(
+                QStringLiteral("Row %1, \"%2\" = %3%4, cannot be sent to register %5, which takes "
+                               "0 to 65535. Nothing was written.")
+                    .arg(i)
+                    .arg(row.name, number(row.value), sent)
+                    .arg(row.reg),
+                kPromptTitle, MessageButtons::Ok, MessageIcon::Warning));
+            return;
+        }
+    }
+    // The question is part of the command: another window's command waits until this one
+    // has ended rather than slipping in between the answer and the first write.
+    link::DriveLink::Sequence sequence(m_ctx.link);
+    m_running = true;
+    const MessageAnswer answer = m_ctx.link.messages().show(
+        Message(kAskSave, kPromptTitle, MessageButtons::YesNo, MessageIcon::Information));
+    if (answer != MessageAnswer::Yes) {
+        m_running = false;
+        return;
+    }
+    busy(QStringLiteral("Writing......please wait..."));
+    Outcome outcome = sendValues ? writeRows(false) : Outcome::Done;
+    if (outcome != Outcome::Refused) {
+        const Outcome committed = commitEeprom();
+        if (committed != Outcome::Done) outcome = committed;
+    }
+    m_view.setLabelVisible(false);
+    m_view.setLabelText(QString());
+    finish(outcome, QStringLiteral("Write EEprom OK!"),
+           sendValues ? QStringLiteral("Save To Drive") : QStringLiteral("Write EPROM"));
+    idle();
+}
+
+void ConfigTableController::runRestore() {
+    link::DriveLink::Sequence sequence(m_ctx.link);
+    busy(QStringLiteral("Writing to drive,please wait..."));
+    Outcome outcome = writeRows(true);
+    if (outcome != Outcome::Refused) {
+        const Outcome committed = commitEeprom();
+        if (committed != Outcome::Done) outcome = committed;
+    }
+    // The rows and the grid keep the values of the last read or load.
+    m_view.setLabelVisible(false);
+    m_view.setLabelText(QString());
+    finish(outcome, QStringLiteral("Restore Factory Setting OK!"),
+           QStringLiteral("Restore Factory Setting"));
+    idle();
+}
+
+ConfigTableController::Outcome ConfigTableController::writeRows(bool defaults) {
+    // The values as they are now: nothing in the window changes them while it is disabled,
+    // but the writes take a few seconds.
+    std::array<float, kConfigRowCount> values{};
+    for (int i = 0; i < kConfigRowCount; ++i) {
+        const ConfigRow& row = m_rows[static_cast<std::size_t>(i)];
+        values[static_cast<std::size_t>(i)] = defaults ? row.defaultValue : row.value;
+    }
+    Outcome outcome = Outcome::Done;
+    for (int i = 0; i < kConfigRowCount; ++i) {
+        // A register that gives up has shown its own message; the rest of the set still goes.
+        switch (m_ctx.link.WriteRegisterChecked(
+            kDevice, m_rows[static_cast<std::size_t>(i)].reg,
+            parameters::StoredValueToRegister(i, values[static_cast<std::size_t>(i)]))) {
+            case link::TxResult::Done:
+                break;
+            case link::TxResult::GaveUp:
+                outcome = Outcome::Failed;
+                break;
+            case link::TxResult::Refused:
+                return Outcome::Refused;
+        }
+        // No pause after the last register: the commit follows at once.
+        if (i + 1 < kConfigRowCount) m_ctx.link.WaitMs(kPauseBetweenWritesMs);
+    }
+    return outcome;
+}
+
+ConfigTableController::Outcome ConfigTableController::commitEeprom() {
+    link::Transaction commit;
+    commit.function = link::kWriteRegister;
+    commit.reg = parameters::reg::kEepromCommit;
+    commit.valueOrCount = 1.0F;
+    commit.attempts = kCommitAttempts;
+    commit.extraPreWaitMs = kCommitReplyDelayMs;
+    commit.afterReceiveMs = kCommitSettleMs;
+    switch (m_ctx.link.run(commit)) {
+        case link::TxResult::Done:
+            return Outcome::Done;
+        case link::TxResult::Refused:
+            return Outcome::Refused;
+        case link::TxResult::GaveUp:
+            // This loop leaves the status lamp alone.
+            showComError();
+            m_ctx.state.link.CommFault = true;
+            m_view.setWindowEnabled(false);
+            return Outcome::Failed;
+    }
+    return Outcome::Failed;
+}
+
+void ConfigTableController::busy(const QString& label) {
+    m_running = true;
+    m_view.setLabelText(label);
+    m_view.setLabelVisible(true);
+    for (ConfigButton button : kButtons) m_view.setButtonEnabled(button, false);
+    m_view.setWindowEnabled(false);
+}
+
+void ConfigTableController::idle() {
+    // Also after a failure that disabled the window: each command ends with it usable.
+    m_view.setWindowEnabled(true);
+    for (ConfigButton button : kButtons) m_view.setButtonEnabled(button, true);
+    m_running = false;
+}
+
+void ConfigTableController::finish(Outcome outcome, const QString& success,
+                                   const QString& command) {
+    if (outcome == Outcome::Done) {
+        m_ctx.link.messages().show(Message(success, kPromptTitle));
+        return;
+    }
+    const QString text =
+        outcome == Outcome::Refused
+            ? QStringLiteral(
+                  "%1 failed: another command is using the drive. Try again when it "
+                  "has finished.")
+            : QStringLiteral("%1 failed: the drive did not answer. Check the connection.");
+    m_ctx.link.messages().show(
+        Message(text.arg(command), kPromptTitle, MessageButtons::Ok, MessageIcon::Warning));
+}
+
+void ConfigTableController::showComError() {
+    m_ctx.link.messages().show(Message(kCheckConnection, kComError));
+}
+
+// --- The table store -----------------------------------------------------------------------
+
+void ConfigTableController::RebuildConfigTable() {
+    if (!m_storeUsable) return;
+    std::vector<ConfigRecord> records;
+    records.reserve(kConfigRowCount);
+    for (const ConfigRow& row : m_rows) {
+        records.push_back({row.name, row.value, row.range, row.defaultValue});
+    }
+    std::vector<qint64> appended;
+    if (const std::optional<QString> error = m_store.replace(m_ownRecords, records, appended)) {
+        return storeFailed(*error);
+    }
+    m_ownRecords = std::move(appended);
+    if (const std::optional<QString> error = m_store.refresh()) return storeFailed(*error);
+    m_view.gridRefreshed();
+}
+
+void ConfigTableController::ClearConfigTable() {
+    if (!m_storeUsable || m_ownRecords.empty()) return;
+    if (const std::optional<QString> error = m_store.remove(m_ownRecords)) {
+        return storeFailed(*error);
+    }
+    m_ownRecords.clear();
+}
+
+void ConfigTableController::storeFailed(const QString& error) {
+    // Told once; from then on the grid stays empty and the rows alone hold the data.
+    m_storeUsable = false;
+    m_store.clearGrid();
+    m_view.gridRefreshed();
+    if (m_storeErrorShown) return;
+    m_storeErrorShown = true;
+    m_ctx.link.messages().show(Message(error, kAppTitle));
+}
+
+// --- Files ---------------------------------------------------------------------------------
+
+void ConfigTableController::LoadConfigFile() {
+    const std::optional<QString> fileName = m_view.openFileName(kConfigFileFilter);
+    if (!fileName) return;
+
+    const auto refuse = [this](const QString& text) {
+        m_ctx.link.messages().show(
+            Message(text, kPromptTitle, MessageButtons::Ok, MessageIcon::Warning));
+    };
+    QFile file(*fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return refuse(QStringLiteral("Could not open the file: %1. The table was not changed.")
+                          .arg(file.errorString()));
+    }
+    const QByteArray bytes = file.read(kMostBytesRead);
+    if (file.error() != QFileDevice::NoError) {
+        return refuse(QStringLiteral("Could not read the file: %1. The table was not changed.")
+                          .arg(file.errorString()));
+    }
+    file.close();
+
+    // All fifteen lines are checked before a row changes: the table never holds half of
+    // one set and half of another.
+    const parameters::ConfigFileContents contents = parameters::ParseConfigFile(bytes);
+    if (!contents.ok()) {
+        return refuse(contents.error + QStringLiteral(" The table was not changed."));
+    }
+    for (int i = 0; i < kConfigRowCount; ++i) {
+        ConfigRow& row = m_rows[static_cast<std::size_t>(i)];
+        row.name = contents.names[static_cast<std::size_t>(i)];
+        row.value = contents.values[static_cast<std::size_t>(i)];
+    }
+    ++m_loadCount;
+    RebuildConfigTable();
+    m_dataPresent = true;
+}
+
+void ConfigTableController::SaveConfigFile() {
+    if (refusedWithoutData()) return;
+    const std::optional<QString> fileName = m_view.saveFileName(kConfigFileFilter);
+    if (!fileName) return;
+
+    parameters::ConfigNames names;
+    parameters::ConfigValues values{};
+    for (int i = 0; i < kConfigRowCount; ++i) {
+        names[static_cast<std::size_t>(i)] = m_rows[static_cast<std::size_t>(i)].name;
+        values[static_cast<std::size_t>(i)] = m_rows[static_cast<std::size_t>(i)].value;
+    }
+    const QByteArray bytes = parameters::FormatConfigFile(names, values);
+    // The chosen file is replaced only once the new one is complete.
+    QSaveFile file(*fileName);
+    const bool saved =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!saved) {
+        m_ctx.link.messages().show(
+            Message(QStringLiteral("Could not save the file: %1").arg(file.errorString()),
+                    kPromptTitle, MessageButtons::Ok, MessageIcon::Warning));
+    }
+}
+
+}  // namespace veltrane::ui::config_table

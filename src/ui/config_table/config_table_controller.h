@@ -1,0 +1,112 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "link/drive_link.h"
+#include "ui/config_table/config_rows.h"
+#include "ui/config_table/config_table_store.h"
+#include "ui/config_table/config_table_view.h"
+#include "ui/toolkit/ui_context.h"
+
+namespace veltrane::ui::config_table {
+
+// Texts the window shows.
+inline const QString kWindowCaption = QStringLiteral("QZ318-RL Config");
+inline const QString kConfigFileFilter = QStringLiteral("text(*.txt)|*.txt");
+inline const QString kReadFirst =
+    QStringLiteral("Please read the drive first or open a config file!");
+inline const QString kAskSave = QStringLiteral("Are you sure to save the current config to EPROM?");
+inline const QString kPromptTitle = QStringLiteral("Prompt");
+inline const QString kAppTitle = QStringLiteral("QZ318RL");
+
+// The configuration table window `Form5`: fifteen of the drive's stored parameters in a grid
+// with their values, range texts and defaults, read from the drive or a file, written back
+// and committed to the drive's EEPROM, or saved to a file.
+//
+// The rows are the window's own copy: it never touches DriveParameters or ParameterNames,
+// and it sets no tool-window flag. The grid shows the table store, to which the window
+// appends its fifteen records after every read or load and from which it removes exactly
+// those records (by id) before the next ones and when it closes.
+//
+// The drive commands disable the window while they run and hold a DriveLink::Sequence for
+// their whole length, questions and closing message included. A command clicked while
+// another window's transaction waits is held back (DriveLink::whenIdle) and runs once the
+// link is free; a close asked for while a command of this window runs is held back too.
+class ConfigTableController {
+public:
+    ConfigTableController(UiContext ctx, ConfigTableView& view, ConfigTableStore& store);
+    ~ConfigTableController();
+    ConfigTableController(const ConfigTableController&) = delete;
+    ConfigTableController& operator=(const ConfigTableController&) = delete;
+
+    // --- Window events ------------------------------------------------------------------
+    void Open();
+    // True: the window may close now (then call Close()). False: a command of this window
+    // runs; the close is asked again (view.reissueClose) when it has ended.
+    bool requestClose();
+    void Close();
+    void readdataClick();   // "Read From Drive"
+    void writedataClick();  // "Save To Drive"
+    void EEPromClick();     // "Write EPROM"
+    void resetClick();      // "Restore Factory Setting"
+    // Toolbar1 buttons 1 "Read From Disk", 2 "Save To Disk", 3 "Write EPROM", 4 "Exit".
+    void toolbarClick(int button);
+    void Timer1Tick();
+
+    // --- Operations ---------------------------------------------------------------------
+    // Reads the fifteen registers into the rows. nullopt when all were read; otherwise the
+    // row that failed (it and the rows after it keep their values).
+    std::optional<int> ReadConfigFromDrive();
+    // Appends the rows' fifteen records in place of the window's earlier ones and refreshes
+    // the grid.
+    void RebuildConfigTable();
+    // Removes the window's own records.
+    void ClearConfigTable();
+    void LoadConfigFile();
+    void SaveConfigFile();
+
+    const ConfigRows& rows() const { return m_rows; }
+    bool ConfigDataPresent() const { return m_dataPresent; }
+    int ConfigLoadCount() const { return m_loadCount; }
+    // The ids of the records this window has in the table.
+    const std::vector<qint64>& ownRecords() const { return m_ownRecords; }
+    bool running() const { return m_running; }
+
+private:
+    enum class Outcome { Done, Failed, Refused };
+    enum class Command { Read, Save, Eeprom, Restore };
+
+    void runCommand(Command command);
+    void runRead();
+    void runSave(bool sendValues);
+    void runRestore();
+    Outcome writeRows(bool defaults);
+    Outcome commitEeprom();
+    void busy(const QString& label);
+    void idle();
+    void finish(Outcome outcome, const QString& success, const QString& command);
+    bool refusedWithoutData();
+    void showComError();
+    void storeFailed(const QString& error);
+
+    UiContext m_ctx;
+    ConfigTableView& m_view;
+    ConfigTableStore& m_store;
+    ConfigRows m_rows;
+    bool m_dataPresent = false;
+    int m_loadCount = 0;
+    std::vector<qint64> m_ownRecords;
+    bool m_storeUsable = false;
+    bool m_storeErrorShown = false;
+    bool m_running = false;
+    bool m_closed = false;
+    bool m_closeHeld = false;
+    std::vector<Command> m_held;
+    // Held-back actions run only while this controller lives.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};
+
+}  // namespace veltrane::ui::config_table
