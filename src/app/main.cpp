@@ -13,6 +13,8 @@
 #include "link/qt_wait_host.h"
 #include "parameters/app_state.h"
 #include "ui/current_loop/current_loop_window.h"
+#include "ui/diagnostics/error_log_window.h"
+#include "ui/diagnostics/offset_window.h"
 #include "ui/main/main_window.h"
 #include "ui/main/product_icon.h"
 #include "ui/toolkit/message_box_service.h"
@@ -30,6 +32,12 @@ using veltrane::ui::main::WindowKind;
 void registerToolWindows(MDIForm1& window, UiContext& context) {
     window.registerWindow(WindowKind::CurrentLoop, [&context](QWidget* parent) -> QWidget* {
         return new veltrane::ui::current_loop::CurrentLoopWindow(context, parent);
+    });
+    window.registerWindow(WindowKind::ErrorLog, [&context](QWidget* parent) -> QWidget* {
+        return new veltrane::ui::diagnostics::Form4(context, parent);
+    });
+    window.registerWindow(WindowKind::Offset, [&context](QWidget* parent) -> QWidget* {
+        return new veltrane::ui::diagnostics::Form7(context, parent);
     });
 }
 
