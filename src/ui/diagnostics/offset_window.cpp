@@ -126,7 +126,7 @@ void Form7::copyReadings() {
 bool Form7::event(QEvent* event) {
     // The main window makes it a window of its own by re-parenting it, which resets the
     // border; put it back.
-    if (event->type() == QEvent::ParentChange && isWindow() && windowFlags() != kWindowFlags) {
+    if (event->type() == QEvent::ParentChange && isWindow() && windowType() != Qt::Dialog) {
         setWindowFlags(kWindowFlags);
     }
     return QWidget::event(event);
