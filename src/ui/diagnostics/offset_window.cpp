@@ -1,5 +1,7 @@
 #include "ui/diagnostics/offset_window.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFont>
@@ -38,6 +40,17 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint |
                                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                          Qt::MSWindowsFixedSizeDialogHint;
 
+// A label stands at its design place and ends just before its box. Where the system's font
+// is wider than the design's, the text would run under the box: the label then grows to the
+// left instead, so that every caption stays readable.
+QRect labelRect(const ReadingRow& row, QSize hint) {
+    constexpr int kGapPx = 3;
+    const QPoint topLeft = twipsToPixels(row.labelLeft, row.labelTop);
+    const int right = twipsToPixels(row.boxPlace.left) - kGapPx;
+    const int width = std::max(hint.width(), right - topLeft.x());
+    return {right - width, topLeft.y(), width, hint.height()};
+}
+
 }  // namespace
 
 Form7::Form7(veltrane::ui::UiContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
@@ -65,8 +78,8 @@ void Form7::buildControls() {
         const std::size_t i = slot(row.reg);
         auto* label = new QLabel(QString::fromUtf8(row.label), m_frame1);
         label->setObjectName(QStringLiteral("Label_%1").arg(row.reg));
-        label->move(twipsToPixels(row.labelLeft, row.labelTop));
-        label->adjustSize();
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        label->setGeometry(labelRect(row, label->sizeHint()));
         m_labels[i] = label;
 
         auto* box = new QLineEdit(m_frame1);
