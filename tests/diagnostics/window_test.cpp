@@ -133,6 +133,11 @@ TEST_F(OffsetWindowTest, EveryRowShowsInsideTheTallerFrame) {
     EXPECT_EQ(window.box(34)->text(), QStringLiteral("0"));
     EXPECT_FALSE(window.box(34)->isEnabled());
     EXPECT_TRUE(window.box(39)->isEnabled());
+    // Each caption ends before its box, whatever the system's font.
+    for (std::uint16_t reg = 34; reg <= 41; ++reg) {
+        EXPECT_LE(window.label(reg)->geometry().right(), window.box(reg)->geometry().left()) << reg;
+        EXPECT_GE(window.label(reg)->width(), window.label(reg)->sizeHint().width()) << reg;
+    }
     const QStringList off = outside(window, [](const QWidget*) { return false; });
     EXPECT_TRUE(off.isEmpty()) << off.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(outside(*window.frame1(), [](const QWidget*) { return false; }).isEmpty());
