@@ -6,6 +6,7 @@
 #include <span>
 
 #include "link/crc.h"
+#include "sim/drive_events.h"
 
 namespace veltrane::sim {
 
@@ -266,6 +267,7 @@ link::Bytes DriveModel::answer(const link::Bytes& frame, std::uint64_t nowUs) {
     const std::uint16_t value = static_cast<std::uint16_t>(frame[4] << 8 | frame[5]);
     updatePulseGenerator(nowUs);
     updateReadings(nowUs);
+    updateFaults(nowUs);
     if (function == kRead) {
         if (value == 0 || value > kMaxReadCount) return exceptionReply(function, 3);
         return readReply(number, value);
@@ -391,7 +393,18 @@ void DriveModel::updateReadings(std::uint64_t nowUs) {
     m_regs[38] = wave(s, 800, 200, 5.0);
     m_regs[39] = static_cast<std::uint16_t>(2048 + jitter(nowUs, 0x39));
     m_regs[40] = static_cast<std::uint16_t>(2051 + jitter(nowUs, 0x40));
-    m_regs[41] = 0;  // not in debug mode
+    m_regs[41] = DebugStateAt(nowUs);
+}
+
+void DriveModel::raiseFault(std::uint16_t record) {
+    std::copy_backward(m_records.begin(), m_records.end() - 1, m_records.end());
+    m_records[0] = record;
+    m_protection = true;
+}
+
+void DriveModel::updateFaults(std::uint64_t nowUs) {
+    if (!m_raisesFaults) return;
+    while (m_faultsRaised < FaultsRaisedBy(nowUs)) raiseFault(FaultRecord(m_faultsRaised++));
 }
 
 }  // namespace veltrane::sim

@@ -105,6 +105,12 @@ public:
     static constexpr std::size_t kErrorRecords = 10;
     std::uint16_t errorRecord(std::size_t index) const { return m_records.at(index); }
     void setErrorRecord(std::size_t index, std::uint16_t value) { m_records.at(index) = value; }
+    // The drive logs a fault: the records move down by one (the oldest drops out), record 0
+    // is the new one, and the drive goes into protection.
+    void raiseFault(std::uint16_t record);
+    // Whether the drive raises faults by itself as time passes (see drive_events.h); off
+    // unless asked for, so that tests see only the records they set.
+    void setRaisesFaults(bool on) { m_raisesFaults = on; }
     int stepTestsRun() const { return m_stepTests; }
     bool inTestMode() const { return m_testMode; }
     // The drive stops the motor after a fault until it is told to release (16 = 0 or 1).
@@ -131,6 +137,7 @@ private:
     void write(std::uint16_t number, std::uint16_t value, std::uint64_t nowUs);
     void runStepTest();
     void updateReadings(std::uint64_t nowUs);
+    void updateFaults(std::uint64_t nowUs);
     void updatePulseGenerator(std::uint64_t nowUs);
     bool spoils(const link::Bytes& frame);
     ReplyPlan spoil(link::Bytes reply, std::uint8_t function);
@@ -155,6 +162,8 @@ private:
     std::optional<std::uint64_t> m_pulseStoppedUs;  // a stop command after it
     std::uint64_t m_pulseEachUs = 0;                // one move and its interval
     bool m_readingsFrozen = false;
+    bool m_raisesFaults = false;
+    std::uint64_t m_faultsRaised = 0;
 };
 
 }  // namespace veltrane::sim

@@ -47,6 +47,8 @@ bool makeRaw(int fd) {
 
 PtyServer::PtyServer(PtyOptions options) : m_options(std::move(options)) {
     m_model.setFault(m_options.fault);
+    // On the pseudo-terminal the drive lives a life of its own: now and then it trips.
+    m_model.setRaisesFaults(true);
 }
 
 PtyServer::~PtyServer() {

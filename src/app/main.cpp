@@ -17,9 +17,11 @@
 #include "parameters/app_state.h"
 #include "ui/config_table/config_table_window.h"
 #include "ui/current_loop/current_loop_window.h"
+#include "ui/diagnostics/error_log_window.h"
+#include "ui/diagnostics/offset_window.h"
 #include "ui/main/main_window.h"
-#include "ui/property/property_window.h"
 #include "ui/main/product_icon.h"
+#include "ui/property/property_window.h"
 #include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/message_box_service.h"
 #include "ui/toolkit/status_lamp_panel.h"
@@ -42,6 +44,12 @@ void registerToolWindows(MDIForm1& window, UiContext& context) {
     });
     window.registerWindow(WindowKind::ConfigDrive, [&context](QWidget* parent) -> QWidget* {
         return new veltrane::ui::config_table::Form5(context, parent);
+    });
+    window.registerWindow(WindowKind::ErrorLog, [&context](QWidget* parent) -> QWidget* {
+        return new veltrane::ui::diagnostics::Form4(context, parent);
+    });
+    window.registerWindow(WindowKind::Offset, [&context](QWidget* parent) -> QWidget* {
+        return new veltrane::ui::diagnostics::Form7(context, parent);
     });
 }
 

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <QStringList>
+
+#include "fakes.h"
+#include "support/frames.h"
+
+namespace veltrane::ui::diagnostics::test {
+namespace {
+
+using testing::requestFrame;
+
+const QString kCheckConnection = QStringLiteral("Please check connection and restart!");
+const QString kComError = QStringLiteral("Com Error!");
+
+std::string readRecordsHex() {
+    return link::toHex(requestFrame(link::kReadRegisters, 16, 10));
+}
+std::string writeHex(std::uint16_t value) {
+    return link::toHex(requestFrame(link::kWriteRegister, 16, value));
+}
+
+struct ErrorLogHarness {
+    explicit ErrorLogHarness(std::array<std::uint16_t, 10> records = {}) {
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            rig.drive.model().setErrorRecord(k, records[k]);
+        }
+        rig.app.ToolWindowOpen = true;  // set by the menu command that shows the window
+    }
+    std::set<int> redLeds() const {
+        std::set<int> red;
+        for (int i = 0; i < kLedCount; ++i) {
+            if (view.colours[static_cast<std::size_t>(i)] == kLedRed) red.insert(i);
+        }
+        return red;
+    }
+
+    testing::Rig rig;
+    FakeErrorLogView view{rig.clock};
+    UiContext ctx{rig.app, rig.link};
+    ErrorLogController controller{ctx, view};
+    Wire wire{rig.drive};
+};
+
+// --- Loading and painting -----------------------------------------------------------------
+
+TEST(ErrorLog, PaintsTheLowByteOfEachRecordIntoItsColumn) {
+    struct Case {
+        const char* name;
+        std::array<std::uint16_t, 10> records;
+        std::set<int> red;
+    };
+    const Case cases[] = {
+        {"all clear", {}, {}},
+        {"over current and phase error in record 0", {0x0009}, {0, 3}},
+        {"high byte ignored in record 5", {0, 0, 0, 0, 0, 0x0102}, {16 * 5 + 1}},
+        {"low voltage in record 0", {0x0004}, {2}},
+        // Bits 5 and 7 are not shown; bits 4 and 6 paint their hidden rows.
+        {"every bit in record 9",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFF},
+         {144, 145, 146, 147, 148, 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ErrorLogHarness h(c.records);
+        h.controller.Open();
+
+        EXPECT_EQ(h.redLeds(), c.red);
+        EXPECT_EQ(h.view.paints, 10 * 6);  // rows 0, 1, 2, 3, 4 and 6 of every column
+        EXPECT_EQ(h.wire.requests(), std::vector<std::string>{readRecordsHex()});
+        EXPECT_TRUE(h.view.timerRunning);
+        EXPECT_EQ(h.view.timerInterval, 200);
+        EXPECT_TRUE(h.controller.BlinkBusy());  // until the first blink pass has ended
+        EXPECT_TRUE(h.rig.messages.shown.empty());
+        // The error log leaves the lamp and CommFault alone.
+        EXPECT_TRUE(h.rig.lamp.pictures.empty());
+        EXPECT_FALSE(h.rig.app.link.CommFault);
+    }
+}
+
+TEST(ErrorLog, AllClearShowsThirtyGreenLedsAndBlinksNothing) {
+    ErrorLogHarness h;
+    h.controller.Open();
+    int shownGreen = 0;
+    for (int i = 0; i < kLedCount; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        const bool inClientArea = LedPlace(i).top + kLedSizeTwips <= kErrorLogHeightTwips;
+        if (h.view.visible[slot] && inClientArea && h.view.colours[slot] == kLedGreen) ++shownGreen;
+    }
+    EXPECT_EQ(shownGreen, 30);
+
+    const std::uint64_t before = h.rig.clock.nowUs();
+    h.controller.BlinkTick();
+    EXPECT_TRUE(h.view.blinks.empty());
+    EXPECT_EQ(h.rig.clock.nowUs(), before);
+    EXPECT_FALSE(h.controller.BlinkBusy());
+}
+
+// --- Blinking -----------------------------------------------------------------------------
+
+TEST(ErrorLog, BlinkPassDarkensEachRedLedOfRecord0InTurnFor200Ms) {
+    ErrorLogHarness h({0x0009, 0x0001});
+    h.controller.Open();
+    const std::size_t requestsBefore = h.wire.requests().size();
+    const std::uint64_t start = h.rig.clock.nowUs();
+
+    h.controller.BlinkTick();
+
+    ASSERT_EQ(h.view.blinks.size(), 4U);
+    const int order[] = {0, 0, 3, 3};
+    const bool shown[] = {false, true, false, true};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(h.view.blinks[i].led, order[i]);
+        EXPECT_EQ(h.view.blinks[i].shown, shown[i]);
+    }
+    // WaitMs(200) returns at the first tick more than 200 ms after its start.
+    EXPECT_EQ(h.view.blinks[0].atUs, start);
+    EXPECT_EQ(h.view.blinks[1].atUs - h.view.blinks[0].atUs, 201'000U);
+    EXPECT_EQ(h.view.blinks[2].atUs, h.view.blinks[1].atUs);
+    EXPECT_EQ(h.view.blinks[3].atUs - h.view.blinks[2].atUs, 201'000U);
+    // Record 1's red LED does not blink; a pass talks to no one.
+    EXPECT_EQ(h.wire.requests().size(), requestsBefore);
+    EXPECT_FALSE(h.controller.BlinkBusy());
+}
+
+TEST(ErrorLog, LowVoltageLedShowsUpAfterItsFirstBlink) {
+    ErrorLogHarness h({0x0004});
+    h.controller.Open();
+    EXPECT_FALSE(h.view.visible[2]);  // the design hides the row
+    h.controller.BlinkTick();
+    EXPECT_TRUE(h.view.visible[2]);
+    EXPECT_FALSE(h.view.visible[16 + 2]);  // other columns keep it hidden
+}
+
+TEST(ErrorLog, TimerTicksDuringAPassStartNoSecondPass) {
+    ErrorLogHarness h({0x0009});
+    h.controller.Open();
+    h.rig.clock.everyEvents([&] { h.controller.BlinkTick(); });
+    h.controller.BlinkTick();
+    h.rig.clock.clearEvents();
+    EXPECT_EQ(h.view.blinks.size(), 4U);
+}
+
+// --- Commands -----------------------------------------------------------------------------
+
+// Release waits 8 x 10 / 38 + 50 = 52 ms, Clear 8 x 25 / 38 + 50 = 55 ms, both then 120 ms;
+// the records are read again at once, without a post-wait.
+TEST(ErrorLog, CommandsWriteRegister16AndReadTheLogAgain) {
+    struct Case {
+        int index;
+        std::uint16_t value;
+    };
+    std::map<int, std::uint64_t> gapUs;
+    for (const Case c : {Case{kReleaseProtection, 0}, Case{kClearAllRecords, 1}}) {
+        SCOPED_TRACE(c.index);
+        ErrorLogHarness h({0x0009, 0x0002});
+        h.controller.Open();
+        h.controller.BlinkTick();
+        ASSERT_TRUE(h.rig.drive.model().inProtection());
+        h.rig.drive.clearTraffic();
+
+        h.controller.Command(c.index);
+
+        EXPECT_EQ(h.wire.requests(),
+                  (std::vector<std::string>{writeHex(c.value), readRecordsHex()}));
+        const auto times = h.wire.requestTimesUs();
+        gapUs[c.index] = times[1] - times[0];
+        EXPECT_FALSE(h.rig.drive.model().inProtection());
+        if (c.index == kClearAllRecords) {
+            EXPECT_TRUE(h.redLeds().empty());  // the drive's cleared log, read again
+        } else {
+            EXPECT_EQ(h.redLeds(), (std::set<int>{0, 3, 17}));
+        }
+        EXPECT_TRUE(h.controller.BlinkBusy());  // the reload holds the close until a pass
+        EXPECT_TRUE(h.rig.messages.shown.empty());
+    }
+    EXPECT_EQ(gapUs[kClearAllRecords] - gapUs[kReleaseProtection], 3000U);
+    // Pre-wait, 120 ms and the poll wait after the reply, then the eight request bytes.
+    EXPECT_GE(gapUs[kReleaseProtection], (52U + 120U + 50U) * 1000U);
+    EXPECT_LT(gapUs[kReleaseProtection], (52U + 120U + 50U + 30U) * 1000U);
+}
+
+TEST(ErrorLog, FailureTailsDisableTheWindowAfterTheFifthAttempt) {
+    struct Case {
+        const char* name;
+        bool failLoad;
+        std::vector<std::string> requests;
+    };
+    const Case cases[] = {
+        {"load", true, std::vector<std::string>(5, readRecordsHex())},
+        {"clear", false, std::vector<std::string>(5, writeHex(1))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ErrorLogHarness h({0x0001});
+        if (c.failLoad) {
+            h.rig.drive.setFault({.fault = sim::Fault::Silent});
+            h.controller.Open();
+        } else {
+            h.controller.Open();
+            h.controller.BlinkTick();
+            h.rig.drive.clearTraffic();
+            h.rig.drive.setFault({.fault = sim::Fault::Silent});
+            h.controller.Command(kClearAllRecords);
+        }
+        EXPECT_EQ(h.wire.requests(), c.requests);
+        ASSERT_EQ(h.rig.messages.shown.size(), 1U);
+        EXPECT_EQ(h.rig.messages.shown[0].text, kCheckConnection);
+        EXPECT_EQ(h.rig.messages.shown[0].title, kComError);
+        EXPECT_FALSE(h.view.windowEnabled);
+        EXPECT_FALSE(h.view.timerRunning);
+        EXPECT_FALSE(h.rig.app.link.CommFault);
+        EXPECT_TRUE(h.rig.lamp.pictures.empty());
+        // A failed load leaves nothing painted; a failed command keeps the old colours.
+        EXPECT_EQ(h.redLeds(), c.failLoad ? std::set<int>{} : std::set<int>{0});
+        // After a failed load BlinkBusy is still true: the first close is refused.
+        EXPECT_EQ(h.controller.Close() == ErrorLogController::CloseAnswer::Refuse, c.failLoad);
+    }
+}
+
+// --- The link stays orderly -----------------------------------------------------------------
+
+TEST(ErrorLog, CommandClickedDuringTheLoadWaitsForIt) {
+    ErrorLogHarness h({0x0001});
+    h.rig.clock.at(h.rig.clock.nowUs() + 30'000, [&] { h.controller.Command(kClearAllRecords); });
+    h.controller.Open();
+    EXPECT_EQ(h.wire.requests(), std::vector<std::string>{readRecordsHex()});
+    h.rig.clock.runPosted();  // the event loop, once the load has returned
+    EXPECT_EQ(h.wire.requests(),
+              (std::vector<std::string>{readRecordsHex(), writeHex(1), readRecordsHex()}));
+    EXPECT_TRUE(h.wire.strictlyAlternating());
+    EXPECT_TRUE(h.redLeds().empty());
+}
+
+TEST(ErrorLog, CommandClickedInsideABlinkWaitRunsRightAfterThePass) {
+    ErrorLogHarness h({0x0009});
+    h.controller.Open();
+    h.rig.drive.clearTraffic();
+    const std::uint64_t start = h.rig.clock.nowUs();
+    // Twice inside the pass: one command goes out.
+    h.rig.clock.at(start + 50'000, [&] { h.controller.Command(kReleaseProtection); });
+    h.rig.clock.at(start + 250'000, [&] { h.controller.Command(kReleaseProtection); });
+    h.controller.BlinkTick();
+    EXPECT_TRUE(h.wire.requests().empty());
+    const std::uint64_t passEnd = h.rig.clock.nowUs();
+    EXPECT_EQ(passEnd - start, 402'000U);
+
+    h.rig.clock.runPosted();
+    EXPECT_EQ(h.wire.requests(), (std::vector<std::string>{writeHex(0), readRecordsHex()}));
+    // The write starts as the pass ends: its last byte is on the line 8 bytes later.
+    EXPECT_LT(h.wire.requestTimesUs()[0] - passEnd, 20'000U);
+}
+
+TEST(ErrorLog, CommandClickedDuringACommandWaitsForIt) {
+    ErrorLogHarness h({0x0001});
+    h.controller.Open();
+    h.controller.BlinkTick();
+    h.rig.clock.at(h.rig.clock.nowUs() + 60'000, [&] { h.controller.Command(kReleaseProtection); });
+    h.controller.Command(kClearAllRecords);
+    h.rig.clock.runPosted();
+    EXPECT_EQ(h.wire.requests(),
+              (std::vector<std::string>{readRecordsHex(), writeHex(1), readRecordsHex(),
+                                        writeHex(0), readRecordsHex()}));
+    EXPECT_TRUE(h.wire.strictlyAlternating());
+}
+
+// --- Closing ------------------------------------------------------------------------------
+
+TEST(ErrorLog, CloseBeforeTheFirstPassHasEndedIsRefusedAndLost) {
+    ErrorLogHarness h({0x0001});
+    h.controller.Open();
+    EXPECT_EQ(h.controller.Close(), ErrorLogController::CloseAnswer::Refuse);
+    h.controller.BlinkTick();  // sets BlinkBusy again: the refused close is forgotten
+    EXPECT_EQ(h.view.closeRequests, 0);
+    EXPECT_TRUE(h.view.timerRunning);
+    EXPECT_TRUE(h.rig.app.ToolWindowOpen);
+
+    EXPECT_EQ(h.controller.Close(), ErrorLogController::CloseAnswer::Allow);
+    EXPECT_FALSE(h.view.timerRunning);
+    EXPECT_FALSE(h.rig.app.ToolWindowOpen);
+}
+
+TEST(ErrorLog, CloseDuringABlinkWaitIsCarriedOutByThePass) {
+    ErrorLogHarness h({0x0009});
+    h.controller.Open();
+    h.controller.BlinkTick();  // the first pass
+    h.view.blinks.clear();
+    ErrorLogController::CloseAnswer answer{};
+    int secondRefused = 0;
+    const std::uint64_t start = h.rig.clock.nowUs();
+    h.rig.clock.at(start + 100'000, [&] { answer = h.controller.Close(); });
+    // A second close in the same wait must not take the window from under the pass.
+    h.rig.clock.at(start + 150'000, [&] {
+        secondRefused += h.controller.Close() == ErrorLogController::CloseAnswer::Refuse;
+    });
+    h.controller.BlinkTick();
+
+    EXPECT_EQ(answer, ErrorLogController::CloseAnswer::Refuse);
+    EXPECT_EQ(secondRefused, 1);
+    // LED 0 came back; LED 3 was never darkened.
+    ASSERT_EQ(h.view.blinks.size(), 2U);
+    EXPECT_TRUE(h.view.blinks[1].shown);
+    EXPECT_EQ(h.view.closeRequests, 1);
+    EXPECT_FALSE(h.view.timerRunning);
+    // The window's own close, from the event loop, now goes ahead.
+    EXPECT_EQ(h.controller.Close(), ErrorLogController::CloseAnswer::Allow);
+    EXPECT_FALSE(h.rig.app.ToolWindowOpen);
+}
+
+TEST(ErrorLog, CloseDuringACommandWaitsForItsReplyAndSkipsTheReload) {
+    ErrorLogHarness h({0x0001});
+    h.controller.Open();
+    h.controller.BlinkTick();
+    h.rig.drive.clearTraffic();
+    ErrorLogController::CloseAnswer answer{};
+    h.rig.clock.at(h.rig.clock.nowUs() + 40'000, [&] { answer = h.controller.Close(); });
+    h.view.onCloseWindow = [&] {
+        EXPECT_EQ(h.controller.Close(), ErrorLogController::CloseAnswer::Allow);
+    };
+    h.controller.Command(kClearAllRecords);
+
+    EXPECT_EQ(answer, ErrorLogController::CloseAnswer::Later);
+    EXPECT_EQ(h.wire.requests(), std::vector<std::string>{writeHex(1)});
+    EXPECT_EQ(h.view.closeRequests, 1);
+    EXPECT_FALSE(h.rig.app.ToolWindowOpen);
+    // A click held back before the close goes nowhere.
+    h.controller.Command(kReleaseProtection);
+    h.rig.clock.runPosted();
+    EXPECT_EQ(h.wire.requests().size(), 1U);
+}
+
+TEST(ErrorLog, RecordsAsTextForTheClipboard) {
+    ErrorLogHarness h({0x0009, 0, 0, 0, 0, 0x0102});
+    h.controller.Open();
+    const QStringList lines = h.controller.recordsText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 11);  // ten lines and the final newline
+    EXPECT_EQ(lines[0], QStringLiteral("Record 0: 0x0009 Over Current, Phase Error"));
+    EXPECT_EQ(lines[1], QStringLiteral("Record 1: 0x0000 none"));
+    EXPECT_EQ(lines[5], QStringLiteral("Record 5: 0x0102 Over Voltage"));
+}
+
+}  // namespace
+}  // namespace veltrane::ui::diagnostics::test
