@@ -19,12 +19,18 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <QTemporaryDir>
 #include "support/rig.h"
+
+#include "ui/config_table/config_table_window.h"
 #include "ui/current_loop/current_loop_window.h"
+#include "ui/diagnostics/error_log_window.h"
+#include "ui/diagnostics/offset_window.h"
 #include "ui/main/about_window.h"
 #include "ui/main/connection_dialog.h"
 #include "ui/main/drive_information_window.h"
 #include "ui/main/main_window.h"
+#include "ui/property/property_window.h"
 #include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/status_lamp_panel.h"
 
@@ -39,6 +45,7 @@ struct WindowEnvironment {
     ui::UiContext context{rig.app, rig.link};
     ui::StatusLampPanel lamp;
     ui::main::MDIForm1 mainWindow{context, lamp};
+    QTemporaryDir dataFolder;  // the configuration table's database
 };
 
 struct WindowRow {
@@ -67,6 +74,21 @@ const std::vector<WindowRow>& windowRows() {
         {"current loop",
          [](WindowEnvironment& env) -> QWidget* {
              return new ui::current_loop::CurrentLoopWindow(env.context);
+         },
+         {}},
+        {"property",
+         [](WindowEnvironment& env) -> QWidget* { return new ui::property::Form3(env.context); },
+         {}},
+        {"error log",
+         [](WindowEnvironment& env) -> QWidget* { return new ui::diagnostics::Form4(env.context); },
+         {}},
+        {"offset",
+         [](WindowEnvironment& env) -> QWidget* { return new ui::diagnostics::Form7(env.context); },
+         {}},
+        {"configuration table",
+         [](WindowEnvironment& env) -> QWidget* {
+             return new ui::config_table::Form5(
+                 env.context, env.dataFolder.filePath(QStringLiteral("QZ318RL1.db")));
          },
          {}},
     };
