@@ -35,8 +35,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs link are found by dpkg-shlibdeps; the parts Qt loads at run time
-# (the window-system plugins, the SQLite driver of the configuration table) and the fonts of
-# the windows' English and Chinese texts are named here.
+# (the window-system plugins, the SQLite driver of the configuration table) and the fonts are
+# named here: the font packages carry the faces the windows' design fonts are drawn in on
+# Linux (Liberation Sans for "MS Sans Serif", Noto Serif CJK for "宋体").
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), libqt6sql6 (>= 6.4), libqt6sql6-sqlite (>= 6.4), qt6-qpa-plugins (>= 6.4), fonts-liberation, fonts-noto-cjk")

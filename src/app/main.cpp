@@ -17,7 +17,9 @@
 #include "parameters/app_state.h"
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/main/main_window.h"
+#include "ui/property/property_window.h"
 #include "ui/main/product_icon.h"
+#include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/message_box_service.h"
 #include "ui/toolkit/status_lamp_panel.h"
 #include "ui/toolkit/ui_context.h"
@@ -34,6 +36,9 @@ void registerToolWindows(MDIForm1& window, UiContext& context) {
     window.registerWindow(WindowKind::CurrentLoop, [&context](QWidget* parent) -> QWidget* {
         return new veltrane::ui::current_loop::CurrentLoopWindow(context, parent);
     });
+    window.registerWindow(WindowKind::Property, [&context](QWidget* parent) -> QWidget* {
+        return new veltrane::ui::property::Form3(context, parent);
+    });
 }
 
 }  // namespace
@@ -43,6 +48,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Veltrane"));
     QApplication::setApplicationVersion(QStringLiteral(VELTRANE_VERSION));
     QApplication::setWindowIcon(veltrane::ui::main::productIcon());
+    veltrane::ui::installDesignFonts();
 
     // --trace FILE: every frame on the line into FILE while the tool runs, for support.
     QCommandLineParser options;
