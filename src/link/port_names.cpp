@@ -14,13 +14,18 @@ namespace {
 std::vector<SerialDeviceInfo> listDevices() {
     std::vector<SerialDeviceInfo> devices;
     QDir byId(QStringLiteral("/dev/serial/by-id"));
-    const QFileInfoList links = byId.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList links =
+        byId.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         SerialDeviceInfo device;
         device.systemLocation = info.systemLocation();
         device.usb = info.hasVendorIdentifier();
+        device.description = info.description();
+        device.vendorId = info.vendorIdentifier();
+        device.productId = info.productIdentifier();
         for (const QFileInfo& link : links) {
-            if (link.canonicalFilePath() == device.systemLocation) device.byIdName = link.fileName();
+            if (link.canonicalFilePath() == device.systemLocation)
+                device.byIdName = link.fileName();
         }
         devices.push_back(device);
     }
@@ -29,15 +34,24 @@ std::vector<SerialDeviceInfo> listDevices() {
 
 }  // namespace
 
-QStringList orderSerialDevices(std::vector<SerialDeviceInfo> devices) {
+namespace {
+
+void sortSerialDevices(std::vector<SerialDeviceInfo>& devices) {
     std::stable_sort(devices.begin(), devices.end(),
                      [](const SerialDeviceInfo& a, const SerialDeviceInfo& b) {
                          if (a.usb != b.usb) return a.usb;
                          const QString& keyA = a.byIdName.isEmpty() ? a.systemLocation : a.byIdName;
                          const QString& keyB = b.byIdName.isEmpty() ? b.systemLocation : b.byIdName;
-                         if (a.byIdName.isEmpty() != b.byIdName.isEmpty()) return !a.byIdName.isEmpty();
+                         if (a.byIdName.isEmpty() != b.byIdName.isEmpty())
+                             return !a.byIdName.isEmpty();
                          return keyA < keyB;
                      });
+}
+
+}  // namespace
+
+QStringList orderSerialDevices(std::vector<SerialDeviceInfo> devices) {
+    sortSerialDevices(devices);
     QStringList out;
     for (const auto& device : devices) out << device.systemLocation;
     return out;
@@ -54,6 +68,40 @@ QString resolvePortDevice(int portNumber) {
     if (portNumber < 1 || portNumber > devices.size()) return {};
     return devices[portNumber - 1];
 #endif
+}
+
+std::vector<SerialDeviceInfo> listSerialDevices() {
+    std::vector<SerialDeviceInfo> devices = listDevices();
+    sortSerialDevices(devices);
+    return devices;
+}
+
+QString resolvePortArgument(const QString& text, QString* error) {
+    const QString trimmed = text.trimmed();
+    auto fail = [&](const QString& why) {
+        if (error != nullptr) *error = why;
+        return QString();
+    };
+    if (trimmed.isEmpty()) return fail(QStringLiteral("no port given"));
+    QString numberText = trimmed;
+    const bool comName = trimmed.startsWith(QLatin1String("COM"), Qt::CaseInsensitive);
+    if (comName) numberText = trimmed.mid(3);
+    bool isNumber = false;
+    const int number = numberText.toInt(&isNumber);
+    if (!isNumber) {
+        if (comName) return fail(QStringLiteral("\"%1\" is not a port name").arg(trimmed));
+        return trimmed;  // a device path
+    }
+    if (number < 1 || number > 12) {
+        return fail(QStringLiteral("port %1 is outside 1..12").arg(numberText));
+    }
+    const QString device = resolvePortDevice(number);
+    if (device.isEmpty()) {
+        return fail(QStringLiteral("there is no serial port %1 (set VELTRANE_COM%1 or use a "
+                                   "device path)")
+                        .arg(number));
+    }
+    return device;
 }
 
 }  // namespace veltrane::link

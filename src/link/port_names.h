@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +21,18 @@ struct SerialDeviceInfo {
     QString systemLocation;  // /dev/ttyUSB0
     QString byIdName;        // usb-FTDI_..., empty when the system has none
     bool usb = false;
+    QString description;   // what the system calls it, may be empty
+    quint16 vendorId = 0;  // USB adapters only
+    quint16 productId = 0;
 };
 QStringList orderSerialDevices(std::vector<SerialDeviceInfo> devices);
+
+// The serial devices the system lists, in the order of step 3.
+std::vector<SerialDeviceInfo> listSerialDevices();
+
+// A port as the user names it on a command line: a number 1..12 (resolved as above),
+// "COM<n>" (the device of that name on Windows, the number n elsewhere) or a device path.
+// Empty, with error set, when the text names no device.
+QString resolvePortArgument(const QString& text, QString* error = nullptr);
 
 }  // namespace veltrane::link
