@@ -70,7 +70,8 @@ int WatchCommand(Session& session, int intervalMs, int count) {
         while (!session.platform().interrupted()) {
             const auto left = static_cast<std::int32_t>(due - host.tickCount());
             if (left <= 0) break;
-            link.WaitMs(std::min(left, kInterruptCheckMs));
+            // WaitMs(n) returns at the first tick more than n ms on: n - 1 lands on the tick.
+            link.WaitMs(std::min(left, kInterruptCheckMs) - 1);
         }
     }
     return kExitOk;
