@@ -30,7 +30,7 @@ public:
 
     // The serial devices in the connection dialog's order, and the device each number
     // 1..12 resolves to (empty when none).
-    virtual std::vector<link::SerialDeviceInfo> serialDevices() = 0;
+    virtual std::vector<link::SerialDeviceDetails> serialDevices() = 0;
     virtual QString deviceForNumber(int number) = 0;
     // Whether this user may open the device for reading and writing.
     virtual bool mayOpen(const QString& device) = 0;

@@ -14,8 +14,8 @@ QString orDash(const QString& text) {
     return text.isEmpty() ? QStringLiteral("-") : text;
 }
 
-QString usbIds(const link::SerialDeviceInfo& info) {
-    if (!info.usb) return QStringLiteral("-");
+QString usbIds(const link::SerialDeviceDetails& info) {
+    if (!info.device.usb) return QStringLiteral("-");
     return QStringLiteral("%1:%2")
         .arg(info.vendorId, 4, 16, QLatin1Char('0'))
         .arg(info.productId, 4, 16, QLatin1Char('0'));
@@ -24,7 +24,7 @@ QString usbIds(const link::SerialDeviceInfo& info) {
 }  // namespace
 
 int PortsCommand(CliPlatform& platform, CliOutput& output) {
-    const std::vector<link::SerialDeviceInfo> devices = platform.serialDevices();
+    const std::vector<link::SerialDeviceDetails> devices = platform.serialDevices();
     std::vector<QStringList> rows;
     rows.push_back({QStringLiteral("PORT"), QStringLiteral("DEVICE"), QStringLiteral("BY-ID"),
                     QStringLiteral("DESCRIPTION"), QStringLiteral("USB"),
@@ -33,10 +33,10 @@ int PortsCommand(CliPlatform& platform, CliOutput& output) {
     bool anyDenied = false;
 
     auto addRow = [&](const QString& port, const QString& device,
-                      const link::SerialDeviceInfo* info) {
+                      const link::SerialDeviceDetails* info) {
         const bool may = platform.mayOpen(device);
         anyDenied = anyDenied || !may;
-        rows.push_back({port, device, orDash(info ? info->byIdName : QString()),
+        rows.push_back({port, device, orDash(info ? info->device.byIdName : QString()),
                         orDash(info ? info->description : QString()),
                         info ? usbIds(*info) : QStringLiteral("-"),
                         may ? QStringLiteral("yes") : QStringLiteral("no")});
@@ -44,9 +44,9 @@ int PortsCommand(CliPlatform& platform, CliOutput& output) {
     for (int n = 1; n <= kPortNumbers; ++n) {
         const QString device = platform.deviceForNumber(n);
         if (device.isEmpty()) continue;
-        const link::SerialDeviceInfo* info = nullptr;
+        const link::SerialDeviceDetails* info = nullptr;
         for (std::size_t i = 0; i < devices.size(); ++i) {
-            if (devices[i].systemLocation == device) {
+            if (devices[i].device.systemLocation == device) {
                 info = &devices[i];
                 listed[i] = true;
             }
@@ -55,7 +55,7 @@ int PortsCommand(CliPlatform& platform, CliOutput& output) {
     }
     // Devices past the twelfth: reachable with --port DEVICE only.
     for (std::size_t i = 0; i < devices.size(); ++i) {
-        if (!listed[i]) addRow(QStringLiteral("-"), devices[i].systemLocation, &devices[i]);
+        if (!listed[i]) addRow(QStringLiteral("-"), devices[i].device.systemLocation, &devices[i]);
     }
     if (rows.size() == 1) {
         output.note(QStringLiteral("No serial ports found. Plug in the adapter, or use --demo."));

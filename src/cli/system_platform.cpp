@@ -61,7 +61,7 @@ CliPlatform::OpenedPort SystemPlatform::openPort(const QString& portArgument, bo
     return opened;
 }
 
-std::vector<link::SerialDeviceInfo> SystemPlatform::serialDevices() {
+std::vector<link::SerialDeviceDetails> SystemPlatform::serialDevices() {
     return link::listSerialDevices();
 }
 

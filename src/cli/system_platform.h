@@ -15,7 +15,7 @@ public:
 
     link::WaitHost& host() override { return m_host; }
     OpenedPort openPort(const QString& portArgument, bool demo) override;
-    std::vector<link::SerialDeviceInfo> serialDevices() override;
+    std::vector<link::SerialDeviceDetails> serialDevices() override;
     QString deviceForNumber(int number) override;
     bool mayOpen(const QString& device) override;
     bool interrupted() override;

@@ -11,23 +11,25 @@ namespace veltrane::link {
 namespace {
 
 // /dev/serial/by-id/<name> -> the device it points at, for naming USB adapters.
-std::vector<SerialDeviceInfo> listDevices() {
-    std::vector<SerialDeviceInfo> devices;
+std::vector<SerialDeviceDetails> listDevices() {
+    std::vector<SerialDeviceDetails> devices;
     QDir byId(QStringLiteral("/dev/serial/by-id"));
     const QFileInfoList links =
         byId.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        SerialDeviceInfo device;
+        SerialDeviceDetails details;
+        SerialDeviceInfo& device = details.device;
         device.systemLocation = info.systemLocation();
         device.usb = info.hasVendorIdentifier();
-        device.description = info.description();
-        device.vendorId = info.vendorIdentifier();
-        device.productId = info.productIdentifier();
+        details.description = info.description();
+        details.vendorId = info.vendorIdentifier();
+        details.productId = info.productIdentifier();
         for (const QFileInfo& link : links) {
-            if (link.canonicalFilePath() == device.systemLocation)
+            if (link.canonicalFilePath() == device.systemLocation) {
                 device.byIdName = link.fileName();
+            }
         }
-        devices.push_back(device);
+        devices.push_back(details);
     }
     return devices;
 }
@@ -36,22 +38,25 @@ std::vector<SerialDeviceInfo> listDevices() {
 
 namespace {
 
-void sortSerialDevices(std::vector<SerialDeviceInfo>& devices) {
-    std::stable_sort(devices.begin(), devices.end(),
-                     [](const SerialDeviceInfo& a, const SerialDeviceInfo& b) {
-                         if (a.usb != b.usb) return a.usb;
-                         const QString& keyA = a.byIdName.isEmpty() ? a.systemLocation : a.byIdName;
-                         const QString& keyB = b.byIdName.isEmpty() ? b.systemLocation : b.byIdName;
-                         if (a.byIdName.isEmpty() != b.byIdName.isEmpty())
-                             return !a.byIdName.isEmpty();
-                         return keyA < keyB;
-                     });
+// Sorts any list whose elements give their SerialDeviceInfo through info.
+template <typename T, typename Info>
+void sortSerialDevices(std::vector<T>& devices, Info info) {
+    std::stable_sort(devices.begin(), devices.end(), [&info](const T& left, const T& right) {
+        const SerialDeviceInfo& a = info(left);
+        const SerialDeviceInfo& b = info(right);
+        if (a.usb != b.usb) return a.usb;
+        const QString& keyA = a.byIdName.isEmpty() ? a.systemLocation : a.byIdName;
+        const QString& keyB = b.byIdName.isEmpty() ? b.systemLocation : b.byIdName;
+        if (a.byIdName.isEmpty() != b.byIdName.isEmpty()) return !a.byIdName.isEmpty();
+        return keyA < keyB;
+    });
 }
 
 }  // namespace
 
 QStringList orderSerialDevices(std::vector<SerialDeviceInfo> devices) {
-    sortSerialDevices(devices);
+    sortSerialDevices(devices,
+                      [](const SerialDeviceInfo& d) -> const SerialDeviceInfo& { return d; });
     QStringList out;
     for (const auto& device : devices) out << device.systemLocation;
     return out;
@@ -64,15 +69,18 @@ QString resolvePortDevice(int portNumber) {
 #ifdef Q_OS_WIN
     return QStringLiteral("COM%1").arg(portNumber);
 #else
-    const QStringList devices = orderSerialDevices(listDevices());
+    std::vector<SerialDeviceInfo> plain;
+    for (const auto& details : listDevices()) plain.push_back(details.device);
+    const QStringList devices = orderSerialDevices(plain);
     if (portNumber < 1 || portNumber > devices.size()) return {};
     return devices[portNumber - 1];
 #endif
 }
 
-std::vector<SerialDeviceInfo> listSerialDevices() {
-    std::vector<SerialDeviceInfo> devices = listDevices();
-    sortSerialDevices(devices);
+std::vector<SerialDeviceDetails> listSerialDevices() {
+    std::vector<SerialDeviceDetails> devices = listDevices();
+    sortSerialDevices(
+        devices, [](const SerialDeviceDetails& d) -> const SerialDeviceInfo& { return d.device; });
     return devices;
 }
 

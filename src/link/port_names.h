@@ -21,14 +21,18 @@ struct SerialDeviceInfo {
     QString systemLocation;  // /dev/ttyUSB0
     QString byIdName;        // usb-FTDI_..., empty when the system has none
     bool usb = false;
-    QString description;   // what the system calls it, may be empty
-    quint16 vendorId = 0;  // USB adapters only
-    quint16 productId = 0;
 };
 QStringList orderSerialDevices(std::vector<SerialDeviceInfo> devices);
 
+// A device with what the system says about it, for listing the ports.
+struct SerialDeviceDetails {
+    SerialDeviceInfo device;
+    QString description;   // may be empty
+    quint16 vendorId = 0;  // USB adapters only
+    quint16 productId = 0;
+};
 // The serial devices the system lists, in the order of step 3.
-std::vector<SerialDeviceInfo> listSerialDevices();
+std::vector<SerialDeviceDetails> listSerialDevices();
 
 // A port as the user names it on a command line: a number 1..12 (resolved as above),
 // "COM<n>" (the device of that name on Windows, the number n elsewhere) or a device path.

@@ -132,15 +132,15 @@ TEST(CliProgress, NoneWhenStandardErrorIsNoTerminalOrQuiet) {
 
 TEST(CliPorts, ListsNumberedDevicesWithTheirDetailsAndTheDialoutHint) {
     CliRig rig;
-    link::SerialDeviceInfo usb;
-    usb.systemLocation = "/dev/ttyUSB0";
-    usb.byIdName = "usb-FTDI_FT232R_USB_UART_A1-if00-port0";
-    usb.usb = true;
+    link::SerialDeviceDetails usb;
+    usb.device.systemLocation = "/dev/ttyUSB0";
+    usb.device.byIdName = "usb-FTDI_FT232R_USB_UART_A1-if00-port0";
+    usb.device.usb = true;
     usb.description = "FT232R USB UART";
     usb.vendorId = 0x0403;
     usb.productId = 0x6001;
-    link::SerialDeviceInfo builtIn;
-    builtIn.systemLocation = "/dev/ttyS0";
+    link::SerialDeviceDetails builtIn;
+    builtIn.device.systemLocation = "/dev/ttyS0";
     rig.devices = {usb, builtIn};
     rig.numbered = {{1, "/dev/ttyUSB0"}, {2, "/dev/ttyS0"}};
     rig.denied = {"/dev/ttyS0"};

@@ -33,7 +33,7 @@ public:
         drive.open(1, QStringLiteral("38400,n,8,2"));
         return {&drive, QStringLiteral("sim"), {}};
     }
-    std::vector<link::SerialDeviceInfo> serialDevices() override { return devices; }
+    std::vector<link::SerialDeviceDetails> serialDevices() override { return devices; }
     QString deviceForNumber(int number) override {
         const auto found = numbered.find(number);
         return found == numbered.end() ? QString() : found->second;
@@ -68,7 +68,7 @@ public:
     int opens = 0;
     QString lastPortArgument;
     bool lastDemo = false;
-    std::vector<link::SerialDeviceInfo> devices;
+    std::vector<link::SerialDeviceDetails> devices;
     std::map<int, QString> numbered;
     QStringList denied;
     bool interruptFlag = false;
