@@ -152,6 +152,7 @@ int FactoryResetCommand(Session& session) {
     parameters::WriteSetOptions options;
     options.stopAtFirstFailure = true;  // a half-written set is not committed
     options.pauseAfterLast = false;     // the commit follows at once
+    options.progressSteps = parameters::kParameterCount;
     const parameters::WriteSetOutcome written =
         parameters::WriteParameterSet(link, parameters::FactoryDefaults(), options);
     if (written.failedIndex >= 0) {

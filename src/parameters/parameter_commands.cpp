@@ -112,8 +112,8 @@ bool ParameterCommands::SaveParametersToDrive() {
     Outcome outcome = Outcome::Done;
     {
         link::DriveLink::Sequence sequence(m_link);
-        link::Progress::Scope progress(m_link.progress());
         link::BusyScope busy(m_busy);
+        link::Progress::Scope progress(m_link.progress());
         // A register that gives up has shown its own message; the rest of the set still goes.
         outcome = toOutcome(WriteParameterSet(m_link, values, {}).result);
         if (outcome != Outcome::Refused) {
@@ -135,8 +135,8 @@ bool ParameterCommands::RestoreFactorySettings() {
     Outcome outcome = Outcome::Done;
     {
         link::DriveLink::Sequence sequence(m_link);
-        link::Progress::Scope progress(m_link.progress());
         link::BusyScope busy(m_busy);
+        link::Progress::Scope progress(m_link.progress());
         const std::array<float, kParameterCount> defaults = FactoryDefaults();
         outcome = writeFactoryDefaults(defaults);
         if (outcome != Outcome::Refused) {
@@ -155,6 +155,7 @@ bool ParameterCommands::RestoreFactorySettings() {
 
 bool ParameterCommands::WriteFactoryDefaults(const std::array<float, kParameterCount>& defaults) {
     link::DriveLink::Sequence sequence(m_link);
+    link::Progress::Scope progress(m_link.progress());
     return writeFactoryDefaults(defaults) == Outcome::Done;
 }
 
@@ -162,7 +163,8 @@ ParameterCommands::Outcome ParameterCommands::writeFactoryDefaults(
     const std::array<float, kParameterCount>& defaults) {
     try {
         WriteSetOptions options;
-        options.pauseAfterLast = false;  // the commit follows at once
+        options.pauseAfterLast = false;           // the commit follows at once
+        options.progressSteps = kParameterCount;  // the commit is shown by name
         return toOutcome(WriteParameterSet(m_link, defaults, options).result);
     } catch (const std::exception& error) {
         showWriteDataError(QString::fromLocal8Bit(error.what()));
@@ -172,6 +174,7 @@ ParameterCommands::Outcome ParameterCommands::writeFactoryDefaults(
 
 bool ParameterCommands::CommitFactoryEeprom() {
     link::DriveLink::Sequence sequence(m_link);
+    link::Progress::Scope progress(m_link.progress());
     return commitFactoryEeprom() == Outcome::Done;
 }
 
@@ -198,6 +201,7 @@ bool ParameterCommands::WriteEeprom() {
     Outcome outcome = Outcome::Done;
     {
         link::DriveLink::Sequence sequence(m_link);
+        link::Progress::Scope progress(m_link.progress());
         outcome = toOutcome(CommitEeprom(m_link));
     }
     finish(outcome, {QStringLiteral("Write EEprom OK!"), QStringLiteral("Prompt")},

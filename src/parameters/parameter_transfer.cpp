@@ -15,8 +15,6 @@ constexpr std::int32_t kPauseBetweenWritesMs = 50;
 // The factory commit: the drive stores the set in EEPROM before it answers.
 constexpr std::uint32_t kCommitReplyDelayMs = 1000;
 constexpr std::uint32_t kCommitSettleMs = 500;
-// Sixteen writes and the commit.
-constexpr int kWriteSteps = kParameterCount + 1;
 
 }  // namespace
 
@@ -46,7 +44,7 @@ WriteSetOutcome WriteParameterSet(link::DriveLink& link,
                                   const WriteSetOptions& options) {
     WriteSetOutcome outcome;
     for (int i = 0; i < kParameterCount; ++i) {
-        link.progress().report(QStringLiteral("Writing"), i + 1, kWriteSteps);
+        link.progress().report(QStringLiteral("Writing"), i + 1, options.progressSteps);
         const link::TxResult written = link.WriteRegisterChecked(
             kDevice, StoredRegister(i), StoredValueToRegister(i, values[i]));
         if (written == link::TxResult::Refused) {

@@ -38,6 +38,9 @@ struct WriteSetOptions {
     // Read each register back after writing it (12 attempts) and compare it with the word
     // sent.
     bool readBack = false;
+    // The progress reads "Writing 7/17": the sixteen writes and the commit that follows; the
+    // factory restore counts its sixteen writes and names its commit.
+    int progressSteps = kParameterCount + 1;
 };
 
 struct WriteSetOutcome {

@@ -1,19 +1,18 @@
 #pragma once
 
-#include <span>
+#include <optional>
 
 #include <QString>
 
-#include "ui/current_loop/session.h"
-#include "ui/current_loop/step_metrics.h"
+#include "parameters/capture_csv.h"
+#include "parameters/step_metrics.h"
 
 namespace veltrane::ui::current_loop {
 
-// The captured response as a CSV text: '#' header lines with the gains and the test value
-// the capture was taken with and its step metrics, then "sample,amperes" and one line per
-// sample. Numbers use '.' whatever the locale; amperes are exact (register value / 1024).
-QString captureCsv(const CaptureConditions& conditions, std::span<const float> amperes,
-                   const StepMetrics& metrics);
+using parameters::captureCsv;
+using parameters::computeStepMetrics;
+using parameters::metricsSummary;
+using parameters::StepMetrics;
 
 // The picture's tooltip: the mouse and keyboard commands, and the metrics of the capture
 // shown (or that there is none yet).

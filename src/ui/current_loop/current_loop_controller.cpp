@@ -6,6 +6,7 @@
 
 #include "link/codec.h"
 #include "parameters/register_map.h"
+#include "parameters/step_test.h"
 #include "ui/toolkit/number_text.h"
 
 namespace veltrane::ui::current_loop {
@@ -109,9 +110,7 @@ void CurrentLoopController::Close() {
     m_ctx.state.OpenToolWindows[kCurrentLoopWindow] = false;
     m_ctx.state.ToolWindowOpen = false;
     link::DriveLink::Sequence sequence(m_ctx.link);
-    // Ends test mode; the short pre-wait is the poll wait, 8 / 38 + 50 = 50 ms.
-    switch (transact(link::kWriteRegister, parameters::reg::kStepTest, 0.0F, link::PreWait::Short,
-                     true)) {
+    switch (stepOf(parameters::endTestMode(m_ctx.link))) {
         case Step::Done:
             m_ctx.link.lamp().show(link::kLampIdle);
             m_ctx.link.WaitMs(kCloseSettleMs);
@@ -172,9 +171,8 @@ void CurrentLoopController::runKey(int index, int key) {
                 static_cast<float>(Val(m_view.boxText(index)));
             const std::uint16_t reg =
                 proportional ? parameters::reg::kProportionalGain : parameters::reg::kIntegralGain;
-            const Step step =
-                transact(link::kWriteRegister, reg, gain, link::PreWait::Normal, true);
-            if (step == Step::Failed) return failureTail();
+            if (stepOf(parameters::writeGain(m_ctx.link, reg, gain)) == Step::Failed)
+                return failureTail();
         }
     }
     endSequence();
@@ -195,37 +193,20 @@ void CurrentLoopController::runTest() {
         }
     };
 
-    values.ProportionalGain = takeBox(kProportionalBox, BoxLimit::ProportionalGain);
-    Step step = transact(link::kWriteRegister, parameters::reg::kProportionalGain,
-                         values.ProportionalGain, link::PreWait::Normal, true);
-    if (step != Step::Done) return stop(step);
+    // Each box is taken as its step comes, as the user may type while the earlier steps wait.
+    // An Enter in the test value box is held back while this runs, so the amplitude is the
+    // same at every attempt.
+    const parameters::StepSettingsSource source{
+        [&] {
+            return values.ProportionalGain = takeBox(kProportionalBox, BoxLimit::ProportionalGain);
+        },
+        [&] { return values.IntegralGain = takeBox(kIntegralBox, BoxLimit::IntegralGainOnTest); },
+        [&] { return values.TestValue = takeBox(kTestValueBox, BoxLimit::TestValue); },
+    };
+    const parameters::StepTestResult result = parameters::runStepTest(m_ctx.link, source);
+    if (!result.ok()) return stop(stepOf(result.outcome));
 
-    values.IntegralGain = takeBox(kIntegralBox, BoxLimit::IntegralGainOnTest);
-    step = transact(link::kWriteRegister, parameters::reg::kIntegralGain, values.IntegralGain,
-                    link::PreWait::Normal, true);
-    if (step != Step::Done) return stop(step);
-
-    // The amplitude goes out in drive units, 1024 per ampere; an Enter in the test value box
-    // is held back while this runs, so the value is the same at every attempt.
-    values.TestValue = takeBox(kTestValueBox, BoxLimit::TestValue);
-    step = transact(link::kWriteRegister, parameters::reg::kStepAmplitude,
-                    parameters::AmpsToCounts(values.TestValue), link::PreWait::Short, true);
-    if (step != Step::Done) return stop(step);
-
-    // Start the test. The capture read's own pre-wait (4060 / 38 + 50 = 156 ms at 38400 baud)
-    // and its retries give the drive the time to finish, so neither step has a post-wait.
-    step = transact(link::kWriteRegister, parameters::reg::kStepTest, 1.0F, link::PreWait::Normal,
-                    false);
-    if (step != Step::Done) return stop(step);
-    step = transact(link::kReadRegisters, parameters::reg::kCaptureFirst,
-                    parameters::reg::kCaptureCount, link::PreWait::Normal, false);
-    if (step != Step::Done) return stop(step);
-
-    const auto& read = m_ctx.state.link.ReadValues;
-    std::vector<std::int16_t> capture(read.size());
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        capture[i] = static_cast<std::int16_t>(read[i]);  // signed register values
-    }
+    const std::vector<std::int16_t>& capture = result.capture;
     values.SampleCount = static_cast<std::int16_t>(parameters::reg::kCaptureCount);
     m_session.capturedWith =
         CaptureConditions{values.ProportionalGain, values.IntegralGain, values.TestValue};
@@ -237,6 +218,20 @@ void CurrentLoopController::runTest() {
 }
 
 // --- Pieces -------------------------------------------------------------------------------
+
+CurrentLoopController::Step CurrentLoopController::stepOf(parameters::StepOutcome outcome) {
+    switch (outcome) {
+        case parameters::StepOutcome::Done:
+            return Step::Done;
+        case parameters::StepOutcome::GaveUp:
+            return Step::Failed;
+        case parameters::StepOutcome::Refused:
+            // Only a call from inside another transaction's wait is refused, and the entry
+            // points hold those back; should one slip through, the sequence ends quietly.
+            return Step::Stopped;
+    }
+    return Step::Stopped;
+}
 
 CurrentLoopController::Step CurrentLoopController::transact(std::uint8_t function, float reg,
                                                             float valueOrCount,

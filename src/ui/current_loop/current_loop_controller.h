@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "link/drive_link.h"
+#include "parameters/step_test.h"
 #include "ui/current_loop/box_limits.h"
 #include "ui/current_loop/current_loop_view.h"
 #include "ui/current_loop/session.h"
@@ -61,6 +62,7 @@ private:
     void runOpen();
     void runKey(int index, int key);
     void runTest();
+    static Step stepOf(parameters::StepOutcome outcome);
     Step transact(std::uint8_t function, float reg, float valueOrCount, link::PreWait preWait,
                   bool postWait);
     void failureTail();

@@ -20,7 +20,6 @@
 
 #include "ui/current_loop/capture_export.h"
 #include "ui/current_loop/plot_picture.h"
-#include "ui/current_loop/step_metrics.h"
 #include "ui/toolkit/twips.h"
 
 namespace veltrane::ui::current_loop {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "parameters/capture_csv.h"
 #include "ui/current_loop/response_plot.h"
 
 namespace veltrane::ui::current_loop {
@@ -17,11 +18,7 @@ struct WorkingValues {
 };
 
 // What a capture was taken with, for the exported file.
-struct CaptureConditions {
-    float ProportionalGain = 0.0F;
-    float IntegralGain = 0.0F;
-    float TestValue = 0.0F;
-};
+using parameters::CaptureConditions;
 
 // Everything of the current-loop window that outlives the window: the working values, the
 // last capture with its zoom history, and what that capture was taken with.

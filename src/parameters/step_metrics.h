@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace veltrane::ui::current_loop {
+namespace veltrane::parameters {
 
 // Settling band: the response counts as settled once it stays within 5 % of the set-point.
 inline constexpr float kSettlingBand = 0.05F;
@@ -26,4 +26,4 @@ StepMetrics computeStepMetrics(std::span<const float> samples, float setPoint);
 // 61 samples"; a figure that cannot be had reads "n/a".
 QString metricsSummary(const StepMetrics& metrics);
 
-}  // namespace veltrane::ui::current_loop
+}  // namespace veltrane::parameters

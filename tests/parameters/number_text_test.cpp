@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "ui/toolkit/number_text.h"
+#include "parameters/number_text.h"
 
-namespace veltrane::ui {
+namespace veltrane::parameters {
 namespace {
 
 TEST(NumberText, ValReadsTheNumberAtTheStartOfTheText) {
@@ -53,4 +53,4 @@ TEST(NumberText, RewrittenTextsReadBackAsTheSameSingle) {
 }
 
 }  // namespace
-}  // namespace veltrane::ui
+}  // namespace veltrane::parameters

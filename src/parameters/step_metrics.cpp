@@ -1,10 +1,10 @@
-#include "ui/current_loop/step_metrics.h"
+#include "parameters/step_metrics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
-namespace veltrane::ui::current_loop {
+namespace veltrane::parameters {
 
 namespace {
 
@@ -60,4 +60,4 @@ QString metricsSummary(const StepMetrics& metrics) {
              QString::number(static_cast<int>(kSettlingBand * 100.0F + 0.5F)), settling);
 }
 
-}  // namespace veltrane::ui::current_loop
+}  // namespace veltrane::parameters

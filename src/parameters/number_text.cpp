@@ -1,10 +1,10 @@
-#include "ui/toolkit/number_text.h"
+#include "parameters/number_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <string>
 
-namespace veltrane::ui {
+namespace veltrane::parameters {
 
 namespace {
 
@@ -111,4 +111,4 @@ QString formatSingle(float value) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-}  // namespace veltrane::ui
+}  // namespace veltrane::parameters

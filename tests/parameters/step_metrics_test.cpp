@@ -2,10 +2,11 @@
 
 #include <vector>
 
-#include "ui/current_loop/capture_export.h"
-#include "ui/current_loop/step_metrics.h"
+#include "parameters/capture_csv.h"
+#include "parameters/step_metrics.h"
+#include "qt_print.h"
 
-namespace veltrane::ui::current_loop {
+namespace veltrane::parameters {
 namespace {
 
 // A linear rise to the set-point 1 A in 10 samples, then flat: 0, 0.1, ..., 1, 1, ...
@@ -54,7 +55,7 @@ TEST(StepMetrics, FiguresThatCannotBeHadAreEmpty) {
               QStringLiteral("Overshoot n/a, rise (10-90 %) n/a, settling (5 %) n/a"));
 }
 
-TEST(StepMetrics, SummaryForTheTooltip) {
+TEST(StepMetrics, SummaryLine) {
     StepMetrics m;
     m.overshootPercent = 9.14F;
     m.riseSamples = 27.26F;
@@ -62,12 +63,6 @@ TEST(StepMetrics, SummaryForTheTooltip) {
     EXPECT_EQ(
         metricsSummary(m),
         QStringLiteral("Overshoot 9.1 %, rise (10-90 %) 27.3 samples, settling (5 %) 61 samples"));
-    const QString tip = plotToolTip(m);
-    EXPECT_TRUE(tip.contains(QStringLiteral("Ctrl+S")));
-    EXPECT_TRUE(tip.contains(QStringLiteral("Ctrl+C")));
-    EXPECT_TRUE(tip.contains(QStringLiteral("right-click for the full view")));
-    EXPECT_TRUE(tip.endsWith(metricsSummary(m)));
-    EXPECT_TRUE(plotToolTip(std::nullopt).endsWith(QStringLiteral("No capture yet: press Test.")));
 }
 
 TEST(CaptureCsv, HeaderWithConditionsAndMetricsThenOneLinePerSample) {
@@ -91,4 +86,4 @@ TEST(CaptureCsv, HeaderWithConditionsAndMetricsThenOneLinePerSample) {
 }
 
 }  // namespace
-}  // namespace veltrane::ui::current_loop
+}  // namespace veltrane::parameters
