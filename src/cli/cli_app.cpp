@@ -13,6 +13,7 @@
 #include "cli/exit_codes.h"
 #include "cli/parameter_set_commands.h"
 #include "cli/ports_command.h"
+#include "link/frame_trace.h"
 #include "parameters/parameter_file_format.h"
 
 namespace veltrane::cli {
@@ -89,6 +90,13 @@ struct Options {
                             QStringLiteral("Talk to the built-in simulated drive, no hardware.")};
     QCommandLineOption quiet{QStringLiteral("quiet"),
                              QStringLiteral("No progress and no notes; errors only.")};
+    QCommandLineOption trace{QStringLiteral("trace"),
+                             QStringLiteral("Every request and reply into FILE (\"-\": standard "
+                                            "error), for support."),
+                             QStringLiteral("FILE")};
+    QCommandLineOption fast{QStringLiteral("fast"),
+                            QStringLiteral("Take each reply as soon as it has arrived instead of "
+                                           "after the drive's fixed waits.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this help.")};
@@ -110,8 +118,8 @@ struct Options {
                              QStringLiteral("N")};
 
     void addTo(QCommandLineParser& parser) const {
-        parser.addOptions({port, demo, quiet, version, help, output, json, noCommit, yes, clear,
-                           release, interval, count});
+        parser.addOptions({port, demo, quiet, trace, fast, version, help, output, json, noCommit,
+                           yes, clear, release, interval, count});
     }
     // The options that belong to one command, by their long name.
     std::vector<const QCommandLineOption*> commandOptions() const {
@@ -255,6 +263,16 @@ int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, 
         }
     }
 
+    std::unique_ptr<link::FrameTrace> trace;
+    if (parser.isSet(options.trace)) {
+        QString error;
+        trace = link::FrameTrace::openFile(parser.value(options.trace), error);
+        if (!trace) {
+            output.error(QStringLiteral("cannot write the trace: %1").arg(error));
+            return kExitUsage;
+        }
+    }
+
     const CliPlatform::OpenedPort opened =
         platform.openPort(parser.value(options.port), parser.isSet(options.demo));
     if (opened.port == nullptr) {
@@ -262,6 +280,8 @@ int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, 
         return kExitPort;
     }
     Session session(platform, *opened.port, output);
+    session.link().setTrace(trace.get());
+    session.link().setFastTiming(parser.isSet(options.fast));
     if (name == QLatin1String("read")) {
         return ReadCommand(session, parser.value(options.output), parser.isSet(options.json));
     }

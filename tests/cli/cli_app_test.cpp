@@ -1,6 +1,7 @@
 // The command line itself: options, usage and port errors, help, progress on a terminal,
 // the port list and how --port names a device.
 
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -86,6 +87,30 @@ TEST(CliHelp, VersionNamesTheTool) {
     CliRig rig;
     ASSERT_EQ(rig.run({"--version"}), cli::kExitOk);
     EXPECT_TRUE(rig.outText().startsWith("veltrane-cli ")) << rig.outText().toStdString();
+}
+
+TEST(CliTrace, WritesEveryRequestAndReplyWithTheFailedChecksReason) {
+    CliRig rig;
+    rig.drive.setFault({sim::Fault::CorruptCrc, 0, 0, 0, /*times=*/1});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trace.txt");
+
+    ASSERT_EQ(rig.run({"--trace", path, "errors"}), cli::kExitOk) << rig.errText().toStdString();
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    // The first reply fails its CRC, the second attempt is accepted.
+    EXPECT_EQ(text.count(" TX 01 03 00 10 00 0A"), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains("! CRC failed")) << text.toStdString();
+    EXPECT_EQ(text.count(" RX 01 03 00 14"), 2) << text.toStdString();
+}
+
+TEST(CliFast, ALateDriveStillAnswersWithinTheAttempts) {
+    CliRig rig;
+    rig.drive.setFault({sim::Fault::LateReply, 0, 200});
+    ASSERT_EQ(rig.run({"--fast", "read", "--json"}), cli::kExitOk) << rig.errText().toStdString();
+    EXPECT_EQ(rig.out.count("\"register\""), 16);
 }
 
 // --- progress ---------------------------------------------------------------------------
