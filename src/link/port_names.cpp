@@ -11,33 +11,52 @@ namespace veltrane::link {
 namespace {
 
 // /dev/serial/by-id/<name> -> the device it points at, for naming USB adapters.
-std::vector<SerialDeviceInfo> listDevices() {
-    std::vector<SerialDeviceInfo> devices;
+std::vector<SerialDeviceDetails> listDevices() {
+    std::vector<SerialDeviceDetails> devices;
     QDir byId(QStringLiteral("/dev/serial/by-id"));
-    const QFileInfoList links = byId.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList links =
+        byId.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        SerialDeviceInfo device;
+        SerialDeviceDetails details;
+        SerialDeviceInfo& device = details.device;
         device.systemLocation = info.systemLocation();
         device.usb = info.hasVendorIdentifier();
+        details.description = info.description();
+        details.vendorId = info.vendorIdentifier();
+        details.productId = info.productIdentifier();
         for (const QFileInfo& link : links) {
-            if (link.canonicalFilePath() == device.systemLocation) device.byIdName = link.fileName();
+            if (link.canonicalFilePath() == device.systemLocation) {
+                device.byIdName = link.fileName();
+            }
         }
-        devices.push_back(device);
+        devices.push_back(details);
     }
     return devices;
 }
 
 }  // namespace
 
+namespace {
+
+// Sorts any list whose elements give their SerialDeviceInfo through info.
+template <typename T, typename Info>
+void sortSerialDevices(std::vector<T>& devices, Info info) {
+    std::stable_sort(devices.begin(), devices.end(), [&info](const T& left, const T& right) {
+        const SerialDeviceInfo& a = info(left);
+        const SerialDeviceInfo& b = info(right);
+        if (a.usb != b.usb) return a.usb;
+        const QString& keyA = a.byIdName.isEmpty() ? a.systemLocation : a.byIdName;
+        const QString& keyB = b.byIdName.isEmpty() ? b.systemLocation : b.byIdName;
+        if (a.byIdName.isEmpty() != b.byIdName.isEmpty()) return !a.byIdName.isEmpty();
+        return keyA < keyB;
+    });
+}
+
+}  // namespace
+
 QStringList orderSerialDevices(std::vector<SerialDeviceInfo> devices) {
-    std::stable_sort(devices.begin(), devices.end(),
-                     [](const SerialDeviceInfo& a, const SerialDeviceInfo& b) {
-                         if (a.usb != b.usb) return a.usb;
-                         const QString& keyA = a.byIdName.isEmpty() ? a.systemLocation : a.byIdName;
-                         const QString& keyB = b.byIdName.isEmpty() ? b.systemLocation : b.byIdName;
-                         if (a.byIdName.isEmpty() != b.byIdName.isEmpty()) return !a.byIdName.isEmpty();
-                         return keyA < keyB;
-                     });
+    sortSerialDevices(devices,
+                      [](const SerialDeviceInfo& d) -> const SerialDeviceInfo& { return d; });
     QStringList out;
     for (const auto& device : devices) out << device.systemLocation;
     return out;
@@ -50,10 +69,47 @@ QString resolvePortDevice(int portNumber) {
 #ifdef Q_OS_WIN
     return QStringLiteral("COM%1").arg(portNumber);
 #else
-    const QStringList devices = orderSerialDevices(listDevices());
+    std::vector<SerialDeviceInfo> plain;
+    for (const auto& details : listDevices()) plain.push_back(details.device);
+    const QStringList devices = orderSerialDevices(plain);
     if (portNumber < 1 || portNumber > devices.size()) return {};
     return devices[portNumber - 1];
 #endif
+}
+
+std::vector<SerialDeviceDetails> listSerialDevices() {
+    std::vector<SerialDeviceDetails> devices = listDevices();
+    sortSerialDevices(
+        devices, [](const SerialDeviceDetails& d) -> const SerialDeviceInfo& { return d.device; });
+    return devices;
+}
+
+QString resolvePortArgument(const QString& text, QString* error) {
+    const QString trimmed = text.trimmed();
+    auto fail = [&](const QString& why) {
+        if (error != nullptr) *error = why;
+        return QString();
+    };
+    if (trimmed.isEmpty()) return fail(QStringLiteral("no port given"));
+    QString numberText = trimmed;
+    const bool comName = trimmed.startsWith(QLatin1String("COM"), Qt::CaseInsensitive);
+    if (comName) numberText = trimmed.mid(3);
+    bool isNumber = false;
+    const int number = numberText.toInt(&isNumber);
+    if (!isNumber) {
+        if (comName) return fail(QStringLiteral("\"%1\" is not a port name").arg(trimmed));
+        return trimmed;  // a device path
+    }
+    if (number < 1 || number > 12) {
+        return fail(QStringLiteral("port %1 is outside 1..12").arg(numberText));
+    }
+    const QString device = resolvePortDevice(number);
+    if (device.isEmpty()) {
+        return fail(QStringLiteral("there is no serial port %1 (set VELTRANE_COM%1 or use a "
+                                   "device path)")
+                        .arg(number));
+    }
+    return device;
 }
 
 }  // namespace veltrane::link

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -22,5 +23,20 @@ struct SerialDeviceInfo {
     bool usb = false;
 };
 QStringList orderSerialDevices(std::vector<SerialDeviceInfo> devices);
+
+// A device with what the system says about it, for listing the ports.
+struct SerialDeviceDetails {
+    SerialDeviceInfo device;
+    QString description;   // may be empty
+    quint16 vendorId = 0;  // USB adapters only
+    quint16 productId = 0;
+};
+// The serial devices the system lists, in the order of step 3.
+std::vector<SerialDeviceDetails> listSerialDevices();
+
+// A port as the user names it on a command line: a number 1..12 (resolved as above),
+// "COM<n>" (the device of that name on Windows, the number n elsewhere) or a device path.
+// Empty, with error set, when the text names no device.
+QString resolvePortArgument(const QString& text, QString* error = nullptr);
 
 }  // namespace veltrane::link

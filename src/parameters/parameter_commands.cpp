@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "link/codec.h"
+#include "parameters/parameter_transfer.h"
 #include "parameters/register_map.h"
 
 namespace veltrane::parameters {
@@ -13,24 +14,7 @@ using link::Message;
 using link::MessageButtons;
 using link::MessageIcon;
 
-constexpr std::uint8_t kDevice = link::kDeviceAddress;
-constexpr int kReadAttempts = 12;
-constexpr int kCommitAttempts = 12;
-// The drive needs a moment between two writes of a whole set.
-constexpr std::int32_t kPauseBetweenWritesMs = 50;
-// The factory commit: the drive stores the set in EEPROM before it answers, so the reply
-// is looked for a second later and the next step waits another half second.
-constexpr std::uint32_t kCommitReplyDelayMs = 1000;
-constexpr std::uint32_t kCommitSettleMs = 500;
-
 const QString kComError = QStringLiteral("Com Error!");
-
-// What the status bar and the command line show while a whole-set command runs.
-const QString kReadingParameters = QStringLiteral("Reading parameters");
-const QString kWriting = QStringLiteral("Writing");
-const QString kCommitting = QStringLiteral("Committing to EEPROM");
-// A save writes the sixteen values and then the commit; the commit is shown by name.
-constexpr int kSaveWrites = kParameterCount + 1;
 
 // The register map's name without its trailing blank: "User Set Current Value".
 QString registerName(int index) {
@@ -61,26 +45,20 @@ bool ParameterCommands::ReadAllParameters() {
 ParameterCommands::Outcome ParameterCommands::readAll() {
     link::DriveLink::Sequence sequence(m_link);
     link::Progress::Scope progress(m_link.progress());
-    for (int i = 0; i < kParameterCount; ++i) {
-        m_link.progress().report(kReadingParameters, i + 1, kParameterCount);
-        switch (m_link.read(StoredRegister(i), 1.0F, kReadAttempts)) {
-            case link::TxResult::Done:
-                // Taken unsigned from the reply: 0xFFFF is 65535, never -1.
-                m_state.DriveParameters[i] =
-                    StoredValueFromRegister(i, link::replyWord(m_link.state()));
-                break;
-            case link::TxResult::GaveUp:
-                // Entries before this one keep their new values, this one and the rest
-                // their old ones.
-                showComError();
-                m_link.state().CommFault = true;
-                m_link.lamp().show(link::kLampIdle);
-                return Outcome::Failed;
-            case link::TxResult::Refused:
-                return Outcome::Refused;
-        }
+    switch (ReadParameterSet(m_link, m_state.DriveParameters).result) {
+        case link::TxResult::Done:
+            return Outcome::Done;
+        case link::TxResult::GaveUp:
+            // Entries before the failing one keep their new values, it and the rest their
+            // old ones.
+            showComError();
+            m_link.state().CommFault = true;
+            m_link.lamp().show(link::kLampIdle);
+            return Outcome::Failed;
+        case link::TxResult::Refused:
+            break;
     }
-    return Outcome::Done;
+    return Outcome::Refused;
 }
 
 bool ParameterCommands::ReadDriveSetting() {
@@ -98,8 +76,8 @@ bool ParameterCommands::ReadDriveSetting() {
 
 // --- Writing --------------------------------------------------------------------------------
 
-ParameterCommands::Outcome ParameterCommands::writeChecked(float reg, float value) {
-    switch (m_link.WriteRegisterChecked(kDevice, reg, value)) {
+ParameterCommands::Outcome ParameterCommands::toOutcome(link::TxResult result) {
+    switch (result) {
         case link::TxResult::Done:
             return Outcome::Done;
         case link::TxResult::Refused:
@@ -120,14 +98,14 @@ bool ParameterCommands::SaveParametersToDrive() {
     const std::array<float, kParameterCount> values = m_state.DriveParameters;
     // A value the frame cannot carry would leave the drive with half a set: check them all
     // before the first write.
-    for (int i = 0; i < kParameterCount; ++i) {
-        if (EncodeStoredValue(i, values[i])) continue;
-        messages.show({QStringLiteral("Download refused: \"%1\" = %2 cannot be sent to register "
-                                      "%3, which takes 0 to 65535. Nothing was written.")
-                           .arg(registerName(i),
-                                QString::number(static_cast<double>(values[i]), 'g', 7))
-                           .arg(StoredRegister(i)),
-                       QStringLiteral("Prompt!"), MessageButtons::Ok, MessageIcon::Warning});
+    if (const std::optional<int> bad = FirstUnsendableEntry(values)) {
+        const int i = *bad;
+        messages.show(
+            {QStringLiteral("Download refused: \"%1\" = %2 cannot be sent to register "
+                            "%3, which takes 0 to 65535. Nothing was written.")
+                 .arg(registerName(i), QString::number(static_cast<double>(values[i]), 'g', 7))
+                 .arg(StoredRegister(i)),
+             QStringLiteral("Prompt!"), MessageButtons::Ok, MessageIcon::Warning});
         return false;
     }
 
@@ -137,16 +115,9 @@ bool ParameterCommands::SaveParametersToDrive() {
         link::BusyScope busy(m_busy);
         link::Progress::Scope progress(m_link.progress());
         // A register that gives up has shown its own message; the rest of the set still goes.
-        for (int i = 0; i < kParameterCount && outcome != Outcome::Refused; ++i) {
-            m_link.progress().report(kWriting, i + 1, kSaveWrites);
-            const Outcome written =
-                writeChecked(StoredRegister(i), StoredValueToRegister(i, values[i]));
-            if (written != Outcome::Done) outcome = written;
-            if (written != Outcome::Refused) m_link.WaitMs(kPauseBetweenWritesMs);
-        }
+        outcome = toOutcome(WriteParameterSet(m_link, values, {}).result);
         if (outcome != Outcome::Refused) {
-            m_link.progress().report(kCommitting);
-            const Outcome committed = writeChecked(reg::kEepromCommit, 1.0F);
+            const Outcome committed = toOutcome(CommitEeprom(m_link));
             if (committed != Outcome::Done) outcome = committed;
         }
     }
@@ -190,22 +161,15 @@ bool ParameterCommands::WriteFactoryDefaults(const std::array<float, kParameterC
 
 ParameterCommands::Outcome ParameterCommands::writeFactoryDefaults(
     const std::array<float, kParameterCount>& defaults) {
-    Outcome outcome = Outcome::Done;
     try {
-        for (int i = 0; i < kParameterCount; ++i) {
-            m_link.progress().report(kWriting, i + 1, kParameterCount);
-            const Outcome written =
-                writeChecked(StoredRegister(i), StoredValueToRegister(i, defaults[i]));
-            if (written == Outcome::Refused) return written;
-            if (written != Outcome::Done) outcome = written;
-            // No pause after the last register: the commit follows at once.
-            if (i + 1 < kParameterCount) m_link.WaitMs(kPauseBetweenWritesMs);
-        }
+        WriteSetOptions options;
+        options.pauseAfterLast = false;           // the commit follows at once
+        options.progressSteps = kParameterCount;  // the commit is shown by name
+        return toOutcome(WriteParameterSet(m_link, defaults, options).result);
     } catch (const std::exception& error) {
         showWriteDataError(QString::fromLocal8Bit(error.what()));
         return Outcome::Failed;
     }
-    return outcome;
 }
 
 bool ParameterCommands::CommitFactoryEeprom() {
@@ -215,16 +179,8 @@ bool ParameterCommands::CommitFactoryEeprom() {
 }
 
 ParameterCommands::Outcome ParameterCommands::commitFactoryEeprom() {
-    link::Transaction commit;
-    commit.function = link::kWriteRegister;
-    commit.reg = reg::kEepromCommit;
-    commit.valueOrCount = 1.0F;
-    commit.attempts = kCommitAttempts;
-    commit.extraPreWaitMs = kCommitReplyDelayMs;
-    commit.afterReceiveMs = kCommitSettleMs;
-    m_link.progress().report(kCommitting);
     try {
-        switch (m_link.run(commit)) {
+        switch (CommitFactoryEepromStep(m_link)) {
             case link::TxResult::Done:
                 return Outcome::Done;
             case link::TxResult::Refused:
@@ -246,8 +202,7 @@ bool ParameterCommands::WriteEeprom() {
     {
         link::DriveLink::Sequence sequence(m_link);
         link::Progress::Scope progress(m_link.progress());
-        m_link.progress().report(kCommitting);
-        outcome = writeChecked(reg::kEepromCommit, 1.0F);
+        outcome = toOutcome(CommitEeprom(m_link));
     }
     finish(outcome, {QStringLiteral("Write EEprom OK!"), QStringLiteral("Prompt")},
            QStringLiteral("Write EEPROM"));

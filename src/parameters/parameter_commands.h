@@ -48,7 +48,7 @@ private:
     enum class Outcome { Done, Failed, Refused };
 
     Outcome readAll();
-    Outcome writeChecked(float reg, float value);
+    static Outcome toOutcome(link::TxResult result);
     Outcome writeFactoryDefaults(const std::array<float, kParameterCount>& defaults);
     Outcome commitFactoryEeprom();
     // The closing message: success text only after a complete success.

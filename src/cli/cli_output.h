@@ -1,0 +1,75 @@
+#pragma once
+
+#include <vector>
+
+#include <QIODevice>
+#include <QString>
+
+#include "link/progress.h"
+#include "link/services.h"
+
+namespace veltrane::cli {
+
+// Standard output and standard error of a run. Data goes to out; errors, notes and progress
+// to err.
+class CliOutput {
+public:
+    CliOutput(QIODevice& out, QIODevice& err, bool errIsTerminal, bool quiet)
+        : m_out(out), m_err(err), m_errIsTerminal(errIsTerminal), m_quiet(quiet) {}
+
+    void print(const QString& text);  // text on standard output, UTF-8
+    void printBytes(const QByteArray& bytes);
+    // "veltrane-cli: <text>" on standard error, one line.
+    void error(const QString& text);
+    // A note on standard error unless --quiet.
+    void note(const QString& text);
+
+    void setQuiet(bool quiet) { m_quiet = quiet; }
+    bool quiet() const { return m_quiet; }
+    // Progress lines go to a terminal only, and not with --quiet.
+    bool showsProgress() const { return m_errIsTerminal && !m_quiet; }
+    // Overwrites the progress line in place; an empty text removes it.
+    void progress(const QString& text);
+
+private:
+    void clearProgressLine();
+    void writeErr(const QByteArray& bytes);
+
+    QIODevice& m_out;
+    QIODevice& m_err;
+    bool m_errIsTerminal;
+    bool m_quiet;
+    bool m_progressShown = false;
+};
+
+// Writes the link's progress to standard error.
+class ProgressPrinter final : public link::ProgressListener {
+public:
+    explicit ProgressPrinter(CliOutput& output) : m_output(output) {}
+    void progressChanged(const QString& text) override { m_output.progress(text); }
+
+private:
+    CliOutput& m_output;
+};
+
+// The link's message boxes, kept rather than shown: a failed command says in one line what
+// went wrong, and the per-attempt messages ("CRC failed!") tell a silent drive from one whose
+// replies fail their check.
+class CollectedMessages final : public link::MessageService {
+public:
+    link::MessageAnswer show(const link::Message& message) override;
+    const std::vector<link::Message>& shown() const { return m_shown; }
+    // The first text of a failed reply check since the run started, empty when none.
+    QString firstCheckFailure() const;
+
+private:
+    std::vector<link::Message> m_shown;
+};
+
+// No status lamp on a command line.
+class NoLamp final : public link::StatusLamp {
+public:
+    void show(const QString&) override {}
+};
+
+}  // namespace veltrane::cli

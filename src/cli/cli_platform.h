@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+
+#include "link/port_names.h"
+#include "link/serial_port.h"
+#include "link/wait_host.h"
+
+namespace veltrane::cli {
+
+// What the commands need from the machine: the clock and events the link waits on, the
+// serial line, the port list and Ctrl+C. The program uses the system's; tests put the
+// simulated drive on the virtual clock behind it.
+class CliPlatform {
+public:
+    virtual ~CliPlatform() = default;
+
+    virtual link::WaitHost& host() = 0;
+
+    struct OpenedPort {
+        link::SerialPort* port = nullptr;  // open at 38400 baud 8N2; nullptr on failure
+        QString device;                    // what was opened, for messages
+        QString error;                     // why not, one line
+    };
+    // portArgument is --port as given (empty: port 1, as the connection dialog starts);
+    // demo asks for the in-process simulated drive instead.
+    virtual OpenedPort openPort(const QString& portArgument, bool demo) = 0;
+
+    // The serial devices in the connection dialog's order, and the device each number
+    // 1..12 resolves to (empty when none).
+    virtual std::vector<link::SerialDeviceDetails> serialDevices() = 0;
+    virtual QString deviceForNumber(int number) = 0;
+    // Whether this user may open the device for reading and writing.
+    virtual bool mayOpen(const QString& device) = 0;
+
+    // Ctrl+C since the command started.
+    virtual bool interrupted() = 0;
+};
+
+}  // namespace veltrane::cli

@@ -1,0 +1,80 @@
+#include "cli/diagnostics_commands.h"
+
+#include <algorithm>
+
+#include "parameters/drive_records.h"
+
+namespace veltrane::cli {
+
+namespace {
+// Waits are cut into pieces this long so that Ctrl+C ends a watch promptly.
+constexpr std::int32_t kInterruptCheckMs = 100;
+}  // namespace
+
+int ErrorsCommand(Session& session, std::optional<parameters::ErrorLogCommand> command) {
+    link::DriveLink& link = session.link();
+    link::DriveLink::Sequence sequence(link);
+    link::Progress::Scope progress(link.progress());
+    if (command) {
+        const bool clear = *command == parameters::ErrorLogCommand::ClearAllRecords;
+        link.progress().report(clear ? QStringLiteral("Clearing error records")
+                                     : QStringLiteral("Releasing protection"));
+        if (parameters::SendErrorLogCommand(link, *command) != link::TxResult::Done) {
+            return session.driveFailure(
+                QStringLiteral("writing %1 to register 16").arg(clear ? 1 : 0));
+        }
+    }
+    link.progress().report(QStringLiteral("Reading error log"));
+    parameters::ErrorRecords records{};
+    if (parameters::ReadErrorRecords(link, records) != link::TxResult::Done) {
+        return session.driveFailure(QStringLiteral("reading the error records (registers 16..25)"));
+    }
+    link.progress().clear();
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        session.output().print(parameters::DescribeErrorRecord(static_cast<int>(k), records[k]) +
+                               QLatin1Char('\n'));
+    }
+    return kExitOk;
+}
+
+int WatchCommand(Session& session, int intervalMs, int count) {
+    link::DriveLink& link = session.link();
+    link::WaitHost& host = session.platform().host();
+    CliOutput& output = session.output();
+
+    QString header = QStringLiteral("time_ms");
+    for (const auto& reading : parameters::kReadings) {
+        header +=
+            QLatin1Char(',') +
+            QString::fromLatin1(reading.key.data(), static_cast<qsizetype>(reading.key.size()));
+    }
+    output.print(header + QLatin1Char('\n'));
+
+    const std::uint32_t start = host.tickCount();
+    for (int line = 0; count == 0 || line < count; ++line) {
+        if (session.platform().interrupted()) break;
+        const std::uint32_t sampleStart = host.tickCount();
+        QString text = QString::number(sampleStart - start);
+        for (const auto& reading : parameters::kReadings) {
+            std::uint16_t value = 0;
+            if (parameters::ReadLiveReading(link, reading.reg, value) != link::TxResult::Done) {
+                return session.driveFailure(QStringLiteral("reading register %1").arg(reading.reg));
+            }
+            text += QLatin1Char(',') + QString::number(value);
+        }
+        output.print(text + QLatin1Char('\n'));
+        if (count != 0 && line + 1 >= count) break;
+        // The next line is due one interval after this one started; a slow line is followed
+        // at once.
+        const std::uint32_t due = sampleStart + static_cast<std::uint32_t>(intervalMs);
+        while (!session.platform().interrupted()) {
+            const auto left = static_cast<std::int32_t>(due - host.tickCount());
+            if (left <= 0) break;
+            // WaitMs(n) returns at the first tick more than n ms on: n - 1 lands on the tick.
+            link.WaitMs(std::min(left, kInterruptCheckMs) - 1);
+        }
+    }
+    return kExitOk;
+}
+
+}  // namespace veltrane::cli

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+#include "cli/cli_session.h"
+#include "parameters/drive_diagnostics.h"
+
+namespace veltrane::cli {
+
+// errors: the ten error records, one line each; with a command, the command first and the
+// records read again after it, as the error log does.
+int ErrorsCommand(Session& session, std::optional<parameters::ErrorLogCommand> command);
+
+// watch: the live readings (registers 34..41) as CSV lines with a time column, every
+// intervalMs, until count lines (0: no limit) or Ctrl+C.
+int WatchCommand(Session& session, int intervalMs, int count);
+
+}  // namespace veltrane::cli

@@ -1,0 +1,169 @@
+#include "cli/parameter_set_commands.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include "parameters/parameter_file_format.h"
+#include "parameters/parameter_transfer.h"
+#include "parameters/register_map.h"
+
+namespace veltrane::cli {
+
+namespace {
+
+using parameters::kParameterCount;
+using parameters::StoredRegister;
+using ParameterValues = std::array<float, kParameterCount>;
+
+// "Proportional Gain", without the blank that stands before "=" in a file.
+QString plainName(int index) {
+    const std::string_view name = parameters::kStoredParameters.at(index).name;
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).trimmed();
+}
+
+// "register 64 (Amplitude1)"
+QString registerText(int index) {
+    return QStringLiteral("register %1 (%2)").arg(StoredRegister(index)).arg(plainName(index));
+}
+
+// A value as a file holds it: "1000", "2.5".
+QString valueText(float value) {
+    return parameters::FormatParameterValue(value).trimmed();
+}
+
+bool writeFile(CliOutput& output, const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+        return true;
+    }
+    output.error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    return false;
+}
+
+}  // namespace
+
+QByteArray ParameterSetJson(const ParameterValues& values) {
+    QJsonArray set;
+    for (int i = 0; i < kParameterCount; ++i) {
+        QJsonObject entry;
+        entry.insert(QStringLiteral("name"), plainName(i));
+        entry.insert(QStringLiteral("register"), StoredRegister(i));
+        // The number as a file would hold it, so 0.98 stays 0.98 and not 0.9800000190734863.
+        entry.insert(QStringLiteral("value"), valueText(values[i]).toDouble());
+        set.append(entry);
+    }
+    return QJsonDocument(set).toJson(QJsonDocument::Indented);
+}
+
+int ReadCommand(Session& session, const QString& outputFile, bool json) {
+    link::DriveLink& link = session.link();
+    ParameterValues values{};
+    {
+        link::DriveLink::Sequence sequence(link);
+        link::Progress::Scope progress(link.progress());
+        const parameters::SetStep step = parameters::ReadParameterSet(link, values);
+        if (step.result != link::TxResult::Done) {
+            return session.driveFailure(QStringLiteral("reading %1").arg(registerText(step.index)));
+        }
+    }
+    const QByteArray bytes =
+        json ? ParameterSetJson(values)
+             : parameters::FormatParameterFile(session.state().ParameterNames, values);
+    if (outputFile.isEmpty()) {
+        session.output().printBytes(bytes);
+        return kExitOk;
+    }
+    if (!writeFile(session.output(), outputFile, bytes)) return kExitFileInvalid;
+    session.output().note(QStringLiteral("Read 16 parameters into %1").arg(outputFile));
+    return kExitOk;
+}
+
+int WriteCommand(Session& session, const ParameterValues& values, bool noCommit) {
+    link::DriveLink& link = session.link();
+    link::DriveLink::Sequence sequence(link);
+    link::Progress::Scope progress(link.progress());
+
+    parameters::WriteSetOptions options;
+    options.stopAtFirstFailure = true;
+    options.readBack = true;
+    const parameters::WriteSetOutcome written =
+        parameters::WriteParameterSet(link, values, options);
+    if (written.failedIndex >= 0) {
+        const QString what = written.failedOnReadBack ? QStringLiteral("reading back %1")
+                                                      : QStringLiteral("writing %1");
+        return session.driveFailure(what.arg(registerText(written.failedIndex)));
+    }
+    if (written.mismatchIndex >= 0) {
+        // A drive that holds something else than was sent is not committed.
+        session.output().error(
+            QStringLiteral("%1 reads back %2 after %3 was written; nothing was committed")
+                .arg(registerText(written.mismatchIndex))
+                .arg(written.readBackWord)
+                .arg(written.sent));
+        return kExitMismatch;
+    }
+    if (noCommit) {
+        session.output().note(
+            QStringLiteral("Wrote 16 parameters; not committed to EEPROM (--no-commit)"));
+        return kExitOk;
+    }
+    if (parameters::CommitEeprom(link) != link::TxResult::Done) {
+        return session.driveFailure(QStringLiteral("committing to EEPROM (register 12)"));
+    }
+    session.output().note(QStringLiteral("Wrote 16 parameters and committed them to EEPROM"));
+    return kExitOk;
+}
+
+int DiffCommand(Session& session, const ParameterValues& fileValues) {
+    link::DriveLink& link = session.link();
+    ParameterValues driveValues{};
+    {
+        link::DriveLink::Sequence sequence(link);
+        link::Progress::Scope progress(link.progress());
+        const parameters::SetStep step = parameters::ReadParameterSet(link, driveValues);
+        if (step.result != link::TxResult::Done) {
+            return session.driveFailure(QStringLiteral("reading %1").arg(registerText(step.index)));
+        }
+    }
+    // Compared as a file holds them: a set read into a file and diffed at once is equal.
+    int differing = 0;
+    for (int i = 0; i < kParameterCount; ++i) {
+        const QString inFile = valueText(fileValues[i]);
+        const QString onDrive = valueText(driveValues[i]);
+        if (inFile == onDrive) continue;
+        ++differing;
+        session.output().print(
+            QStringLiteral("%1: file %2, drive %3\n").arg(plainName(i), inFile, onDrive));
+    }
+    if (differing == 0) {
+        session.output().note(QStringLiteral("The drive holds the file's 16 values"));
+        return kExitOk;
+    }
+    return kExitMismatch;
+}
+
+int FactoryResetCommand(Session& session) {
+    link::DriveLink& link = session.link();
+    link::DriveLink::Sequence sequence(link);
+    link::Progress::Scope progress(link.progress());
+
+    parameters::WriteSetOptions options;
+    options.stopAtFirstFailure = true;  // a half-written set is not committed
+    options.pauseAfterLast = false;     // the commit follows at once
+    options.progressSteps = parameters::kParameterCount;
+    const parameters::WriteSetOutcome written =
+        parameters::WriteParameterSet(link, parameters::FactoryDefaults(), options);
+    if (written.failedIndex >= 0) {
+        return session.driveFailure(
+            QStringLiteral("writing %1").arg(registerText(written.failedIndex)));
+    }
+    if (parameters::CommitFactoryEepromStep(link) != link::TxResult::Done) {
+        return session.driveFailure(QStringLiteral("committing to EEPROM (register 12)"));
+    }
+    session.output().note(QStringLiteral("Factory settings restored and committed to EEPROM"));
+    return kExitOk;
+}
+
+}  // namespace veltrane::cli

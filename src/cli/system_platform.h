@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "cli/cli_platform.h"
+#include "link/qt_wait_host.h"
+
+namespace veltrane::cli {
+
+// The machine's own clock, serial ports and Ctrl+C, for the veltrane-cli program.
+class SystemPlatform final : public CliPlatform {
+public:
+    SystemPlatform();
+    ~SystemPlatform() override;
+
+    link::WaitHost& host() override { return m_host; }
+    OpenedPort openPort(const QString& portArgument, bool demo) override;
+    std::vector<link::SerialDeviceDetails> serialDevices() override;
+    QString deviceForNumber(int number) override;
+    bool mayOpen(const QString& device) override;
+    bool interrupted() override;
+
+    // From here on Ctrl+C sets interrupted() instead of ending the program (watch).
+    static void catchInterrupt();
+
+private:
+    link::QtWaitHost m_host;
+    std::unique_ptr<link::SerialPort> m_port;
+};
+
+}  // namespace veltrane::cli

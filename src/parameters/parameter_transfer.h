@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "link/drive_link.h"
+#include "parameters/app_state.h"
+
+namespace veltrane::parameters {
+
+// The whole-set steps on the drive that the main window and the command line share. None
+// shows a message of its own (the link's per-attempt messages and WriteRegisterChecked's
+// give-up message aside) or touches CommFault: each front end tells its user in its own way.
+// Each reports its progress to DriveLink::progress().
+
+struct SetStep {
+    link::TxResult result = link::TxResult::Done;
+    int index = -1;  // the entry where the step stopped or first failed, -1 when none did
+};
+
+// Reads the sixteen registers into values, entry by entry, 12 attempts each. Stops at the
+// first register that does not answer: the entries before it hold the new values, it and
+// the later ones keep theirs. registers, when given, receives the words as read.
+SetStep ReadParameterSet(link::DriveLink& link, std::array<float, kParameterCount>& values,
+                         std::array<std::uint16_t, kParameterCount>* registers = nullptr);
+
+// The first entry that a whole-set write could not put on the wire, nullopt when all can.
+std::optional<int> FirstUnsendableEntry(const std::array<float, kParameterCount>& values);
+
+struct WriteSetOptions {
+    // The window's save goes on with the next register after one that gave up; the command
+    // line stops there.
+    bool stopAtFirstFailure = false;
+    // The drive needs 50 ms between two writes of a set; the factory restore leaves it out
+    // after the last one because the commit follows at once.
+    bool pauseAfterLast = true;
+    // Read each register back after writing it (12 attempts) and compare it with the word
+    // sent.
+    bool readBack = false;
+    // The progress reads "Writing 7/17": the sixteen writes and the commit that follows; the
+    // factory restore counts its sixteen writes and names its commit.
+    int progressSteps = kParameterCount + 1;
+};
+
+struct WriteSetOutcome {
+    link::TxResult result = link::TxResult::Done;
+    int failedIndex = -1;  // the first entry whose write or read-back gave up
+    bool failedOnReadBack = false;
+    int mismatchIndex = -1;  // the first entry whose read-back differed
+    std::uint16_t sent = 0;  // its word as sent and as read back
+    std::uint16_t readBackWord = 0;
+
+    bool complete() const {
+        return result == link::TxResult::Done && failedIndex < 0 && mismatchIndex < 0;
+    }
+};
+
+// Writes the sixteen values in register order with WriteRegisterChecked (entry 2 x 1024).
+// The caller checks FirstUnsendableEntry first.
+WriteSetOutcome WriteParameterSet(link::DriveLink& link,
+                                  const std::array<float, kParameterCount>& values,
+                                  const WriteSetOptions& options);
+
+// The commit after a save: register 12 = 1 with WriteRegisterChecked.
+link::TxResult CommitEeprom(link::DriveLink& link);
+
+// The commit after a factory restore: register 12 = 1, up to 12 attempts; the drive stores
+// the set before it answers, so the reply is looked for a second later and the next step
+// waits another half second.
+link::TxResult CommitFactoryEepromStep(link::DriveLink& link);
+
+}  // namespace veltrane::parameters

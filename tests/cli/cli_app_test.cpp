@@ -1,0 +1,228 @@
+// The command line itself: options, usage and port errors, help, progress on a terminal,
+// the port list and how --port names a device.
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "cli/exit_codes.h"
+#include "cli_rig.h"
+#include "link/port_names.h"
+
+namespace veltrane::testing {
+namespace {
+
+struct UsageCase {
+    const char* name;
+    QStringList arguments;
+    const char* message;
+};
+void PrintTo(const UsageCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, GiveTheUsageCodeAndOneLineAndTouchNoPort) {
+    CliRig rig;
+    EXPECT_EQ(rig.run(GetParam().arguments), cli::kExitUsage);
+    EXPECT_EQ(rig.opens, 0);
+    EXPECT_TRUE(rig.out.isEmpty());
+    EXPECT_TRUE(rig.errText().startsWith("veltrane-cli: ")) << rig.errText().toStdString();
+    EXPECT_TRUE(rig.errText().contains(GetParam().message)) << rig.errText().toStdString();
+    EXPECT_EQ(rig.errText().count('\n'), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UsageErrors,
+    ::testing::Values(
+        UsageCase{"NoCommand", {}, "no command given"},
+        UsageCase{"UnknownCommand", {"flash"}, "unknown command \"flash\""},
+        UsageCase{"UnknownOption", {"read", "--colour"}, "Unknown option 'colour'"},
+        UsageCase{"OptionOfAnotherCommand", {"read", "--clear"}, "--clear does not go with read"},
+        UsageCase{"MissingFile", {"write"}, "usage: veltrane-cli write FILE [--no-commit]"},
+        UsageCase{"SurplusArgument", {"read", "extra"}, "usage: veltrane-cli read"},
+        UsageCase{"MissingOptionValue", {"read", "-o"}, "Missing value after '-o'"},
+        UsageCase{"BadInterval", {"watch", "--interval", "fast"}, "--interval takes"},
+        UsageCase{"ZeroCount", {"watch", "--count", "0"}, "--count takes"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliPort, APortThatCannotBeOpenedGivesThePortCode) {
+    CliRig rig;
+    rig.openError = QStringLiteral("cannot open /dev/ttyUSB7: No such file or directory");
+
+    EXPECT_EQ(rig.run({"--port", "/dev/ttyUSB7", "read"}), cli::kExitPort);
+
+    EXPECT_EQ(rig.lastPortArgument, "/dev/ttyUSB7");
+    EXPECT_EQ(rig.errText(), "veltrane-cli: cannot open /dev/ttyUSB7: No such file or directory\n");
+    EXPECT_TRUE(rig.drive.requests().empty());
+}
+
+TEST(CliPort, OptionsMayComeBeforeOrAfterTheCommand) {
+    CliRig rig;
+    ASSERT_EQ(rig.run({"read", "--port", "3", "--demo", "--json"}), cli::kExitOk);
+    EXPECT_EQ(rig.lastPortArgument, "3");
+    EXPECT_TRUE(rig.lastDemo);
+}
+
+TEST(CliHelp, HasAnExamplePerCommandAndTheExitCodes) {
+    CliRig rig;
+    ASSERT_EQ(rig.run({"--help"}), cli::kExitOk);
+    const QString help = rig.outText();
+    for (const char* example :
+         {"veltrane-cli ports", "read -o drive.txt", "write drive.txt", "diff drive.txt",
+          "factory-reset --yes", "errors --release", "watch --interval 1000 --count 10"}) {
+        EXPECT_TRUE(help.contains(example)) << example;
+    }
+    for (const char* code : {"2  usage", "3  port", "4  drive silent", "5  check failed",
+                             "6  file invalid", "1  mismatch"}) {
+        EXPECT_TRUE(help.contains(code)) << code;
+    }
+    EXPECT_EQ(rig.opens, 0);
+}
+
+TEST(CliHelp, VersionNamesTheTool) {
+    CliRig rig;
+    ASSERT_EQ(rig.run({"--version"}), cli::kExitOk);
+    EXPECT_TRUE(rig.outText().startsWith("veltrane-cli ")) << rig.outText().toStdString();
+}
+
+TEST(CliTrace, WritesEveryRequestAndReplyWithTheFailedChecksReason) {
+    CliRig rig;
+    rig.drive.setFault({sim::Fault::CorruptCrc, 0, 0, 0, /*times=*/1});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trace.txt");
+
+    ASSERT_EQ(rig.run({"--trace", path, "errors"}), cli::kExitOk) << rig.errText().toStdString();
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    // The first reply fails its CRC, the second attempt is accepted.
+    EXPECT_EQ(text.count(" TX 01 03 00 10 00 0A"), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains("! CRC failed")) << text.toStdString();
+    EXPECT_EQ(text.count(" RX 01 03 00 14"), 2) << text.toStdString();
+}
+
+TEST(CliFast, ALateDriveStillAnswersWithinTheAttempts) {
+    CliRig rig;
+    rig.drive.setFault({sim::Fault::LateReply, 0, 200});
+    ASSERT_EQ(rig.run({"--fast", "read", "--json"}), cli::kExitOk) << rig.errText().toStdString();
+    EXPECT_EQ(rig.out.count("\"register\""), 16);
+}
+
+// --- progress ---------------------------------------------------------------------------
+
+TEST(CliProgress, ATerminalSeesTheStepsRewrittenOnOneLine) {
+    CliRig rig;
+    ASSERT_EQ(rig.run({"read"}, /*errIsTerminal=*/true), cli::kExitOk);
+    const QString err = rig.errText();
+    EXPECT_TRUE(err.contains("\rReading parameters 1/16\x1b[K"));
+    EXPECT_TRUE(err.contains("\rReading parameters 16/16\x1b[K"));
+    EXPECT_TRUE(err.endsWith("\r\x1b[K")) << "the line is cleared at the end";
+    EXPECT_FALSE(rig.out.contains('\x1b')) << "standard output stays clean";
+}
+
+TEST(CliProgress, WriteCountsSeventeenStepsWithTheCommitLast) {
+    CliRig source;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("set.txt");
+    ASSERT_EQ(source.run({"read", "-o", file}), cli::kExitOk);
+
+    CliRig rig;
+    ASSERT_EQ(rig.run({"write", file}, /*errIsTerminal=*/true), cli::kExitOk);
+    const QString err = rig.errText();
+    const auto at = [&](const char* text) { return err.indexOf(text); };
+    EXPECT_GE(at("\rWriting 1/17"), 0);
+    EXPECT_GT(at("\rWriting 16/17"), at("\rWriting 7/17"));
+    EXPECT_GT(at("\rCommitting to EEPROM"), at("\rWriting 16/17"));
+    // The closing note comes on a line of its own, the progress line cleared first.
+    EXPECT_TRUE(err.endsWith("\r\x1b[KWrote 16 parameters and committed them to EEPROM\n"))
+        << err.toStdString();
+}
+
+TEST(CliProgress, NoneWhenStandardErrorIsNoTerminalOrQuiet) {
+    for (const bool terminal : {false, true}) {
+        CliRig rig;
+        const QStringList arguments =
+            terminal ? QStringList{"errors", "--quiet"} : QStringList{"errors"};
+        ASSERT_EQ(rig.run(arguments, terminal), cli::kExitOk);
+        EXPECT_TRUE(rig.err.isEmpty()) << terminal << rig.errText().toStdString();
+    }
+}
+
+// --- ports ------------------------------------------------------------------------------
+
+TEST(CliPorts, ListsNumberedDevicesWithTheirDetailsAndTheDialoutHint) {
+    CliRig rig;
+    link::SerialDeviceDetails usb;
+    usb.device.systemLocation = "/dev/ttyUSB0";
+    usb.device.byIdName = "usb-FTDI_FT232R_USB_UART_A1-if00-port0";
+    usb.device.usb = true;
+    usb.description = "FT232R USB UART";
+    usb.vendorId = 0x0403;
+    usb.productId = 0x6001;
+    link::SerialDeviceDetails builtIn;
+    builtIn.device.systemLocation = "/dev/ttyS0";
+    rig.devices = {usb, builtIn};
+    rig.numbered = {{1, "/dev/ttyUSB0"}, {2, "/dev/ttyS0"}};
+    rig.denied = {"/dev/ttyS0"};
+
+    ASSERT_EQ(rig.run({"ports"}), cli::kExitOk);
+
+    const QStringList lines = rig.outText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].simplified(), "PORT DEVICE BY-ID DESCRIPTION USB ACCESS");
+    EXPECT_EQ(lines[1].simplified(),
+              "1 /dev/ttyUSB0 usb-FTDI_FT232R_USB_UART_A1-if00-port0 FT232R USB UART 0403:6001 "
+              "yes");
+    EXPECT_EQ(lines[2].simplified(), "2 /dev/ttyS0 - - - no");
+    EXPECT_TRUE(rig.errText().contains("dialout")) << rig.errText().toStdString();
+    EXPECT_EQ(rig.opens, 0);
+}
+
+TEST(CliPorts, NoPortsSaysSo) {
+    CliRig rig;
+    ASSERT_EQ(rig.run({"ports"}), cli::kExitOk);
+    EXPECT_TRUE(rig.out.isEmpty());
+    EXPECT_EQ(rig.errText(), "No serial ports found. Plug in the adapter, or use --demo.\n");
+}
+
+// --- --port -----------------------------------------------------------------------------
+
+struct PortArgumentCase {
+    const char* name;
+    const char* text;
+    const char* device;  // empty: an error
+};
+void PrintTo(const PortArgumentCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PortArguments : public ::testing::TestWithParam<PortArgumentCase> {};
+
+TEST_P(PortArguments, NameADevice) {
+    qputenv("VELTRANE_COM3", "/dev/pts/77");
+    qunsetenv("VELTRANE_COM12");
+    QString error;
+    const QString device = link::resolvePortArgument(GetParam().text, &error);
+    EXPECT_EQ(device, GetParam().device);
+    EXPECT_EQ(error.isEmpty(), !device.isEmpty()) << error.toStdString();
+    qunsetenv("VELTRANE_COM3");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PortArguments,
+    ::testing::Values(PortArgumentCase{"Number", "3", "/dev/pts/77"},
+                      PortArgumentCase{"ComName", "COM3", "/dev/pts/77"},
+                      PortArgumentCase{"LowerCaseComName", "com3", "/dev/pts/77"},
+                      PortArgumentCase{"DevicePath", "/dev/ttyUSB9", "/dev/ttyUSB9"},
+                      PortArgumentCase{"Zero", "0", ""}, PortArgumentCase{"Thirteen", "13", ""},
+                      PortArgumentCase{"ComWithoutNumber", "COMx", ""},
+                      PortArgumentCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace veltrane::testing

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QBuffer>
+#include <QStringList>
+
+#include "cli/cli_app.h"
+#include "cli/cli_platform.h"
+#include "link/codec.h"
+#include "link/virtual_clock.h"
+#include "sim/sim_port.h"
+#include "support/frames.h"
+
+namespace veltrane::testing {
+
+// The command line against the in-process simulated drive on the virtual clock, with
+// standard output and standard error in buffers.
+class CliRig final : public cli::CliPlatform {
+public:
+    CliRig() = default;
+
+    link::WaitHost& host() override { return clock; }
+    OpenedPort openPort(const QString& portArgument, bool demo) override {
+        ++opens;
+        lastPortArgument = portArgument;
+        lastDemo = demo;
+        if (!openError.isEmpty()) return {nullptr, portArgument, openError};
+        drive.open(1, QStringLiteral("38400,n,8,2"));
+        return {&drive, QStringLiteral("sim"), {}};
+    }
+    std::vector<link::SerialDeviceDetails> serialDevices() override { return devices; }
+    QString deviceForNumber(int number) override {
+        const auto found = numbered.find(number);
+        return found == numbered.end() ? QString() : found->second;
+    }
+    bool mayOpen(const QString& device) override { return !denied.contains(device); }
+    bool interrupted() override { return interruptFlag; }
+
+    // Runs veltrane-cli with these arguments; out and err hold what it printed.
+    int run(const QStringList& arguments, bool errIsTerminal = false) {
+        QBuffer outBuffer(&out);
+        QBuffer errBuffer(&err);
+        outBuffer.open(QIODevice::WriteOnly | QIODevice::Append);
+        errBuffer.open(QIODevice::WriteOnly | QIODevice::Append);
+        return cli::RunCli(arguments, *this, outBuffer, errBuffer, errIsTerminal);
+    }
+
+    QString outText() const { return QString::fromUtf8(out); }
+    QString errText() const { return QString::fromUtf8(err); }
+
+    std::vector<std::string> requestsHex() const {
+        std::vector<std::string> hex;
+        for (const auto& frame : drive.requests()) hex.push_back(link::toHex(frame));
+        return hex;
+    }
+
+    link::VirtualClock clock{1000};
+    sim::SimPort drive{clock};
+    QByteArray out;
+    QByteArray err;
+
+    QString openError;
+    int opens = 0;
+    QString lastPortArgument;
+    bool lastDemo = false;
+    std::vector<link::SerialDeviceDetails> devices;
+    std::map<int, QString> numbered;
+    QStringList denied;
+    bool interruptFlag = false;
+};
+
+inline std::string frameHex(std::uint8_t function, std::uint16_t reg, std::uint16_t value) {
+    return link::toHex(requestFrame(function, reg, value));
+}
+inline std::string writeHex(std::uint16_t reg, std::uint16_t value) {
+    return frameHex(link::kWriteRegister, reg, value);
+}
+inline std::string readHex(std::uint16_t reg, std::uint16_t count = 1) {
+    return frameHex(link::kReadRegisters, reg, count);
+}
+
+}  // namespace veltrane::testing
+
+// Failing expectations on QString show the text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}

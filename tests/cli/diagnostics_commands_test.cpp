@@ -1,0 +1,133 @@
+// errors and watch against the simulated drive.
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include "cli/exit_codes.h"
+#include "cli_rig.h"
+
+namespace veltrane::testing {
+namespace {
+
+TEST(CliErrors, PrintsTheTenRecordsDecoded) {
+    CliRig rig;
+    for (std::size_t k = 0; k < 10; ++k) rig.drive.model().setErrorRecord(k, 0);
+    rig.drive.model().setErrorRecord(0, 0x0009);
+    rig.drive.model().setErrorRecord(5, 0x0102);  // the high byte means nothing
+
+    EXPECT_EQ(rig.run({"errors"}), cli::kExitOk) << rig.errText().toStdString();
+
+    EXPECT_EQ(rig.requestsHex(), std::vector<std::string>{readHex(16, 10)});
+    const QStringList lines = rig.outText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines[0], "Record 0: 0x0009 Over Current, Phase Error");
+    EXPECT_EQ(lines[1], "Record 1: 0x0000 none");
+    EXPECT_EQ(lines[5], "Record 5: 0x0102 Over Voltage");
+}
+
+struct ErrorCommandCase {
+    const char* name;
+    const char* option;
+    std::uint16_t value;
+    std::uint32_t preWaitMs;  // normal or long, then 120 ms before the reply is taken
+};
+void PrintTo(const ErrorCommandCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ErrorCommands : public ::testing::TestWithParam<ErrorCommandCase> {};
+
+TEST_P(ErrorCommands, WriteRegister16ThenReadTheLogAgain) {
+    CliRig rig;
+    rig.drive.model().setErrorRecord(0, 0x0001);
+
+    EXPECT_EQ(rig.run({"errors", GetParam().option}), cli::kExitOk);
+
+    EXPECT_EQ(rig.requestsHex(),
+              (std::vector<std::string>{writeHex(16, GetParam().value), readHex(16, 10)}));
+    // The read follows the command's reply at once: its request starts after the pre-wait,
+    // the 120 ms and the poll wait, without a post-wait.
+    std::vector<std::uint64_t> requestEnds;
+    for (const auto& record : rig.drive.traffic()) {
+        if (record.fromTool) requestEnds.push_back(record.timeUs);
+    }
+    ASSERT_EQ(requestEnds.size(), 2U);
+    const auto gapMs = (requestEnds[1] - requestEnds[0]) / 1000;
+    const std::uint32_t expected = GetParam().preWaitMs + 120 + 50;  // + sending the next request
+    EXPECT_GE(gapMs, expected);
+    EXPECT_LT(gapMs, expected + 20);
+    const bool cleared = GetParam().value == 1;
+    EXPECT_EQ(rig.outText().startsWith("Record 0: 0x0000 none"), cleared)
+        << rig.outText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ErrorCommands,
+                         ::testing::Values(ErrorCommandCase{"Clear", "--clear", 1, 55},
+                                           ErrorCommandCase{"Release", "--release", 0, 52}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliErrors, ClearAndReleaseTogetherAreAUsageError) {
+    CliRig rig;
+    EXPECT_EQ(rig.run({"errors", "--clear", "--release"}), cli::kExitUsage);
+    EXPECT_TRUE(rig.drive.requests().empty());
+}
+
+TEST(CliErrors, ASilentDriveGivesUpAfterFiveAttempts) {
+    CliRig rig;
+    rig.drive.setFault({sim::Fault::Silent});
+    EXPECT_EQ(rig.run({"errors", "--clear"}), cli::kExitSilent);
+    EXPECT_EQ(rig.drive.requests().size(), 5U);
+    EXPECT_EQ(rig.errText(), "veltrane-cli: writing 1 to register 16: the drive did not answer\n");
+}
+
+TEST(CliWatch, PrintsCsvLinesWithATimeColumnOneIntervalApart) {
+    CliRig rig;
+    rig.drive.model().setReadingsFrozen(true);
+    const std::uint16_t values[] = {100, 200, 300, 400, 500, 2048, 2047, 1};
+    for (int i = 0; i < 8; ++i) rig.drive.model().setReg(34 + i, values[i]);
+    rig.drive.model().setReg(34, 0xFFFF);
+
+    EXPECT_EQ(rig.run({"watch", "--interval", "2000", "--count", "3"}), cli::kExitOk)
+        << rig.errText().toStdString();
+
+    const QStringList lines = rig.outText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0],
+              "time_ms,analog,external_pot,hi_speed_pot,decel_pot,accel_pot,a_zero,b_zero,debug");
+    EXPECT_EQ(lines[1], "0,65535,200,300,400,500,2048,2047,1");
+    EXPECT_TRUE(lines[2].startsWith("2000,")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("4000,")) << lines[3].toStdString();
+    // Registers 34..41, one at a time, three times.
+    const auto requests = rig.requestsHex();
+    ASSERT_EQ(requests.size(), 24U);
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(requests[i], readHex(static_cast<std::uint16_t>(34 + i % 8))) << i;
+    }
+}
+
+TEST(CliWatch, CtrlCEndsItAfterTheCurrentLine) {
+    CliRig rig;
+    rig.clock.at(rig.clock.nowUs() + 2'500'000, [&] { rig.interruptFlag = true; });
+
+    EXPECT_EQ(rig.run({"watch", "--interval", "1000"}), cli::kExitOk);
+
+    const QStringList lines = rig.outText().split('\n', Qt::SkipEmptyParts);
+    // A line takes about 1.3 s: the first two lines are complete, the third started and
+    // finished before the stop is seen, and nothing follows.
+    ASSERT_GE(lines.size(), 3);
+    ASSERT_LE(lines.size(), 4);
+    for (const QString& line : lines.mid(1)) EXPECT_EQ(line.count(','), 8) << line.toStdString();
+    EXPECT_EQ(rig.drive.requests().size() % 8, 0U) << "no line is left half read";
+}
+
+TEST(CliWatch, ADriveThatStopsAnsweringEndsTheWatchWithTheRegister) {
+    CliRig rig;
+    rig.drive.setFault({sim::Fault::SilentFromRegister, 38});
+    EXPECT_EQ(rig.run({"watch", "--count", "2"}), cli::kExitSilent);
+    EXPECT_EQ(rig.errText(), "veltrane-cli: reading register 38: the drive did not answer\n");
+    EXPECT_EQ(rig.outText().count('\n'), 1) << "the header only";
+}
+
+}  // namespace
+}  // namespace veltrane::testing
