@@ -106,6 +106,9 @@ public:
     std::uint16_t errorRecord(std::size_t index) const { return m_records.at(index); }
     void setErrorRecord(std::size_t index, std::uint16_t value) { m_records.at(index) = value; }
     int stepTestsRun() const { return m_stepTests; }
+    // The motor the step test drives (kStandardWinding unless set).
+    void setWinding(const Winding& winding) { m_winding = winding; }
+    const Winding& winding() const { return m_winding; }
     bool inTestMode() const { return m_testMode; }
     // The drive stops the motor after a fault until it is told to release (16 = 0 or 1).
     bool inProtection() const { return m_protection; }
@@ -142,6 +145,7 @@ private:
     std::mt19937 m_noise{1234};
 
     Capture m_capture{};
+    Winding m_winding = kStandardWinding;
     std::array<std::uint16_t, kErrorRecords> m_records{};
     int m_stepTests = 0;
     bool m_testMode = false;

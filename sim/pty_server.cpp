@@ -47,6 +47,7 @@ bool makeRaw(int fd) {
 
 PtyServer::PtyServer(PtyOptions options) : m_options(std::move(options)) {
     m_model.setFault(m_options.fault);
+    m_model.setWinding(m_options.winding);
 }
 
 PtyServer::~PtyServer() {
