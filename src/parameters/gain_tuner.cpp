@@ -136,7 +136,6 @@ TuneResult GainTuner::run(float oldProportional, float oldIntegral) {
     TuneResult result;
     result.oldProportionalGain = oldProportional;
     result.oldIntegralGain = oldIntegral;
-    if (m_link.isBusy()) return result;  // Refused: nothing was sent
     link::DriveLink::Sequence sequence(m_link);
     link::Progress::Scope progressScope(m_link.progress());
 
@@ -154,6 +153,12 @@ TuneResult GainTuner::run(float oldProportional, float oldIntegral) {
     while (static_cast<int>(result.trials.size()) < m_options.maxTests) {
         const StepTestResult test =
             runStepTest(m_link, StepSettings{next.p, next.i, m_options.testValue});
+        if (test.outcome == StepOutcome::Refused) {
+            // Started from inside another transaction's wait: nothing went out, and nothing
+            // may go out now either.
+            result.outcome = TuneOutcome::Refused;
+            return result;
+        }
         if (!test.ok()) {
             result.outcome = TuneOutcome::GaveUp;
             break;

@@ -82,7 +82,8 @@ public:
     // Called after each test, with the test's capture: the window draws it.
     std::function<void(const TuneTrial&)> onTrial;
 
-    // Runs the whole search; holds a DriveLink::Sequence for its whole length.
+    // Runs the whole search; holds a DriveLink::Sequence for its whole length. Called from
+    // inside another transaction's wait it sends nothing and gives Refused.
     // oldProportional and oldIntegral: the gains the drive has now, put back unless kept.
     TuneResult run(float oldProportional, float oldIntegral);
 

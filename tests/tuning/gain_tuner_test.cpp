@@ -192,9 +192,13 @@ TEST(GainTuner, RefusedFromInsideAnotherTransactionsWait) {
     TuneRig rig(sim::kStandardWinding, 1000, 200);
     TuneOptions options;
     GainTuner tuner(rig.link, options);
-    link::DriveLink::Sequence busy(rig.link);
-    EXPECT_EQ(tuner.run(1000, 200).outcome, TuneOutcome::Refused);
-    EXPECT_TRUE(rig.drive.requests().empty());
+    std::optional<TuneOutcome> inside;
+    rig.clock.everyEvents([&] {
+        if (!inside) inside = tuner.run(1000, 200).outcome;
+    });
+    ASSERT_EQ(rig.link.read(0), link::TxResult::Done);
+    EXPECT_EQ(inside, TuneOutcome::Refused);
+    EXPECT_EQ(rig.drive.requests().size(), 1U);  // only the read that was waiting
 }
 
 TEST(GainTuner, ProgressText) {
