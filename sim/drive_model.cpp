@@ -311,14 +311,19 @@ void DriveModel::write(std::uint16_t number, std::uint16_t value, std::uint64_t 
             if (value == 1) {
                 m_pulseRunning = true;
                 m_pulseEndsUs.reset();
+                m_pulseStartUs = nowUs;
+                m_pulseStoppedUs.reset();
+                m_pulseEachUs = 0;
                 const std::uint64_t velocity = reg(kPulseVelocity);
                 if (velocity != 0) {
                     // Each move covers distance / velocity seconds, then waits the interval.
                     const std::uint64_t moveUs = reg(kPulseDistance) * 1'000'000ULL / velocity;
                     const std::uint64_t eachUs = moveUs + reg(kPulseInterval) * 1000ULL;
+                    m_pulseEachUs = eachUs;
                     m_pulseEndsUs = nowUs + reg(kPulseRepeat) * eachUs;
                 }
             } else if (value == 0) {
+                if (m_pulseRunning && !m_pulseStoppedUs) m_pulseStoppedUs = nowUs;
                 m_pulseRunning = false;
             }
             m_regs[number] = m_pulseRunning ? 1 : 0;
@@ -340,6 +345,7 @@ void DriveModel::write(std::uint16_t number, std::uint16_t value, std::uint64_t 
         case kPulserClose:
             m_regs[number] = value;
             if (value == 0) {
+                if (m_pulseRunning && !m_pulseStoppedUs) m_pulseStoppedUs = nowUs;
                 m_pulseRunning = false;
                 m_regs[kPulseGenerator] = 0;
             }
@@ -362,6 +368,15 @@ void DriveModel::updatePulseGenerator(std::uint64_t nowUs) {
         m_pulseRunning = false;
         m_regs[kPulseGenerator] = 0;
     }
+}
+
+std::uint64_t DriveModel::pulseMovesBegun(std::uint64_t nowUs) const {
+    if (!m_pulseStartUs || m_pulseEachUs == 0) return 0;  // never started, or velocity 0
+    std::uint64_t until = nowUs;
+    if (m_pulseStoppedUs) until = std::min(until, *m_pulseStoppedUs);
+    if (until < *m_pulseStartUs) return 0;
+    const std::uint64_t begun = (until - *m_pulseStartUs) / m_pulseEachUs + 1;
+    return std::min<std::uint64_t>(begun, reg(kPulseRepeat));
 }
 
 void DriveModel::updateReadings(std::uint64_t nowUs) {

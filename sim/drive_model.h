@@ -113,6 +113,9 @@ public:
     // The drive stops the motor after a fault until it is told to release (16 = 0 or 1).
     bool inProtection() const { return m_protection; }
     bool pulseGeneratorRunning() const { return m_pulseRunning; }
+    // Moves the generator has begun since its last start (1 = 1, 9 or 76 = 0 stops it),
+    // counting while it runs; at most the repeat count.
+    std::uint64_t pulseMovesBegun(std::uint64_t nowUs) const;
 
     // The live readings 34..41 move with time. Frozen, they keep what setReg() put there.
     void setReadingsFrozen(bool frozen) { m_readingsFrozen = frozen; }
@@ -151,7 +154,10 @@ private:
     bool m_testMode = false;
     bool m_protection = true;
     bool m_pulseRunning = false;
-    std::optional<std::uint64_t> m_pulseEndsUs;  // empty: runs until stopped
+    std::optional<std::uint64_t> m_pulseEndsUs;     // empty: runs until stopped
+    std::optional<std::uint64_t> m_pulseStartUs;    // the last start command
+    std::optional<std::uint64_t> m_pulseStoppedUs;  // a stop command after it
+    std::uint64_t m_pulseEachUs = 0;                // one move and its interval
     bool m_readingsFrozen = false;
 };
 

@@ -98,6 +98,28 @@ void SimPort::write(const link::Bytes& bytes) {
     }
 }
 
+bool SimPort::waitForInput(link::WaitHost& host, std::uint64_t deadlineUs) {
+    settle();
+    const std::size_t before = m_received.size();
+    for (;;) {
+        if (!isOpen()) return false;
+        settle();
+        if (m_received.size() > before) return true;
+        // The host's microseconds and the line's are the same clock from different origins.
+        const std::uint64_t now = host.microsecondCount();
+        if (now >= deadlineUs) return false;
+        std::uint64_t sleepUs = deadlineUs - now;
+        const std::uint64_t lineNow = m_clock.nowUs();
+        if (!m_pending.empty() && m_pending.front().atUs > lineNow) {
+            sleepUs = std::min(sleepUs, m_pending.front().atUs - lineNow);
+        }
+        if (m_vanishAtUs && *m_vanishAtUs > lineNow) {
+            sleepUs = std::min(sleepUs, *m_vanishAtUs - lineNow);
+        }
+        host.processEventsUs(sleepUs);
+    }
+}
+
 void SimPort::schedule(const ReplyPlan& plan, std::uint64_t requestEndUs) {
     ScheduledReply scheduled = scheduleReply(plan, requestEndUs, m_baud, m_pending);
     if (scheduled.vanishAtUs) m_vanishAtUs = scheduled.vanishAtUs;

@@ -42,6 +42,9 @@ public:
     int bytesWaiting() override;
     link::Bytes readAll() override;
     void write(const link::Bytes& bytes) override;
+    // Lets the virtual clock run exactly to the arrival of the next reply byte, or to the
+    // deadline, whichever comes first.
+    bool waitForInput(link::WaitHost& host, std::uint64_t deadlineUs) override;
 
     DriveModel& model() { return m_model; }
     void setFault(const FaultConfig& fault) { m_model.setFault(fault); }

@@ -1,20 +1,25 @@
 // Veltrane: the QZ318-RL tuning tool. Builds the shared state, the serial line and the link,
 // then the main window, and hands over to the event loop.
 
+#include <cstdio>
 #include <memory>
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 #include "app/console_messages.h"
 #include "app/unattended.h"
 #include "link/drive_link.h"
+#include "link/frame_trace.h"
 #include "link/port_names.h"
 #include "link/qt_serial_port.h"
 #include "link/qt_wait_host.h"
 #include "parameters/app_state.h"
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/main/main_window.h"
+#include "ui/property/property_window.h"
 #include "ui/main/product_icon.h"
+#include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/message_box_service.h"
 #include "ui/toolkit/status_lamp_panel.h"
 #include "ui/toolkit/ui_context.h"
@@ -31,6 +36,9 @@ void registerToolWindows(MDIForm1& window, UiContext& context) {
     window.registerWindow(WindowKind::CurrentLoop, [&context](QWidget* parent) -> QWidget* {
         return new veltrane::ui::current_loop::CurrentLoopWindow(context, parent);
     });
+    window.registerWindow(WindowKind::Property, [&context](QWidget* parent) -> QWidget* {
+        return new veltrane::ui::property::Form3(context, parent);
+    });
 }
 
 }  // namespace
@@ -40,6 +48,29 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Veltrane"));
     QApplication::setApplicationVersion(QStringLiteral(VELTRANE_VERSION));
     QApplication::setWindowIcon(veltrane::ui::main::productIcon());
+    veltrane::ui::installDesignFonts();
+
+    // --trace FILE: every frame on the line into FILE while the tool runs, for support.
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Tunes and configures the QZ318-RL drive."));
+    options.addHelpOption();
+    options.addVersionOption();
+    const QCommandLineOption traceOption(
+        QStringLiteral("trace"),
+        QStringLiteral("Write every request and reply on the serial line to <file> (- for "
+                       "standard error)."),
+        QStringLiteral("file"));
+    options.addOption(traceOption);
+    options.process(application);
+    std::unique_ptr<veltrane::link::FrameTrace> trace;
+    if (options.isSet(traceOption)) {
+        QString error;
+        trace = veltrane::link::FrameTrace::openFile(options.value(traceOption), error);
+        if (!trace) {
+            std::fprintf(stderr, "veltrane: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
 
     const bool autoconnect = veltrane::app::autoconnectRequested();
 
@@ -52,6 +83,7 @@ int main(int argc, char** argv) {
         autoconnect ? static_cast<veltrane::link::MessageService&>(consoleMessages) : messageBoxes;
     veltrane::ui::StatusLampPanel lamp;
     veltrane::link::DriveLink link(state.link, port, host, messages, lamp);
+    link.setTrace(trace.get());
     UiContext context{state, link};
 
     MDIForm1 window(context, lamp);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "link/frame_trace.h"
+
 namespace veltrane::link {
 
 namespace {
@@ -58,6 +60,16 @@ std::int32_t DriveLink::longReplyWaitMs() const {
     return static_cast<std::int16_t>(m_state.ExpectedReplyLength * 25) / divisor + 50;
 }
 
+std::int32_t DriveLink::fastReplyTimeoutMs() const {
+    return replyWaitMs() + 11 * pollWaitMs();
+}
+
+std::uint64_t DriveLink::lineGapUs() const {
+    const std::uint64_t divisor =
+        static_cast<std::uint64_t>(std::max<std::int16_t>(m_state.BaudKilo, 1));
+    return (35 * 11 * 100 + divisor - 1) / divisor;
+}
+
 bool DriveLink::refusesNewTransaction() const {
     // Called from inside a wait or a message of something in progress: an event handler is
     // trying to start a transaction in the middle of another one.
@@ -83,6 +95,7 @@ DriveLink::SendResult DriveLink::send(std::uint8_t address, std::uint8_t functio
         m_state.LinkFaultCount = kTimedOut;
         return SendResult::PortClosed;
     }
+    if (m_fast) waitForLineGap();
     m_port.discardOutput();
     m_port.discardInput();
     const BuildOutcome built = BuildRequest(m_state, address, function, reg, valueOrCount);
@@ -92,6 +105,13 @@ DriveLink::SendResult DriveLink::send(std::uint8_t address, std::uint8_t functio
     if (!built.frame) {
         m_state.LinkFaultCount = kTimedOut;
         return SendResult::CannotEncode;
+    }
+    if (m_trace)
+        m_trace->request(m_host.microsecondCount(),
+                         Bytes(built.frame->begin(), built.frame->end()));
+    if (m_fast) {
+        m_port.write(Bytes(built.frame->begin(), built.frame->end()));
+        return SendResult::Sent;
     }
     // The drive takes the request byte by byte, with more than a millisecond after each.
     for (std::uint8_t byte : *built.frame) {
@@ -105,21 +125,41 @@ void DriveLink::ReceiveReply(std::uint8_t address, std::uint8_t function) {
     // From inside a wait the bytes on the line belong to the transaction that waits.
     if (m_waitDepth > 0 || m_messageDepth > 0) return;
     DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
+    // The line counts as quiet from the moment the reply's fate is known.
+    struct MarkQuiet {
+        DriveLink& link;
+        ~MarkQuiet() { link.m_lineQuietSinceUs = link.m_host.microsecondCount(); }
+    } markQuiet{*this};
+    if (m_fast) {
+        receiveFast(address, function);
+        return;
+    }
     const int expected = m_state.ExpectedReplyLength;
     for (;;) {
         if (!m_port.isOpen()) {
             m_state.LinkFaultCount = kTimedOut;
+            if (m_trace) m_trace->noReply(m_host.microsecondCount(), "port closed");
             return;
         }
         const int waiting = m_port.bytesWaiting();
         if (waiting > expected) {
             // Surplus: nothing is read; the next request discards it.
             ++m_state.LinkFaultCount;
+            if (m_trace) {
+                m_trace->noReply(m_host.microsecondCount(),
+                                 "surplus, " + std::to_string(waiting) + " bytes waiting for " +
+                                     std::to_string(expected) + ", not read");
+            }
             return;
         }
         if (waiting < expected) {
             if (m_state.LinkFaultCount > 10) {
                 ++m_state.LinkFaultCount;  // time-out
+                if (m_trace) {
+                    m_trace->noReply(m_host.microsecondCount(),
+                                     "time-out, " + std::to_string(waiting) + " of " +
+                                         std::to_string(expected) + " bytes arrived");
+                }
                 return;
             }
             ++m_state.LinkFaultCount;
@@ -127,27 +167,107 @@ void DriveLink::ReceiveReply(std::uint8_t address, std::uint8_t function) {
             continue;
         }
         m_state.ReplyBuffer = m_port.readAll();
+        const std::uint64_t takenUs = m_host.microsecondCount();
         WaitMs(pollWaitMs());
-        switch (CheckReply(m_state, address, function)) {
-            case CheckResult::WrongDeviceOrFunction:
-                ++m_state.LinkFaultCount;
-                showMessage({QStringLiteral("Receive Device Num failed!"), kComError});
-                return;
-            case CheckResult::CrcFailed:
-                ++m_state.LinkFaultCount;
-                showMessage({QStringLiteral("CRC failed!"), kComError});
-                return;
-            case CheckResult::ByteCountMismatch:
-            case CheckResult::EchoMismatch:
-                ++m_state.LinkFaultCount;
-                return;
-            case CheckResult::Accepted:
-                // A reply that completed within the allowed polls is a success, however
-                // many polls found it still arriving.
-                m_state.LinkFaultCount = 0;
-                return;
-        }
+        judgeReply(address, function, takenUs);
+        return;
     }
+}
+
+void DriveLink::judgeReply(std::uint8_t address, std::uint8_t function, std::uint64_t takenUs) {
+    const CheckResult result = CheckReply(m_state, address, function);
+    if (m_trace) m_trace->reply(takenUs, m_state.ReplyBuffer, checkFailureReason(result, m_state));
+    switch (result) {
+        case CheckResult::WrongDeviceOrFunction:
+            ++m_state.LinkFaultCount;
+            showMessage({QStringLiteral("Receive Device Num failed!"), kComError});
+            return;
+        case CheckResult::CrcFailed:
+            ++m_state.LinkFaultCount;
+            showMessage({QStringLiteral("CRC failed!"), kComError});
+            return;
+        case CheckResult::ByteCountMismatch:
+        case CheckResult::EchoMismatch:
+            ++m_state.LinkFaultCount;
+            return;
+        case CheckResult::Accepted:
+            // A reply that completed within the allowed polls is a success, however
+            // many polls found it still arriving.
+            m_state.LinkFaultCount = 0;
+            return;
+    }
+}
+
+void DriveLink::receiveFast(std::uint8_t address, std::uint8_t function) {
+    // The reply is taken the moment its last byte is in; the deadline is as long as the
+    // drive's timing would keep looking.
+    const int expected = m_state.ExpectedReplyLength;
+    const std::uint64_t deadlineUs =
+        m_host.microsecondCount() +
+        std::uint64_t{1000} * static_cast<std::uint64_t>(fastReplyTimeoutMs());
+    for (;;) {
+        if (!m_port.isOpen()) {
+            m_state.LinkFaultCount = kTimedOut;
+            if (m_trace) m_trace->noReply(m_host.microsecondCount(), "port closed");
+            return;
+        }
+        const int waiting = m_port.bytesWaiting();
+        if (waiting > expected) {
+            ++m_state.LinkFaultCount;
+            if (m_trace) {
+                m_trace->noReply(m_host.microsecondCount(),
+                                 "surplus, " + std::to_string(waiting) + " bytes waiting for " +
+                                     std::to_string(expected) + ", not read");
+            }
+            return;
+        }
+        if (waiting == expected) {
+            m_state.ReplyBuffer = m_port.readAll();
+            judgeReply(address, function, m_host.microsecondCount());
+            return;
+        }
+        if (m_host.microsecondCount() >= deadlineUs) {
+            m_state.LinkFaultCount = kTimedOut;
+            if (m_trace) {
+                m_trace->noReply(m_host.microsecondCount(), "time-out, " + std::to_string(waiting) +
+                                                                " of " + std::to_string(expected) +
+                                                                " bytes arrived");
+            }
+            return;
+        }
+        // Window events run while the port waits: they must not take this reply.
+        DepthScope inWait(m_waitDepth, [this] { leaveScope(); });
+        m_port.waitForInput(m_host, deadlineUs);
+    }
+}
+
+void DriveLink::waitForLineGap() {
+    if (!m_lineQuietSinceUs) return;
+    const std::uint64_t endUs = *m_lineQuietSinceUs + lineGapUs();
+    DepthScope scope(m_waitDepth, [this] { leaveScope(); });
+    for (std::uint64_t now = m_host.microsecondCount(); now < endUs;
+         now = m_host.microsecondCount()) {
+        m_host.processEventsUs(endUs - now);
+    }
+}
+
+void DriveLink::preWait(PreWait kind) {
+    if (m_fast) return;
+    switch (kind) {
+        case PreWait::Normal:
+            WaitMs(replyWaitMs());
+            break;
+        case PreWait::Short:
+            WaitMs(pollWaitMs());
+            break;
+        case PreWait::Long:
+            WaitMs(longReplyWaitMs());
+            break;
+    }
+}
+
+void DriveLink::postWait() {
+    if (!m_fast) WaitMs(replyWaitMs());
 }
 
 void DriveLink::WaitMs(std::int32_t ms) {
@@ -171,10 +291,10 @@ TxResult DriveLink::WriteRegisterChecked(std::uint8_t address, float reg, float 
         const SendResult sent = send(address, kWriteRegister, reg, value);
         if (sent == SendResult::CannotEncode) return TxResult::GaveUp;
         if (sent == SendResult::Sent) {
-            WaitMs(replyWaitMs());
+            preWait(PreWait::Normal);
             ReceiveReply(address, kWriteRegister);
             if (m_state.LinkFaultCount == 0) {
-                WaitMs(replyWaitMs());
+                postWait();
                 m_lamp.show(kLampIdle);
                 return TxResult::Done;
             }
@@ -193,22 +313,13 @@ TxResult DriveLink::run(const Transaction& tx) {
         // A closed or vanished port and a value the frame cannot carry do not get better
         // by trying again.
         if (sent != SendResult::Sent) return TxResult::GaveUp;
-        switch (tx.preWait) {
-            case PreWait::Normal:
-                WaitMs(replyWaitMs());
-                break;
-            case PreWait::Short:
-                WaitMs(pollWaitMs());
-                break;
-            case PreWait::Long:
-                WaitMs(longReplyWaitMs());
-                break;
-        }
+        preWait(tx.preWait);
+        // The drive's own time (the EEPROM commit) is waited in either timing.
         if (tx.extraPreWaitMs > 0) WaitMs(static_cast<std::int32_t>(tx.extraPreWaitMs));
         ReceiveReply(kDeviceAddress, tx.function);
         if (tx.afterReceiveMs > 0) WaitMs(static_cast<std::int32_t>(tx.afterReceiveMs));
         if (m_state.LinkFaultCount == 0) {
-            if (tx.postWait) WaitMs(replyWaitMs());
+            if (tx.postWait) postWait();
             return TxResult::Done;
         }
     }

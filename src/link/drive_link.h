@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "link/codec.h"
@@ -50,6 +51,8 @@ enum class TxResult {
 //  - a window's multi-step sequence holds a Sequence for its whole length so that isBusy()
 //    stays true between its transactions (a modal message box between two steps runs
 //    window events too).
+class FrameTrace;
+
 class DriveLink {
 public:
     DriveLink(LinkState& state, SerialPort& port, WaitHost& host, MessageService& messages,
@@ -82,6 +85,27 @@ public:
     std::int32_t pollWaitMs() const;
     // ExpectedReplyLength x 25 div BaudKilo + 50: "200 / 38 + 50 = 55 ms".
     std::int32_t longReplyWaitMs() const;
+
+    // --- Options for the command line -----------------------------------------------------
+    // Every request and reply from now on goes to trace as well (nullptr: none). The frames
+    // and the waits stay exactly as they are.
+    void setTrace(FrameTrace* trace) { m_trace = trace; }
+    FrameTrace* trace() const { return m_trace; }
+
+    // Fast timing, for unattended runs; the windows keep the drive's timing. A request goes
+    // out in one write once the line has been quiet for 3.5 characters since the last
+    // reply; the reply is taken as soon as its bytes have arrived, without the pre-, poll-
+    // and post-waits, and a reply still incomplete after fastReplyTimeoutMs() is a time-out.
+    // Attempts, checks, messages and the waits the drive needs for its EEPROM stay as they
+    // are.
+    void setFastTiming(bool fast) { m_fast = fast; }
+    bool fastTiming() const { return m_fast; }
+    // As long as the drive's timing keeps looking for a reply: the pre-wait and eleven poll
+    // waits, 52 + 11 x 50 = 602 ms for an 8-byte reply at 38 kbaud.
+    std::int32_t fastReplyTimeoutMs() const;
+    // 3.5 characters of 11 bits: 38500 / BaudKilo us, rounded up (1014 us at 38 kbaud; the
+    // dropped rest of the baud rate only lengthens it).
+    std::uint64_t lineGapUs() const;
 
     // --- Transactions -------------------------------------------------------------------
     TxResult run(const Transaction& tx);
@@ -125,6 +149,11 @@ private:
     void leaveScope();
     void postIdleActions();
     void runIdleActions();
+    void receiveFast(std::uint8_t address, std::uint8_t function);
+    void judgeReply(std::uint8_t address, std::uint8_t function, std::uint64_t takenUs);
+    void preWait(PreWait kind);
+    void postWait();
+    void waitForLineGap();
 
     LinkState& m_state;
     SerialPort& m_port;
@@ -132,6 +161,9 @@ private:
     MessageService& m_messages;
     StatusLamp& m_lamp;
     Progress m_progress;
+    FrameTrace* m_trace = nullptr;
+    bool m_fast = false;
+    std::optional<std::uint64_t> m_lineQuietSinceUs;  // when the last reply was taken
 
     int m_waitDepth = 0;         // WaitMs calls in progress (nested ones included)
     int m_transactionDepth = 0;  // run() or a raw SendRequest..ReceiveReply in progress

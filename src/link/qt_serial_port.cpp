@@ -1,5 +1,7 @@
 #include "link/qt_serial_port.h"
 
+#include <algorithm>
+
 #include "link/port_names.h"
 
 namespace veltrane::link {
@@ -126,6 +128,22 @@ void QtSerialPort::write(const Bytes& bytes) {
     // The drive expects each byte on the line before the next: push it out now rather than
     // when the event loop next runs.
     m_port.flush();
+}
+
+bool QtSerialPort::waitForInput(WaitHost& host, std::uint64_t deadlineUs) {
+    if (!m_port.isOpen()) return false;
+    const qint64 before = m_port.bytesAvailable();
+    for (;;) {
+        host.processEventsUs(0);
+        if (!m_port.isOpen()) return false;
+        if (m_port.bytesAvailable() > before) return true;
+        const std::uint64_t now = host.microsecondCount();
+        if (now >= deadlineUs) return false;
+        const std::uint64_t leftMs = (deadlineUs - now + 999) / 1000;
+        if (m_port.waitForReadyRead(static_cast<int>(std::min<std::uint64_t>(leftMs, 10)))) {
+            return true;
+        }
+    }
 }
 
 QString QtSerialPort::deviceName() const { return m_port.portName(); }

@@ -32,6 +32,9 @@ public:
     int bytesWaiting() override;
     Bytes readAll() override;
     void write(const Bytes& bytes) override;
+    // Sleeps on the port itself, woken by the first byte that arrives; window events are
+    // handled at least every 10 ms meanwhile.
+    bool waitForInput(WaitHost& host, std::uint64_t deadlineUs) override;
 
     // The device the last open() used.
     QString deviceName() const;

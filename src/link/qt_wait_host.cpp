@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 namespace veltrane::link {
@@ -26,6 +27,20 @@ void QtWaitHost::processEvents(std::uint32_t maxSleepMs) {
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     timer.start(static_cast<int>(std::min<std::uint32_t>(maxSleepMs, INT_MAX)));
     loop.exec(QEventLoop::AllEvents);
+}
+
+std::uint64_t QtWaitHost::microsecondCount() {
+    return static_cast<std::uint64_t>(m_elapsed.nsecsElapsed() / 1000);
+}
+
+void QtWaitHost::processEventsUs(std::uint64_t maxSleepUs) {
+    if (maxSleepUs >= 1000) {
+        processEvents(
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(maxSleepUs / 1000, INT_MAX)));
+        return;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QThread::usleep(static_cast<unsigned long>(maxSleepUs));
 }
 
 void QtWaitHost::post(std::function<void()> fn) {

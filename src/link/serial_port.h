@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "link/bytes.h"
+#include "link/wait_host.h"
 
 namespace veltrane::link {
 
@@ -28,6 +29,11 @@ public:
     virtual int bytesWaiting() = 0;
     virtual Bytes readAll() = 0;
     virtual void write(const Bytes& bytes) = 0;
+
+    // Returns once more bytes are waiting than at the call (true), or at the deadline on
+    // host.microsecondCount() (false), processing the host's events meanwhile. This port
+    // looks again every millisecond; a port that can be woken by its input does better.
+    virtual bool waitForInput(WaitHost& host, std::uint64_t deadlineUs);
 };
 
 }  // namespace veltrane::link

@@ -11,14 +11,24 @@ std::uint32_t VirtualClock::tickCount() {
 }
 
 void VirtualClock::processEvents(std::uint32_t maxSleepMs) {
+    processEventsUs(std::uint64_t{std::max<std::uint32_t>(maxSleepMs, 1)} * 1000);
+}
+
+std::uint64_t VirtualClock::microsecondCount() {
+    return std::uint64_t{m_startTick} * 1000 + m_nowUs;
+}
+
+void VirtualClock::processEventsUs(std::uint64_t maxSleepUs) {
     ++m_calls;
     runPosted();
     runDue();
-    std::uint32_t stepMs = std::max<std::uint32_t>(maxSleepMs, 1);
-    if (m_maxStepMs != 0) stepMs = std::min(stepMs, m_maxStepMs);
-    std::uint64_t target = m_nowUs + std::uint64_t{stepMs} * 1000;
+    std::uint64_t stepUs = std::max<std::uint64_t>(maxSleepUs, 1);
+    if (m_maxStepMs != 0)
+        stepUs = std::min<std::uint64_t>(stepUs, std::uint64_t{m_maxStepMs} * 1000);
+    std::uint64_t target = m_nowUs + stepUs;
     // An event that falls inside the sleep wakes the loop, as a window event would.
-    if (!m_scheduled.empty()) target = std::min(target, std::max(m_scheduled.begin()->first, m_nowUs));
+    if (!m_scheduled.empty())
+        target = std::min(target, std::max(m_scheduled.begin()->first, m_nowUs));
     m_nowUs = target;
     runDue();
 }

@@ -20,6 +20,11 @@ public:
     // Runs due events, then advances time by maxSleepMs (at most maxStepMs(), and never past
     // the next scheduled event), then runs the events that became due.
     void processEvents(std::uint32_t maxSleepMs) override;
+    // The same clock to the microsecond: waiting for input or for the line's character gap
+    // lands exactly on the time a byte arrives or the gap ends.
+    std::uint64_t microsecondCount() override;
+    // As processEvents, advancing time by maxSleepUs (at least 1 us).
+    void processEventsUs(std::uint64_t maxSleepUs) override;
     // Posted functions run at the start of the next processEvents, or at runPosted().
     void post(std::function<void()> fn) override;
     // What the program's event loop does once a handler has returned: run what was posted,

@@ -20,6 +20,14 @@ public:
 
     // Runs fn from the event loop soon, after the code that posted it has returned.
     virtual void post(std::function<void()> fn) = 0;
+
+    // Microseconds on the same clock as tickCount (without its wrap-around), for waits
+    // shorter than a tick: the line's 3.5-character gap at 38400 baud is about 1 ms.
+    virtual std::uint64_t microsecondCount() { return std::uint64_t{tickCount()} * 1000; }
+    // As processEvents, with the sleep limit in microseconds.
+    virtual void processEventsUs(std::uint64_t maxSleepUs) {
+        processEvents(static_cast<std::uint32_t>((maxSleepUs + 999) / 1000));
+    }
 };
 
 }  // namespace veltrane::link

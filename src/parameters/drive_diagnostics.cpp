@@ -11,6 +11,8 @@ constexpr std::uint32_t kErrorLogSettleMs = 120;
 }  // namespace
 
 link::TxResult ReadErrorRecords(link::DriveLink& link, ErrorRecords& records) {
+    link::Progress::Scope progress(link.progress());
+    link.progress().report(QStringLiteral("Reading error log"));
     link::Transaction tx;
     tx.function = link::kReadRegisters;
     tx.reg = reg::kErrorRecords;

@@ -16,7 +16,8 @@ namespace veltrane::parameters {
 using ErrorRecords = std::array<std::uint16_t, reg::kErrorRecordCount>;
 
 // The ten records: one read of 10 registers from 16 (a 26-byte reply), 5 attempts, the normal
-// pre-wait, no post-wait. records is filled only on Done.
+// pre-wait, no post-wait. records is filled only on Done. Reported as "Reading error log"
+// while it runs.
 link::TxResult ReadErrorRecords(link::DriveLink& link, ErrorRecords& records);
 
 // The value written to register 16.

@@ -25,6 +25,13 @@ constexpr std::uint32_t kCommitSettleMs = 500;
 
 const QString kComError = QStringLiteral("Com Error!");
 
+// What the status bar and the command line show while a whole-set command runs.
+const QString kReadingParameters = QStringLiteral("Reading parameters");
+const QString kWriting = QStringLiteral("Writing");
+const QString kCommitting = QStringLiteral("Committing to EEPROM");
+// A save writes the sixteen values and then the commit; the commit is shown by name.
+constexpr int kSaveWrites = kParameterCount + 1;
+
 // The register map's name without its trailing blank: "User Set Current Value".
 QString registerName(int index) {
     const std::string_view name = kStoredParameters.at(index).name;
@@ -53,7 +60,9 @@ bool ParameterCommands::ReadAllParameters() {
 
 ParameterCommands::Outcome ParameterCommands::readAll() {
     link::DriveLink::Sequence sequence(m_link);
+    link::Progress::Scope progress(m_link.progress());
     for (int i = 0; i < kParameterCount; ++i) {
+        m_link.progress().report(kReadingParameters, i + 1, kParameterCount);
         switch (m_link.read(StoredRegister(i), 1.0F, kReadAttempts)) {
             case link::TxResult::Done:
                 // Taken unsigned from the reply: 0xFFFF is 65535, never -1.
@@ -126,14 +135,17 @@ bool ParameterCommands::SaveParametersToDrive() {
     {
         link::DriveLink::Sequence sequence(m_link);
         link::BusyScope busy(m_busy);
+        link::Progress::Scope progress(m_link.progress());
         // A register that gives up has shown its own message; the rest of the set still goes.
         for (int i = 0; i < kParameterCount && outcome != Outcome::Refused; ++i) {
+            m_link.progress().report(kWriting, i + 1, kSaveWrites);
             const Outcome written =
                 writeChecked(StoredRegister(i), StoredValueToRegister(i, values[i]));
             if (written != Outcome::Done) outcome = written;
             if (written != Outcome::Refused) m_link.WaitMs(kPauseBetweenWritesMs);
         }
         if (outcome != Outcome::Refused) {
+            m_link.progress().report(kCommitting);
             const Outcome committed = writeChecked(reg::kEepromCommit, 1.0F);
             if (committed != Outcome::Done) outcome = committed;
         }
@@ -153,6 +165,7 @@ bool ParameterCommands::RestoreFactorySettings() {
     {
         link::DriveLink::Sequence sequence(m_link);
         link::BusyScope busy(m_busy);
+        link::Progress::Scope progress(m_link.progress());
         const std::array<float, kParameterCount> defaults = FactoryDefaults();
         outcome = writeFactoryDefaults(defaults);
         if (outcome != Outcome::Refused) {
@@ -171,6 +184,7 @@ bool ParameterCommands::RestoreFactorySettings() {
 
 bool ParameterCommands::WriteFactoryDefaults(const std::array<float, kParameterCount>& defaults) {
     link::DriveLink::Sequence sequence(m_link);
+    link::Progress::Scope progress(m_link.progress());
     return writeFactoryDefaults(defaults) == Outcome::Done;
 }
 
@@ -179,6 +193,7 @@ ParameterCommands::Outcome ParameterCommands::writeFactoryDefaults(
     Outcome outcome = Outcome::Done;
     try {
         for (int i = 0; i < kParameterCount; ++i) {
+            m_link.progress().report(kWriting, i + 1, kParameterCount);
             const Outcome written =
                 writeChecked(StoredRegister(i), StoredValueToRegister(i, defaults[i]));
             if (written == Outcome::Refused) return written;
@@ -195,6 +210,7 @@ ParameterCommands::Outcome ParameterCommands::writeFactoryDefaults(
 
 bool ParameterCommands::CommitFactoryEeprom() {
     link::DriveLink::Sequence sequence(m_link);
+    link::Progress::Scope progress(m_link.progress());
     return commitFactoryEeprom() == Outcome::Done;
 }
 
@@ -206,6 +222,7 @@ ParameterCommands::Outcome ParameterCommands::commitFactoryEeprom() {
     commit.attempts = kCommitAttempts;
     commit.extraPreWaitMs = kCommitReplyDelayMs;
     commit.afterReceiveMs = kCommitSettleMs;
+    m_link.progress().report(kCommitting);
     try {
         switch (m_link.run(commit)) {
             case link::TxResult::Done:
@@ -228,6 +245,8 @@ bool ParameterCommands::WriteEeprom() {
     Outcome outcome = Outcome::Done;
     {
         link::DriveLink::Sequence sequence(m_link);
+        link::Progress::Scope progress(m_link.progress());
+        m_link.progress().report(kCommitting);
         outcome = writeChecked(reg::kEepromCommit, 1.0F);
     }
     finish(outcome, {QStringLiteral("Write EEprom OK!"), QStringLiteral("Prompt")},

@@ -19,6 +19,9 @@ void BuildParameterNames(AppState& state);
 // link busy between its transactions. Started from inside another transaction's wait, the
 // link refuses the command's requests: nothing is sent and the command reports that the
 // drive was busy.
+//
+// While it runs, each command reports its step to DriveLink::progress() ("Reading parameters
+// 5/16", "Writing 7/17", "Committing to EEPROM") and clears the report when it ends.
 class ParameterCommands {
 public:
     // busy is the hourglass over the main window.

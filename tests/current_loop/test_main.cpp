@@ -2,11 +2,15 @@
 
 #include <QApplication>
 
+#include "ui/toolkit/design_fonts.h"
+
 // The window tests need an application object; everything else runs without one too.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // The windows' design faces, as the program maps them.
+    veltrane::ui::installDesignFonts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

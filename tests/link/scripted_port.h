@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -49,14 +50,40 @@ public:
     }
     void write(const link::Bytes& bytes) override {
         if (!m_open) return;
+        ++writeCalls;
         m_partial.insert(m_partial.end(), bytes.begin(), bytes.end());
         if (m_partial.size() < 8) return;
         requests.push_back({m_clock.nowUs(), m_partial});
         if (onRequest) onRequest(m_partial);
         Reply reply = script.empty() ? Reply{correctReply(m_partial)} : script.front();
         if (!script.empty()) script.pop_front();
-        if (!reply.bytes.empty()) m_pending.push_back({m_clock.nowUs() + reply.delayUs, reply.bytes});
+        if (!reply.bytes.empty()) {
+            // Replies arrive by their time, even one that overtakes a late one.
+            const Pending pending{m_clock.nowUs() + reply.delayUs, reply.bytes};
+            m_pending.insert(std::upper_bound(m_pending.begin(), m_pending.end(), pending.atUs,
+                                              [](std::uint64_t t, const Pending& p) {
+                                                  return t < p.atUs;
+                                              }),
+                             pending);
+        }
         m_partial.clear();
+    }
+
+    // Runs the virtual clock exactly to the next reply's arrival or the deadline.
+    bool waitForInput(link::WaitHost& host, std::uint64_t deadlineUs) override {
+        arrive();
+        const std::size_t before = m_received.size();
+        for (;;) {
+            arrive();
+            if (m_received.size() > before) return true;
+            const std::uint64_t now = host.microsecondCount();
+            if (!m_open || now >= deadlineUs) return false;
+            std::uint64_t sleepUs = deadlineUs - now;
+            if (!m_pending.empty() && m_pending.front().atUs > m_clock.nowUs()) {
+                sleepUs = std::min(sleepUs, m_pending.front().atUs - m_clock.nowUs());
+            }
+            host.processEventsUs(sleepUs);
+        }
     }
 
     // The answer a healthy drive gives: an echo for a write, zeros for a read.
@@ -78,6 +105,7 @@ public:
 
     std::deque<Reply> script;
     std::vector<Request> requests;
+    int writeCalls = 0;
     std::function<void(const link::Bytes&)> onRequest;
 
 private:

@@ -106,6 +106,7 @@ public:
         ++closeRequests;
         m_log.add(QStringLiteral("close later"));
     }
+    void setStatusText(const QString& text) override { statusTexts << text; }
 
     std::map<ui::main::MenuEntry, bool> enabled;
     std::map<ui::main::MenuEntry, bool> visible;
@@ -114,6 +115,7 @@ public:
     LoggingBusy busy;
     FakeFileDialogs dialogs;
     int closeRequests = 0;
+    QStringList statusTexts;  // the status bar's first panel, every text it was given
 
 private:
     EventLog& m_log;

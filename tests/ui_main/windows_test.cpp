@@ -213,6 +213,30 @@ TEST_F(WindowFixture, ALostLineResetsALoadedDialogAndTheMenus) {
     EXPECT_EQ(rig.messages.count(QStringLiteral("The connection to the drive was lost.")), 1);
 }
 
+// The first panel of the status bar says what the line is doing; the lamp stays in the
+// second panel, at the right end, wherever the text runs.
+TEST_F(WindowFixture, StatusBarNamesTheConnectionBesideTheLamp) {
+    auto* panel = window.statusBar()->findChild<QLabel*>(QStringLiteral("Panel1"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(), QStringLiteral("Not connected"));
+    window.resize(window.size());
+    window.grab();
+    const int lampAtStart = lamp.label()->mapTo(&window, QPoint(0, 0)).x();
+
+    window.controller().choose(MenuEntry::ConnectToDerive);
+    window.connectionDialog()->openPort()->click();
+    const QString line = QStringLiteral("COM1 \u2014 /tmp/veltrane-sim-tty, 38400 8N2");
+    EXPECT_EQ(panel->text(), line);
+    EXPECT_EQ(panel->toolTip(), line);
+    window.grab();
+    EXPECT_EQ(lamp.label()->mapTo(&window, QPoint(0, 0)).x(), lampAtStart);
+    EXPECT_EQ(lamp.current(), link::kLampIdle);
+
+    rig.drive.close();
+    window.portLost(QStringLiteral("Input/output error"));
+    EXPECT_EQ(panel->text(), QStringLiteral("Connection lost"));
+}
+
 TEST_F(WindowFixture, DriveInformationTextsFontsAndPlace) {
     window.controller().choose(MenuEntry::DriveInformation);
     QMdiSubWindow* frame = frameOf(WindowKind::DriveInformation);

@@ -17,6 +17,7 @@
 #include "ui/main/drive_information_window.h"
 #include "ui/main/info_windows.h"
 #include "ui/main/product_icon.h"
+#include "ui/toolkit/close_guard.h"
 #include "ui/toolkit/twips.h"
 
 namespace veltrane::ui::main {
@@ -40,10 +41,14 @@ MDIForm1::MDIForm1(UiContext context, StatusLampPanel& lamp, QWidget* parent)
     setWindowIcon(productIcon());
     // The area keeps the system's application-workspace colour.
     m_area->setObjectName(QStringLiteral("MDIClient"));
+    // A tool window taller than the work area (the property window) is reached by scrolling.
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_area);
     buildMenus();
     buildStatusBar(lamp);
     registerOwnWindows();
+    m_controller.setPortDescriber(m_describePort);
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     setGeometry(mainWindowGeometry(screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768)));
@@ -83,11 +88,13 @@ void MDIForm1::buildMenus() {
 void MDIForm1::buildStatusBar(StatusLampPanel& lamp) {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
-    // The program sets no panel texts; the first panel only keeps the lamp in the second.
-    auto* first = new QLabel(bar);
-    first->setObjectName(QStringLiteral("Panel1"));
-    first->setMinimumWidth(twipsToPixels(1440));
-    bar->addWidget(first);
+    // The first panel names the connection and what a running drive command is doing; it
+    // takes the room the lamp leaves, so the lamp stays put while the text changes.
+    m_panel1 = new QLabel(bar);
+    m_panel1->setObjectName(QStringLiteral("Panel1"));
+    m_panel1->setMinimumWidth(twipsToPixels(1440));
+    m_panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar->addWidget(m_panel1, 1);
     if (QLabel* picture = lamp.label()) bar->addWidget(picture);
     lamp.show(link::kLampIdle);
 }
@@ -115,6 +122,14 @@ void MDIForm1::registerWindow(WindowKind kind, WindowFactory factory, SubWindowF
 
 void MDIForm1::setPortDescriber(std::function<QString(int)> describe) {
     m_describePort = std::move(describe);
+    m_controller.setPortDescriber(m_describePort);
+}
+
+void MDIForm1::setStatusText(const QString& text) {
+    if (m_panel1 == nullptr) return;  // the status bar is built after the controller
+    m_panel1->setText(text);
+    // A long device name may not fit: the whole text is one hover away.
+    m_panel1->setToolTip(text);
 }
 
 QAction* MDIForm1::entryAction(MenuEntry entry) const {
@@ -206,6 +221,14 @@ void MDIForm1::closeLater() {
 }
 
 void MDIForm1::closeEvent(QCloseEvent* event) {
+    // A tool window in the middle of a sequence refuses outright; the close is not held back.
+    for (QMdiSubWindow* frame : m_area->subWindowList()) {
+        auto* guard = dynamic_cast<CloseGuard*>(frame->widget());
+        if (guard != nullptr && !guard->allowsProgramClose()) {
+            event->ignore();
+            return;
+        }
+    }
     if (!m_controller.queryClose()) {
         event->ignore();
         return;

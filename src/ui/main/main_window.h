@@ -61,6 +61,7 @@ public:
     link::BusyPointer& busyPointer() override { return m_busy; }
     parameters::FileDialogs& fileDialogs() override { return m_dialogs; }
     void closeLater() override;
+    void setStatusText(const QString& text) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -79,6 +80,7 @@ private:
 
     UiContext m_context;
     QMdiArea* m_area;
+    QLabel* m_panel1 = nullptr;
     WidgetBusyPointer m_busy;
     QtFileDialogs m_dialogs;
     std::function<QString(int)> m_describePort;

@@ -7,9 +7,15 @@ namespace veltrane::ui::main {
 MainWindowController::MainWindowController(UiContext context, MainWindowView& view)
     : m_context(context),
       m_view(view),
-      m_commands(context.state, context.link, view.busyPointer()) {}
+      m_commands(context.state, context.link, view.busyPointer()),
+      m_status(view) {
+    // The drive commands report their steps to the link's progress; the status bar shows them.
+    m_context.link.progress().setListener(&m_status);
+}
 
-MainWindowController::~MainWindowController() = default;
+MainWindowController::~MainWindowController() {
+    m_context.link.progress().setListener(nullptr);
+}
 
 void MainWindowController::load() {
     m_context.state.ToolWindowOpen = false;
@@ -18,8 +24,18 @@ void MainWindowController::load() {
     parameters::BuildParameterNames(m_context.state);
 }
 
-void MainWindowController::setDriveCommandsEnabled(bool enabled) {
+void MainWindowController::enableDriveCommands(bool enabled) {
     for (MenuEntry entry : driveCommands()) m_view.setEntryEnabled(entry, enabled);
+}
+
+void MainWindowController::setDriveCommandsEnabled(bool enabled) {
+    enableDriveCommands(enabled);
+    if (enabled) {
+        const link::LinkState& line = m_context.state.link;
+        m_status.connected(line.PortNumber, line.PortSettings);
+    } else {
+        m_status.disconnected();
+    }
 }
 
 bool MainWindowController::talksToDrive(MenuEntry entry) {
@@ -188,7 +204,8 @@ void MainWindowController::property() {
 }
 
 void MainWindowController::portLost(const QString& reason) {
-    setDriveCommandsEnabled(false);
+    enableDriveCommands(false);
+    m_status.lost();
     link::Message message{kConnectionLost, kComErrorTitle, link::MessageButtons::Ok,
                           link::MessageIcon::Warning,
                           reason + QStringLiteral("\n\nCheck the cable and the adapter, then "

@@ -8,6 +8,7 @@
 #include "parameters/parameter_commands.h"
 #include "ui/main/drive_command_switch.h"
 #include "ui/main/main_window_view.h"
+#include "ui/main/status_panel.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::main {
@@ -32,7 +33,13 @@ public:
     void load();
     // The user chose a menu entry.
     void choose(MenuEntry entry);
+    // The connection dialog calls it as the port opens and closes; the status bar follows.
     void setDriveCommandsEnabled(bool enabled) override;
+    // The device behind a port number, for the status bar.
+    void setPortDescriber(std::function<QString(int)> describe) {
+        m_status.setPortDescriber(std::move(describe));
+    }
+    const StatusPanel& status() const { return m_status; }
 
     // The serial line went away under the open port: the drive commands are switched off
     // and the user is told once, after whatever was talking to the drive has given up.
@@ -51,6 +58,7 @@ private:
     enum class Stage { Running, ShuttingDown, Closed };
 
     static bool talksToDrive(MenuEntry entry);
+    void enableDriveCommands(bool enabled);
     void run(MenuEntry entry);
     void runParameterCommand(MenuEntry entry);
     void errorLog();
@@ -63,6 +71,7 @@ private:
     UiContext m_context;
     MainWindowView& m_view;
     parameters::ParameterCommands m_commands;
+    StatusPanel m_status;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     std::set<MenuEntry> m_heldBack;
     bool m_closeHeldBack = false;

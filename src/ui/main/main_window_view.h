@@ -3,13 +3,14 @@
 #include "link/services.h"
 #include "parameters/parameter_file.h"
 #include "ui/main/menu_design.h"
+#include "ui/main/status_panel.h"
 #include "ui/main/window_kind.h"
 
 namespace veltrane::ui::main {
 
 // What the main window's controller needs of the window: its menu entries, the windows it
-// hosts, its busy pointer and its file dialogs.
-class MainWindowView {
+// hosts, its busy pointer, its file dialogs and the first panel of its status bar.
+class MainWindowView : public StatusPanelView {
 public:
     virtual ~MainWindowView() = default;
 

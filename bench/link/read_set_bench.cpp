@@ -1,0 +1,146 @@
+// Figures for reading the sixteen-parameter set from the simulated drive on a pseudo-terminal,
+// with the drive's timing and with fast timing, side by side in one run. The read is
+// ParameterCommands::ReadAllParameters, as the command line's `read` does it. Printed, not
+// judged by a test:
+//
+//   cmake --build build --target veltrane_read_set_bench &&
+//   ./build/bench/link/veltrane_read_set_bench
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include "link/drive_link.h"
+#include "link/qt_serial_port.h"
+#include "link/qt_wait_host.h"
+#include "parameters/app_state.h"
+#include "parameters/parameter_commands.h"
+
+namespace {
+
+using namespace veltrane;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRuns = 5;
+constexpr int kRegisters = 16;
+// The simulated drive answers 1.5 ms after a request's last byte (DriveModel::kReactionUs).
+constexpr double kReactionMs = 1.5;
+
+class CountingMessages final : public link::MessageService {
+public:
+    link::MessageAnswer show(const link::Message& message) override {
+        std::printf("  message: %s (%s)\n", qPrintable(message.text), qPrintable(message.title));
+        ++shown;
+        return link::MessageAnswer::Ok;
+    }
+    int shown = 0;
+};
+
+class NoLamp final : public link::StatusLamp {
+public:
+    void show(const QString&) override {}
+};
+
+class NoPointer final : public link::BusyPointer {
+public:
+    void setBusy(bool) override {}
+};
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::printf(
+        "Reading the 16-parameter set (ReadAllParameters) from veltrane-sim on a pseudo-terminal,\n"
+        "QtSerialPort + QtWaitHost, 38400 baud, BaudKilo 38; %d runs each, alternating\n",
+        kRuns);
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start(QStringLiteral(VELTRANE_SIM_PROGRAM), {});
+    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+        std::printf("  veltrane-sim did not start: %s\n", qPrintable(sim.errorString()));
+        return 1;
+    }
+    const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    std::printf("  drive on %s\n", qPrintable(device));
+
+    parameters::AppState state;
+    parameters::BuildParameterNames(state);
+    link::QtSerialPort port([device](int) { return device; });
+    link::QtWaitHost host;
+    CountingMessages messages;
+    NoLamp lamp;
+    NoPointer pointer;
+    link::DriveLink driveLink(state.link, port, host, messages, lamp);
+    parameters::ParameterCommands commands(state, driveLink, pointer);
+    const link::OpenResult opened = port.open(1, QStringLiteral("38400,n,8,2"));
+    if (!opened.ok) {
+        std::printf("  cannot open %s: %s\n", qPrintable(device), qPrintable(opened.reason));
+        return 1;
+    }
+    state.link.BaudKilo = 38;
+
+    std::vector<double> drive;
+    std::vector<double> fast;
+    bool allRead = true;
+    for (int run = 0; run < kRuns; ++run) {
+        for (bool useFast : {false, true}) {
+            driveLink.setFastTiming(useFast);
+            const auto start = Clock::now();
+            allRead = commands.ReadAllParameters() && allRead;
+            (useFast ? fast : drive).push_back(msSince(start));
+        }
+    }
+
+    // The wire: each register is an 8-byte request and an 8-byte reply of 11-bit characters
+    // at 38400 baud, and the drive's reaction time between them.
+    const double wirePerRegisterMs = 16 * 11 * 1000.0 / 38400 + kReactionMs;
+    const double wireFloorMs = kRegisters * wirePerRegisterMs;
+    // The drive's timing: 8 x WaitMs(1), pre-wait, the poll wait after the reading, post-wait;
+    // every WaitMs(ms) needs the tick to advance by ms + 1.
+    const int preWait = driveLink.replyWaitMs();
+    const int pollWait = driveLink.pollWaitMs();
+    const int perRegisterTicks = 8 * (1 + 1) + (preWait + 1) + (pollWait + 1) + (preWait + 1);
+    const double tickFloorMs = kRegisters * perRegisterTicks - 1.0;
+    const double gapMs = static_cast<double>(driveLink.lineGapUs()) / 1000.0;
+
+    std::printf(
+        "  wire floor: 16 x (16 bytes x 11 bits / 38400 + %.1f ms reaction) = 16 x %.3f = %.1f ms\n"
+        "    (fast timing adds the 3.5-character gap before each request but the first:\n"
+        "    15 x %.3f = %.1f ms; the pseudo-terminal hands over the request at once, so\n"
+        "    the request's own line time is not spent)\n"
+        "  tick floor of the drive's timing: 16 x (8 x 2 + %d + %d + %d) - 1 = %.0f ms\n",
+        kReactionMs, wirePerRegisterMs, wireFloorMs, gapMs, 15 * gapMs, preWait + 1, pollWait + 1,
+        preWait + 1, tickFloorMs);
+    std::printf("  %-5s %14s %14s\n", "run", "drive timing", "fast timing");
+    for (int run = 0; run < kRuns; ++run) {
+        std::printf("  %-5d %11.1f ms %11.1f ms\n", run + 1, drive[run], fast[run]);
+    }
+    const double driveMedian = median(drive);
+    const double fastMedian = median(fast);
+    std::printf(
+        "  median: drive timing %.1f ms = %.3f x its tick floor (goal <= 1.05)\n"
+        "          fast timing  %.1f ms = %.3f x the wire floor (goal <= 2)\n"
+        "          fast is %.1f x quicker (goal >= 15)%s\n",
+        driveMedian, driveMedian / tickFloorMs, fastMedian, fastMedian / wireFloorMs,
+        driveMedian / fastMedian, allRead ? "" : "  [SOME READS FAILED]");
+    if (messages.shown > 0) std::printf("  %d messages shown\n", messages.shown);
+
+    port.close();
+    sim.terminate();
+    sim.waitForFinished(5000);
+    return allRead ? 0 : 1;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QString>
+
+#include "link/bytes.h"
+#include "link/codec.h"
+
+namespace veltrane::link {
+
+// A record of every frame on the line, one line each, for support requests:
+//
+//       0.000 TX 01 03 00 00 00 01 84 0A
+//       8.593 RX 01 03 00 02 03 E8 E4 B4
+//     612.208 RX 01 03 00 02 03 E8 E4 B5  ! CRC failed, expected E4 B4
+//    1214.020 RX  ! time-out, 3 of 8 bytes arrived
+//
+// The time is in milliseconds from the first frame; TX is a request from the tool, RX the
+// drive's reply or what became of it. A reply that fails its check carries the reason after
+// "!". The link writes the trace as it goes; attaching one changes nothing on the wire.
+class FrameTrace {
+public:
+    using Sink = std::function<void(const std::string& line)>;
+
+    // Lines go to sink, without their line end.
+    explicit FrameTrace(Sink sink);
+
+    // Opens path for writing (truncating it) with a header line naming the start time;
+    // "-" writes to standard error. Empty, with the reason in error, when it cannot be opened.
+    static std::unique_ptr<FrameTrace> openFile(const QString& path, QString& error);
+
+    // A request as it goes out, at timeUs on the link's clock.
+    void request(std::uint64_t timeUs, const Bytes& frame);
+    // A reply as it was taken from the line; reason empty when the check accepted it.
+    void reply(std::uint64_t timeUs, const Bytes& bytes, const std::string& reason = {});
+    // A reply that was never taken: a time-out, a surplus, a closed port.
+    void noReply(std::uint64_t timeUs, const std::string& reason);
+
+private:
+    void write(std::uint64_t timeUs, const char* direction, const std::string& rest);
+
+    Sink m_sink;
+    std::optional<std::uint64_t> m_originUs;
+};
+
+// Why a reply failed its check, for the trace: "CRC failed, expected E4 B4". Looks at the
+// reply as CheckReply did (the first ExpectedReplyLength bytes of ReplyBuffer).
+std::string checkFailureReason(CheckResult result, const LinkState& state);
+
+}  // namespace veltrane::link

@@ -1,0 +1,55 @@
+#include "ui/main/status_panel.h"
+
+#include <QStringList>
+
+namespace veltrane::ui::main {
+
+QString settingsText(const QString& settings) {
+    // baud, parity letter, data bits, stop bits
+    const QStringList parts = settings.split(QLatin1Char(','));
+    if (parts.size() != 4 || parts[1].size() != 1) return settings;
+    return QStringLiteral("%1 %2%3%4")
+        .arg(parts[0].trimmed(), parts[2].trimmed(), parts[1].toUpper(), parts[3].trimmed());
+}
+
+QString connectionText(int portNumber, const QString& device, const QString& settings) {
+    const QString port = QStringLiteral("COM%1").arg(portNumber);
+    const QString line = settingsText(settings);
+    if (device.isEmpty() || device.compare(port, Qt::CaseInsensitive) == 0) {
+        return QStringLiteral("%1, %2").arg(port, line);
+    }
+    return QStringLiteral("%1 \u2014 %2, %3").arg(port, device, line);
+}
+
+StatusPanel::StatusPanel(StatusPanelView& view) : m_view(view) {}
+
+void StatusPanel::connected(int portNumber, const QString& settings) {
+    const QString device = m_describe ? m_describe(portNumber) : QString();
+    m_connection = connectionText(portNumber, device, settings);
+    update();
+}
+
+void StatusPanel::disconnected() {
+    m_connection = kNotConnected;
+    update();
+}
+
+void StatusPanel::lost() {
+    m_connection = kConnectionLostStatus;
+    update();
+}
+
+void StatusPanel::progressChanged(const QString& text) {
+    m_progress = text;
+    update();
+}
+
+void StatusPanel::update() {
+    QString text = m_connection;
+    if (!m_progress.isEmpty()) text += QStringLiteral(" \u00b7 ") + m_progress;
+    if (text == m_text) return;
+    m_text = text;
+    m_view.setStatusText(m_text);
+}
+
+}  // namespace veltrane::ui::main

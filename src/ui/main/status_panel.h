@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+#include "link/progress.h"
+
+namespace veltrane::ui::main {
+
+inline const QString kNotConnected = QStringLiteral("Not connected");
+inline const QString kConnectionLostStatus = QStringLiteral("Connection lost");
+
+// The connection as the status bar names it: "COM1 — /dev/ttyUSB0, 38400 8N2". The device
+// is left out when it is unknown or is the port's own name (on Windows "COM1").
+QString connectionText(int portNumber, const QString& device, const QString& settings);
+// "38400,n,8,2" -> "38400 8N2"; a string that is not of that shape is shown as it is.
+QString settingsText(const QString& settings);
+
+// The first panel of the main window's status bar, as its controller writes it.
+class StatusPanelView {
+public:
+    virtual ~StatusPanelView() = default;
+    virtual void setStatusText(const QString& text) = 0;
+};
+
+// What the first panel says: the connection, and while a multi-step drive command runs, what
+// it is doing ("COM1 — /dev/ttyUSB0, 38400 8N2 · Reading parameters 5/16"). It only writes
+// text: nothing here talks to the drive or waits.
+class StatusPanel final : public link::ProgressListener {
+public:
+    explicit StatusPanel(StatusPanelView& view);
+
+    // The device behind a port number; without one the text names the port only.
+    void setPortDescriber(std::function<QString(int)> describe) {
+        m_describe = std::move(describe);
+    }
+
+    void connected(int portNumber, const QString& settings);
+    void disconnected();
+    void lost();
+    void progressChanged(const QString& text) override;
+
+    const QString& text() const { return m_text; }
+
+private:
+    void update();
+
+    StatusPanelView& m_view;
+    std::function<QString(int)> m_describe;
+    QString m_connection = kNotConnected;
+    QString m_progress;
+    QString m_text;
+};
+
+}  // namespace veltrane::ui::main

@@ -1,0 +1,193 @@
+#include "ui/property/load_close_controller.h"
+
+#include <cstdint>
+
+#include "parameters/register_map.h"
+
+namespace veltrane::ui::property {
+
+namespace {
+
+namespace reg = parameters::reg;
+
+// What each read of the load fills.
+enum class Fill { CurrentBox, Box, ResonanceBox, Threshold, PulseWord, StopMode };
+
+struct LoadRead {
+    std::uint16_t reg;
+    Fill fill;
+    BoxId box;
+};
+
+// The seventeen reads, in the order the drive is asked.
+const LoadRead kLoadReads[] = {
+    {reg::kUserCurrent, Fill::CurrentBox, {BoxArray::Text1, 9}},
+    {reg::kMicroStep, Fill::Box, {BoxArray::Text1, 8}},
+    {reg::kDamping, Fill::Box, {BoxArray::Text1, 5}},
+    {64, Fill::ResonanceBox, {BoxArray::Text2, 3}},
+    {65, Fill::ResonanceBox, {BoxArray::Text2, 2}},
+    {66, Fill::Threshold, {BoxArray::Text2, 1}},
+    {67, Fill::Threshold, {BoxArray::Text2, 0}},
+    {68, Fill::ResonanceBox, {BoxArray::Text3, 3}},
+    {69, Fill::ResonanceBox, {BoxArray::Text3, 2}},
+    {70, Fill::Threshold, {BoxArray::Text3, 1}},
+    {71, Fill::Threshold, {BoxArray::Text3, 0}},
+    {72, Fill::ResonanceBox, {BoxArray::Text4, 3}},
+    {73, Fill::ResonanceBox, {BoxArray::Text4, 2}},
+    {74, Fill::Threshold, {BoxArray::Text4, 1}},
+    {75, Fill::Threshold, {BoxArray::Text4, 0}},
+    {reg::kPulseInputMode, Fill::PulseWord, {BoxArray::Text1, 0}},
+    {reg::kStopMode, Fill::StopMode, {BoxArray::Text1, 0}},
+};
+
+const QString kCloseQuestion = QStringLiteral("Close the InternerPulser?");
+const QString kTipsTitle = QStringLiteral("Tips!");
+
+}  // namespace
+
+void LoadCloseController::Load() {
+    if (m_w.closed) return;
+    if (m_w.busy()) {
+        if (!m_loadHeld) {
+            m_loadHeld = true;
+            m_w.CloseAllowed = false;
+            m_w.holdBack([this] {
+                m_loadHeld = false;
+                if (!m_w.closed) runLoad();
+            });
+        }
+        return;
+    }
+    runLoad();
+}
+
+void LoadCloseController::runLoad() {
+    // Made first so that it ends last: what is held back during the load runs after it.
+    link::DriveLink::Sequence sequence(m_w.ctx.link);
+    auto& state = m_w.ctx.state;
+    m_w.view.moveToOrigin();
+    state.OpenToolWindows[kPropertyWindow] = true;
+    state.ToolWindowOpen = true;
+    m_w.lamp(link::kLampBusy);
+    m_w.CloseAllowed = false;
+
+    for (const LoadRead& read : kLoadReads) {
+        std::uint16_t value = 0;
+        const Step step = m_w.read(read.reg, value);
+        if (step == Step::Failed) return m_w.sequenceFailed();
+        if (step == Step::Stopped) return finishLoad();
+        switch (read.fill) {
+            case Fill::CurrentBox:
+                m_w.view.setBoxText(read.box, currentText(value));
+                break;
+            case Fill::Box:
+                m_w.view.setBoxText(read.box, QString::number(value));
+                break;
+            case Fill::ResonanceBox: {
+                m_w.view.setBoxText(read.box, QString::number(value));
+                const int setting = resonanceSettingOfBox(read.box);
+                // A value the slider cannot take stays in the box only: clamping it would
+                // write a setting back that the user never chose.
+                if (inRange(resonanceSetting(setting).slider, value)) {
+                    m_antiResonance.setFromCode(setting, value);
+                }
+                break;
+            }
+            case Fill::Threshold:
+                m_w.view.setBoxText(read.box, QString::number(value));
+                m_antiResonance.ThresholdChanged(read.box);
+                break;
+            case Fill::PulseWord:
+                m_w.session.PulseInputWord = static_cast<float>(value);
+                break;
+            case Fill::StopMode:
+                m_motor.selectStopTypeFromCode(value == 0 ? 0 : 1);
+                break;
+        }
+        // A write-back that gave up has disabled the window and said so.
+        if (m_w.failed) return finishLoad();
+    }
+
+    const PulseOptions options =
+        optionsOfWord(static_cast<int>(roundHalfEven(m_w.session.PulseInputWord)));
+    m_w.view.selectOption(options.edge);
+    m_w.view.selectOption(options.mode);
+    m_w.view.selectOption(options.direction);
+    m_w.view.setCommandEnabled(Command::Stop, true);
+    m_w.view.setCommandEnabled(Command::Start, true);
+    m_w.view.showWindow();
+    m_w.view.setFocus(FocusTarget::Start);
+    finishLoad();
+}
+
+void LoadCloseController::finishLoad() {
+    m_w.CloseAllowed = true;
+    m_w.lamp(link::kLampIdle);
+}
+
+bool LoadCloseController::requestClose() {
+    if (m_w.closed) return true;
+    if (m_w.CloseAllowed && m_w.busy()) {
+        // A box or slider of this window waits for the drive: the close goes ahead once it
+        // has its reply.
+        if (!m_closeHeld) {
+            m_closeHeld = true;
+            m_w.holdBack([this] {
+                m_closeHeld = false;
+                m_w.view.closeLater();
+            });
+        }
+        return false;
+    }
+    if (m_w.view.isCommandVisible(Command::Stop)) {
+        const link::MessageAnswer answer = m_w.ctx.link.messages().show(
+            link::Message(kCloseQuestion, kTipsTitle, link::MessageButtons::YesNo,
+                          link::MessageIcon::Information));
+        if (answer == link::MessageAnswer::Yes) {
+            if (m_w.busy()) {
+                // Asked during a sequence: the generator is stopped after the sequence's
+                // pending transaction, and the close is refused.
+                if (!m_pulserOffHeld) {
+                    m_pulserOffHeld = true;
+                    m_w.holdBack([this] {
+                        m_pulserOffHeld = false;
+                        writePulserOff();
+                        if (m_w.closed) m_w.view.closeLater();
+                    });
+                }
+            } else {
+                writePulserOff();
+                if (m_w.closed) return true;
+            }
+        }
+    }
+    if (!m_w.CloseAllowed) return false;
+    clearFlags();
+    return true;
+}
+
+void LoadCloseController::writePulserOff() {
+    if (m_w.closed) return;
+    link::DriveLink::Sequence sequence(m_w.ctx.link);
+    if (m_w.write(reg::kPulserClose, 0.0F) != Step::Failed) return;
+    m_w.failed = true;
+    m_w.tell(kCheckConnection, kComError);
+    m_w.CloseAllowed = true;
+    m_w.lamp(link::kLampIdle);
+    // The window goes at once; the flags go with it, or no tool window could open again.
+    clearFlags();
+}
+
+bool LoadCloseController::allowsProgramClose() {
+    if (m_w.closed || m_w.CloseAllowed) return true;
+    requestClose();  // the question, when the generator was started here; then refused
+    return false;
+}
+
+void LoadCloseController::clearFlags() {
+    m_w.closed = true;
+    m_w.ctx.state.OpenToolWindows[kPropertyWindow] = false;
+    m_w.ctx.state.ToolWindowOpen = false;
+}
+
+}  // namespace veltrane::ui::property

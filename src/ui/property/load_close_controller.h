@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui/property/anti_resonance_controller.h"
+#include "ui/property/motor_input_controller.h"
+#include "ui/property/window_shared.h"
+
+namespace veltrane::ui::property {
+
+// The window as a whole: the load sequence that reads seventeen registers into the controls
+// (with the write-backs that filling them causes), and the closing sequence with its
+// question about the running pulse generator.
+class LoadCloseController {
+public:
+    LoadCloseController(WindowShared& w, AntiResonanceController& antiResonance,
+                        MotorInputController& motor)
+        : m_w(w), m_antiResonance(antiResonance), m_motor(motor) {}
+
+    // The window's load.
+    void Load();
+    // The window's unload. True: the window closes now (the tool-window flags are clear).
+    // False: it stays; a close refused only because the line was busy is asked again once
+    // the line is free (PropertyView::closeLater).
+    bool requestClose();
+    // The main window is about to close everything: false while a sequence of this window
+    // runs (after the closing question, when the generator was started here).
+    bool allowsProgramClose();
+
+private:
+    void runLoad();
+    void finishLoad();
+    void writePulserOff();
+    void clearFlags();
+
+    WindowShared& m_w;
+    AntiResonanceController& m_antiResonance;
+    MotorInputController& m_motor;
+    bool m_loadHeld = false;
+    bool m_closeHeld = false;
+    bool m_pulserOffHeld = false;
+};
+
+}  // namespace veltrane::ui::property

@@ -1,0 +1,151 @@
+#include "ui/property/motor_input_controller.h"
+
+#include <cstdint>
+
+#include "parameters/register_map.h"
+#include "ui/property/anti_resonance_controller.h"
+#include "ui/toolkit/number_text.h"
+
+namespace veltrane::ui::property {
+
+namespace {
+
+namespace reg = parameters::reg;
+
+constexpr int kCurrentBox = 9;
+constexpr int kMicroStepBox = 8;
+constexpr int kDampingBox = 5;
+
+// DriveParameters elements.
+constexpr int kCurrentParameter = 2;
+constexpr int kMicroStepParameter = 3;
+constexpr int kDampingParameter = 13;
+constexpr int kPulseInputParameter = 14;
+constexpr int kStopModeParameter = 15;
+
+struct BoxRule {
+    int index;
+    std::uint16_t reg;
+    int parameter;
+    double max;
+    double lowest;    // numbers below this (or not above it, for the current) are replaced
+    QString lowText;  // by this text
+    QString message;
+};
+
+const BoxRule& ruleOf(int index) {
+    static const BoxRule rules[] = {
+        {kCurrentBox, reg::kUserCurrent, kCurrentParameter, 7.0, 0.0, QStringLiteral("0"),
+         QStringLiteral("Please input suitable Peak Current(0~7A)")},
+        {kMicroStepBox, reg::kMicroStep, kMicroStepParameter, 512.0, 1.0, QStringLiteral("1"),
+         QStringLiteral("Please insert suitable MicroStep(1~512)!")},
+        {kDampingBox, reg::kDamping, kDampingParameter, 6000.0, 1.0, QStringLiteral("0"),
+         QStringLiteral("Please input suitable Electronic Damping(0~6000)!")},
+    };
+    for (const BoxRule& rule : rules) {
+        if (rule.index == index) return rule;
+    }
+    return rules[0];
+}
+
+bool isCommittedBox(int index) {
+    return index == kCurrentBox || index == kMicroStepBox || index == kDampingBox;
+}
+
+}  // namespace
+
+int MotorInputController::KeyPress(int index, int key) {
+    const int passed = isBoxKey(key) ? key : 0;
+    if (key == kKeyEnter) LostFocus(index);
+    return passed;
+}
+
+void MotorInputController::LostFocus(int index) {
+    if (!isCommittedBox(index) || !m_w.acting()) return;
+    if (m_w.busy()) {
+        m_w.holdBack([this, index] {
+            if (m_w.acting()) runLostFocus(index);
+        });
+        return;
+    }
+    runLostFocus(index);
+}
+
+void MotorInputController::runLostFocus(int index) {
+    const BoxRule& rule = ruleOf(index);
+    const BoxId box{BoxArray::Text1, index};
+    double number = Val(m_w.view.boxText(box));
+    // The current's lower limit takes 0 itself ("not above 0"); the others only what lies
+    // below theirs. The replacement comes first, then the message, then the write.
+    const bool belowLimit = index == kCurrentBox ? number <= rule.lowest : number < rule.lowest;
+    if (number > rule.max) {
+        m_w.view.setBoxText(box, QString::number(rule.max));
+        m_w.tell(rule.message, kPromptTitle);
+    } else if (belowLimit) {
+        m_w.view.setBoxText(box, rule.lowText);
+        m_w.tell(rule.message, kPromptTitle);
+    }
+    number = Val(m_w.view.boxText(box));
+
+    float value = static_cast<float>(number);
+    m_w.parameter(rule.parameter) = value;
+    if (index == kCurrentBox) value = parameters::AmpsToCounts(value);
+
+    link::DriveLink::Sequence sequence(m_w.ctx.link);
+    Step step = m_w.write(rule.reg, value);
+    if (step == Step::Stopped) return;
+    if (step == Step::Failed) return m_w.sequenceFailed();
+    std::uint16_t held = 0;
+    step = m_w.read(rule.reg, held);
+    if (step == Step::Stopped) return;
+    if (step == Step::Failed) return m_w.sequenceFailed();
+    m_w.view.setBoxText(box, index == kCurrentBox ? currentText(held) : QString::number(held));
+}
+
+void MotorInputController::StopTypeClick(int index) {
+    if (!m_w.acting()) return;
+    if (m_w.busy()) {
+        m_w.holdBack([this, index] {
+            if (m_w.acting()) runStopType(index);
+        });
+        return;
+    }
+    runStopType(index);
+}
+
+void MotorInputController::selectStopTypeFromCode(int index) {
+    m_w.view.selectStopType(index);
+    runStopType(index);
+}
+
+void MotorInputController::runStopType(int index) {
+    m_w.parameter(kStopModeParameter) = static_cast<float>(index);
+    if (m_w.write(reg::kStopMode, static_cast<float>(index)) == Step::Failed) m_w.sequenceFailed();
+}
+
+void MotorInputController::OptionGotFocus(int index) {
+    if (index < 0 || index > 5 || !m_w.acting()) return;
+    if (m_w.busy()) {
+        // Every focus change writes, in the order they came.
+        m_w.holdBack([this, index] {
+            if (m_w.acting()) runOption(index);
+        });
+        return;
+    }
+    runOption(index);
+}
+
+void MotorInputController::runOption(int index) {
+    link::DriveLink::Sequence sequence(m_w.ctx.link);
+    m_w.lamp(link::kLampBusy);
+    m_w.CloseAllowed = false;
+    const int word = static_cast<int>(roundHalfEven(m_w.session.PulseInputWord));
+    m_w.session.PulseInputWord = static_cast<float>(pulseWordWithOption(word, index));
+    m_w.parameter(kPulseInputParameter) = m_w.session.PulseInputWord;
+    const Step step = m_w.write(reg::kPulseInputMode, m_w.session.PulseInputWord);
+    if (step == Step::Failed) return m_w.sequenceFailed();
+    m_w.lamp(link::kLampIdle);
+    m_w.CloseAllowed = true;
+}
+
+}  // namespace veltrane::ui::property

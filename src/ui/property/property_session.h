@@ -1,0 +1,15 @@
+#pragma once
+
+namespace veltrane::ui::property {
+
+// What the property window leaves behind for its next opening: the last known value of
+// register 255, the pulse-input word (bits 3..15 are not shown and go back as they came).
+struct PropertySession {
+    float PulseInputWord = 0.0F;
+};
+
+// The program's one session. The window is made by the main window's factory and destroyed
+// when it closes; tests make sessions of their own.
+PropertySession& programSession();
+
+}  // namespace veltrane::ui::property

@@ -1,0 +1,161 @@
+#include "ui/property/pulse_generator_controller.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "parameters/register_map.h"
+#include "ui/toolkit/number_text.h"
+
+namespace veltrane::ui::property {
+
+namespace {
+
+namespace reg = parameters::reg;
+
+constexpr int kVelocityAttempts = 5;
+constexpr int kDistanceBox = 4;
+constexpr int kRepeatBox = 5;
+constexpr int kIntervalBox = 6;
+constexpr double kDistanceMax = 655.0;
+constexpr double kRegisterMax = 65535.0;
+
+double boxNumber(WindowShared& w, int index) {
+    return Val(w.view.boxText({BoxArray::Text4, index}));
+}
+
+}  // namespace
+
+void PulseGeneratorController::VelocityChanged() {
+    if (!m_w.acting()) return;
+    if (m_w.busy()) {
+        if (!m_velocityHeld) {
+            m_velocityHeld = true;
+            m_w.holdBack([this] {
+                m_velocityHeld = false;
+                if (m_w.acting()) runVelocity();
+            });
+        }
+        return;
+    }
+    runVelocity();
+}
+
+void PulseGeneratorController::runVelocity() {
+    const int position = m_w.view.sliderPosition(Slider::Slider4);
+    const Step step =
+        m_w.write(reg::kPulseVelocity, static_cast<float>(position), kVelocityAttempts, false);
+    if (step == Step::Failed) return m_w.comError();
+    if (step == Step::Done) m_w.view.setVelocityText(velocityText(position));
+}
+
+void PulseGeneratorController::BoxChanged(int index) {
+    if (index != kDistanceBox) return;
+    const double number = boxNumber(m_w, kDistanceBox);
+    QString corrected;
+    if (number < 0.0) {
+        corrected = QStringLiteral("0");
+    } else if (number > kDistanceMax) {
+        corrected = QStringLiteral("655");
+    } else {
+        return;
+    }
+    // The replacement text is checked again and passes.
+    m_w.view.setBoxText({BoxArray::Text4, kDistanceBox}, corrected);
+    m_w.tell(QStringLiteral("Input should be:0~655"), kAppTitle);
+}
+
+void PulseGeneratorController::StartClick() {
+    if (!m_w.acting()) return;
+    if (m_w.busy()) {
+        if (!m_startHeld) {
+            m_startHeld = true;
+            m_w.holdBack([this] {
+                m_startHeld = false;
+                if (m_w.acting()) runStart();
+            });
+        }
+        return;
+    }
+    runStart();
+}
+
+void PulseGeneratorController::StopClick() {
+    if (!m_w.acting()) return;
+    if (m_w.busy()) {
+        if (!m_stopHeld) {
+            m_stopHeld = true;
+            m_w.holdBack([this] {
+                m_stopHeld = false;
+                if (m_w.acting()) runStop();
+            });
+        }
+        return;
+    }
+    runStop();
+}
+
+void PulseGeneratorController::runStart() {
+    // The inputs are read once, before anything changes.
+    const float both = m_w.view.isChecked(0) ? 1.0F : 0.0F;
+    const float positive = m_w.view.isChecked(1) ? 1.0F : 0.0F;
+    const auto repeat = static_cast<float>(boxNumber(m_w, kRepeatBox));
+    const float distance = static_cast<float>(boxNumber(m_w, kDistanceBox)) * 100.0F;
+    const auto interval = static_cast<float>(boxNumber(m_w, kIntervalBox));
+
+    // A register holds 0..65535: a number beyond it is refused before the first write, with
+    // the buttons as they were.
+    struct Check {
+        float value;
+        const char* box;
+    };
+    for (const Check& check : {Check{repeat, "Repeat Times"}, Check{distance, "Move Distance"},
+                               Check{interval, "Interval"}}) {
+        const double sent = roundHalfEven(check.value);
+        if (!std::isfinite(sent) || sent > kRegisterMax) {
+            m_w.tell(QStringLiteral("%1 should be:0~65535").arg(QLatin1String(check.box)),
+                     kPromptTitle);
+            return;
+        }
+    }
+
+    link::DriveLink::Sequence sequence(m_w.ctx.link);
+    m_w.lamp(link::kLampBusy);
+    m_w.CloseAllowed = false;
+    m_w.view.setCommandVisible(Command::Start, false);
+    m_w.view.setCommandVisible(Command::Stop, true);
+
+    struct Write {
+        std::uint16_t reg;
+        float value;
+    };
+    const Write settings[] = {
+        {reg::kPulseBothWays, both},     {reg::kPulsePositive, positive},
+        {reg::kPulseRepeat, repeat},     {reg::kPulseDistance, distance},
+        {reg::kPulseInterval, interval},
+    };
+    for (const Write& write : settings) {
+        const Step step = m_w.write(write.reg, write.value);
+        if (step == Step::Failed) return m_w.sequenceFailed();
+    }
+    // The velocity as the slider stands now: it may have moved during the writes above.
+    Step step = m_w.write(reg::kPulseVelocity,
+                          static_cast<float>(m_w.view.sliderPosition(Slider::Slider4)));
+    if (step == Step::Failed) return m_w.sequenceFailed();
+    step = m_w.write(reg::kPulseGenerator, 1.0F);
+    if (step == Step::Failed) return m_w.sequenceFailed();
+    m_w.CloseAllowed = true;
+    m_w.lamp(link::kLampIdle);
+}
+
+void PulseGeneratorController::runStop() {
+    link::DriveLink::Sequence sequence(m_w.ctx.link);
+    m_w.lamp(link::kLampBusy);
+    m_w.CloseAllowed = false;
+    m_w.view.setCommandVisible(Command::Stop, false);
+    m_w.view.setCommandVisible(Command::Start, true);
+    if (m_w.write(reg::kPulseGenerator, 0.0F) == Step::Failed) return m_w.sequenceFailed();
+    m_w.CloseAllowed = true;
+    m_w.lamp(link::kLampIdle);
+}
+
+}  // namespace veltrane::ui::property

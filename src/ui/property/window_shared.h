@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <QString>
+
+#include "link/drive_link.h"
+#include "ui/property/property_session.h"
+#include "ui/property/property_view.h"
+#include "ui/toolkit/ui_context.h"
+
+namespace veltrane::ui::property {
+
+inline constexpr int kPropertyWindow = 3;  // this window's element of OpenToolWindows
+inline const QString kComError = QStringLiteral("Com Error!");
+inline const QString kCheckConnection = QStringLiteral("Please check connection and restart!");
+inline const QString kPromptTitle = QStringLiteral("Prompt!");
+inline const QString kAppTitle = QStringLiteral("QZ318RL");
+
+enum class Step { Done, Failed, Stopped };
+
+// What the property window's controllers share: the context, the view, the session and the
+// window's own state, with the transaction and failure pieces they all use.
+//
+// One transaction at a time: a controller's entry point that finds the link busy (it was
+// called from inside a wait of this window or another) hands its work to holdBack(), which
+// runs it once the link is idle. Work that a running sequence causes itself (the write-backs
+// of the load) runs directly, between the sequence's own transactions.
+struct WindowShared {
+    WindowShared(UiContext ctx_, PropertySession& session_, PropertyView& view_)
+        : ctx(ctx_), session(session_), view(view_) {}
+
+    UiContext ctx;
+    PropertySession& session;
+    PropertyView& view;
+
+    // False while one of the window's multi-step sequences runs; the window refuses to
+    // close then.
+    bool CloseAllowed = true;
+    // A transaction gave up: the window is disabled until it is closed.
+    bool failed = false;
+    bool closed = false;
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+
+    bool busy() const { return ctx.link.isBusy(); }
+    void holdBack(std::function<void()> action) { ctx.link.whenIdle(alive, std::move(action)); }
+    // Whether user events still act: not once the window is disabled or closed.
+    bool acting() const { return !failed && !closed; }
+
+    // One register with up to attempts tries, the pre-wait and, when asked, the post-wait.
+    Step transact(std::uint8_t function, std::uint16_t reg, float value, int attempts,
+                  bool postWait);
+    Step write(std::uint16_t reg, float value, int attempts = 12, bool postWait = true) {
+        return transact(link::kWriteRegister, reg, value, attempts, postWait);
+    }
+    // A one-register read, 12 attempts; the value is unsigned from reply bytes 4 and 5.
+    Step read(std::uint16_t reg, std::uint16_t& value);
+
+    // "Please check connection and restart!" titled "Com Error!", then the window is disabled.
+    void comError();
+    // comError() for the sequences: CloseAllowed back to true and the idle lamp first.
+    void sequenceFailed();
+    void lamp(const QString& picture) { ctx.link.lamp().show(picture); }
+    void tell(const QString& text, const QString& title);
+    float& parameter(int index) {
+        return ctx.state.DriveParameters.at(static_cast<std::size_t>(index));
+    }
+};
+
+}  // namespace veltrane::ui::property

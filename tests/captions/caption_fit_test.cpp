@@ -1,0 +1,202 @@
+// Each caption of each window fits the box the design gives it, with the faces the program
+// maps "MS Sans Serif" and "宋体" to. A caption that another control of the design lies over
+// must fit the part left uncovered ("Proportional Gain :" ends where the gain box begins).
+
+#include <functional>
+#include <memory>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include "support/rig.h"
+#include "ui/current_loop/current_loop_window.h"
+#include "ui/main/about_window.h"
+#include "ui/main/connection_dialog.h"
+#include "ui/main/drive_information_window.h"
+#include "ui/main/main_window.h"
+#include "ui/toolkit/design_fonts.h"
+#include "ui/toolkit/status_lamp_panel.h"
+
+namespace veltrane::testing {
+namespace {
+
+// What the windows are made with: the shared state and link on the simulated drive, and a
+// main window for the dialogs that talk to its controller.
+struct WindowEnvironment {
+    WindowEnvironment() { rig.drive.close(); }
+    Rig rig;
+    ui::UiContext context{rig.app, rig.link};
+    ui::StatusLampPanel lamp;
+    ui::main::MDIForm1 mainWindow{context, lamp};
+};
+
+struct WindowRow {
+    const char* name;
+    std::function<QWidget*(WindowEnvironment&)> make;  // null: the main window itself
+    // Captions (object names) the design itself cuts: another control lies over them so far
+    // that no face of the design's size could show them whole.
+    std::set<QString> cutByDesign;
+};
+
+// One row per window the program can show.
+const std::vector<WindowRow>& windowRows() {
+    static const std::vector<WindowRow> rows = {
+        {"main window", nullptr, {}},
+        {"connection dialog",
+         [](WindowEnvironment& env) -> QWidget* {
+             auto& controller = env.mainWindow.controller();
+             return new ui::main::Form2(env.context, controller, controller.commands(),
+                                        [](int) { return QStringLiteral("/dev/ttyUSB0"); });
+         },
+         {}},
+        {"drive information",
+         [](WindowEnvironment&) -> QWidget* { return new ui::main::FrmDriveInformation; },
+         {}},
+        {"about", [](WindowEnvironment&) -> QWidget* { return new ui::main::Info; }, {}},
+        {"current loop",
+         [](WindowEnvironment& env) -> QWidget* {
+             return new ui::current_loop::CurrentLoopWindow(env.context);
+         },
+         {}},
+    };
+    return rows;
+}
+
+struct Caption {
+    QString text;
+    QRect box;  // where the text is drawn, in the widget's coordinates
+    int flags = Qt::TextShowMnemonic;
+};
+
+// The caption of a control and the part of it the text is drawn in; nothing for a control
+// that shows no caption.
+std::optional<Caption> captionOf(QWidget* widget) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (label->text().isEmpty()) return std::nullopt;
+        const int margin = label->margin() + std::max(label->indent(), 0);
+        Caption caption{label->text(), label->contentsRect().adjusted(margin, 0, -margin, 0),
+                        label->wordWrap() ? int(Qt::TextWordWrap) : 0};
+        return caption;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        if (button->text().isEmpty()) return std::nullopt;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        QStyle::SubElement element = QStyle::SE_PushButtonContents;
+        if (qobject_cast<QCheckBox*>(button)) element = QStyle::SE_CheckBoxContents;
+        if (qobject_cast<QRadioButton*>(button)) element = QStyle::SE_RadioButtonContents;
+        return Caption{button->text(), button->style()->subElementRect(element, &option, button)};
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        if (group->title().isEmpty()) return std::nullopt;
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.subControls = QStyle::SC_GroupBoxLabel;
+        const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                           QStyle::SC_GroupBoxLabel, group);
+        return Caption{group->title(),
+                       QRect(label.topLeft(), QSize(group->width(), label.height()))};
+    }
+    return std::nullopt;
+}
+
+// The part of the widget's rect (in its parent) that later siblings do not cover from the
+// right: controls made after it lie over it.
+int uncoveredRight(QWidget* widget) {
+    QWidget* parent = widget->parentWidget();
+    int right = widget->geometry().right();
+    if (parent == nullptr) return right;
+    const QObjectList& siblings = parent->children();
+    const qsizetype at = siblings.indexOf(widget);
+    for (qsizetype i = at + 1; i < siblings.size(); ++i) {
+        auto* other = qobject_cast<QWidget*>(siblings[i]);
+        if (other == nullptr || other->isWindow() || other->isHidden()) continue;
+        const QRect o = other->geometry();
+        if (!o.intersects(widget->geometry())) continue;
+        if (o.left() > widget->geometry().left()) right = std::min(right, o.left() - 1);
+    }
+    return right;
+}
+
+QString describe(QWidget* widget) {
+    return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                          : widget->objectName();
+}
+
+// Every caption that does not fit, as a sentence.
+QStringList captionsThatDoNotFit(QWidget* window, const std::set<QString>& cutByDesign) {
+    QStringList problems;
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        if (widget->isWindow() || !widget->isVisibleTo(window)) continue;
+        const std::optional<Caption> caption = captionOf(widget);
+        if (!caption) continue;
+        if (cutByDesign.count(widget->objectName()) > 0) continue;
+        QRect box = caption->box;
+        // Cut at the first control the design lays over it.
+        const int covered = widget->geometry().right() - uncoveredRight(widget);
+        box.setRight(box.right() - covered);
+        const QFontMetrics metrics = widget->fontMetrics();
+        const QRect needed =
+            metrics.boundingRect(QRect(0, 0, std::max(box.width(), 1), 10000),
+                                 caption->flags | Qt::AlignLeft | Qt::AlignTop, caption->text);
+        if (needed.width() > box.width() || metrics.height() > box.height() ||
+            needed.height() > std::max(box.height(), metrics.height())) {
+            problems << QStringLiteral("%1 \"%2\" needs %3x%4 px, has %5x%6 (%7 %8 pt)")
+                            .arg(describe(widget), caption->text)
+                            .arg(needed.width())
+                            .arg(needed.height())
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(QFontInfo(widget->font()).family())
+                            .arg(widget->font().pointSizeF());
+        }
+    }
+    return problems;
+}
+
+TEST(DesignFonts, MapTheDesignFamiliesToInstalledFaces) {
+    const QStringList installed = QFontDatabase::families();
+    for (const ui::DesignFontFamily& design : ui::designFontFamilies()) {
+        QFont font(design.family);
+        font.setPointSizeF(8.25);
+        const QString used = QFontInfo(font).family();
+        EXPECT_TRUE(design.substitutes.contains(used))
+            << design.family.toStdString() << " is drawn in " << used.toStdString()
+            << "; install fonts-liberation and fonts-noto-cjk (scripts/setup.sh)";
+    }
+    // Sizes stay as designed.
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    EXPECT_DOUBLE_EQ(QFontInfo(font).pointSizeF(), 8.25);
+}
+
+TEST(CaptionFit, EveryCaptionFitsItsBox) {
+    for (const WindowRow& row : windowRows()) {
+        SCOPED_TRACE(row.name);
+        WindowEnvironment env;
+        std::unique_ptr<QWidget> made(row.make ? row.make(env) : nullptr);
+        QWidget* window = made ? made.get() : &env.mainWindow;
+        // Rendering polishes every control, so fonts and style metrics are the ones on screen.
+        const QPixmap picture = window->grab();
+        ASSERT_FALSE(picture.isNull());
+        const QStringList problems = captionsThatDoNotFit(window, row.cutByDesign);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace veltrane::testing
