@@ -361,7 +361,7 @@ void DriveModel::write(std::uint16_t number, std::uint16_t value, std::uint64_t 
 }
 
 void DriveModel::runStepTest() {
-    m_capture = simulateStep(reg(0), reg(1), reg(kStepAmplitude));
+    m_capture = simulateStep(reg(0), reg(1), reg(kStepAmplitude), m_winding);
     ++m_stepTests;
 }
 

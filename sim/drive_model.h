@@ -112,6 +112,9 @@ public:
     // unless asked for, so that tests see only the records they set.
     void setRaisesFaults(bool on) { m_raisesFaults = on; }
     int stepTestsRun() const { return m_stepTests; }
+    // The motor the step test drives (kStandardWinding unless set).
+    void setWinding(const Winding& winding) { m_winding = winding; }
+    const Winding& winding() const { return m_winding; }
     bool inTestMode() const { return m_testMode; }
     // The drive stops the motor after a fault until it is told to release (16 = 0 or 1).
     bool inProtection() const { return m_protection; }
@@ -152,6 +155,7 @@ private:
     std::mt19937 m_noise{1234};
 
     Capture m_capture{};
+    Winding m_winding = kStandardWinding;
     std::array<std::uint16_t, kErrorRecords> m_records{};
     int m_stepTests = 0;
     bool m_testMode = false;

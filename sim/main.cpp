@@ -38,6 +38,8 @@ void printUsage(std::FILE* to) {
         "                        the halves of a reply (default %u)\n"
         "  --times N             spoil only the first N replies (default: all)\n"
         "  --after-requests N    vanish: answer N requests before the line goes\n"
+        "  --winding W           the motor: standard (1 ohm, 2 mH, the default), small\n"
+        "                        (1 ohm, 0.5 mH) or OHMS,MILLIHENRY (for example 0.8,3.5)\n"
         "  --log                 every frame in hex with its time on standard error\n"
         "  --help                this text\n",
         veltrane::sim::kDefaultLateMs, veltrane::sim::kDefaultDribbleGapMs);
@@ -96,6 +98,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--after-requests") {
             ok = value(text) && parseNumber(text, 0, 1'000'000, number);
             options.fault.afterRequests = static_cast<int>(number);
+        } else if (arg == "--winding") {
+            ok = value(text);
+            const auto winding = veltrane::sim::windingFromText(text);
+            ok = ok && winding.has_value();
+            if (winding) options.winding = *winding;
         } else {
             ok = false;
         }

@@ -49,6 +49,7 @@ PtyServer::PtyServer(PtyOptions options) : m_options(std::move(options)) {
     m_model.setFault(m_options.fault);
     // On the pseudo-terminal the drive lives a life of its own: now and then it trips.
     m_model.setRaisesFaults(true);
+    m_model.setWinding(m_options.winding);
 }
 
 PtyServer::~PtyServer() {

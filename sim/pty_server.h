@@ -15,6 +15,7 @@ struct PtyOptions {
     std::string linkPath;   // make this a symbolic link to the device; empty: none
     std::string stateFile;  // keep the EEPROM here across runs; empty: factory at every start
     FaultConfig fault;
+    Winding winding = kStandardWinding;  // the motor the step test drives
     bool log = false;  // every frame in hex with its time on stderr
 };
 

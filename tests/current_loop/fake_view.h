@@ -41,7 +41,18 @@ public:
         if (onReissueClose) onReissueClose();
     }
 
+    void setTestCaption(const QString& caption) override {
+        testCaption = caption;
+        log.push_back("caption " + caption.toStdString());
+    }
+    void showProgress(const QString& text) override {
+        progress.push_back(text);
+        if (!text.isEmpty()) log.push_back("progress " + text.toStdString());
+    }
+
     std::array<QString, 3> boxes;
+    QString testCaption = QStringLiteral("Test");
+    std::vector<QString> progress;
     bool testEnabled = true;
     bool windowEnabled = true;
     bool dataSourceRunning = false;

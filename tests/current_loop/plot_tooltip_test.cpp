@@ -13,6 +13,7 @@ TEST(PlotToolTip, NamesTheCommandsThenTheMetricsOfTheCapture) {
     const QString tip = plotToolTip(m);
     EXPECT_TRUE(tip.contains(QStringLiteral("Ctrl+S")));
     EXPECT_TRUE(tip.contains(QStringLiteral("Ctrl+C")));
+    EXPECT_TRUE(tip.contains(QStringLiteral("Ctrl+T auto-tunes")));
     EXPECT_TRUE(tip.contains(QStringLiteral("right-click for the full view")));
     EXPECT_TRUE(tip.endsWith(metricsSummary(m)));
     EXPECT_TRUE(plotToolTip(std::nullopt).endsWith(QStringLiteral("No capture yet: press Test.")));

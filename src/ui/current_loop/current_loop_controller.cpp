@@ -19,6 +19,9 @@ constexpr int kCloseSettleMs = 500;    // after test mode has ended, before the 
 
 const QString kComError = QStringLiteral("Com Error!");
 const QString kCheckConnection = QStringLiteral("Please check connection and restart!");
+const QString kAutoTune = QStringLiteral("Auto-Tune");
+const QString kTest = QStringLiteral("Test");
+const QString kCancel = QStringLiteral("Cancel");
 
 }  // namespace
 
@@ -78,6 +81,7 @@ int CurrentLoopController::KeyPress(int index, int key) {
 }
 
 void CurrentLoopController::Test() {
+    if (m_tuner != nullptr) return CancelTune();  // Command1 reads "Cancel" while tuning
     if (m_failed || m_closed) return;
     if (m_ctx.link.isBusy()) {
         if (!m_testHeld) {
@@ -93,7 +97,29 @@ void CurrentLoopController::Test() {
     runTest();
 }
 
+void CurrentLoopController::AutoTune() {
+    if (m_failed || m_closed || m_tuner != nullptr) return;
+    if (m_ctx.link.isBusy()) {
+        if (!m_tuneHeld) {
+            m_tuneHeld = true;
+            holdBack([this] {
+                m_tuneHeld = false;
+                AutoTune();
+            });
+        }
+        return;
+    }
+    link::DriveLink::Sequence sequence(m_ctx.link);
+    runTune();
+}
+
+void CurrentLoopController::CancelTune() {
+    if (m_tuner != nullptr) m_tuner->cancel();
+}
+
 bool CurrentLoopController::requestClose() {
+    // Closing while tuning stops the tune first: test mode ends and the old gains go back.
+    CancelTune();
     if (!m_ctx.link.isBusy()) return true;
     if (!m_closeHeld) {
         m_closeHeld = true;
@@ -215,6 +241,140 @@ void CurrentLoopController::runTest() {
 
     endSequence();
     m_view.setTestEnabled(true);
+}
+
+void CurrentLoopController::runTune() {
+    auto& values = m_session.values;
+    values.TestValue = takeBox(kTestValueBox, BoxLimit::TestValue);
+    if (!(values.TestValue > 0.0F)) {
+        m_ctx.link.messages().show(link::Message(
+            QStringLiteral("Enter a test value above 0 first: every test steps the current by it."),
+            kAutoTune, link::MessageButtons::Ok, link::MessageIcon::Information));
+        return;
+    }
+    parameters::TuneOptions options;
+    options.testValue = values.TestValue;
+    const auto& b = options.bounds;
+    const QString question =
+        QStringLiteral(
+            "Auto-tune the current loop?\n\n"
+            "Up to %1 step tests of %2 A, proportional gain %3 to %4, integral gain %5 to %6, "
+            "for the quickest rise with at most %7 % overshoot, settled within the capture.\n\n"
+            "Esc or Cancel stops after the running test and puts back the gains the drive has "
+            "now. Nothing is stored in the EEPROM.")
+            .arg(options.maxTests)
+            .arg(formatSingle(options.testValue), formatSingle(b.minProportional),
+                 formatSingle(b.maxProportional), formatSingle(b.minIntegral),
+                 formatSingle(b.maxIntegral), formatSingle(options.maxOvershootPercent));
+    if (m_ctx.link.messages().show(link::Message(question, kAutoTune, link::MessageButtons::YesNo,
+                                                 link::MessageIcon::Information)) !=
+        link::MessageAnswer::Yes)
+        return;
+
+    m_ctx.link.lamp().show(link::kLampBusy);
+    m_ctx.state.link.CommFault = false;
+    m_view.setTestCaption(kCancel);
+
+    parameters::GainTuner tuner(m_ctx.link, options);
+    tuner.onTrial = [this, &options](const parameters::TuneTrial& trial) {
+        m_view.showProgress(parameters::trialSummary(trial, options.maxTests));
+        showCapture(trial);
+    };
+    m_tuner = &tuner;
+    // The gains the drive has: the last ones this window read or wrote.
+    const parameters::TuneResult result = tuner.run(values.ProportionalGain, values.IntegralGain);
+    m_tuner = nullptr;
+    m_view.setTestCaption(kTest);
+    m_view.showProgress(QString());
+
+    if (result.outcome == parameters::TuneOutcome::GaveUp) return failureTail();
+    if (!keepOrPutBack(result)) return failureTail();
+    endSequence();
+}
+
+bool CurrentLoopController::keepOrPutBack(const parameters::TuneResult& result) {
+    using parameters::TuneOutcome;
+    auto& values = m_session.values;
+    const QString tests = QString::number(result.trials.size());
+    const QString oldGains =
+        QStringLiteral("P %1, I %2")
+            .arg(formatSingle(result.oldProportionalGain), formatSingle(result.oldIntegralGain));
+    const auto tell = [this](const QString& text) {
+        m_ctx.link.messages().show(link::Message(text, kAutoTune, link::MessageButtons::Ok,
+                                                 link::MessageIcon::Information));
+    };
+    // The plot goes back to the capture at the gains the drive has again.
+    const auto showBefore = [this, &result] {
+        if (result.before() != nullptr) showCapture(*result.before());
+    };
+    switch (result.outcome) {
+        case TuneOutcome::Refused:
+            return true;
+        case TuneOutcome::Cancelled:
+            showBefore();
+            // A close stopped the tune: the window goes without more questions.
+            if (!m_closeHeld) {
+                tell(QStringLiteral("Auto-tune stopped after %1 tests; the old gains (%2) are "
+                                    "back on the drive.")
+                         .arg(tests, oldGains));
+            }
+            return true;
+        case TuneOutcome::TargetMissed:
+            showBefore();
+            tell(QStringLiteral("No gains met the target in %1 tests; the old gains (%2) are "
+                                "back on the drive.")
+                     .arg(tests, oldGains));
+            return true;
+        case TuneOutcome::GaveUp:
+            return false;
+        case TuneOutcome::TargetMet:
+            break;
+    }
+    const parameters::TuneTrial& best = *result.best;
+    const QString before =
+        result.before() != nullptr ? parameters::trialFigures(*result.before()) : QString();
+    const QString question =
+        QStringLiteral(
+            "Auto-tune met the target in %1 tests.\n\nBefore: %2\nAfter: %3\n\n"
+            "Keep the new gains? No puts back the old ones (%4).")
+            .arg(tests, before, parameters::trialFigures(best), oldGains);
+    const bool keep = m_ctx.link.messages().show(link::Message(
+                          question, kAutoTune, link::MessageButtons::YesNo,
+                          link::MessageIcon::Information)) == link::MessageAnswer::Yes;
+    if (!keep) {
+        showBefore();
+        return parameters::writeGains(m_ctx.link, result.oldProportionalGain,
+                                      result.oldIntegralGain) == parameters::StepOutcome::Done;
+    }
+    // Kept as Enter in the boxes keeps a gain: box, working value, DriveParameters, register.
+    showCapture(best);
+    const struct {
+        int box;
+        float* value;
+        float gain;
+        std::uint16_t reg;
+    } gains[] = {
+        {kProportionalBox, &values.ProportionalGain, best.proportionalGain,
+         parameters::reg::kProportionalGain},
+        {kIntegralBox, &values.IntegralGain, best.integralGain, parameters::reg::kIntegralGain},
+    };
+    for (const auto& g : gains) {
+        *g.value = g.gain;
+        m_view.setBoxText(g.box, formatSingle(g.gain));
+        m_ctx.state.DriveParameters[static_cast<std::size_t>(g.box)] = g.gain;
+        if (parameters::writeGain(m_ctx.link, g.reg, g.gain) != parameters::StepOutcome::Done)
+            return false;
+    }
+    return true;
+}
+
+void CurrentLoopController::showCapture(const parameters::TuneTrial& trial) {
+    auto& values = m_session.values;
+    values.SampleCount = static_cast<std::int16_t>(parameters::reg::kCaptureCount);
+    m_session.capturedWith =
+        CaptureConditions{trial.proportionalGain, trial.integralGain, values.TestValue};
+    m_session.plot.LoadCapture(trial.capture, values.TestValue, m_view.picture());
+    m_view.startDataSource();
 }
 
 // --- Pieces -------------------------------------------------------------------------------

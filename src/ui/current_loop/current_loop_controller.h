@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "link/drive_link.h"
+#include "parameters/gain_tuner.h"
 #include "parameters/step_test.h"
 #include "ui/current_loop/box_limits.h"
 #include "ui/current_loop/current_loop_view.h"
@@ -47,6 +48,14 @@ public:
     // The click of "Test".
     void Test();
 
+    // Ctrl+T: after the user's confirmation, a series of step tests that searches the gains
+    // for the quickest rise within the overshoot target (GainTuner), each capture drawn as it
+    // comes; at the end the user keeps the new gains or puts the old ones back.
+    void AutoTune();
+    // Esc, or "Cancel" (Command1 while tuning): the tune stops after the running test.
+    void CancelTune();
+    bool tuning() const { return m_tuner != nullptr; }
+
     // Asked before a close goes ahead. True: close now (and call Close()). False: the link is
     // busy; the close is held back and the view is asked to re-issue it once the link is idle,
     // so test mode still ends on the wire after the running transactions.
@@ -62,6 +71,9 @@ private:
     void runOpen();
     void runKey(int index, int key);
     void runTest();
+    void runTune();
+    void showCapture(const parameters::TuneTrial& trial);
+    bool keepOrPutBack(const parameters::TuneResult& result);
     static Step stepOf(parameters::StepOutcome outcome);
     Step transact(std::uint8_t function, float reg, float valueOrCount, link::PreWait preWait,
                   bool postWait);
@@ -80,6 +92,8 @@ private:
     bool m_closed = false;
     bool m_openHeld = false;
     bool m_testHeld = false;
+    bool m_tuneHeld = false;
+    parameters::GainTuner* m_tuner = nullptr;  // the running auto-tune
     bool m_closeHeld = false;
     std::array<bool, 3> m_enterHeld{};
 };

@@ -26,6 +26,10 @@ public:
     // A close that was held back while the drive was busy may go ahead now: ask for it
     // again, from the event loop rather than from inside the code that just ended.
     virtual void reissueClose() = 0;
+    // Command1's caption: "Test", or "Cancel" while an auto-tune runs.
+    virtual void setTestCaption(const QString& caption) = 0;
+    // The auto-tune's progress ("Test 7/25: P 1450, I 310, overshoot 3.1 %"); empty when done.
+    virtual void showProgress(const QString& text) = 0;
 };
 
 }  // namespace veltrane::ui::current_loop

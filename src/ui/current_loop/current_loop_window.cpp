@@ -161,6 +161,14 @@ void CurrentLoopWindow::buildControls() {
     auto* copy =
         new QShortcut(QKeySequence::Copy, m_picture1, nullptr, nullptr, Qt::WidgetShortcut);
     connect(copy, &QShortcut::activated, this, [this] { copyPlot(); });
+
+    // Auto-tune and its stop, anywhere in the window.
+    auto* tune = new QShortcut(QKeySequence(QStringLiteral("Ctrl+T")), this, nullptr, nullptr,
+                               Qt::WidgetWithChildrenShortcut);
+    connect(tune, &QShortcut::activated, this, [this] { m_controller->AutoTune(); });
+    auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr,
+                               Qt::WidgetWithChildrenShortcut);
+    connect(stop, &QShortcut::activated, this, [this] { m_controller->CancelTune(); });
 }
 
 // --- Window events ------------------------------------------------------------------------
@@ -319,6 +327,16 @@ void CurrentLoopWindow::startDataSource() {
 
 void CurrentLoopWindow::stopDataSource() {
     m_dataSource->stop();
+}
+
+void CurrentLoopWindow::setTestCaption(const QString& caption) {
+    m_command1->setText(caption);
+}
+
+void CurrentLoopWindow::showProgress(const QString& text) {
+    // The window has no room for a status line: the progress goes into its caption.
+    const QString caption = QStringLiteral("Current Loop Tuning");
+    setWindowTitle(text.isEmpty() ? caption : caption + QStringLiteral(" - ") + text);
 }
 
 }  // namespace veltrane::ui::current_loop

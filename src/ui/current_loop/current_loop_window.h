@@ -64,6 +64,8 @@ private:
     void stopDataSource() override;
     PlotCanvas& picture() override { return m_box; }
     void reissueClose() override;
+    void setTestCaption(const QString& caption) override;
+    void showProgress(const QString& text) override;
 
     void buildControls();
     void fitMdiFrame();
