@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include "cli/cli_session.h"
+#include "cli/current_loop_commands.h"
 #include "cli/diagnostics_commands.h"
 #include "cli/exit_codes.h"
 #include "cli/parameter_set_commands.h"
@@ -65,6 +66,19 @@ const std::map<QString, CommandInfo>& commands() {
           QStringLiteral("veltrane-cli --port 2 factory-reset --yes"),
           {QStringLiteral("yes")},
           0}},
+        {QStringLiteral("step"),
+         {QStringLiteral("step --kp N --ki N --amps A [--csv FILE] [--png FILE]"),
+          QStringLiteral("run the current-loop step test; overshoot, rise, settling"),
+          QStringLiteral("veltrane-cli step --kp 1200 --ki 300 --amps 2 --csv step.csv"),
+          {QStringLiteral("kp"), QStringLiteral("ki"), QStringLiteral("amps"),
+           QStringLiteral("csv"), QStringLiteral("png")},
+          0}},
+        {QStringLiteral("tune"),
+         {QStringLiteral("tune --amps A [--max-tests N] [--csv FILE]"),
+          QStringLiteral("auto-tune the current-loop gains (left on the drive, not committed)"),
+          QStringLiteral("veltrane-cli tune --amps 2 --max-tests 15 --csv best.csv"),
+          {QStringLiteral("amps"), QStringLiteral("max-tests"), QStringLiteral("csv")},
+          0}},
         {QStringLiteral("errors"),
          {QStringLiteral("errors [--clear | --release]"),
           QStringLiteral("show the ten error records; clear them or release the protection"),
@@ -116,14 +130,32 @@ struct Options {
                                 QStringLiteral("MS")};
     QCommandLineOption count{QStringLiteral("count"), QStringLiteral("watch: stop after N lines."),
                              QStringLiteral("N")};
+    QCommandLineOption kp{QStringLiteral("kp"), QStringLiteral("step: proportional gain, 0..3000."),
+                          QStringLiteral("N")};
+    QCommandLineOption ki{QStringLiteral("ki"), QStringLiteral("step: integral gain, 0..1000."),
+                          QStringLiteral("N")};
+    QCommandLineOption amps{QStringLiteral("amps"),
+                            QStringLiteral("step, tune: step amplitude in amperes, up to 5."),
+                            QStringLiteral("A")};
+    QCommandLineOption csv{QStringLiteral("csv"),
+                           QStringLiteral("step, tune: the capture as CSV into FILE."),
+                           QStringLiteral("FILE")};
+    QCommandLineOption png{QStringLiteral("png"),
+                           QStringLiteral("step: the response plot as PNG into FILE."),
+                           QStringLiteral("FILE")};
+    QCommandLineOption maxTests{QStringLiteral("max-tests"),
+                                QStringLiteral("tune: at most N step tests, 1..100 (default 25)."),
+                                QStringLiteral("N")};
 
     void addTo(QCommandLineParser& parser) const {
-        parser.addOptions({port, demo, quiet, trace, fast, version, help, output, json, noCommit,
-                           yes, clear, release, interval, count});
+        parser.addOptions({port,   demo, quiet,    trace, fast,  version, help,
+                           output, json, noCommit, yes,   clear, release, interval,
+                           count,  kp,   ki,       amps,  csv,   png,     maxTests});
     }
     // The options that belong to one command, by their long name.
     std::vector<const QCommandLineOption*> commandOptions() const {
-        return {&output, &json, &noCommit, &yes, &clear, &release, &interval, &count};
+        return {&output, &json, &noCommit, &yes,  &clear, &release, &interval,
+                &count,  &kp,   &ki,       &amps, &csv,   &png,     &maxTests};
     }
 };
 
@@ -138,8 +170,8 @@ QString buildHelp() {
     text = QStringLiteral(
                "Usage: veltrane-cli [options] command [arguments]\n"
                "The QZ318-RL drive from scripts: read, write and compare parameter "
-               "sets, restore the factory settings, error records and live "
-               "readings.\n") +
+               "sets, restore the factory settings, step tests and auto-tune, error "
+               "records and live readings.\n") +
            text.mid(firstLineEnd + 1);
     text += QStringLiteral("\nCommands:\n");
     for (const auto& [name, info] : commands()) {
@@ -150,12 +182,16 @@ QString buildHelp() {
     text += QStringLiteral(
         "\nExit codes:\n"
         "  0  done\n"
-        "  1  mismatch: diff found differences, or a written value read back differently\n"
+        "  1  mismatch: diff found differences, a written value read back differently, or\n"
+        "     tune met no target or was interrupted (the old gains are back)\n"
         "  2  usage: unknown command or option, missing or bad argument\n"
         "  3  port: no such port, it cannot be opened, or it went away\n"
         "  4  drive silent: no reply within the attempts\n"
         "  5  check failed: replies came but failed their check (CRC, device)\n"
-        "  6  file invalid: the parameter file cannot be read or has a bad line\n");
+        "  6  file invalid: the parameter file cannot be read or has a bad line, or an\n"
+        "     output file cannot be written\n"
+        "\nstep and tune end test mode (register 2 = 0) also after a failure; Ctrl+C lets\n"
+        "the running test finish first, and tune then puts the old gains back.\n");
     return text;
 }
 
@@ -166,6 +202,14 @@ std::optional<int> positiveNumber(const QString& text, int low, int high) {
     return value;
 }
 
+// A number in [low, high] written with '.' whatever the locale.
+std::optional<float> numberIn(const QString& text, double low, double high) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !(value >= low && value <= high)) return std::nullopt;
+    return static_cast<float>(value);
+}
+
 }  // namespace
 
 QString HelpText() {
@@ -173,7 +217,7 @@ QString HelpText() {
 }
 
 int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, QIODevice& err,
-           bool errIsTerminal) {
+           bool errIsTerminal, const PlotPictureWriter& picture) {
     CliOutput output(out, err, errIsTerminal, false);
     auto usage = [&](const QString& text) {
         output.error(text + QStringLiteral(" (see veltrane-cli --help)"));
@@ -263,6 +307,44 @@ int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, 
         }
     }
 
+    // step and tune: the ranges the current-loop window's boxes allow.
+    parameters::StepSettings step;
+    parameters::TuneOptions tune;
+    CaptureFiles files{parser.value(options.csv), parser.value(options.png)};
+    if (name == QLatin1String("step")) {
+        for (const QCommandLineOption* required : {&options.kp, &options.ki, &options.amps}) {
+            if (!parser.isSet(*required)) {
+                return usage(QStringLiteral("usage: veltrane-cli %1").arg(info.synopsis));
+            }
+        }
+        const auto kp = numberIn(parser.value(options.kp), 0.0, 3000.0);
+        if (!kp) return usage(QStringLiteral("--kp takes a gain from 0 to 3000"));
+        const auto ki = numberIn(parser.value(options.ki), 0.0, 1000.0);
+        if (!ki) return usage(QStringLiteral("--ki takes a gain from 0 to 1000"));
+        const auto amps = numberIn(parser.value(options.amps), 0.0, 5.0);
+        if (!amps) return usage(QStringLiteral("--amps takes 0 to 5 amperes"));
+        if (!files.png.isEmpty() && !picture) {
+            return usage(QStringLiteral("--png is not available in this build"));
+        }
+        step = {*kp, *ki, *amps};
+    }
+    if (name == QLatin1String("tune")) {
+        if (!parser.isSet(options.amps)) {
+            return usage(QStringLiteral("usage: veltrane-cli %1").arg(info.synopsis));
+        }
+        // Without a step there is no set-point to meet.
+        const auto amps = numberIn(parser.value(options.amps), 0.0, 5.0);
+        if (!amps || *amps <= 0.0F) {
+            return usage(QStringLiteral("--amps takes more than 0 and up to 5 amperes"));
+        }
+        tune.testValue = *amps;
+        if (parser.isSet(options.maxTests)) {
+            const auto value = positiveNumber(parser.value(options.maxTests), 1, 100);
+            if (!value) return usage(QStringLiteral("--max-tests takes 1..100 tests"));
+            tune.maxTests = *value;
+        }
+    }
+
     std::unique_ptr<link::FrameTrace> trace;
     if (parser.isSet(options.trace)) {
         QString error;
@@ -291,6 +373,8 @@ int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, 
     if (name == QLatin1String("diff")) return DiffCommand(session, fileValues);
     if (name == QLatin1String("factory-reset")) return FactoryResetCommand(session);
     if (name == QLatin1String("errors")) return ErrorsCommand(session, errorCommand);
+    if (name == QLatin1String("step")) return StepCommand(session, step, files, picture);
+    if (name == QLatin1String("tune")) return TuneCommand(session, tune, files.csv);
     return WatchCommand(session, intervalMs, count);
 }
 

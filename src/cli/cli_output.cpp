@@ -1,5 +1,7 @@
 #include "cli/cli_output.h"
 
+#include <QSaveFile>
+
 namespace veltrane::cli {
 
 void CliOutput::print(const QString& text) {
@@ -40,6 +42,15 @@ void CliOutput::clearProgressLine() {
 
 void CliOutput::writeErr(const QByteArray& bytes) {
     m_err.write(bytes);
+}
+
+bool SaveFile(CliOutput& output, const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+        return true;
+    }
+    output.error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    return false;
 }
 
 link::MessageAnswer CollectedMessages::show(const link::Message& message) {

@@ -42,6 +42,10 @@ private:
     bool m_progressShown = false;
 };
 
+// Writes bytes to path atomically (the old file stays whole until the new one is); on failure
+// one line on standard error and false.
+bool SaveFile(CliOutput& output, const QString& path, const QByteArray& bytes);
+
 // Writes the link's progress to standard error.
 class ProgressPrinter final : public link::ProgressListener {
 public:

@@ -20,8 +20,10 @@ int main(int argc, char** argv) {
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    // Ctrl+C ends a watch at the end of its line; the other commands stop at once.
-    if (arguments.contains(QStringLiteral("watch")))
+    // Ctrl+C ends a watch at the end of its line and a step or tune after the running test,
+    // so the drive leaves test mode; the other commands stop at once.
+    if (arguments.contains(QStringLiteral("watch")) || arguments.contains(QStringLiteral("step")) ||
+        arguments.contains(QStringLiteral("tune")))
         veltrane::cli::SystemPlatform::catchInterrupt();
 
     QFile out;

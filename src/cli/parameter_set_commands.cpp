@@ -3,7 +3,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include "parameters/parameter_file_format.h"
 #include "parameters/parameter_transfer.h"
@@ -31,15 +30,6 @@ QString registerText(int index) {
 // A value as a file holds it: "1000", "2.5".
 QString valueText(float value) {
     return parameters::FormatParameterValue(value).trimmed();
-}
-
-bool writeFile(CliOutput& output, const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
-        return true;
-    }
-    output.error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-    return false;
 }
 
 }  // namespace
@@ -75,7 +65,7 @@ int ReadCommand(Session& session, const QString& outputFile, bool json) {
         session.output().printBytes(bytes);
         return kExitOk;
     }
-    if (!writeFile(session.output(), outputFile, bytes)) return kExitFileInvalid;
+    if (!SaveFile(session.output(), outputFile, bytes)) return kExitFileInvalid;
     session.output().note(QStringLiteral("Read 16 parameters into %1").arg(outputFile));
     return kExitOk;
 }

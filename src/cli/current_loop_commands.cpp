@@ -1,0 +1,173 @@
+#include "cli/current_loop_commands.h"
+
+#include "parameters/drive_diagnostics.h"
+#include "parameters/register_map.h"
+#include "parameters/step_metrics.h"
+
+namespace veltrane::cli {
+
+namespace {
+
+using parameters::StepOutcome;
+using parameters::StepTestStage;
+
+// What the step test was doing when a transaction gave up.
+QString stageText(StepTestStage stage) {
+    switch (stage) {
+        case StepTestStage::ProportionalGain:
+            return QStringLiteral("writing the proportional gain (register 0)");
+        case StepTestStage::IntegralGain:
+            return QStringLiteral("writing the integral gain (register 1)");
+        case StepTestStage::Amplitude:
+            return QStringLiteral("writing the step amplitude (register 4)");
+        case StepTestStage::Start:
+            return QStringLiteral("starting the step test (register 2 = 1)");
+        case StepTestStage::Capture:
+            break;
+    }
+    return QStringLiteral("reading the capture (registers 5..204)");
+}
+
+QString number(float value) {
+    return QString::number(static_cast<double>(value));
+}
+
+QString gainsText(float proportional, float integral) {
+    return QStringLiteral("P %1, I %2").arg(number(proportional), number(integral));
+}
+
+bool saveCsv(CliOutput& output, const QString& path, const parameters::CaptureConditions& with,
+             std::span<const float> amperes, const parameters::StepMetrics& metrics) {
+    return SaveFile(output, path, parameters::captureCsv(with, amperes, metrics).toUtf8());
+}
+
+}  // namespace
+
+int StepCommand(Session& session, const parameters::StepSettings& settings,
+                const CaptureFiles& files, const PlotPictureWriter& picture) {
+    link::DriveLink& link = session.link();
+    CliOutput& output = session.output();
+    parameters::StepTestResult test;
+    {
+        link::DriveLink::Sequence sequence(link);
+        link::Progress::Scope progress(link.progress());
+        link.progress().report(QStringLiteral("Step test"));
+        test = parameters::runStepTest(link, settings);
+        // The drive leaves test mode whatever happened: after a failed step the line may have
+        // come back, and a drive left in test mode does not run the motor. Ctrl+C waits for
+        // this too (the test itself takes about a second).
+        link.progress().report(QStringLiteral("Ending test mode"));
+        const bool ended = parameters::endTestMode(link) == StepOutcome::Done;
+        if (!test.ok()) {
+            const int code = session.driveFailure(stageText(test.stage));
+            if (!ended) {
+                output.error(QStringLiteral(
+                    "the drive may still be in test mode: register 2 = 0 was not answered"));
+            }
+            return code;
+        }
+        if (!ended)
+            return session.driveFailure(QStringLiteral("ending test mode (register 2 = 0)"));
+    }
+
+    const std::vector<float> amperes = parameters::captureAmperes(test.capture);
+    const parameters::StepMetrics metrics =
+        parameters::computeStepMetrics(amperes, settings.testValue);
+    output.print(parameters::metricsSummary(metrics) + QLatin1Char('\n'));
+
+    const parameters::CaptureConditions with{settings.proportionalGain, settings.integralGain,
+                                             settings.testValue};
+    if (!files.csv.isEmpty() && !saveCsv(output, files.csv, with, amperes, metrics)) {
+        return kExitFileInvalid;
+    }
+    if (!files.png.isEmpty()) {
+        QString error;
+        if (!picture || !picture(with, amperes, files.png, error)) {
+            output.error(QStringLiteral("cannot write %1: %2").arg(files.png, error));
+            return kExitFileInvalid;
+        }
+    }
+    return kExitOk;
+}
+
+int TuneCommand(Session& session, const parameters::TuneOptions& options, const QString& csvFile) {
+    link::DriveLink& link = session.link();
+    CliOutput& output = session.output();
+
+    // The gains the drive has now: the tuner starts from them and puts them back unless it
+    // finds better ones.
+    std::uint16_t oldProportional = 0;
+    std::uint16_t oldIntegral = 0;
+    {
+        link::DriveLink::Sequence sequence(link);
+        link::Progress::Scope progress(link.progress());
+        link.progress().report(QStringLiteral("Reading the gains"));
+        if (parameters::ReadLiveReading(link, parameters::reg::kProportionalGain,
+                                        oldProportional) != link::TxResult::Done) {
+            return session.driveFailure(
+                QStringLiteral("reading the proportional gain (register 0)"));
+        }
+        if (parameters::ReadLiveReading(link, parameters::reg::kIntegralGain, oldIntegral) !=
+            link::TxResult::Done) {
+            return session.driveFailure(QStringLiteral("reading the integral gain (register 1)"));
+        }
+    }
+    const auto oldP = static_cast<float>(oldProportional);
+    const auto oldI = static_cast<float>(oldIntegral);
+
+    parameters::GainTuner tuner(link, options);
+    tuner.onTrial = [&](const parameters::TuneTrial& trial) {
+        output.print(parameters::trialSummary(trial, options.maxTests) + QLatin1Char('\n'));
+        // Ctrl+C: the tuner stops after this test, ends test mode and puts the old gains back.
+        if (session.platform().interrupted()) tuner.cancel();
+    };
+    const parameters::TuneResult result = tuner.run(oldP, oldI);
+    const QString tests = QString::number(result.trials.size());
+    const QString oldGains = gainsText(oldP, oldI);
+
+    switch (result.outcome) {
+        case parameters::TuneOutcome::TargetMet:
+            break;
+        case parameters::TuneOutcome::TargetMissed:
+            output.error(QStringLiteral("no gains met the target (overshoot at most %1 %, settled "
+                                        "within the capture) in %2 tests; the old gains (%3) are "
+                                        "back on the drive")
+                             .arg(number(options.maxOvershootPercent), tests, oldGains));
+            return kExitMismatch;
+        case parameters::TuneOutcome::Cancelled:
+            output.error(QStringLiteral(
+                             "interrupted after %1 tests; the old gains (%2) are back on the drive")
+                             .arg(tests, oldGains));
+            return kExitMismatch;
+        case parameters::TuneOutcome::GaveUp:
+        case parameters::TuneOutcome::Refused: {
+            const int code =
+                session.driveFailure(QStringLiteral("auto-tune after %1 tests").arg(tests));
+            output.error(
+                result.gainsRestored
+                    ? QStringLiteral("the old gains (%1) are back on the drive").arg(oldGains)
+                    : QStringLiteral("the old gains (%1) could not be written back; the "
+                                     "drive may hold other gains")
+                          .arg(oldGains));
+            return code;
+        }
+    }
+
+    const parameters::TuneTrial& best = *result.best;
+    if (const parameters::TuneTrial* before = result.before()) {
+        output.print(QStringLiteral("Before: %1\n").arg(parameters::trialFigures(*before)));
+    }
+    output.print(QStringLiteral("After:  %1\n").arg(parameters::trialFigures(best)));
+    output.note(QStringLiteral("The gains %1 are on the drive, not committed to EEPROM.")
+                    .arg(gainsText(best.proportionalGain, best.integralGain)));
+    if (!csvFile.isEmpty()) {
+        const std::vector<float> amperes = parameters::captureAmperes(best.capture);
+        if (!saveCsv(output, csvFile, {best.proportionalGain, best.integralGain, options.testValue},
+                     amperes, best.metrics)) {
+            return kExitFileInvalid;
+        }
+    }
+    return kExitOk;
+}
+
+}  // namespace veltrane::cli

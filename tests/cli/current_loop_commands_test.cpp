@@ -1,0 +1,270 @@
+// step and tune against the simulated drive.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "cli/exit_codes.h"
+#include "cli_rig.h"
+
+namespace veltrane::testing {
+namespace {
+
+struct WireWrite {
+    std::uint16_t reg;
+    std::uint16_t value;
+};
+
+// The register writes (function 6) on the wire, in order.
+std::vector<WireWrite> writesOnWire(const CliRig& rig) {
+    std::vector<WireWrite> writes;
+    for (const auto& frame : rig.drive.requests()) {
+        if (frame.size() < 6 || frame[1] != link::kWriteRegister) continue;
+        writes.push_back({static_cast<std::uint16_t>(frame[2] << 8 | frame[3]),
+                          static_cast<std::uint16_t>(frame[4] << 8 | frame[5])});
+    }
+    return writes;
+}
+
+QString readText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+TEST(CliStep, GainsAmplitudeStartCaptureThenTestModeEnds) {
+    CliRig rig;
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("step.csv"));
+
+    ASSERT_EQ(rig.run({"step", "--kp", "1200", "--ki", "300", "--amps", "2", "--csv", csv}),
+              cli::kExitOk)
+        << rig.errText().toStdString();
+
+    // 2 A goes out as 2 x 1024 = 2048.
+    EXPECT_EQ(rig.requestsHex(),
+              (std::vector<std::string>{writeHex(0, 1200), writeHex(1, 300), writeHex(4, 2048),
+                                        writeHex(2, 1), readHex(5, 200), writeHex(2, 0)}));
+    EXPECT_FALSE(rig.drive.model().inTestMode());
+    EXPECT_EQ(rig.drive.model().eepromCommits(), 0);
+    const QString out = rig.outText();
+    EXPECT_TRUE(out.startsWith("Overshoot ")) << out.toStdString();
+    EXPECT_TRUE(out.contains(", rise (10-90 %) ")) << out.toStdString();
+    EXPECT_TRUE(out.contains(", settling (5 %) ")) << out.toStdString();
+    EXPECT_TRUE(out.endsWith('\n'));
+
+    // The window's CSV export: the conditions and the metrics line, then 200 samples.
+    const QStringList lines = readText(csv).split('\n', Qt::SkipEmptyParts);
+    const auto header = lines.indexOf(QStringLiteral("sample,amperes"));
+    ASSERT_GE(header, 1) << readText(csv).toStdString();
+    EXPECT_EQ(lines.size() - header - 1, 200);
+    EXPECT_TRUE(lines.front().startsWith('#'));
+    EXPECT_TRUE(readText(csv).contains("1200")) << readText(csv).toStdString();
+    EXPECT_TRUE(lines.at(header + 1).startsWith("0,"));
+}
+
+TEST(CliStep, ACaptureThatNeverComesStillEndsTestMode) {
+    CliRig rig;
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("step.csv"));
+    // Answers the gains, amplitude and start (registers below 5), never the capture.
+    rig.drive.setFault({sim::Fault::SilentFromRegister, 5});
+
+    EXPECT_EQ(rig.run({"step", "--kp", "1000", "--ki", "200", "--amps", "1", "--csv", csv}),
+              cli::kExitSilent);
+
+    const auto requests = rig.requestsHex();
+    ASSERT_EQ(requests.size(), 4U + 12U + 1U);  // the capture read tried 12 times
+    for (std::size_t k = 4; k < 16; ++k) EXPECT_EQ(requests[k], readHex(5, 200));
+    EXPECT_EQ(requests.back(), writeHex(2, 0));
+    EXPECT_FALSE(rig.drive.model().inTestMode());
+    EXPECT_EQ(rig.errText(),
+              "veltrane-cli: reading the capture (registers 5..204): the drive did not answer\n");
+    EXPECT_TRUE(rig.outText().isEmpty());
+    EXPECT_FALSE(QFile::exists(csv));
+}
+
+TEST(CliStep, ASilentDriveIsToldToLeaveTestModeAndSaysItMayNotHave) {
+    CliRig rig;
+    rig.drive.setFault({sim::Fault::Silent});
+
+    EXPECT_EQ(rig.run({"step", "--kp", "1000", "--ki", "200", "--amps", "1"}), cli::kExitSilent);
+
+    const auto requests = rig.requestsHex();
+    ASSERT_EQ(requests.size(), 12U + 12U);  // register 0 twelve times, then register 2 = 0
+    EXPECT_EQ(requests.front(), writeHex(0, 1000));
+    EXPECT_EQ(requests.back(), writeHex(2, 0));
+    EXPECT_EQ(rig.errText(),
+              "veltrane-cli: writing the proportional gain (register 0): the drive did not "
+              "answer\n"
+              "veltrane-cli: the drive may still be in test mode: register 2 = 0 was not "
+              "answered\n");
+}
+
+struct BadArguments {
+    const char* name;
+    QStringList arguments;
+    const char* message;  // part of the one line on standard error
+};
+void PrintTo(const BadArguments& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class CurrentLoopBadArguments : public ::testing::TestWithParam<BadArguments> {};
+
+TEST_P(CurrentLoopBadArguments, UsageErrorAndNothingSent) {
+    CliRig rig;
+    EXPECT_EQ(rig.run(GetParam().arguments), cli::kExitUsage);
+    EXPECT_EQ(rig.opens, 0);
+    EXPECT_TRUE(rig.drive.requests().empty());
+    const QString err = rig.errText();
+    EXPECT_TRUE(err.startsWith("veltrane-cli: ")) << err.toStdString();
+    EXPECT_TRUE(err.contains(GetParam().message)) << err.toStdString();
+    EXPECT_EQ(err.count('\n'), 1);
+}
+
+const QString kStepUsage = QStringLiteral("usage: veltrane-cli step --kp N --ki N --amps A");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CurrentLoopBadArguments,
+    ::testing::Values(
+        BadArguments{"KpAbove3000",
+                     {"step", "--kp", "3001", "--ki", "0", "--amps", "1"},
+                     "--kp takes a gain from 0 to 3000"},
+        BadArguments{"KpNegative",
+                     {"step", "--kp", "-1", "--ki", "0", "--amps", "1"},
+                     "--kp takes a gain from 0 to 3000"},
+        BadArguments{"KpNotANumber",
+                     {"step", "--kp", "fast", "--ki", "0", "--amps", "1"},
+                     "--kp takes a gain from 0 to 3000"},
+        BadArguments{"KiAbove1000",
+                     {"step", "--kp", "1000", "--ki", "1000.5", "--amps", "1"},
+                     "--ki takes a gain from 0 to 1000"},
+        BadArguments{"AmpsAbove5",
+                     {"step", "--kp", "1000", "--ki", "200", "--amps", "5.1"},
+                     "--amps takes 0 to 5 amperes"},
+        BadArguments{"AmpsNan",
+                     {"step", "--kp", "1000", "--ki", "200", "--amps", "nan"},
+                     "--amps takes 0 to 5 amperes"},
+        BadArguments{
+            "StepWithoutKi", {"step", "--kp", "1000", "--amps", "1"}, "usage: veltrane-cli step"},
+        BadArguments{"StepWithMaxTests",
+                     {"step", "--kp", "1000", "--ki", "200", "--amps", "1", "--max-tests", "3"},
+                     "--max-tests does not go with step"},
+        BadArguments{"TuneWithoutAmps", {"tune"}, "usage: veltrane-cli tune --amps A"},
+        BadArguments{"TuneAtZeroAmps",
+                     {"tune", "--amps", "0"},
+                     "--amps takes more than 0 and up to 5 amperes"},
+        BadArguments{"TuneMaxTestsZero",
+                     {"tune", "--amps", "1", "--max-tests", "0"},
+                     "--max-tests takes 1..100 tests"},
+        BadArguments{
+            "TuneWithKp", {"tune", "--amps", "1", "--kp", "1000"}, "--kp does not go with tune"},
+        BadArguments{"TuneWithPng",
+                     {"tune", "--amps", "1", "--png", "x.png"},
+                     "--png does not go with tune"},
+        BadArguments{"PngWithoutRenderer",
+                     {"step", "--kp", "1000", "--ki", "200", "--amps", "1", "--png", "x.png"},
+                     "--png is not available"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliTune, MeetsTheTargetAndLeavesTheBestGainsUncommitted) {
+    CliRig rig;
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("best.csv"));
+
+    ASSERT_EQ(rig.run({"tune", "--amps", "1", "--csv", csv}), cli::kExitOk)
+        << rig.errText().toStdString();
+
+    // First the drive's own gains are read, then the tests.
+    const auto requests = rig.requestsHex();
+    ASSERT_GE(requests.size(), 3U);
+    EXPECT_EQ(requests[0], readHex(0));
+    EXPECT_EQ(requests[1], readHex(1));
+    const auto writes = writesOnWire(rig);
+    for (const WireWrite& write : writes) {
+        EXPECT_NE(write.reg, 12) << "nothing is committed to EEPROM";
+        if (write.reg == 0) {
+            EXPECT_GE(write.value, 1);
+            EXPECT_LE(write.value, 3000);
+        }
+        if (write.reg == 1) {
+            EXPECT_LE(write.value, 1000);
+        }
+        if (write.reg == 4) {
+            EXPECT_EQ(write.value, 1024);
+        }
+    }
+    EXPECT_EQ(rig.drive.model().eepromCommits(), 0);
+    EXPECT_FALSE(rig.drive.model().inTestMode());
+
+    // One line per test, then the figures before and after; the drive holds the "After" gains.
+    const QStringList lines = rig.outText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("Test 1/25: P 1000, I 200, overshoot "))
+        << lines[0].toStdString();
+    const QString after = lines.back();
+    const QString expected = QStringLiteral("After:  P %1, I %2: ")
+                                 .arg(rig.drive.model().reg(0))
+                                 .arg(rig.drive.model().reg(1));
+    EXPECT_TRUE(after.startsWith(expected))
+        << after.toStdString() << " / " << expected.toStdString();
+    EXPECT_TRUE(lines[lines.size() - 2].startsWith("Before: P 1000, I 200: "));
+    const int tests = static_cast<int>(lines.size()) - 2;
+    EXPECT_LE(tests, 25);
+    EXPECT_TRUE(lines[tests - 1].startsWith(QStringLiteral("Test %1/25: ").arg(tests)));
+    EXPECT_EQ(rig.errText(),
+              QStringLiteral("The gains P %1, I %2 are on the drive, not committed to EEPROM.\n")
+                  .arg(rig.drive.model().reg(0))
+                  .arg(rig.drive.model().reg(1)));
+
+    const QString text = readText(csv);
+    EXPECT_TRUE(text.contains("sample,amperes")) << text.toStdString();
+    EXPECT_EQ(text.count('\n') - text.left(text.indexOf("sample,amperes")).count('\n'), 201);
+}
+
+TEST(CliTune, ADriveThatGoesSilentPutsTheOldGainsBack) {
+    CliRig rig;
+    rig.drive.model().setReg(0, 700);
+    rig.drive.model().setReg(1, 90);
+    rig.drive.setFault({sim::Fault::SilentFromRegister, 5});
+
+    EXPECT_EQ(rig.run({"tune", "--amps", "1"}), cli::kExitSilent);
+
+    const auto writes = writesOnWire(rig);
+    ASSERT_GE(writes.size(), 3U);
+    // Test mode ends, then the old gains go back.
+    EXPECT_EQ(writes[writes.size() - 3].reg, 2);
+    EXPECT_EQ(writes[writes.size() - 3].value, 0);
+    EXPECT_EQ(writes[writes.size() - 2].reg, 0);
+    EXPECT_EQ(writes[writes.size() - 2].value, 700);
+    EXPECT_EQ(writes.back().reg, 1);
+    EXPECT_EQ(writes.back().value, 90);
+    EXPECT_EQ(rig.drive.model().reg(0), 700);
+    EXPECT_EQ(rig.drive.model().reg(1), 90);
+    EXPECT_EQ(rig.errText(),
+              "veltrane-cli: auto-tune after 0 tests: the drive did not answer\n"
+              "veltrane-cli: the old gains (P 700, I 90) are back on the drive\n");
+}
+
+TEST(CliTune, CtrlCStopsAfterTheRunningTestAndPutsTheOldGainsBack) {
+    CliRig rig;
+    rig.interruptFlag = true;  // pressed while the first test runs
+
+    EXPECT_EQ(rig.run({"tune", "--amps", "1"}), cli::kExitMismatch);
+
+    EXPECT_EQ(rig.drive.model().stepTestsRun(), 1);
+    const auto requests = rig.requestsHex();
+    ASSERT_GE(requests.size(), 3U);
+    EXPECT_EQ(requests[requests.size() - 3], writeHex(2, 0));
+    EXPECT_EQ(requests[requests.size() - 2], writeHex(0, 1000));
+    EXPECT_EQ(requests.back(), writeHex(1, 200));
+    EXPECT_EQ(rig.errText(),
+              "veltrane-cli: interrupted after 1 tests; the old gains (P 1000, I 200) are back on "
+              "the drive\n");
+}
+
+}  // namespace
+}  // namespace veltrane::testing
