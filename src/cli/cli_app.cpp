@@ -67,11 +67,11 @@ const std::map<QString, CommandInfo>& commands() {
           {QStringLiteral("yes")},
           0}},
         {QStringLiteral("step"),
-         {QStringLiteral("step --kp N --ki N --amps A [--csv FILE] [--png FILE]"),
+         {QStringLiteral("step --kp N --ki N --amps A [--csv FILE]"),
           QStringLiteral("run the current-loop step test; overshoot, rise, settling"),
           QStringLiteral("veltrane-cli step --kp 1200 --ki 300 --amps 2 --csv step.csv"),
           {QStringLiteral("kp"), QStringLiteral("ki"), QStringLiteral("amps"),
-           QStringLiteral("csv"), QStringLiteral("png")},
+           QStringLiteral("csv")},
           0}},
         {QStringLiteral("tune"),
          {QStringLiteral("tune --amps A [--max-tests N] [--csv FILE]"),
@@ -140,9 +140,6 @@ struct Options {
     QCommandLineOption csv{QStringLiteral("csv"),
                            QStringLiteral("step, tune: the capture as CSV into FILE."),
                            QStringLiteral("FILE")};
-    QCommandLineOption png{QStringLiteral("png"),
-                           QStringLiteral("step: the response plot as PNG into FILE."),
-                           QStringLiteral("FILE")};
     QCommandLineOption maxTests{QStringLiteral("max-tests"),
                                 QStringLiteral("tune: at most N step tests, 1..100 (default 25)."),
                                 QStringLiteral("N")};
@@ -150,12 +147,12 @@ struct Options {
     void addTo(QCommandLineParser& parser) const {
         parser.addOptions({port,   demo, quiet,    trace, fast,  version, help,
                            output, json, noCommit, yes,   clear, release, interval,
-                           count,  kp,   ki,       amps,  csv,   png,     maxTests});
+                           count,  kp,   ki,       amps,  csv,   maxTests});
     }
     // The options that belong to one command, by their long name.
     std::vector<const QCommandLineOption*> commandOptions() const {
         return {&output, &json, &noCommit, &yes,  &clear, &release, &interval,
-                &count,  &kp,   &ki,       &amps, &csv,   &png,     &maxTests};
+                &count,  &kp,   &ki,       &amps, &csv,   &maxTests};
     }
 };
 
@@ -217,7 +214,7 @@ QString HelpText() {
 }
 
 int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, QIODevice& err,
-           bool errIsTerminal, const PlotPictureWriter& picture) {
+           bool errIsTerminal) {
     CliOutput output(out, err, errIsTerminal, false);
     auto usage = [&](const QString& text) {
         output.error(text + QStringLiteral(" (see veltrane-cli --help)"));
@@ -310,7 +307,7 @@ int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, 
     // step and tune: the ranges the current-loop window's boxes allow.
     parameters::StepSettings step;
     parameters::TuneOptions tune;
-    CaptureFiles files{parser.value(options.csv), parser.value(options.png)};
+    const QString csvFile = parser.value(options.csv);
     if (name == QLatin1String("step")) {
         for (const QCommandLineOption* required : {&options.kp, &options.ki, &options.amps}) {
             if (!parser.isSet(*required)) {
@@ -323,9 +320,6 @@ int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, 
         if (!ki) return usage(QStringLiteral("--ki takes a gain from 0 to 1000"));
         const auto amps = numberIn(parser.value(options.amps), 0.0, 5.0);
         if (!amps) return usage(QStringLiteral("--amps takes 0 to 5 amperes"));
-        if (!files.png.isEmpty() && !picture) {
-            return usage(QStringLiteral("--png is not available in this build"));
-        }
         step = {*kp, *ki, *amps};
     }
     if (name == QLatin1String("tune")) {
@@ -373,8 +367,8 @@ int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, 
     if (name == QLatin1String("diff")) return DiffCommand(session, fileValues);
     if (name == QLatin1String("factory-reset")) return FactoryResetCommand(session);
     if (name == QLatin1String("errors")) return ErrorsCommand(session, errorCommand);
-    if (name == QLatin1String("step")) return StepCommand(session, step, files, picture);
-    if (name == QLatin1String("tune")) return TuneCommand(session, tune, files.csv);
+    if (name == QLatin1String("step")) return StepCommand(session, step, csvFile);
+    if (name == QLatin1String("tune")) return TuneCommand(session, tune, csvFile);
     return WatchCommand(session, intervalMs, count);
 }
 

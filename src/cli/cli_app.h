@@ -4,15 +4,13 @@
 #include <QStringList>
 
 #include "cli/cli_platform.h"
-#include "cli/current_loop_commands.h"
 
 namespace veltrane::cli {
 
 // veltrane-cli as a function: arguments (without the program name), the platform, standard
-// output and standard error. Returns the exit code (exit_codes.h). picture draws step --png;
-// without it --png is refused.
+// output and standard error. Returns the exit code (exit_codes.h).
 int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, QIODevice& err,
-           bool errIsTerminal, const PlotPictureWriter& picture = {});
+           bool errIsTerminal);
 
 // The text of --help.
 QString HelpText();

@@ -44,7 +44,7 @@ bool saveCsv(CliOutput& output, const QString& path, const parameters::CaptureCo
 }  // namespace
 
 int StepCommand(Session& session, const parameters::StepSettings& settings,
-                const CaptureFiles& files, const PlotPictureWriter& picture) {
+                const QString& csvFile) {
     link::DriveLink& link = session.link();
     CliOutput& output = session.output();
     parameters::StepTestResult test;
@@ -77,15 +77,8 @@ int StepCommand(Session& session, const parameters::StepSettings& settings,
 
     const parameters::CaptureConditions with{settings.proportionalGain, settings.integralGain,
                                              settings.testValue};
-    if (!files.csv.isEmpty() && !saveCsv(output, files.csv, with, amperes, metrics)) {
+    if (!csvFile.isEmpty() && !saveCsv(output, csvFile, with, amperes, metrics)) {
         return kExitFileInvalid;
-    }
-    if (!files.png.isEmpty()) {
-        QString error;
-        if (!picture || !picture(with, amperes, files.png, error)) {
-            output.error(QStringLiteral("cannot write %1: %2").arg(files.png, error));
-            return kExitFileInvalid;
-        }
     }
     return kExitOk;
 }

@@ -73,7 +73,9 @@ TEST(CliHelp, HasAnExamplePerCommandAndTheExitCodes) {
     const QString help = rig.outText();
     for (const char* example :
          {"veltrane-cli ports", "read -o drive.txt", "write drive.txt", "diff drive.txt",
-          "factory-reset --yes", "errors --release", "watch --interval 1000 --count 10"}) {
+          "factory-reset --yes", "errors --release", "watch --interval 1000 --count 10",
+          "step --kp 1200 --ki 300 --amps 2 --csv step.csv",
+          "tune --amps 2 --max-tests 15 --csv best.csv"}) {
         EXPECT_TRUE(help.contains(example)) << example;
     }
     for (const char* code : {"2  usage", "3  port", "4  drive silent", "5  check failed",

@@ -162,12 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "--max-tests takes 1..100 tests"},
         BadArguments{
             "TuneWithKp", {"tune", "--amps", "1", "--kp", "1000"}, "--kp does not go with tune"},
-        BadArguments{"TuneWithPng",
-                     {"tune", "--amps", "1", "--png", "x.png"},
-                     "--png does not go with tune"},
-        BadArguments{"PngWithoutRenderer",
-                     {"step", "--kp", "1000", "--ki", "200", "--amps", "1", "--png", "x.png"},
-                     "--png is not available"}),
+        BadArguments{
+            "PngIsNoOption", {"tune", "--amps", "1", "--png", "x.png"}, "Unknown option 'png'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliTune, MeetsTheTargetAndLeavesTheBestGainsUncommitted) {
