@@ -1,5 +1,6 @@
 #include "cli/cli_app.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -171,8 +172,13 @@ QString buildHelp() {
                "records and live readings.\n") +
            text.mid(firstLineEnd + 1);
     text += QStringLiteral("\nCommands:\n");
+    qsizetype synopsisWidth = 0;
     for (const auto& [name, info] : commands()) {
-        text += QStringLiteral("  %1%2\n").arg(info.synopsis.leftJustified(36), info.purpose);
+        synopsisWidth = std::max(synopsisWidth, info.synopsis.size() + 2);
+    }
+    for (const auto& [name, info] : commands()) {
+        text += QStringLiteral("  %1%2\n")
+                    .arg(info.synopsis.leftJustified(synopsisWidth), info.purpose);
     }
     text += QStringLiteral("\nExamples:\n");
     for (const auto& [name, info] : commands()) text += QStringLiteral("  %1\n").arg(info.example);
