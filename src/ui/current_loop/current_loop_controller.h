@@ -9,14 +9,15 @@
 #include "ui/current_loop/box_limits.h"
 #include "ui/current_loop/current_loop_view.h"
 #include "ui/current_loop/session.h"
+#include "ui/toolkit/key_code.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::current_loop {
 
-// Character codes the boxes' key handler sees.
-inline constexpr int kKeyBackspace = 8;
-inline constexpr int kKeyEnter = 13;
-inline constexpr int kKeyPoint = 46;
+// Character codes the boxes' key handlers see.
+using ui::kKeyBackspace;
+using ui::kKeyEnter;
+using ui::kKeyPoint;
 
 inline constexpr int kProportionalBox = 0;
 inline constexpr int kIntegralBox = 1;
