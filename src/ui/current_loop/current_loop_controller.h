@@ -11,6 +11,7 @@
 #include "ui/current_loop/session.h"
 #include "ui/toolkit/key_code.h"
 #include "ui/toolkit/ui_context.h"
+#include "ui/toolkit/window_step.h"
 
 namespace veltrane::ui::current_loop {
 
@@ -67,7 +68,7 @@ public:
     CurrentLoopSession& session() { return m_session; }
 
 private:
-    enum class Step { Done, Failed, Stopped };
+    using Step = ui::Step;
 
     void runOpen();
     void runKey(int index, int key);
@@ -75,7 +76,6 @@ private:
     void runTune();
     void showCapture(const parameters::TuneTrial& trial);
     bool keepOrPutBack(const parameters::TuneResult& result);
-    static Step stepOf(parameters::StepOutcome outcome);
     Step transact(std::uint8_t function, float reg, float valueOrCount, link::PreWait preWait,
                   bool postWait);
     void failureTail();
