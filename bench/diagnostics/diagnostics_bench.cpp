@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include <QApplication>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -16,13 +15,15 @@
 #include "link/qt_serial_port.h"
 #include "link/qt_wait_host.h"
 #include "parameters/app_state.h"
+#include "support/sim_drive.h"
 #include "ui/diagnostics/error_log_window.h"
 #include "ui/diagnostics/offset_window.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using veltrane::bench::Clock;
+using veltrane::bench::NoLamp;
 constexpr int kSeconds = 10;
 constexpr double kGoal = 0.01;
 
@@ -34,11 +35,6 @@ public:
         return veltrane::link::MessageAnswer::Ok;
     }
     int shown = 0;
-};
-
-class NoLamp final : public veltrane::link::StatusLamp {
-public:
-    void show(const QString&) override {}
 };
 
 double cpuSeconds() {
@@ -54,14 +50,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    QProcess sim;
-    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sim.start(QStringLiteral(VELTRANE_SIM_PROGRAM), {});
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
-        std::printf("veltrane-sim did not start: %s\n", qPrintable(sim.errorString()));
-        return 1;
-    }
-    const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    veltrane::bench::SimulatedDrive sim;
+    if (!sim.start("")) return 1;
+    const QString device = sim.device();
 
     veltrane::parameters::AppState state;
     veltrane::link::QtSerialPort port([device](int) { return device; });
@@ -102,7 +93,6 @@ int main(int argc, char** argv) {
     offset.timer(veltrane::ui::diagnostics::OffsetTimer::Timer1)->stop();
     errorLog.timer1()->stop();
     port.close();
-    sim.terminate();
-    sim.waitForFinished(3000);
+    sim.stop(3000);
     return 0;
 }

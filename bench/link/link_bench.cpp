@@ -15,41 +15,25 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include "link/codec.h"
 #include "link/crc.h"
 #include "link/drive_link.h"
 #include "link/qt_serial_port.h"
 #include "link/qt_wait_host.h"
+#include "support/sim_drive.h"
 
 namespace {
 
 using namespace veltrane;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::CountingMessages;
+using bench::msSince;
+using bench::NoLamp;
 
 // The registers of the stored parameter set, in the order the tool reads them.
 constexpr int kStoredRegisters[] = {0, 1, 31, 32, 64, 65, 68, 69, 72, 73, 78, 79, 80, 153, 255, 33};
 constexpr int kRuns = 3;
-
-class CountingMessages final : public link::MessageService {
-public:
-    link::MessageAnswer show(const link::Message& message) override {
-        std::printf("  message: %s (%s)\n", qPrintable(message.text), qPrintable(message.title));
-        ++shown;
-        return link::MessageAnswer::Ok;
-    }
-    int shown = 0;
-};
-
-class NoLamp final : public link::StatusLamp {
-public:
-    void show(const QString&) override {}
-};
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 double cpuSeconds() {
     rusage usage{};
@@ -69,14 +53,9 @@ bool timingFidelity() {
     std::printf(
         "(a) Timing fidelity: 16 stored registers, one read-with-retry each (12 attempts),\n"
         "    simulated drive on a pseudo-terminal, QtSerialPort + QtWaitHost, BaudKilo 38\n");
-    QProcess sim;
-    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sim.start(QStringLiteral(VELTRANE_SIM_PROGRAM), {});
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
-        std::printf("    veltrane-sim did not start: %s\n", qPrintable(sim.errorString()));
-        return false;
-    }
-    const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    bench::SimulatedDrive sim;
+    if (!sim.start("    ")) return false;
+    const QString device = sim.device();
     std::printf("    drive on %s\n", qPrintable(device));
 
     link::LinkState state;
@@ -148,8 +127,7 @@ bool timingFidelity() {
     if (messages.shown > 0) std::printf("    %d messages shown\n", messages.shown);
 
     port.close();
-    sim.terminate();
-    sim.waitForFinished(5000);
+    sim.stop(5000);
     return allDone;
 }
 

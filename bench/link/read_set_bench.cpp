@@ -12,47 +12,31 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include "link/drive_link.h"
 #include "link/qt_serial_port.h"
 #include "link/qt_wait_host.h"
 #include "parameters/app_state.h"
 #include "parameters/parameter_commands.h"
+#include "support/sim_drive.h"
 
 namespace {
 
 using namespace veltrane;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::CountingMessages;
+using bench::msSince;
+using bench::NoLamp;
 
 constexpr int kRuns = 5;
 constexpr int kRegisters = 16;
 // The simulated drive answers 1.5 ms after a request's last byte (DriveModel::kReactionUs).
 constexpr double kReactionMs = 1.5;
 
-class CountingMessages final : public link::MessageService {
-public:
-    link::MessageAnswer show(const link::Message& message) override {
-        std::printf("  message: %s (%s)\n", qPrintable(message.text), qPrintable(message.title));
-        ++shown;
-        return link::MessageAnswer::Ok;
-    }
-    int shown = 0;
-};
-
-class NoLamp final : public link::StatusLamp {
-public:
-    void show(const QString&) override {}
-};
-
 class NoPointer final : public link::BusyPointer {
 public:
     void setBusy(bool) override {}
 };
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -67,14 +51,9 @@ int main(int argc, char** argv) {
         "Reading the 16-parameter set (ReadAllParameters) from veltrane-sim on a pseudo-terminal,\n"
         "QtSerialPort + QtWaitHost, 38400 baud, BaudKilo 38; %d runs each, alternating\n",
         kRuns);
-    QProcess sim;
-    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sim.start(QStringLiteral(VELTRANE_SIM_PROGRAM), {});
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
-        std::printf("  veltrane-sim did not start: %s\n", qPrintable(sim.errorString()));
-        return 1;
-    }
-    const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    bench::SimulatedDrive sim;
+    if (!sim.start("  ")) return 1;
+    const QString device = sim.device();
     std::printf("  drive on %s\n", qPrintable(device));
 
     parameters::AppState state;
@@ -140,7 +119,6 @@ int main(int argc, char** argv) {
     if (messages.shown > 0) std::printf("  %d messages shown\n", messages.shown);
 
     port.close();
-    sim.terminate();
-    sim.waitForFinished(5000);
+    sim.stop(5000);
     return allRead ? 0 : 1;
 }

@@ -12,36 +12,24 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include "link/drive_link.h"
 #include "link/qt_serial_port.h"
 #include "link/qt_wait_host.h"
 #include "parameters/app_state.h"
+#include "support/sim_drive.h"
 #include "ui/property/property_controller.h"
 
 namespace {
 
 using namespace veltrane;
 using namespace veltrane::ui::property;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::CountingMessages;
+using bench::msSince;
+using bench::NoLamp;
 
 constexpr int kRuns = 5;
-
-class CountingMessages final : public link::MessageService {
-public:
-    link::MessageAnswer show(const link::Message& message) override {
-        std::printf("  message: %s (%s)\n", qPrintable(message.text), qPrintable(message.title));
-        ++shown;
-        return link::MessageAnswer::Ok;
-    }
-    int shown = 0;
-};
-
-class NoLamp final : public link::StatusLamp {
-public:
-    void show(const QString&) override {}
-};
 
 // The window's controls as plain values; nothing is drawn.
 class PlainView final : public PropertyView {
@@ -103,10 +91,6 @@ private:
     int m_byte = 0;
 };
 
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,14 +99,9 @@ int main(int argc, char** argv) {
         "Property window load: 17 one-register reads (12 attempts, post-wait) and the write-backs\n"
         "that filling the controls causes, simulated drive on a pseudo-terminal, QtSerialPort +\n"
         "QtWaitHost, BaudKilo 38\n");
-    QProcess sim;
-    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sim.start(QStringLiteral(VELTRANE_SIM_PROGRAM), {});
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
-        std::printf("    veltrane-sim did not start: %s\n", qPrintable(sim.errorString()));
-        return 1;
-    }
-    const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    bench::SimulatedDrive sim;
+    if (!sim.start("    ")) return 1;
+    const QString device = sim.device();
     std::printf("    drive on %s\n", qPrintable(device));
 
     parameters::AppState state;
@@ -179,7 +158,6 @@ int main(int argc, char** argv) {
                 allDone ? "" : "  [A LOAD FAILED]");
     if (messages.shown > 0) std::printf("    %d messages shown\n", messages.shown);
     port.close();
-    sim.terminate();
-    sim.waitForFinished(3000);
+    sim.stop(3000);
     return 0;
 }

@@ -87,6 +87,10 @@ link::TxResult CommitEeprom(link::DriveLink& link) {
 
 link::TxResult CommitFactoryEepromStep(link::DriveLink& link) {
     link.progress().report(QStringLiteral("Committing to EEPROM"));
+    return link.run(FactoryCommitTransaction());
+}
+
+link::Transaction FactoryCommitTransaction() {
     link::Transaction commit;
     commit.function = link::kWriteRegister;
     commit.reg = reg::kEepromCommit;
@@ -94,7 +98,7 @@ link::TxResult CommitFactoryEepromStep(link::DriveLink& link) {
     commit.attempts = kCommitAttempts;
     commit.extraPreWaitMs = kCommitReplyDelayMs;
     commit.afterReceiveMs = kCommitSettleMs;
-    return link.run(commit);
+    return commit;
 }
 
 }  // namespace veltrane::parameters

@@ -70,4 +70,7 @@ link::TxResult CommitEeprom(link::DriveLink& link);
 // waits another half second.
 link::TxResult CommitFactoryEepromStep(link::DriveLink& link);
 
+// That commit's transaction alone, for callers that report nothing while it runs.
+link::Transaction FactoryCommitTransaction();
+
 }  // namespace veltrane::parameters

@@ -11,22 +11,7 @@ constexpr int kAttempts = 12;
 
 StepOutcome transact(link::DriveLink& link, std::uint8_t function, float reg, float valueOrCount,
                      link::PreWait preWait, bool postWait) {
-    link::Transaction tx;
-    tx.function = function;
-    tx.reg = reg;
-    tx.valueOrCount = valueOrCount;
-    tx.attempts = kAttempts;
-    tx.preWait = preWait;
-    tx.postWait = postWait;
-    switch (link.run(tx)) {
-        case link::TxResult::Done:
-            return StepOutcome::Done;
-        case link::TxResult::GaveUp:
-            return StepOutcome::GaveUp;
-        case link::TxResult::Refused:
-            return StepOutcome::Refused;
-    }
-    return StepOutcome::Refused;
+    return parameters::transact(link, function, reg, valueOrCount, kAttempts, preWait, postWait);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "link/drive_link.h"
+#include "parameters/transact.h"
 
 namespace veltrane::parameters {
 
@@ -23,12 +24,6 @@ struct StepSettingsSource {
     std::function<float()> proportionalGain;
     std::function<float()> integralGain;
     std::function<float()> testValue;
-};
-
-enum class StepOutcome {
-    Done,     // every transaction answered
-    GaveUp,   // a transaction failed 12 times; the caller shows its failure message
-    Refused,  // started from inside another transaction's wait; nothing more was sent
 };
 
 // The steps of the test, in the order they go out.

@@ -12,6 +12,7 @@
 #include "link/bytes.h"
 #include "support/frames.h"
 #include "support/rig.h"
+#include "support/traffic.h"
 #include "ui/config_table/config_table_controller.h"
 #include "ui/config_table/sqlite_config_store.h"
 
@@ -88,20 +89,9 @@ struct Harness {
     }
     // When each request's last byte crossed the line, in microseconds.
     std::vector<std::uint64_t> requestTimesUs() const {
-        std::vector<std::uint64_t> out;
-        for (const auto& record : rig.drive.traffic()) {
-            if (record.fromTool) out.push_back(record.timeUs);
-        }
-        return out;
+        return veltrane::testing::requestTimesUs(rig.drive);
     }
-    bool strictlyAlternating() const {
-        bool expectRequest = true;
-        for (const auto& record : rig.drive.traffic()) {
-            if (record.fromTool != expectRequest) return false;
-            expectRequest = !expectRequest;
-        }
-        return expectRequest;
-    }
+    bool strictlyAlternating() const { return veltrane::testing::strictlyAlternating(rig.drive); }
 
     QTemporaryDir dir;
     testing::Rig rig;

@@ -8,6 +8,7 @@
 #include "fake_view.h"
 #include "link/bytes.h"
 #include "support/rig.h"
+#include "support/traffic.h"
 #include "ui/current_loop/current_loop_controller.h"
 
 namespace veltrane::ui::current_loop {
@@ -37,11 +38,7 @@ struct Harness {
     }
     // When each request's last byte crossed the line, in microseconds.
     std::vector<std::uint64_t> requestTimesUs() const {
-        std::vector<std::uint64_t> out;
-        for (const auto& record : rig.drive.traffic()) {
-            if (record.fromTool) out.push_back(record.timeUs);
-        }
-        return out;
+        return veltrane::testing::requestTimesUs(rig.drive);
     }
     // Milliseconds from one request to the next.
     std::vector<std::uint64_t> requestGapsMs() const {
@@ -52,14 +49,7 @@ struct Harness {
         return gaps;
     }
     // Every request is answered before the next one goes out.
-    bool strictlyAlternating() const {
-        bool expectRequest = true;
-        for (const auto& record : rig.drive.traffic()) {
-            if (record.fromTool != expectRequest) return false;
-            expectRequest = !expectRequest;
-        }
-        return expectRequest;
-    }
+    bool strictlyAlternating() const { return veltrane::testing::strictlyAlternating(rig.drive); }
 
     veltrane::testing::Rig rig;
     FakeView view;

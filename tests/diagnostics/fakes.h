@@ -10,6 +10,7 @@
 #include "link/bytes.h"
 #include "link/virtual_clock.h"
 #include "support/rig.h"
+#include "support/traffic.h"
 #include "ui/diagnostics/error_log_controller.h"
 #include "ui/diagnostics/offset_controller.h"
 
@@ -107,21 +108,10 @@ struct Wire {
         return out;
     }
     std::vector<std::uint64_t> requestTimesUs() const {
-        std::vector<std::uint64_t> out;
-        for (const auto& record : drive.traffic()) {
-            if (record.fromTool) out.push_back(record.timeUs);
-        }
-        return out;
+        return veltrane::testing::requestTimesUs(drive);
     }
     // Every request is answered before the next one goes out.
-    bool strictlyAlternating() const {
-        bool expectRequest = true;
-        for (const auto& record : drive.traffic()) {
-            if (record.fromTool != expectRequest) return false;
-            expectRequest = !expectRequest;
-        }
-        return expectRequest;
-    }
+    bool strictlyAlternating() const { return veltrane::testing::strictlyAlternating(drive); }
 };
 
 }  // namespace veltrane::ui::diagnostics::test

@@ -7,6 +7,7 @@
 #include "link/bytes.h"
 #include "support/frames.h"
 #include "support/rig.h"
+#include "support/traffic.h"
 #include "ui/property/property_controller.h"
 
 namespace veltrane::ui::property::test {
@@ -46,14 +47,7 @@ struct Harness {
         return out;
     }
     // Every request was answered before the next one went out.
-    bool strictlyAlternating() const {
-        bool expectRequest = true;
-        for (const auto& record : rig.drive.traffic()) {
-            if (record.fromTool != expectRequest) return false;
-            expectRequest = !expectRequest;
-        }
-        return expectRequest;
-    }
+    bool strictlyAlternating() const { return veltrane::testing::strictlyAlternating(rig.drive); }
     // Replies still in flight join the traffic when it is looked at: settle them first.
     void forgetTraffic() {
         rig.drive.traffic();

@@ -8,6 +8,7 @@
 
 #include "link/codec.h"
 #include "parameters/config_file_format.h"
+#include "parameters/parameter_transfer.h"
 #include "parameters/register_map.h"
 
 namespace veltrane::ui::config_table {
@@ -21,13 +22,8 @@ using link::MessageIcon;
 
 constexpr std::uint8_t kDevice = link::kDeviceAddress;
 constexpr int kReadAttempts = 12;
-constexpr int kCommitAttempts = 12;
 // The drive needs a moment between two writes of a whole set.
 constexpr std::int32_t kPauseBetweenWritesMs = 50;
-// The drive stores the set in EEPROM before it answers the commit, so the reply is looked
-// for a second later and the next step waits another half second.
-constexpr std::uint32_t kCommitReplyDelayMs = 1000;
-constexpr std::uint32_t kCommitSettleMs = 500;
 // Fifteen lines of a name and a number fit in far less; a wrongly chosen huge file is not
 // read whole.
 constexpr qint64 kMostBytesRead = 1 << 20;
@@ -310,14 +306,8 @@ ConfigTableController::Outcome ConfigTableController::writeRows(bool defaults) {
 }
 
 ConfigTableController::Outcome ConfigTableController::commitEeprom() {
-    link::Transaction commit;
-    commit.function = link::kWriteRegister;
-    commit.reg = parameters::reg::kEepromCommit;
-    commit.valueOrCount = 1.0F;
-    commit.attempts = kCommitAttempts;
-    commit.extraPreWaitMs = kCommitReplyDelayMs;
-    commit.afterReceiveMs = kCommitSettleMs;
-    switch (m_ctx.link.run(commit)) {
+    // The factory commit's waits, without a progress report.
+    switch (m_ctx.link.run(parameters::FactoryCommitTransaction())) {
         case link::TxResult::Done:
             return Outcome::Done;
         case link::TxResult::Refused:

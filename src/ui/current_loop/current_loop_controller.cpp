@@ -379,41 +379,11 @@ void CurrentLoopController::showCapture(const parameters::TuneTrial& trial) {
 
 // --- Pieces -------------------------------------------------------------------------------
 
-CurrentLoopController::Step CurrentLoopController::stepOf(parameters::StepOutcome outcome) {
-    switch (outcome) {
-        case parameters::StepOutcome::Done:
-            return Step::Done;
-        case parameters::StepOutcome::GaveUp:
-            return Step::Failed;
-        case parameters::StepOutcome::Refused:
-            // Only a call from inside another transaction's wait is refused, and the entry
-            // points hold those back; should one slip through, the sequence ends quietly.
-            return Step::Stopped;
-    }
-    return Step::Stopped;
-}
-
 CurrentLoopController::Step CurrentLoopController::transact(std::uint8_t function, float reg,
                                                             float valueOrCount,
                                                             link::PreWait preWait, bool postWait) {
-    link::Transaction tx;
-    tx.function = function;
-    tx.reg = reg;
-    tx.valueOrCount = valueOrCount;
-    tx.attempts = kAttempts;
-    tx.preWait = preWait;
-    tx.postWait = postWait;
-    switch (m_ctx.link.run(tx)) {
-        case link::TxResult::Done:
-            return Step::Done;
-        case link::TxResult::GaveUp:
-            return Step::Failed;
-        case link::TxResult::Refused:
-            // Only a call from inside another transaction's wait is refused, and the entry
-            // points hold those back; should one slip through, the sequence ends quietly.
-            return Step::Stopped;
-    }
-    return Step::Stopped;
+    return stepOf(parameters::transact(m_ctx.link, function, reg, valueOrCount, kAttempts, preWait,
+                                       postWait));
 }
 
 void CurrentLoopController::failureTail() {

@@ -9,14 +9,16 @@
 #include "ui/current_loop/box_limits.h"
 #include "ui/current_loop/current_loop_view.h"
 #include "ui/current_loop/session.h"
+#include "ui/toolkit/key_code.h"
 #include "ui/toolkit/ui_context.h"
+#include "ui/toolkit/window_step.h"
 
 namespace veltrane::ui::current_loop {
 
-// Character codes the boxes' key handler sees.
-inline constexpr int kKeyBackspace = 8;
-inline constexpr int kKeyEnter = 13;
-inline constexpr int kKeyPoint = 46;
+// Character codes the boxes' key handlers see.
+using ui::kKeyBackspace;
+using ui::kKeyEnter;
+using ui::kKeyPoint;
 
 inline constexpr int kProportionalBox = 0;
 inline constexpr int kIntegralBox = 1;
@@ -66,7 +68,7 @@ public:
     CurrentLoopSession& session() { return m_session; }
 
 private:
-    enum class Step { Done, Failed, Stopped };
+    using Step = ui::Step;
 
     void runOpen();
     void runKey(int index, int key);
@@ -74,7 +76,6 @@ private:
     void runTune();
     void showCapture(const parameters::TuneTrial& trial);
     bool keepOrPutBack(const parameters::TuneResult& result);
-    static Step stepOf(parameters::StepOutcome outcome);
     Step transact(std::uint8_t function, float reg, float valueOrCount, link::PreWait preWait,
                   bool postWait);
     void failureTail();

@@ -20,6 +20,7 @@
 
 #include "ui/current_loop/capture_export.h"
 #include "ui/current_loop/plot_picture.h"
+#include "ui/toolkit/key_code.h"
 #include "ui/toolkit/twips.h"
 
 namespace veltrane::ui::current_loop {
@@ -60,24 +61,6 @@ const QString kCsvFilter = QStringLiteral("CSV files (*.csv)");
 const QString kPngFilter = QStringLiteral("PNG images (*.png)");
 
 }  // namespace
-
-int keyCharacterCode(int key, const QString& text) {
-    switch (key) {
-        case Qt::Key_Backspace:
-            return kKeyBackspace;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return kKeyEnter;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Delete:
-            return -1;
-        default:
-            break;
-    }
-    if (text.isEmpty()) return -1;
-    return text.at(0).unicode();
-}
 
 CurrentLoopWindow::CurrentLoopWindow(veltrane::ui::UiContext& ctx, QWidget* parent)
     : CurrentLoopWindow(ctx, programSession(), parent) {}

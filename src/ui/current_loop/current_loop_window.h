@@ -87,9 +87,4 @@ private:
     bool m_closing = false;
 };
 
-// The character code a key press gives a box, as the key handler sees it: Backspace 8,
-// Enter 13, a typed character its code; -1 for keys that type nothing (arrows, Delete, Tab,
-// function keys), which go to the box without passing the handler.
-int keyCharacterCode(int key, const QString& text);
-
 }  // namespace veltrane::ui::current_loop

@@ -3,13 +3,14 @@
 #include <array>
 
 #include "ui/property/window_shared.h"
+#include "ui/toolkit/key_code.h"
 
 namespace veltrane::ui::property {
 
 // Character codes the boxes' key handlers see.
-inline constexpr int kKeyBackspace = 8;
-inline constexpr int kKeyEnter = 13;
-inline constexpr int kKeyPoint = 46;
+using ui::kKeyBackspace;
+using ui::kKeyEnter;
+using ui::kKeyPoint;
 
 // The key filter of every number box of the window: Backspace, '.', the digits and Enter
 // pass, every other key is dropped.

@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include "ui/toolkit/key_code.h"
 #include "ui/toolkit/twips.h"
 
 namespace veltrane::ui::property {
@@ -49,25 +50,6 @@ QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top, in
     auto* label = new QLabel(caption, parent);
     label->setGeometry(place(left, top, width, height));
     return label;
-}
-
-// The character code a key gives a box: Backspace 8, Enter 13, a typed character its code;
-// -1 for keys that type nothing (arrows, Delete, Tab), which go to the box unfiltered.
-int keyCode(const QKeyEvent* key) {
-    switch (key->key()) {
-        case Qt::Key_Backspace:
-            return kKeyBackspace;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return kKeyEnter;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Delete:
-            return -1;
-        default:
-            break;
-    }
-    return key->text().isEmpty() ? -1 : key->text().at(0).unicode();
 }
 
 // Focus that moves inside the window (a click, Tab, the arrow keys), not the window losing
@@ -328,7 +310,7 @@ bool Form3::eventFilter(QObject* watched, QEvent* event) {
             const auto* press = static_cast<QKeyEvent*>(event);
             // The boxes take digits, '.' and Backspace only; a paste would bring in anything.
             if (press->matches(QKeySequence::Paste)) return true;
-            const int code = keyCode(press);
+            const int code = keyCharacterCode(press->key(), press->text());
             if (code < 0) return false;
             bool drop = false;
             boxKey(id, code, drop);

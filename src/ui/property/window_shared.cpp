@@ -6,23 +6,8 @@ namespace veltrane::ui::property {
 
 Step WindowShared::transact(std::uint8_t function, std::uint16_t reg, float value, int attempts,
                             bool postWait) {
-    link::Transaction tx;
-    tx.function = function;
-    tx.reg = reg;
-    tx.valueOrCount = value;
-    tx.attempts = attempts;
-    tx.postWait = postWait;
-    switch (ctx.link.run(tx)) {
-        case link::TxResult::Done:
-            return Step::Done;
-        case link::TxResult::GaveUp:
-            return Step::Failed;
-        case link::TxResult::Refused:
-            // Entry points hold back what arrives inside a wait; should one slip through,
-            // its handling ends quietly rather than interleave on the line.
-            return Step::Stopped;
-    }
-    return Step::Stopped;
+    return stepOf(parameters::transact(ctx.link, function, reg, value, attempts,
+                                       link::PreWait::Normal, postWait));
 }
 
 Step WindowShared::read(std::uint16_t reg, std::uint16_t& value) {

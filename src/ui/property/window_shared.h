@@ -10,6 +10,7 @@
 #include "ui/property/property_session.h"
 #include "ui/property/property_view.h"
 #include "ui/toolkit/ui_context.h"
+#include "ui/toolkit/window_step.h"
 
 namespace veltrane::ui::property {
 
@@ -19,7 +20,7 @@ inline const QString kCheckConnection = QStringLiteral("Please check connection 
 inline const QString kPromptTitle = QStringLiteral("Prompt!");
 inline const QString kAppTitle = QStringLiteral("QZ318RL");
 
-enum class Step { Done, Failed, Stopped };
+using ui::Step;
 
 // What the property window's controllers share: the context, the view, the session and the
 // window's own state, with the transaction and failure pieces they all use.

@@ -1,0 +1,67 @@
+// Shared pieces of the benchmarks that run against veltrane-sim on a pseudo-terminal: the drive
+// process, a message service that prints and counts, a lamp that shows nothing, and a stopwatch.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+
+#include <QProcess>
+#include <QString>
+
+#include "link/services.h"
+
+namespace veltrane::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Prints every message with its title and counts them; answers Ok.
+class CountingMessages final : public link::MessageService {
+public:
+    link::MessageAnswer show(const link::Message& message) override {
+        std::printf("  message: %s (%s)\n", qPrintable(message.text), qPrintable(message.title));
+        ++shown;
+        return link::MessageAnswer::Ok;
+    }
+    int shown = 0;
+};
+
+class NoLamp final : public link::StatusLamp {
+public:
+    void show(const QString&) override {}
+};
+
+// veltrane-sim as a child process. The simulated drive opens a pseudo-terminal and names its
+// device on the first line it prints.
+class SimulatedDrive {
+public:
+    // Starts the drive and reads its device name; on failure prints why, after `indent`.
+    bool start(const char* indent) {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(VELTRANE_SIM_PROGRAM), {});
+        if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000)) {
+            std::printf("%sveltrane-sim did not start: %s\n", indent,
+                        qPrintable(m_process.errorString()));
+            return false;
+        }
+        m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+        return true;
+    }
+
+    const QString& device() const { return m_device; }
+
+    // Asks the drive to end and waits for it at most `waitMs`.
+    void stop(int waitMs) {
+        m_process.terminate();
+        m_process.waitForFinished(waitMs);
+    }
+
+private:
+    QProcess m_process;
+    QString m_device;
+};
+
+}  // namespace veltrane::bench

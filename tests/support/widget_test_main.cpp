@@ -1,0 +1,22 @@
+// The main of the test binaries that make windows: an application object, under the offscreen
+// platform unless another is named, since windows are made but never put on a screen. Built
+// twice: once plain, once with the faces the program maps the design's fonts to, for the
+// suites that measure what the windows show.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#ifdef VELTRANE_TEST_DESIGN_FONTS
+#include "ui/toolkit/design_fonts.h"
+#endif
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+#ifdef VELTRANE_TEST_DESIGN_FONTS
+    veltrane::ui::installDesignFonts();
+#endif
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
