@@ -136,22 +136,8 @@ void DriveLink::ReceiveReply(std::uint8_t address, std::uint8_t function) {
     }
     const int expected = m_state.ExpectedReplyLength;
     for (;;) {
-        if (!m_port.isOpen()) {
-            m_state.LinkFaultCount = kTimedOut;
-            if (m_trace) m_trace->noReply(m_host.microsecondCount(), "port closed");
-            return;
-        }
-        const int waiting = m_port.bytesWaiting();
-        if (waiting > expected) {
-            // Surplus: nothing is read; the next request discards it.
-            ++m_state.LinkFaultCount;
-            if (m_trace) {
-                m_trace->noReply(m_host.microsecondCount(),
-                                 "surplus, " + std::to_string(waiting) + " bytes waiting for " +
-                                     std::to_string(expected) + ", not read");
-            }
-            return;
-        }
+        int waiting = 0;
+        if (!lineHoldsReplyOrLess(expected, waiting)) return;
         if (waiting < expected) {
             if (m_state.LinkFaultCount > 10) {
                 ++m_state.LinkFaultCount;  // time-out
@@ -172,6 +158,26 @@ void DriveLink::ReceiveReply(std::uint8_t address, std::uint8_t function) {
         judgeReply(address, function, takenUs);
         return;
     }
+}
+
+bool DriveLink::lineHoldsReplyOrLess(int expected, int& waiting) {
+    if (!m_port.isOpen()) {
+        m_state.LinkFaultCount = kTimedOut;
+        if (m_trace) m_trace->noReply(m_host.microsecondCount(), "port closed");
+        return false;
+    }
+    waiting = m_port.bytesWaiting();
+    if (waiting > expected) {
+        // Surplus: nothing is read; the next request discards it.
+        ++m_state.LinkFaultCount;
+        if (m_trace) {
+            m_trace->noReply(m_host.microsecondCount(),
+                             "surplus, " + std::to_string(waiting) + " bytes waiting for " +
+                                 std::to_string(expected) + ", not read");
+        }
+        return false;
+    }
+    return true;
 }
 
 void DriveLink::judgeReply(std::uint8_t address, std::uint8_t function, std::uint64_t takenUs) {
@@ -206,21 +212,8 @@ void DriveLink::receiveFast(std::uint8_t address, std::uint8_t function) {
         m_host.microsecondCount() +
         std::uint64_t{1000} * static_cast<std::uint64_t>(fastReplyTimeoutMs());
     for (;;) {
-        if (!m_port.isOpen()) {
-            m_state.LinkFaultCount = kTimedOut;
-            if (m_trace) m_trace->noReply(m_host.microsecondCount(), "port closed");
-            return;
-        }
-        const int waiting = m_port.bytesWaiting();
-        if (waiting > expected) {
-            ++m_state.LinkFaultCount;
-            if (m_trace) {
-                m_trace->noReply(m_host.microsecondCount(),
-                                 "surplus, " + std::to_string(waiting) + " bytes waiting for " +
-                                     std::to_string(expected) + ", not read");
-            }
-            return;
-        }
+        int waiting = 0;
+        if (!lineHoldsReplyOrLess(expected, waiting)) return;
         if (waiting == expected) {
             m_state.ReplyBuffer = m_port.readAll();
             judgeReply(address, function, m_host.microsecondCount());

@@ -150,6 +150,9 @@ private:
     void postIdleActions();
     void runIdleActions();
     void receiveFast(std::uint8_t address, std::uint8_t function);
+    // False, with the fault counted, when the port has closed or holds more than a reply;
+    // otherwise waiting is the count of bytes in.
+    bool lineHoldsReplyOrLess(int expected, int& waiting);
     void judgeReply(std::uint8_t address, std::uint8_t function, std::uint64_t takenUs);
     void preWait(PreWait kind);
     void postWait();
