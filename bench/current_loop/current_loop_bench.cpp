@@ -8,15 +8,15 @@
 
 #include <QGuiApplication>
 
+#include "plot/picture_box.h"
+#include "plot/response_plot.h"
 #include "sim/step_response.h"
-#include "ui/current_loop/picture_box.h"
-#include "ui/current_loop/response_plot.h"
 
 namespace {
 
-using veltrane::ui::current_loop::kLeftButton;
-using veltrane::ui::current_loop::PictureBox;
-using veltrane::ui::current_loop::ResponsePlot;
+using veltrane::plot::kLeftButton;
+using veltrane::plot::PictureBox;
+using veltrane::plot::ResponsePlot;
 
 constexpr int kTicks = 2000;
 constexpr double kGoalMs = 1.0;

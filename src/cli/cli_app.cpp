@@ -68,17 +68,19 @@ const std::map<QString, CommandInfo>& commands() {
           {QStringLiteral("yes")},
           0}},
         {QStringLiteral("step"),
-         {QStringLiteral("step --kp N --ki N --amps A [--csv FILE]"),
+         {QStringLiteral("step --kp N --ki N --amps A [--csv FILE] [--png FILE]"),
           QStringLiteral("run the current-loop step test; overshoot, rise, settling"),
-          QStringLiteral("veltrane-cli step --kp 1200 --ki 300 --amps 2 --csv step.csv"),
+          QStringLiteral("veltrane-cli step --kp 1200 --ki 300 --amps 2 --csv step.csv --png "
+                         "step.png"),
           {QStringLiteral("kp"), QStringLiteral("ki"), QStringLiteral("amps"),
-           QStringLiteral("csv")},
+           QStringLiteral("csv"), QStringLiteral("png")},
           0}},
         {QStringLiteral("tune"),
-         {QStringLiteral("tune --amps A [--max-tests N] [--csv FILE]"),
+         {QStringLiteral("tune --amps A [--max-tests N] [--csv FILE] [--png FILE]"),
           QStringLiteral("auto-tune the current-loop gains (left on the drive, not committed)"),
           QStringLiteral("veltrane-cli tune --amps 2 --max-tests 15 --csv best.csv"),
-          {QStringLiteral("amps"), QStringLiteral("max-tests"), QStringLiteral("csv")},
+          {QStringLiteral("amps"), QStringLiteral("max-tests"), QStringLiteral("csv"),
+           QStringLiteral("png")},
           0}},
         {QStringLiteral("errors"),
          {QStringLiteral("errors [--clear | --release]"),
@@ -141,6 +143,9 @@ struct Options {
     QCommandLineOption csv{QStringLiteral("csv"),
                            QStringLiteral("step, tune: the capture as CSV into FILE."),
                            QStringLiteral("FILE")};
+    QCommandLineOption png{QStringLiteral("png"),
+                           QStringLiteral("step, tune: the plot of the capture as PNG into FILE."),
+                           QStringLiteral("FILE")};
     QCommandLineOption maxTests{QStringLiteral("max-tests"),
                                 QStringLiteral("tune: at most N step tests, 1..100 (default 25)."),
                                 QStringLiteral("N")};
@@ -148,12 +153,12 @@ struct Options {
     void addTo(QCommandLineParser& parser) const {
         parser.addOptions({port,   demo, quiet,    trace, fast,  version, help,
                            output, json, noCommit, yes,   clear, release, interval,
-                           count,  kp,   ki,       amps,  csv,   maxTests});
+                           count,  kp,   ki,       amps,  csv,   png,     maxTests});
     }
     // The options that belong to one command, by their long name.
     std::vector<const QCommandLineOption*> commandOptions() const {
         return {&output, &json, &noCommit, &yes,  &clear, &release, &interval,
-                &count,  &kp,   &ki,       &amps, &csv,   &maxTests};
+                &count,  &kp,   &ki,       &amps, &csv,   &png,     &maxTests};
     }
 };
 
@@ -313,7 +318,7 @@ int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, 
     // step and tune: the ranges the current-loop window's boxes allow.
     parameters::StepSettings step;
     parameters::TuneOptions tune;
-    const QString csvFile = parser.value(options.csv);
+    const CaptureExports exports{parser.value(options.csv), parser.value(options.png)};
     if (name == QLatin1String("step")) {
         for (const QCommandLineOption* required : {&options.kp, &options.ki, &options.amps}) {
             if (!parser.isSet(*required)) {
@@ -373,8 +378,8 @@ int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, 
     if (name == QLatin1String("diff")) return DiffCommand(session, fileValues);
     if (name == QLatin1String("factory-reset")) return FactoryResetCommand(session);
     if (name == QLatin1String("errors")) return ErrorsCommand(session, errorCommand);
-    if (name == QLatin1String("step")) return StepCommand(session, step, csvFile);
-    if (name == QLatin1String("tune")) return TuneCommand(session, tune, csvFile);
+    if (name == QLatin1String("step")) return StepCommand(session, step, exports);
+    if (name == QLatin1String("tune")) return TuneCommand(session, tune, exports);
     return WatchCommand(session, intervalMs, count);
 }
 

@@ -1,8 +1,12 @@
 #include "cli/current_loop_commands.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include "parameters/drive_diagnostics.h"
 #include "parameters/register_map.h"
 #include "parameters/step_metrics.h"
+#include "plot/picture_box.h"
 
 namespace veltrane::cli {
 
@@ -36,15 +40,32 @@ QString gainsText(float proportional, float integral) {
     return QStringLiteral("P %1, I %2").arg(number(proportional), number(integral));
 }
 
-bool saveCsv(CliOutput& output, const QString& path, const parameters::CaptureConditions& with,
-             std::span<const float> amperes, const parameters::StepMetrics& metrics) {
-    return SaveFile(output, path, parameters::captureCsv(with, amperes, metrics).toUtf8());
+// The exports asked for, as the window saves them: false when one could not be written (the
+// message is out).
+bool saveExports(CliOutput& output, const CaptureExports& exports,
+                 std::span<const std::int16_t> capture, const parameters::CaptureConditions& with,
+                 const parameters::StepMetrics& metrics) {
+    if (!exports.csvFile.isEmpty()) {
+        const std::vector<float> amperes = parameters::captureAmperes(capture);
+        if (!SaveFile(output, exports.csvFile,
+                      parameters::captureCsv(with, amperes, metrics).toUtf8())) {
+            return false;
+        }
+    }
+    if (!exports.pngFile.isEmpty()) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        plot::capturePicture(capture, with.TestValue).save(&buffer, "PNG");
+        if (!SaveFile(output, exports.pngFile, bytes)) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 int StepCommand(Session& session, const parameters::StepSettings& settings,
-                const QString& csvFile) {
+                const CaptureExports& exports) {
     link::DriveLink& link = session.link();
     CliOutput& output = session.output();
     parameters::StepTestResult test;
@@ -77,13 +98,11 @@ int StepCommand(Session& session, const parameters::StepSettings& settings,
 
     const parameters::CaptureConditions with{settings.proportionalGain, settings.integralGain,
                                              settings.testValue};
-    if (!csvFile.isEmpty() && !saveCsv(output, csvFile, with, amperes, metrics)) {
-        return kExitFileInvalid;
-    }
-    return kExitOk;
+    return saveExports(output, exports, test.capture, with, metrics) ? kExitOk : kExitFileInvalid;
 }
 
-int TuneCommand(Session& session, const parameters::TuneOptions& options, const QString& csvFile) {
+int TuneCommand(Session& session, const parameters::TuneOptions& options,
+                const CaptureExports& exports) {
     link::DriveLink& link = session.link();
     CliOutput& output = session.output();
 
@@ -153,14 +172,10 @@ int TuneCommand(Session& session, const parameters::TuneOptions& options, const 
     output.print(QStringLiteral("After:  %1\n").arg(parameters::trialFigures(best)));
     output.note(QStringLiteral("The gains %1 are on the drive, not committed to EEPROM.")
                     .arg(gainsText(best.proportionalGain, best.integralGain)));
-    if (!csvFile.isEmpty()) {
-        const std::vector<float> amperes = parameters::captureAmperes(best.capture);
-        if (!saveCsv(output, csvFile, {best.proportionalGain, best.integralGain, options.testValue},
-                     amperes, best.metrics)) {
-            return kExitFileInvalid;
-        }
-    }
-    return kExitOk;
+    const parameters::CaptureConditions with{best.proportionalGain, best.integralGain,
+                                             options.testValue};
+    return saveExports(output, exports, best.capture, with, best.metrics) ? kExitOk
+                                                                          : kExitFileInvalid;
 }
 
 }  // namespace veltrane::cli

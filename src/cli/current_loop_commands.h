@@ -9,14 +9,24 @@
 
 namespace veltrane::cli {
 
+// Where step and tune save the capture: the window's CSV and PNG exports. An empty name
+// saves nothing.
+struct CaptureExports {
+    QString csvFile;
+    QString pngFile;
+};
+
 // step: the current-loop step test as the window's Test runs it (gains, amplitude, start,
 // capture), then test mode ended (register 2 = 0) whatever happened; prints the step metrics
-// and, with csvFile, writes the window's CSV export there.
-int StepCommand(Session& session, const parameters::StepSettings& settings, const QString& csvFile);
+// and saves the exports asked for.
+int StepCommand(Session& session, const parameters::StepSettings& settings,
+                const CaptureExports& exports);
 
 // tune: the auto-tuner, one line per test, then the result. The best gains stay on the drive
 // (not committed) when the target was met; otherwise the tuner has put the old gains back
-// and the exit code is kExitMismatch. Ctrl+C stops after the running test.
-int TuneCommand(Session& session, const parameters::TuneOptions& options, const QString& csvFile);
+// and the exit code is kExitMismatch. Ctrl+C stops after the running test. The exports are
+// of the best capture.
+int TuneCommand(Session& session, const parameters::TuneOptions& options,
+                const CaptureExports& exports);
 
 }  // namespace veltrane::cli

@@ -1,13 +1,16 @@
 // step and tune against the simulated drive.
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "cli/exit_codes.h"
 #include "cli_rig.h"
+#include "plot/picture_box.h"
 
 namespace veltrane::testing {
 namespace {
@@ -63,6 +66,57 @@ TEST(CliStep, GainsAmplitudeStartCaptureThenTestModeEnds) {
     EXPECT_TRUE(lines.front().startsWith('#'));
     EXPECT_TRUE(readText(csv).contains("1200")) << readText(csv).toStdString();
     EXPECT_TRUE(lines.at(header + 1).startsWith("0,"));
+}
+
+// The step test's capture as the drive serves it from register 5.
+std::vector<std::int16_t> driveCapture(CliRig& rig) {
+    const auto& held = rig.drive.model().capture();
+    const std::vector<std::int16_t> capture(held.begin(), held.end());
+    return capture;
+}
+
+int pixelsOf(const QImage& image, plot::Rgb color) {
+    const QColor wanted(color.red, color.green, color.blue);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == wanted ? 1 : 0;
+    }
+    return n;
+}
+
+TEST(CliStep, PngIsThePlotOfTheCaptureWithTheSetPointLine) {
+    CliRig rig;
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("step.png"));
+
+    ASSERT_EQ(rig.run({"step", "--kp", "1200", "--ki", "300", "--amps", "2", "--png", png}),
+              cli::kExitOk)
+        << rig.errText().toStdString();
+
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull()) << "not a PNG: " << png.toStdString();
+    EXPECT_EQ(image.size(), QSize(437, 206));
+    EXPECT_GT(pixelsOf(image, plot::kCurveColor), 200);
+    // Full view from +6 A to -6 A: the set-point (2 A) is on row 69, the zero line on row 103.
+    EXPECT_EQ(image.pixelColor(300, 69), QColor(243, 81, 33));
+    EXPECT_EQ(image.pixelColor(300, 103), QColor(39, 20, 100));
+    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32),
+              plot::capturePicture(driveCapture(rig), 2.0F).convertToFormat(QImage::Format_RGB32));
+}
+
+TEST(CliStep, APngThatCannotBeWrittenIsAFileErrorAfterTestModeEnds) {
+    CliRig rig;
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("no such folder/step.png"));
+
+    EXPECT_EQ(rig.run({"step", "--kp", "1000", "--ki", "200", "--amps", "1", "--png", png}),
+              cli::kExitFileInvalid);
+
+    EXPECT_EQ(rig.requestsHex().back(), writeHex(2, 0));
+    EXPECT_FALSE(rig.drive.model().inTestMode());
+    EXPECT_TRUE(rig.errText().startsWith("veltrane-cli: cannot write " + png + ": "))
+        << rig.errText().toStdString();
+    EXPECT_TRUE(rig.outText().startsWith("Overshoot ")) << rig.outText().toStdString();
 }
 
 TEST(CliStep, ACaptureThatNeverComesStillEndsTestMode) {
@@ -162,8 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "--max-tests takes 1..100 tests"},
         BadArguments{
             "TuneWithKp", {"tune", "--amps", "1", "--kp", "1000"}, "--kp does not go with tune"},
-        BadArguments{
-            "PngIsNoOption", {"tune", "--amps", "1", "--png", "x.png"}, "Unknown option 'png'"}),
+        BadArguments{"PngWithWatch", {"watch", "--png", "x.png"}, "--png does not go with watch"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliTune, MeetsTheTargetAndLeavesTheBestGainsUncommitted) {
@@ -171,7 +224,9 @@ TEST(CliTune, MeetsTheTargetAndLeavesTheBestGainsUncommitted) {
     QTemporaryDir dir;
     const QString csv = dir.filePath(QStringLiteral("best.csv"));
 
-    ASSERT_EQ(rig.run({"tune", "--amps", "1", "--csv", csv}), cli::kExitOk)
+    const QString png = dir.filePath(QStringLiteral("best.png"));
+
+    ASSERT_EQ(rig.run({"tune", "--amps", "1", "--csv", csv, "--png", png}), cli::kExitOk)
         << rig.errText().toStdString();
 
     // First the drive's own gains are read, then the tests.
@@ -219,6 +274,10 @@ TEST(CliTune, MeetsTheTargetAndLeavesTheBestGainsUncommitted) {
     const QString text = readText(csv);
     EXPECT_TRUE(text.contains("sample,amperes")) << text.toStdString();
     EXPECT_EQ(text.count('\n') - text.left(text.indexOf("sample,amperes")).count('\n'), 201);
+    // The picture is of the best capture, the one the "After" gains gave.
+    const QImage image(png);
+    EXPECT_EQ(image.size(), QSize(437, 206));
+    EXPECT_GT(pixelsOf(image, plot::kCurveColor), 200);
 }
 
 TEST(CliTune, ADriveThatGoesSilentPutsTheOldGainsBack) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "recording_canvas.h"
+#include "plot/recording_canvas.h"
 #include "ui/current_loop/current_loop_view.h"
 
 namespace veltrane::ui::current_loop::test {
@@ -58,7 +58,7 @@ public:
     bool dataSourceRunning = false;
     int closeReissues = 0;
     std::function<void()> onReissueClose;
-    RecordingCanvas canvas;
+    plot::test::RecordingCanvas canvas;
     std::vector<std::string> log;
 };
 

@@ -1,25 +1,17 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "fake_view.h"
 #include "link/bytes.h"
+#include "plot/print.h"
 #include "support/rig.h"
 #include "support/traffic.h"
 #include "ui/current_loop/current_loop_controller.h"
 
 namespace veltrane::ui::current_loop {
-
-inline void PrintTo(const ZoomView& v, std::ostream* os) {
-    *os << "{Top " << v.Top << ", Left " << v.Left << ", Height " << v.Height << ", Width "
-        << v.Width << "}";
-}
-inline void PrintTo(const PlotPoint& p, std::ostream* os) {
-    *os << "(" << p.x << ", " << p.y << ")";
-}
 
 namespace test {
 

@@ -140,6 +140,25 @@ TEST_F(CurrentLoopWindowTest, TheCurveIsTwoPixelsWideFromTheSecondTick) {
     EXPECT_GT(second, first);
 }
 
+// The command line draws its PNG with plot::capturePicture from the capture alone; it must
+// be the picture the window shows and exports once its timer has run.
+TEST_F(CurrentLoopWindowTest, TheSavedPngIsTheCapturePictureOfTheCommandLine) {
+    runTest("1000", "200", "2.5");
+    window.drawTick();
+    window.drawTick();
+    window.drawTick();
+    const auto& held = rig.drive.model().capture();
+    const std::vector<std::int16_t> capture(held.begin(), held.end());
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("plot.png"));
+    ASSERT_TRUE(window.savePlotPng(file));
+    const QImage saved(file);
+    const QImage drawn = plot::capturePicture(capture, 2.5F);
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
+              drawn.convertToFormat(QImage::Format_RGB32));
+}
+
 TEST_F(CurrentLoopWindowTest, NothingIsDrawnWhileMinimized) {
     runTest("1000", "200", "2.5");
     window.showMinimized();

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "ui/current_loop/plot_canvas.h"
+#include "ui/current_loop/plot_names.h"
 
 namespace veltrane::ui::current_loop {
 

@@ -5,9 +5,9 @@
 
 #include <QWidget>
 
+#include "plot/picture_box.h"
 #include "ui/current_loop/current_loop_controller.h"
 #include "ui/current_loop/current_loop_view.h"
-#include "ui/current_loop/picture_box.h"
 #include "ui/current_loop/session.h"
 #include "ui/toolkit/ui_context.h"
 
@@ -19,6 +19,7 @@ class QTimer;
 namespace veltrane::ui::current_loop {
 
 class PlotPicture;
+using plot::PictureBox;
 
 // Form1, "Current Loop Tuning": the gains, the step test and the response plot. Shown as an
 // MDI child of the main window; it reads the gains when it is first shown and ends the

@@ -4,10 +4,12 @@
 
 #include <QWidget>
 
-#include "ui/current_loop/picture_box.h"
-#include "ui/current_loop/response_plot.h"
+#include "plot/picture_box.h"
+#include "ui/current_loop/plot_names.h"
 
 namespace veltrane::ui::current_loop {
+
+using plot::PictureBox;
 
 // Picture1: shows the picture box's image 1:1 and reports mouse events in plot
 // coordinates of the box's current scale, with the buttons numbered 1 left, 2 right,

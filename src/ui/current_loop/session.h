@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "parameters/capture_csv.h"
-#include "ui/current_loop/response_plot.h"
+#include "ui/current_loop/plot_names.h"
 
 namespace veltrane::ui::current_loop {
 

@@ -1,11 +1,13 @@
-#include "ui/current_loop/picture_box.h"
+#include "plot/picture_box.h"
 
 #include <cstring>
 
 #include <QPainter>
 #include <QPen>
 
-namespace veltrane::ui::current_loop {
+#include "plot/response_plot.h"
+
+namespace veltrane::plot {
 
 namespace {
 
@@ -107,4 +109,15 @@ void PictureBox::drawBox(PlotPoint a, PlotPoint b, Rgb color) {
     painterFor(color).drawPolyline(corners, 5);
 }
 
-}  // namespace veltrane::ui::current_loop
+QImage capturePicture(std::span<const std::int16_t> values, float testValue) {
+    ResponsePlot plot;
+    PictureBox box;
+    plot.LoadCapture(values, testValue, box);
+    // The first tick draws the curve with the box's one-pixel pen; every later tick with the
+    // two-pixel pen the tick before left. The second tick is the picture the window keeps.
+    plot.DrawTick(box, testValue, false);
+    plot.DrawTick(box, testValue, false);
+    return box.image().copy();
+}
+
+}  // namespace veltrane::plot

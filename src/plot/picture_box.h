@@ -1,14 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 
 #include <QImage>
 
-#include "ui/current_loop/plot_canvas.h"
+#include "plot/plot_canvas.h"
 
 class QPainter;
 
-namespace veltrane::ui::current_loop {
+namespace veltrane::plot {
 
 // Picture1's persistent image, 437 x 206 pixels, with the picture box's drawing state: the
 // user scale and a pen that keeps its width and style between drawings. The widget shows
@@ -52,4 +54,10 @@ private:
     std::unique_ptr<QPainter> m_painter;
 };
 
-}  // namespace veltrane::ui::current_loop
+// The picture a capture taken with the step amplitude testValue gives once the window's
+// redraw timer has run over it: the full view, the curve two pixels wide, the zero line and
+// the set-point line. The window saves this as its PNG export; the command line draws it
+// from a capture of its own.
+QImage capturePicture(std::span<const std::int16_t> values, float testValue);
+
+}  // namespace veltrane::plot

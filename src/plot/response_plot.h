@@ -5,10 +5,10 @@
 #include <span>
 #include <vector>
 
-#include "ui/current_loop/plot_canvas.h"
-#include "ui/current_loop/plot_geometry.h"
+#include "plot/plot_canvas.h"
+#include "plot/plot_geometry.h"
 
-namespace veltrane::ui::current_loop {
+namespace veltrane::plot {
 
 // Mouse buttons as the picture reports them: the button that went down or up, or for a
 // move the sum of the buttons held.
@@ -49,4 +49,4 @@ public:
     bool Dragging = false;
 };
 
-}  // namespace veltrane::ui::current_loop
+}  // namespace veltrane::plot

@@ -2,11 +2,11 @@
 
 #include <random>
 
-#include "harness.h"
-#include "recording_canvas.h"
-#include "ui/current_loop/response_plot.h"
+#include "plot/print.h"
+#include "plot/recording_canvas.h"
+#include "plot/response_plot.h"
 
-namespace veltrane::ui::current_loop {
+namespace veltrane::plot {
 namespace {
 
 using test::RecordingCanvas;
@@ -335,4 +335,4 @@ TEST_F(ResponsePlotTest, EveryZoomViewStaysInsideTheCaptureOverRandomDrags) {
 }
 
 }  // namespace
-}  // namespace veltrane::ui::current_loop
+}  // namespace veltrane::plot

@@ -1,9 +1,9 @@
-#include "ui/current_loop/plot_geometry.h"
+#include "plot/plot_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace veltrane::ui::current_loop {
+namespace veltrane::plot {
 
 ZoomView fullView(float fullScale, int sampleCount) {
     ZoomView view;
@@ -90,4 +90,4 @@ std::optional<ZoomView> zoomedView(const ZoomView& from, PlotPoint anchor, PlotP
     return view;
 }
 
-}  // namespace veltrane::ui::current_loop
+}  // namespace veltrane::plot

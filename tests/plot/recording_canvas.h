@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "ui/current_loop/plot_canvas.h"
+#include "plot/plot_canvas.h"
 
-namespace veltrane::ui::current_loop::test {
+namespace veltrane::plot::test {
 
 // A picture box that records what is drawn on it, with the pen each line was drawn with.
 class RecordingCanvas final : public PlotCanvas {
@@ -49,4 +49,4 @@ public:
     PenStyle penStyle = PenStyle::Solid;
 };
 
-}  // namespace veltrane::ui::current_loop::test
+}  // namespace veltrane::plot::test

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "harness.h"
-#include "ui/current_loop/plot_geometry.h"
+#include "plot/plot_geometry.h"
+#include "plot/print.h"
 
-namespace veltrane::ui::current_loop {
+namespace veltrane::plot {
 namespace {
 
 TEST(PlotGeometry, RoundsHalvesToTheEvenNeighbour) {
@@ -94,4 +94,4 @@ TEST(PlotGeometry, MinimizedIsTheOuterSizeOf2400By465Twips) {
 }
 
 }  // namespace
-}  // namespace veltrane::ui::current_loop
+}  // namespace veltrane::plot

@@ -1,10 +1,10 @@
-#include "ui/current_loop/response_plot.h"
+#include "plot/response_plot.h"
 
 #include <algorithm>
 
 #include "parameters/register_map.h"
 
-namespace veltrane::ui::current_loop {
+namespace veltrane::plot {
 
 void ResponsePlot::LoadCapture(std::span<const std::int16_t> values, float testValue,
                                PlotCanvas& picture) {
@@ -93,4 +93,4 @@ void ResponsePlot::MouseUp(int button, PlotPoint at, bool commFault) {
     if (ZoomLevel > 0) --ZoomLevel;
 }
 
-}  // namespace veltrane::ui::current_loop
+}  // namespace veltrane::plot

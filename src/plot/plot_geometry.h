@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace veltrane::ui::current_loop {
+namespace veltrane::plot {
 
 // Inner size of the picture box the response is drawn in (6555 x 3090 twips).
 inline constexpr int kPlotWidthPx = 437;
@@ -82,4 +82,4 @@ constexpr bool isMinimizedOuterSize(int widthTwips, int heightTwips) {
     return widthTwips == kMinimizedWidthTwips && heightTwips == kMinimizedHeightTwips;
 }
 
-}  // namespace veltrane::ui::current_loop
+}  // namespace veltrane::plot

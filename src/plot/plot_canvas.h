@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "ui/current_loop/plot_geometry.h"
+#include "plot/plot_geometry.h"
 
-namespace veltrane::ui::current_loop {
+namespace veltrane::plot {
 
 struct Rgb {
     std::uint8_t red = 0;
@@ -44,4 +44,4 @@ public:
     virtual void drawBox(PlotPoint a, PlotPoint b, Rgb color) = 0;
 };
 
-}  // namespace veltrane::ui::current_loop
+}  // namespace veltrane::plot
