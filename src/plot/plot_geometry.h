@@ -75,11 +75,4 @@ bool isZoomDrag(PlotPoint anchor, PlotPoint release);
 // nothing left inside the old view gives no view (nullopt).
 std::optional<ZoomView> zoomedView(const ZoomView& from, PlotPoint anchor, PlotPoint release);
 
-// The window's outer size when it is minimized: 2400 x 465 twips.
-inline constexpr int kMinimizedWidthTwips = 2400;
-inline constexpr int kMinimizedHeightTwips = 465;
-constexpr bool isMinimizedOuterSize(int widthTwips, int heightTwips) {
-    return widthTwips == kMinimizedWidthTwips && heightTwips == kMinimizedHeightTwips;
-}
-
 }  // namespace veltrane::plot

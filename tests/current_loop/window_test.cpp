@@ -159,6 +159,12 @@ TEST_F(CurrentLoopWindowTest, TheSavedPngIsTheCapturePictureOfTheCommandLine) {
               drawn.convertToFormat(QImage::Format_RGB32));
 }
 
+TEST(CurrentLoopWindowSize, MinimizedIsTheOuterSizeOf2400By465Twips) {
+    EXPECT_TRUE(isMinimizedOuterSize(2400, 465));
+    EXPECT_FALSE(isMinimizedOuterSize(2400, 480));
+    EXPECT_FALSE(isMinimizedOuterSize(7665, 4455));
+}
+
 TEST_F(CurrentLoopWindowTest, NothingIsDrawnWhileMinimized) {
     runTest("1000", "200", "2.5");
     window.showMinimized();

@@ -87,11 +87,5 @@ TEST(PlotGeometry, AnAnchorOutsideTheViewIsBroughtInside) {
     EXPECT_EQ(zoomedView(ZoomView{}, {3000.0F, 900.0F}, {0.0F, 0.0F}), std::nullopt);
 }
 
-TEST(PlotGeometry, MinimizedIsTheOuterSizeOf2400By465Twips) {
-    EXPECT_TRUE(isMinimizedOuterSize(2400, 465));
-    EXPECT_FALSE(isMinimizedOuterSize(2400, 480));
-    EXPECT_FALSE(isMinimizedOuterSize(7665, 4455));
-}
-
 }  // namespace
 }  // namespace veltrane::plot

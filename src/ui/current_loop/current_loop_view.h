@@ -6,6 +6,13 @@
 
 namespace veltrane::ui::current_loop {
 
+// The window's outer size when it is minimized: 2400 x 465 twips.
+inline constexpr int kMinimizedWidthTwips = 2400;
+inline constexpr int kMinimizedHeightTwips = 465;
+constexpr bool isMinimizedOuterSize(int widthTwips, int heightTwips) {
+    return widthTwips == kMinimizedWidthTwips && heightTwips == kMinimizedHeightTwips;
+}
+
 // The controls of the current-loop window as its controller sees them. Boxes are
 // Text1(0) proportional gain, Text1(1) integral gain, Text1(2) test value.
 class CurrentLoopView {

@@ -7,7 +7,6 @@
 namespace veltrane::ui::current_loop {
 
 // The plot's names as the window uses them.
-using plot::isMinimizedOuterSize;
 using plot::kBackgroundFill;
 using plot::kCurveColor;
 using plot::kLeftButton;
