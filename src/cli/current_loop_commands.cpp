@@ -56,7 +56,11 @@ bool saveExports(CliOutput& output, const CaptureExports& exports,
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        plot::capturePicture(capture, with.TestValue).save(&buffer, "PNG");
+        if (!plot::capturePicture(capture, with.TestValue).save(&buffer, "PNG")) {
+            output.error(QStringLiteral("cannot write %1: the plot could not be encoded as PNG")
+                             .arg(exports.pngFile));
+            return false;
+        }
         if (!SaveFile(output, exports.pngFile, bytes)) return false;
     }
     return true;
