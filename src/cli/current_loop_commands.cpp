@@ -1,8 +1,5 @@
 #include "cli/current_loop_commands.h"
 
-#include <QBuffer>
-#include <QImage>
-
 #include "parameters/drive_diagnostics.h"
 #include "parameters/register_map.h"
 #include "parameters/step_metrics.h"
@@ -53,10 +50,8 @@ bool saveExports(CliOutput& output, const CaptureExports& exports,
         }
     }
     if (!exports.pngFile.isEmpty()) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!plot::capturePicture(capture, with.TestValue).save(&buffer, "PNG")) {
+        const QByteArray bytes = plot::pngBytes(plot::capturePicture(capture, with.TestValue));
+        if (bytes.isEmpty()) {
             output.error(QStringLiteral("cannot write %1: the plot could not be encoded as PNG")
                              .arg(exports.pngFile));
             return false;

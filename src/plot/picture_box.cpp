@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPen>
 
@@ -118,6 +119,14 @@ QImage capturePicture(std::span<const std::int16_t> values, float testValue) {
     plot.DrawTick(box, testValue, false);
     plot.DrawTick(box, testValue, false);
     return box.image().copy();
+}
+
+QByteArray pngBytes(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG")) return {};
+    return bytes;
 }
 
 }  // namespace veltrane::plot

@@ -60,4 +60,7 @@ private:
 // from a capture of its own.
 QImage capturePicture(std::span<const std::int16_t> values, float testValue);
 
+// The picture as the bytes of a PNG file; empty when it could not be encoded.
+QByteArray pngBytes(const QImage& picture);
+
 }  // namespace veltrane::plot

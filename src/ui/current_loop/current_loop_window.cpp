@@ -60,6 +60,14 @@ const QString kAppTitle = QStringLiteral("QZ318RL");
 const QString kCsvFilter = QStringLiteral("CSV files (*.csv)");
 const QString kPngFilter = QStringLiteral("PNG images (*.png)");
 
+// Writes the file whole or leaves the old one as it was.
+bool saveWhole(const QString& fileName, const QByteArray& bytes) {
+    if (bytes.isEmpty()) return false;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    return file.write(bytes) == bytes.size() && file.commit();
+}
+
 }  // namespace
 
 CurrentLoopWindow::CurrentLoopWindow(veltrane::ui::UiContext& ctx, QWidget* parent)
@@ -253,14 +261,11 @@ bool CurrentLoopWindow::saveCaptureCsv(const QString& fileName) {
     const auto& samples = m_session.plot.CaptureSamples;
     const QString csv = captureCsv(*m_session.capturedWith, samples,
                                    computeStepMetrics(samples, m_session.capturedWith->TestValue));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-    file.write(csv.toUtf8());
-    return file.commit();
+    return saveWhole(fileName, csv.toUtf8());
 }
 
 bool CurrentLoopWindow::savePlotPng(const QString& fileName) {
-    return m_box.image().save(fileName, "PNG");
+    return saveWhole(fileName, plot::pngBytes(m_box.image()));
 }
 
 void CurrentLoopWindow::copyPlot() {
