@@ -57,6 +57,7 @@ public:
     void disableWindow() override { disabled = true; }
     void moveToOrigin() override {}
     void showWindow() override {}
+    void setTakesInput(bool) override {}
     void setFocus(FocusTarget) override {}
     void closeLater() override {}
 

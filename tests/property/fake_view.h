@@ -61,6 +61,10 @@ public:
     void disableWindow() override { windowEnabled = false; }
     void moveToOrigin() override { movedToOrigin = true; }
     void showWindow() override { shown = true; }
+    void setTakesInput(bool takes) override {
+        takesInput = takes;
+        if (!takes) ++inputBlocks;
+    }
     void setFocus(FocusTarget target) override {
         focus = target == FocusTarget::Start ? "Start" : "";
     }
@@ -75,6 +79,8 @@ public:
     }
     int slider(Slider slider) const { return sliderPosition(slider); }
 
+    bool takesInput = true;
+    int inputBlocks = 0;
     std::map<int, QString> boxes;
     std::array<int, 7> sliders{};
     // The design: "Falling", "CW/CCW" and "Negtive" selected.

@@ -64,6 +64,16 @@ void LoadCloseController::Load() {
 void LoadCloseController::runLoad() {
     // Made first so that it ends last: what is held back during the load runs after it.
     link::DriveLink::Sequence sequence(m_w.ctx.link);
+    // The user's first click or key belongs to the loaded window: an edit typed into a box
+    // that the load then fills, or a focus move that commits a box the load is still filling,
+    // would write what the user never chose.
+    struct NoInputWhileLoading {
+        PropertyView& view;
+        explicit NoInputWhileLoading(PropertyView& v) : view(v) { view.setTakesInput(false); }
+        ~NoInputWhileLoading() { view.setTakesInput(true); }
+        NoInputWhileLoading(const NoInputWhileLoading&) = delete;
+        NoInputWhileLoading& operator=(const NoInputWhileLoading&) = delete;
+    } noInput(m_w.view);
     auto& state = m_w.ctx.state;
     m_w.view.moveToOrigin();
     state.OpenToolWindows[kPropertyWindow] = true;

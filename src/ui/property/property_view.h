@@ -37,6 +37,9 @@ public:
     virtual void disableWindow() = 0;
     virtual void moveToOrigin() = 0;
     virtual void showWindow() = 0;
+    // While false the window takes no mouse or keys from the user (the load fills it);
+    // closing and the main window's menus stay usable.
+    virtual void setTakesInput(bool takes) = 0;
     virtual void setFocus(FocusTarget target) = 0;
     // A close that was held back may go ahead now, or the window must go at once: close it
     // from the event loop.

@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include "ui/toolkit/input_blocker.h"
 #include "ui/toolkit/key_code.h"
 #include "ui/toolkit/twips.h"
 
@@ -103,7 +104,10 @@ QLineEdit* Form3::makeBox(QWidget* parent, BoxId id, int left, int top, int widt
                            .arg(id.index));
     box->setGeometry(place(left, top, width, height));
     box->installEventFilter(this);
-    m_boxes[boxKeyOf(id)] = box;
+    const int key = boxKeyOf(id);
+    // Edits by the mouse (the context menu's cut, delete, undo) count as typing.
+    connect(box, &QLineEdit::textEdited, this, [this, key] { m_editedBoxes.insert(key); });
+    m_boxes[key] = box;
     return box;
 }
 
@@ -207,6 +211,12 @@ void Form3::buildInputs(QGroupBox* frame) {
             option->setGeometry(place(180, 300 + row * 330, 1800, 255));
             option->setPalette(QWidget::palette());
             option->installEventFilter(this);
+            connect(option, &QRadioButton::toggled, this, [this] { syncOptionFocusPolicies(); });
+            connect(option, &QRadioButton::clicked, this, [this, index] {
+                if (m_optionAwaitingClick != index) return;
+                m_optionAwaitingClick = -1;
+                m_controller->motor().OptionGotFocus(index);
+            });
             m_options[static_cast<std::size_t>(index)] = option;
         }
     }
@@ -214,6 +224,19 @@ void Form3::buildInputs(QGroupBox* frame) {
     m_options[1]->setChecked(true);
     m_options[3]->setChecked(true);
     m_options[4]->setChecked(true);
+    syncOptionFocusPolicies();
+}
+
+void Form3::syncOptionFocusPolicies() {
+    // An option writes its bit of register 255 when it takes the focus, so Tab and Backtab
+    // must land on the option that is selected, never on its unselected partner: only the
+    // selected option of a group is in the Tab chain. The arrow keys still move inside a
+    // group (they select as they move), and a click still focuses.
+    // Qt moves the Tab stop of a group to whichever button last had the focus; this puts it
+    // back on the selection.
+    for (QRadioButton* option : m_options) {
+        option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 void Form3::buildGenerator(QGroupBox* frame) {
@@ -293,15 +316,18 @@ bool Form3::allowsProgramClose() {
 }
 
 bool Form3::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         const auto* focus = static_cast<QFocusEvent*>(event);
         for (int index = 0; index < 6; ++index) {
-            if (watched == m_options[static_cast<std::size_t>(index)] &&
-                movesInsideWindow(focus->reason())) {
-                m_controller->motor().OptionGotFocus(index);
+            if (watched != m_options[static_cast<std::size_t>(index)]) continue;
+            if (event->type() == QEvent::FocusOut) {
+                m_optionAwaitingClick = -1;
+                syncOptionFocusPolicies();
+            } else if (movesInsideWindow(focus->reason())) {
+                optionFocused(index, focus->reason());
             }
+            return QWidget::eventFilter(watched, event);
         }
-        return QWidget::eventFilter(watched, event);
     }
     for (const auto& [key, box] : m_boxes) {
         if (watched != box) continue;
@@ -312,12 +338,17 @@ bool Form3::eventFilter(QObject* watched, QEvent* event) {
             if (press->matches(QKeySequence::Paste)) return true;
             const int code = keyCharacterCode(press->key(), press->text());
             if (code < 0) return false;
+            // Marked first: Enter commits at once, and leaving afterwards commits again.
+            m_editedBoxes.insert(key);
             bool drop = false;
             boxKey(id, code, drop);
             return drop;
         }
+        // A box commits on leaving only what the user typed into it: a box the load filled,
+        // or one the user merely passed through, keeps what the drive holds.
         if (event->type() == QEvent::FocusOut &&
-            movesInsideWindow(static_cast<QFocusEvent*>(event)->reason())) {
+            movesInsideWindow(static_cast<QFocusEvent*>(event)->reason()) &&
+            m_editedBoxes.erase(key) > 0) {
             boxLeft(id);
         }
         break;
@@ -330,6 +361,17 @@ void Form3::boxKey(BoxId id, int code, bool& drop) {
                            ? m_controller->motor().KeyPress(id.index, code)
                            : m_controller->antiResonance().KeyPress(id, code);
     drop = passed == 0;
+}
+
+void Form3::optionFocused(int index, Qt::FocusReason reason) {
+    QRadioButton* option = m_options.at(static_cast<std::size_t>(index));
+    if (reason == Qt::MouseFocusReason && !option->isChecked()) {
+        // The press focuses, the release selects: write with the selection.
+        m_optionAwaitingClick = index;
+        return;
+    }
+    m_optionAwaitingClick = -1;
+    m_controller->motor().OptionGotFocus(index);
 }
 
 void Form3::boxLeft(BoxId id) {
@@ -374,8 +416,11 @@ void Form3::setSliderPosition(Slider id, int position) {
 
 void Form3::selectOption(int index) {
     QRadioButton* option = m_options.at(static_cast<std::size_t>(index));
-    const QSignalBlocker quiet(option);
-    option->setChecked(true);
+    {
+        const QSignalBlocker quiet(option);
+        option->setChecked(true);
+    }
+    syncOptionFocusPolicies();
 }
 
 void Form3::selectStopType(int index) {
@@ -418,6 +463,14 @@ void Form3::moveToOrigin() {
 
 void Form3::showWindow() {
     show();
+}
+
+void Form3::setTakesInput(bool takes) {
+    if (takes) {
+        m_inputBlocker.reset();
+    } else if (!m_inputBlocker) {
+        m_inputBlocker = std::make_unique<InputBlocker>(this);
+    }
 }
 
 void Form3::setFocus(FocusTarget target) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 
 #include <QWidget>
 
@@ -18,6 +19,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+
+namespace veltrane::ui {
+class InputBlocker;
+}
 
 namespace veltrane::ui::property {
 
@@ -70,6 +75,7 @@ private:
     void disableWindow() override;
     void moveToOrigin() override;
     void showWindow() override;
+    void setTakesInput(bool takes) override;
     void setFocus(FocusTarget target) override;
     void closeLater() override;
 
@@ -82,6 +88,8 @@ private:
     QSlider* makeSlider(QWidget* parent, Slider id, int left, int top, int width, int height);
     void boxKey(BoxId id, int code, bool& drop);
     void boxLeft(BoxId id);
+    void optionFocused(int index, Qt::FocusReason reason);
+    void syncOptionFocusPolicies();
 
     UiContext m_ctx;
     PropertySession& m_session;
@@ -93,6 +101,13 @@ private:
     std::array<QPushButton*, 2> m_commands{};
     QLabel* m_label2 = nullptr;
     std::unique_ptr<PropertyController> m_controller;
+    std::unique_ptr<InputBlocker> m_inputBlocker;
+    // Boxes the user has typed into (or pressed Enter in) since they last committed on leaving:
+    // only those commit when they lose the focus.
+    std::set<int> m_editedBoxes;
+    // An option that took the focus from a mouse press while not selected: it writes when the
+    // click selects it, not before (a press dragged off the button selects nothing).
+    int m_optionAwaitingClick = -1;
     bool m_loaded = false;
 };
 

@@ -1,0 +1,189 @@
+// The property window on the real widgets, where Qt decides what the user's keys and clicks
+// do: the Tab chain through the pulse-input options, and the focus moves around the load.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+
+#include "support/frames.h"
+#include "support/rig.h"
+#include "ui/property/property_window.h"
+
+namespace veltrane::ui::property {
+namespace {
+
+using testing::requestFrame;
+
+// The values written to one register, in the order they went out.
+std::vector<std::uint16_t> writesTo(const sim::SimPort& drive, std::uint16_t reg) {
+    std::vector<std::uint16_t> values;
+    for (const link::Bytes& frame : drive.requests()) {
+        if (frame.size() == 8 && frame[1] == link::kWriteRegister &&
+            frame[2] * 256 + frame[3] == reg) {
+            values.push_back(static_cast<std::uint16_t>(frame[4] * 256 + frame[5]));
+        }
+    }
+    return values;
+}
+
+// The window's events run inside the link's waits, as in the program: the virtual clock
+// hands each wait to Qt's event loop.
+struct WindowRig {
+    WindowRig() {
+        rig.clock.everyEvents([] { QCoreApplication::processEvents(); });
+    }
+    ~WindowRig() { rig.clock.clearEvents(); }
+
+    // Shows the window, which loads; then the event loop runs until nothing is left.
+    void open() {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        for (int i = 0; i < 3; ++i) rig.clock.runFor(50);
+    }
+    int focusedOption() const {
+        for (int i = 0; i < 6; ++i) {
+            if (QApplication::focusWidget() == window.option(i)) return i;
+        }
+        return -1;
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        rig.clock.runFor(50);
+    }
+
+    testing::Rig rig;
+    UiContext ctx{rig.app, rig.link};
+    PropertySession session;
+    Form3 window{ctx, session};
+};
+
+TEST(PropertyWindowInput, TabAndBacktabLandOnTheSelectedOptionAndWriteRegister255Unchanged) {
+    WindowRig w;
+    w.rig.drive.model().setReg(255, 7);  // CW/CCW, Falling, Positive
+    w.rig.drive.model().setReg(33, 1);
+    w.open();
+    ASSERT_EQ(QApplication::focusWidget(), w.window.command(Command::Start));
+    w.rig.drive.clearTraffic();
+
+    QTest::mouseClick(w.window.stopType(1), Qt::LeftButton);
+    w.rig.clock.runFor(50);
+    ASSERT_EQ(QApplication::focusWidget(), w.window.stopType(1));
+
+    // Down the three groups and back up again.
+    const int forward[] = {3, 1, 5};
+    for (int expected : forward) {
+        w.press(Qt::Key_Tab);
+        EXPECT_EQ(w.focusedOption(), expected);
+    }
+    const int backward[] = {1, 3};
+    for (int expected : backward) {
+        w.press(Qt::Key_Backtab);
+        EXPECT_EQ(w.focusedOption(), expected);
+    }
+    EXPECT_EQ(writesTo(w.rig.drive, 255), (std::vector<std::uint16_t>{7, 7, 7, 7, 7}));
+    EXPECT_EQ(w.rig.drive.model().reg(255), 7);
+    for (int selected : {1, 3, 5}) EXPECT_TRUE(w.window.option(selected)->isChecked());
+    EXPECT_TRUE(w.rig.messages.shown.empty());
+}
+
+// The arrow keys move inside a group and select as they move: the drive gets what is shown.
+TEST(PropertyWindowInput, ArrowKeysSelectAsTheyMoveAndTheDriveFollowsTheSelection) {
+    WindowRig w;
+    w.rig.drive.model().setReg(255, 7);
+    w.open();
+    QTest::mouseClick(w.window.option(3), Qt::LeftButton);  // the selected CW/CCW
+    w.rig.clock.runFor(50);
+    w.press(Qt::Key_Up);  // to "Pulse And Direction"
+    EXPECT_EQ(w.focusedOption(), 2);
+    EXPECT_TRUE(w.window.option(2)->isChecked());
+    EXPECT_EQ(w.rig.drive.model().reg(255), 6);
+
+    // Tab out of the group and back: the Tab stop follows the new selection.
+    w.press(Qt::Key_Tab);
+    EXPECT_EQ(w.focusedOption(), 1);
+    w.press(Qt::Key_Backtab);
+    EXPECT_EQ(w.focusedOption(), 2);
+    EXPECT_EQ(writesTo(w.rig.drive, 255), (std::vector<std::uint16_t>{7, 6, 6, 6}));
+    EXPECT_EQ(w.rig.drive.model().reg(255), 6);
+    EXPECT_TRUE(w.window.option(2)->isChecked());
+    EXPECT_TRUE(w.window.option(1)->isChecked());
+    EXPECT_TRUE(w.window.option(5)->isChecked());
+}
+
+// A click on an option that is not selected writes its bit once it is selected. A press that
+// selects nothing (dragged off the button, or on the blank right of its caption, which focuses
+// the option all the same) writes nothing.
+TEST(PropertyWindowInput, AClickWritesWithTheSelectionAndAPressDraggedOffWritesNothing) {
+    WindowRig w;
+    w.rig.drive.model().setReg(255, 7);
+    w.open();
+    w.rig.drive.clearTraffic();
+
+    QRadioButton* rising = w.window.option(0);
+    QTest::mousePress(rising, Qt::LeftButton, {}, QPoint(6, rising->height() / 2));
+    w.rig.clock.runFor(50);
+    QTest::mouseRelease(rising, Qt::LeftButton, {}, QPoint(-50, -50));
+    w.rig.clock.runFor(50);
+    EXPECT_EQ(QApplication::focusWidget(), rising);
+    EXPECT_TRUE(writesTo(w.rig.drive, 255).empty());
+    EXPECT_TRUE(w.window.option(1)->isChecked());
+
+    // Beside the caption: Qt focuses, but does not select.
+    QTest::mouseClick(rising, Qt::LeftButton, {}, QPoint(rising->width() - 3, rising->height() / 2));
+    w.rig.clock.runFor(50);
+    EXPECT_FALSE(rising->isChecked());
+    EXPECT_TRUE(writesTo(w.rig.drive, 255).empty());
+
+    // On the round indicator.
+    QTest::mouseClick(rising, Qt::LeftButton, {}, QPoint(6, rising->height() / 2));
+    w.rig.clock.runFor(50);
+    EXPECT_TRUE(rising->isChecked());
+    EXPECT_EQ(writesTo(w.rig.drive, 255), std::vector<std::uint16_t>{5});
+    EXPECT_EQ(w.rig.drive.model().reg(255), 5);
+}
+
+// A value above its slider's range is shown as the drive holds it: the load's focus move
+// to Start commits nothing, and nothing the user does during the load reaches the boxes.
+TEST(PropertyWindowInput, TheLoadCommitsNoBoxAndTakesNoInput) {
+    WindowRig w;
+    w.rig.drive.model().setReg(64, 4000);
+    bool typedDuringLoad = false;
+    w.rig.clock.at(w.rig.clock.nowUs() + 400'000, [&] {
+        // The window manager activates the new window: Qt focuses its first box.
+        QApplication::setActiveWindow(&w.window);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr || focus->window() != &w.window) return;
+        typedDuringLoad = true;
+        QTest::keyClick(focus, Qt::Key_7);
+        QTest::keyClick(focus, Qt::Key_Tab);
+    });
+    w.open();
+
+    EXPECT_TRUE(typedDuringLoad);
+    QLineEdit* amplitude = w.window.box({BoxArray::Text2, 3});
+    EXPECT_EQ(amplitude->text(), "4000");
+    EXPECT_EQ(w.window.slider(Slider::Slider1_0)->value(), 0);
+    EXPECT_TRUE(w.rig.messages.shown.empty()) << w.rig.messages.shown[0].text.toStdString();
+    EXPECT_TRUE(writesTo(w.rig.drive, 64).empty());
+    EXPECT_EQ(w.rig.drive.model().reg(64), 4000);
+    EXPECT_EQ(QApplication::focusWidget(), w.window.command(Command::Start));
+
+    // Passing through the box afterwards commits nothing either; typing into it does.
+    amplitude->setFocus(Qt::MouseFocusReason);
+    w.press(Qt::Key_Tab);
+    EXPECT_TRUE(writesTo(w.rig.drive, 64).empty());
+    amplitude->setFocus(Qt::MouseFocusReason);
+    amplitude->selectAll();
+    QTest::keyClicks(amplitude, QStringLiteral("300"));
+    w.press(Qt::Key_Tab);
+    EXPECT_EQ(writesTo(w.rig.drive, 64), std::vector<std::uint16_t>{300});
+    EXPECT_EQ(w.rig.drive.model().reg(64), 300);
+}
+
+}  // namespace
+}  // namespace veltrane::ui::property
