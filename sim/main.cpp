@@ -3,6 +3,7 @@
 // The first line of standard output is the device to open (flushed at once, so a script or
 // test can read it). Faults are chosen by options; see --help.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,9 @@ void printUsage(std::FILE* to) {
         "  --after-requests N    vanish: answer N requests before the line goes\n"
         "  --winding W           the motor: standard (1 ohm, 2 mH, the default), small\n"
         "                        (1 ohm, 0.5 mH) or OHMS,MILLIHENRY (for example 0.8,3.5)\n"
+        "  --error-record K=V    record K (0..9) of the error log holds V at start, decimal\n"
+        "                        or 0x hex (for example 0=0x0009: over current and phase\n"
+        "                        error); may be given for several records\n"
         "  --log                 every frame in hex with its time on standard error\n"
         "  --help                this text\n",
         veltrane::sim::kDefaultLateMs, veltrane::sim::kDefaultDribbleGapMs);
@@ -98,6 +102,22 @@ int main(int argc, char** argv) {
         } else if (arg == "--after-requests") {
             ok = value(text) && parseNumber(text, 0, 1'000'000, number);
             options.fault.afterRequests = static_cast<int>(number);
+        } else if (arg == "--error-record") {
+            ok = value(text);
+            const std::size_t equals = ok ? text.find('=') : std::string_view::npos;
+            long record = 0;
+            ok = equals != std::string_view::npos &&
+                 parseNumber(text.substr(0, equals), 0, 9, record);
+            const std::string word(ok ? text.substr(equals + 1) : std::string_view());
+            char* end = nullptr;
+            errno = 0;
+            const long value16 = ok ? std::strtol(word.c_str(), &end, 0) : -1;
+            ok = ok && !word.empty() && *end == '\0' && errno == 0 && value16 >= 0 &&
+                 value16 <= 0xFFFF;
+            if (ok) {
+                options.errorRecords.emplace_back(static_cast<std::size_t>(record),
+                                                  static_cast<std::uint16_t>(value16));
+            }
         } else if (arg == "--winding") {
             ok = value(text);
             const auto winding = veltrane::sim::windingFromText(text);

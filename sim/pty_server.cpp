@@ -50,6 +50,7 @@ PtyServer::PtyServer(PtyOptions options) : m_options(std::move(options)) {
     // On the pseudo-terminal the drive lives a life of its own: now and then it trips.
     m_model.setRaisesFaults(true);
     m_model.setWinding(m_options.winding);
+    for (const auto& [record, value] : m_options.errorRecords) m_model.setErrorRecord(record, value);
 }
 
 PtyServer::~PtyServer() {

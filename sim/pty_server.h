@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/drive_model.h"
@@ -17,6 +18,8 @@ struct PtyOptions {
     FaultConfig fault;
     Winding winding = kStandardWinding;  // the motor the step test drives
     bool log = false;  // every frame in hex with its time on stderr
+    // Error records set at start, (record 0..9, value), over the fresh drive's own.
+    std::vector<std::pair<std::size_t, std::uint16_t>> errorRecords;
 };
 
 // The simulated drive on a pseudo-terminal, answering in real time.

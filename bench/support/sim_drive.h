@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include "link/services.h"
 
@@ -38,10 +39,11 @@ public:
 // device on the first line it prints.
 class SimulatedDrive {
 public:
-    // Starts the drive and reads its device name; on failure prints why, after `indent`.
-    bool start(const char* indent) {
+    // Starts the drive (with veltrane-sim's options) and reads its device name; on failure
+    // prints why, after `indent`.
+    bool start(const char* indent, const QStringList& options = {}) {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(VELTRANE_SIM_PROGRAM), {});
+        m_process.start(QStringLiteral(VELTRANE_SIM_PROGRAM), options);
         if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000)) {
             std::printf("%sveltrane-sim did not start: %s\n", indent,
                         qPrintable(m_process.errorString()));

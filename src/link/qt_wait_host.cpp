@@ -43,6 +43,11 @@ void QtWaitHost::processEventsUs(std::uint64_t maxSleepUs) {
     QThread::usleep(static_cast<unsigned long>(maxSleepUs));
 }
 
+void QtWaitHost::postAfter(std::uint32_t ms, std::function<void()> fn) {
+    QTimer::singleShot(static_cast<int>(std::min<std::uint32_t>(ms, INT_MAX)), Qt::PreciseTimer,
+                       QCoreApplication::instance(), std::move(fn));
+}
+
 void QtWaitHost::post(std::function<void()> fn) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
 }

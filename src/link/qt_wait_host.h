@@ -13,6 +13,7 @@ public:
     std::uint32_t tickCount() override;
     void processEvents(std::uint32_t maxSleepMs) override;
     void post(std::function<void()> fn) override;
+    void postAfter(std::uint32_t ms, std::function<void()> fn) override;
     std::uint64_t microsecondCount() override;
     // Sleeps shorter than a millisecond (the line's character gap) are not left to a timer,
     // which counts whole milliseconds: pending events are handled, then the thread sleeps.

@@ -45,12 +45,22 @@ void VirtualClock::runPosted() {
     }
 }
 
+void VirtualClock::postAfter(std::uint32_t ms, std::function<void()> fn) {
+    m_scheduled.emplace(m_nowUs + std::uint64_t{ms} * 1000, Scheduled{std::move(fn), true});
+}
+
+void VirtualClock::runFor(std::uint32_t ms) {
+    const std::uint64_t end = m_nowUs + std::uint64_t{ms} * 1000;
+    while (m_nowUs < end) processEventsUs(end - m_nowUs);
+    runPosted();
+}
+
 void VirtualClock::advanceUs(std::uint64_t us) {
     m_nowUs += us;
 }
 
 void VirtualClock::at(std::uint64_t timeUs, std::function<void()> fn) {
-    m_scheduled.emplace(timeUs, std::move(fn));
+    m_scheduled.emplace(timeUs, Scheduled{std::move(fn), false});
 }
 
 void VirtualClock::everyEvents(std::function<void()> fn) {
@@ -58,13 +68,13 @@ void VirtualClock::everyEvents(std::function<void()> fn) {
 }
 
 void VirtualClock::clearEvents() {
-    m_scheduled.clear();
+    std::erase_if(m_scheduled, [](const auto& entry) { return !entry.second.program; });
     m_every.clear();
 }
 
 void VirtualClock::runDue() {
     while (!m_scheduled.empty() && m_scheduled.begin()->first <= m_nowUs) {
-        auto fn = std::move(m_scheduled.begin()->second);
+        auto fn = std::move(m_scheduled.begin()->second.fn);
         m_scheduled.erase(m_scheduled.begin());
         fn();
     }

@@ -27,6 +27,9 @@ public:
     void processEventsUs(std::uint64_t maxSleepUs) override;
     // Posted functions run at the start of the next processEvents, or at runPosted().
     void post(std::function<void()> fn) override;
+    // The program's timers: fn runs at the first processEvents ms or more from now. Unlike
+    // the test's own events, clearEvents() leaves them.
+    void postAfter(std::uint32_t ms, std::function<void()> fn) override;
     // What the program's event loop does once a handler has returned: run what was posted,
     // without letting time pass.
     void runPosted();
@@ -34,6 +37,9 @@ public:
     std::uint64_t nowUs() const { return m_nowUs; }
     void advanceUs(std::uint64_t us);
     void advanceMs(std::uint32_t ms) { advanceUs(std::uint64_t{ms} * 1000); }
+    // The event loop with nothing else to do for ms: what is posted and scheduled runs as
+    // time passes.
+    void runFor(std::uint32_t ms);
 
     // fn runs at the first processEvents at or after timeUs.
     void at(std::uint64_t timeUs, std::function<void()> fn);
@@ -53,7 +59,11 @@ private:
     std::uint64_t m_nowUs = 0;
     std::uint32_t m_maxStepMs = 0;
     std::uint64_t m_calls = 0;
-    std::multimap<std::uint64_t, std::function<void()>> m_scheduled;
+    struct Scheduled {
+        std::function<void()> fn;
+        bool program = false;  // postAfter, not at()
+    };
+    std::multimap<std::uint64_t, Scheduled> m_scheduled;
     std::vector<std::function<void()>> m_every;
     std::vector<std::function<void()>> m_posted;
 };

@@ -20,6 +20,9 @@ public:
 
     // Runs fn from the event loop soon, after the code that posted it has returned.
     virtual void post(std::function<void()> fn) = 0;
+    // Runs fn from the event loop once ms milliseconds have passed: a timer, for work that
+    // must wait without holding the line (a blinking LED waits, but carries no data).
+    virtual void postAfter(std::uint32_t ms, std::function<void()> fn) = 0;
 
     // Microseconds on the same clock as tickCount (without its wrap-around), for waits
     // shorter than a tick: the line's 3.5-character gap at 38400 baud is about 1 ms.

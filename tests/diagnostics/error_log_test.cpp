@@ -29,6 +29,11 @@ struct ErrorLogHarness {
         }
         rig.app.ToolWindowOpen = true;  // set by the menu command that shows the window
     }
+    // Timer1's tick, and the event loop until the pass it started has ended.
+    void blinkPass() {
+        controller.BlinkTick();
+        while (controller.blinking()) rig.clock.processEvents(kBlinkIntervalMs);
+    }
     std::set<int> redLeds() const {
         std::set<int> red;
         for (int i = 0; i < kLedCount; ++i) {
@@ -92,7 +97,7 @@ TEST(ErrorLog, AllClearShowsThirtyGreenLedsAndBlinksNothing) {
     EXPECT_EQ(shownGreen, 30);
 
     const std::uint64_t before = h.rig.clock.nowUs();
-    h.controller.BlinkTick();
+    h.blinkPass();
     EXPECT_TRUE(h.view.blinks.empty());
     EXPECT_EQ(h.rig.clock.nowUs(), before);
     EXPECT_FALSE(h.controller.BlinkBusy());
@@ -106,7 +111,7 @@ TEST(ErrorLog, BlinkPassDarkensEachRedLedOfRecord0InTurnFor200Ms) {
     const std::size_t requestsBefore = h.wire.requests().size();
     const std::uint64_t start = h.rig.clock.nowUs();
 
-    h.controller.BlinkTick();
+    h.blinkPass();
 
     ASSERT_EQ(h.view.blinks.size(), 4U);
     const int order[] = {0, 0, 3, 3};
@@ -115,11 +120,10 @@ TEST(ErrorLog, BlinkPassDarkensEachRedLedOfRecord0InTurnFor200Ms) {
         EXPECT_EQ(h.view.blinks[i].led, order[i]);
         EXPECT_EQ(h.view.blinks[i].shown, shown[i]);
     }
-    // WaitMs(200) returns at the first tick more than 200 ms after its start.
     EXPECT_EQ(h.view.blinks[0].atUs, start);
-    EXPECT_EQ(h.view.blinks[1].atUs - h.view.blinks[0].atUs, 201'000U);
+    EXPECT_EQ(h.view.blinks[1].atUs - h.view.blinks[0].atUs, 200'000U);
     EXPECT_EQ(h.view.blinks[2].atUs, h.view.blinks[1].atUs);
-    EXPECT_EQ(h.view.blinks[3].atUs - h.view.blinks[2].atUs, 201'000U);
+    EXPECT_EQ(h.view.blinks[3].atUs - h.view.blinks[2].atUs, 200'000U);
     // Record 1's red LED does not blink; a pass talks to no one.
     EXPECT_EQ(h.wire.requests().size(), requestsBefore);
     EXPECT_FALSE(h.controller.BlinkBusy());
@@ -129,7 +133,7 @@ TEST(ErrorLog, LowVoltageLedShowsUpAfterItsFirstBlink) {
     ErrorLogHarness h({0x0004});
     h.controller.Open();
     EXPECT_FALSE(h.view.visible[2]);  // the design hides the row
-    h.controller.BlinkTick();
+    h.blinkPass();
     EXPECT_TRUE(h.view.visible[2]);
     EXPECT_FALSE(h.view.visible[16 + 2]);  // other columns keep it hidden
 }
@@ -137,10 +141,49 @@ TEST(ErrorLog, LowVoltageLedShowsUpAfterItsFirstBlink) {
 TEST(ErrorLog, TimerTicksDuringAPassStartNoSecondPass) {
     ErrorLogHarness h({0x0009});
     h.controller.Open();
-    h.rig.clock.everyEvents([&] { h.controller.BlinkTick(); });
+    const std::uint64_t start = h.rig.clock.nowUs();
     h.controller.BlinkTick();
-    h.rig.clock.clearEvents();
+    for (std::uint64_t ms : {50, 200, 350}) {
+        h.rig.clock.at(start + ms * 1000, [&] { h.controller.BlinkTick(); });
+    }
+    h.rig.clock.runFor(399);
+    EXPECT_EQ(h.view.blinks.size(), 3U);  // LED 0 dark and back, LED 3 dark
+    h.rig.clock.runFor(1);
     EXPECT_EQ(h.view.blinks.size(), 4U);
+    EXPECT_FALSE(h.controller.blinking());
+}
+
+// The offset window, or any other, polls while record 0 blinks: a pass holds nothing back,
+// and its LEDs keep their time while the other window's transactions wait for the drive.
+TEST(ErrorLog, APassNeverHoldsAnotherWindowsTransactionBack) {
+    ErrorLogHarness h({0x000B});  // three red LEDs in record 0: a pass of 600 ms
+    h.controller.Open();
+    const std::uint64_t start = h.rig.clock.nowUs();
+    std::vector<link::TxResult> results;
+    std::vector<std::uint64_t> tookUs;
+    // Reads started from the event loop in the middle of the pass, back to back.
+    std::function<void()> readOne = [&] {
+        const std::uint64_t begun = h.rig.clock.nowUs();
+        EXPECT_FALSE(h.rig.link.isBusy());
+        results.push_back(h.rig.link.read(34));
+        tookUs.push_back(h.rig.clock.nowUs() - begun);
+        if (results.size() < 4) h.rig.clock.post(readOne);
+    };
+    h.rig.clock.at(start + 10'000, readOne);
+    h.controller.BlinkTick();
+    h.rig.clock.runFor(1000);
+
+    ASSERT_EQ(results.size(), 4U);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i], link::TxResult::Done);
+        // Send, pre-wait, poll wait, post-wait: nothing of the pass in between.
+        EXPECT_LT(tookUs[i], (52U + 50U + 52U + 20U) * 1000U) << i;
+    }
+    ASSERT_EQ(h.view.blinks.size(), 6U);
+    for (std::size_t i = 0; i < 6; i += 2) {
+        EXPECT_EQ(h.view.blinks[i + 1].atUs - h.view.blinks[i].atUs, 200'000U);
+    }
+    EXPECT_TRUE(h.wire.strictlyAlternating());
 }
 
 // --- Commands -----------------------------------------------------------------------------
@@ -157,7 +200,7 @@ TEST(ErrorLog, CommandsWriteRegister16AndReadTheLogAgain) {
         SCOPED_TRACE(c.index);
         ErrorLogHarness h({0x0009, 0x0002});
         h.controller.Open();
-        h.controller.BlinkTick();
+        h.blinkPass();
         ASSERT_TRUE(h.rig.drive.model().inProtection());
         h.rig.drive.clearTraffic();
 
@@ -200,7 +243,7 @@ TEST(ErrorLog, FailureTailsDisableTheWindowAfterTheFifthAttempt) {
             h.controller.Open();
         } else {
             h.controller.Open();
-            h.controller.BlinkTick();
+            h.blinkPass();
             h.rig.drive.clearTraffic();
             h.rig.drive.setFault({.fault = sim::Fault::Silent});
             h.controller.Command(kClearAllRecords);
@@ -234,29 +277,28 @@ TEST(ErrorLog, CommandClickedDuringTheLoadWaitsForIt) {
     EXPECT_TRUE(h.redLeds().empty());
 }
 
-TEST(ErrorLog, CommandClickedInsideABlinkWaitRunsRightAfterThePass) {
+TEST(ErrorLog, CommandClickedDuringABlinkGoesOutAtOnceAndThePassGoesOn) {
     ErrorLogHarness h({0x0009});
     h.controller.Open();
-    h.rig.drive.clearTraffic();
     const std::uint64_t start = h.rig.clock.nowUs();
-    // Twice inside the pass: one command goes out.
     h.rig.clock.at(start + 50'000, [&] { h.controller.Command(kReleaseProtection); });
-    h.rig.clock.at(start + 250'000, [&] { h.controller.Command(kReleaseProtection); });
-    h.controller.BlinkTick();
-    EXPECT_TRUE(h.wire.requests().empty());
-    const std::uint64_t passEnd = h.rig.clock.nowUs();
-    EXPECT_EQ(passEnd - start, 402'000U);
+    h.blinkPass();
 
-    h.rig.clock.runPosted();
-    EXPECT_EQ(h.wire.requests(), (std::vector<std::string>{writeHex(0), readRecordsHex()}));
-    // The write starts as the pass ends: its last byte is on the line 8 bytes later.
-    EXPECT_LT(h.wire.requestTimesUs()[0] - passEnd, 20'000U);
+    EXPECT_EQ(h.wire.requests(),
+              (std::vector<std::string>{readRecordsHex(), writeHex(0), readRecordsHex()}));
+    // The write's last byte is on the line 8 bytes after the click.
+    EXPECT_LT(h.wire.requestTimesUs()[1] - (start + 50'000), 20'000U);
+    // The pass kept its time through the command's waits.
+    ASSERT_EQ(h.view.blinks.size(), 4U);
+    EXPECT_EQ(h.view.blinks[1].atUs - start, 200'000U);
+    EXPECT_EQ(h.view.blinks[3].atUs - start, 400'000U);
+    EXPECT_TRUE(h.wire.strictlyAlternating());
 }
 
 TEST(ErrorLog, CommandClickedDuringACommandWaitsForIt) {
     ErrorLogHarness h({0x0001});
     h.controller.Open();
-    h.controller.BlinkTick();
+    h.blinkPass();
     h.rig.clock.at(h.rig.clock.nowUs() + 60'000, [&] { h.controller.Command(kReleaseProtection); });
     h.controller.Command(kClearAllRecords);
     h.rig.clock.runPosted();
@@ -272,7 +314,7 @@ TEST(ErrorLog, CloseBeforeTheFirstPassHasEndedIsRefusedAndLost) {
     ErrorLogHarness h({0x0001});
     h.controller.Open();
     EXPECT_EQ(h.controller.Close(), ErrorLogController::CloseAnswer::Refuse);
-    h.controller.BlinkTick();  // sets BlinkBusy again: the refused close is forgotten
+    h.blinkPass();  // sets BlinkBusy again: the refused close is forgotten
     EXPECT_EQ(h.view.closeRequests, 0);
     EXPECT_TRUE(h.view.timerRunning);
     EXPECT_TRUE(h.rig.app.ToolWindowOpen);
@@ -285,7 +327,7 @@ TEST(ErrorLog, CloseBeforeTheFirstPassHasEndedIsRefusedAndLost) {
 TEST(ErrorLog, CloseDuringABlinkWaitIsCarriedOutByThePass) {
     ErrorLogHarness h({0x0009});
     h.controller.Open();
-    h.controller.BlinkTick();  // the first pass
+    h.blinkPass();  // the first pass
     h.view.blinks.clear();
     ErrorLogController::CloseAnswer answer{};
     int secondRefused = 0;
@@ -295,7 +337,7 @@ TEST(ErrorLog, CloseDuringABlinkWaitIsCarriedOutByThePass) {
     h.rig.clock.at(start + 150'000, [&] {
         secondRefused += h.controller.Close() == ErrorLogController::CloseAnswer::Refuse;
     });
-    h.controller.BlinkTick();
+    h.blinkPass();
 
     EXPECT_EQ(answer, ErrorLogController::CloseAnswer::Refuse);
     EXPECT_EQ(secondRefused, 1);
@@ -312,7 +354,7 @@ TEST(ErrorLog, CloseDuringABlinkWaitIsCarriedOutByThePass) {
 TEST(ErrorLog, CloseDuringACommandWaitsForItsReplyAndSkipsTheReload) {
     ErrorLogHarness h({0x0001});
     h.controller.Open();
-    h.controller.BlinkTick();
+    h.blinkPass();
     h.rig.drive.clearTraffic();
     ErrorLogController::CloseAnswer answer{};
     h.rig.clock.at(h.rig.clock.nowUs() + 40'000, [&] { answer = h.controller.Close(); });

@@ -104,6 +104,30 @@ TEST_F(ErrorLogWindowTest, RendersRedAndGreenLedsWhereTheRecordsSay) {
     window.timer1()->stop();
 }
 
+// The design hides the low-voltage row under the phase-error row; once its LED has blinked
+// it is shown, and it must be the one seen there.
+TEST(ErrorLogWindowStacking, ALowVoltageFaultInRecord0IsSeenRedAtThePhaseErrorPlace) {
+    testing::Rig rig;
+    for (std::size_t k = 0; k < 10; ++k) rig.drive.model().setErrorRecord(k, 0);
+    rig.drive.model().setErrorRecord(0, 0x0004);
+    UiContext ctx{rig.app, rig.link};
+    Form4 window{ctx};
+    window.show();
+    const QPoint place = window.led(3)->geometry().center();
+    ASSERT_EQ(window.led(2)->geometry().center(), place);
+    EXPECT_EQ(window.grab().toImage().pixelColor(place), QColor(0, 255, 0));
+
+    window.controller().BlinkTick();
+    EXPECT_NE(window.grab().toImage().pixelColor(place), QColor(255, 0, 0));  // dark
+    rig.clock.runFor(200);
+    EXPECT_FALSE(window.controller().blinking());
+    EXPECT_EQ(window.grab().toImage().pixelColor(place), QColor(255, 0, 0));
+    // Column 1 keeps its design: the phase-error LED, green.
+    EXPECT_EQ(window.grab().toImage().pixelColor(window.led(16 + 3)->geometry().center()),
+              QColor(0, 255, 0));
+    window.timer1()->stop();
+}
+
 TEST_F(ErrorLogWindowTest, ClickOnReleaseProtectionWritesRegister16) {
     window.show();
     window.controller().BlinkTick();

@@ -95,6 +95,7 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void post(std::function<void()>) override {}  // nothing is held back in these tests
+    void postAfter(std::uint32_t, std::function<void()>) override {}
 };
 
 }  // namespace veltrane::testing

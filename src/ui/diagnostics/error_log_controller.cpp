@@ -122,27 +122,40 @@ void ErrorLogController::failureTail() {
 }
 
 void ErrorLogController::BlinkTick() {
-    // Timer ticks that come while a pass waits do not start a second pass.
+    // Timer ticks that come while a pass runs do not start a second pass.
     if (m_inPass || m_closed) return;
     m_inPass = true;
     m_blinkBusy = true;
-    for (int i = 0; i < kRows; ++i) {
-        if (m_view.ledColour(i) == kLedRed) {
-            m_view.setLedVisible(i, false);
-            m_ctx.link.WaitMs(kBlinkIntervalMs);
-            // Shown again even where the design hides the row.
-            m_view.setLedVisible(i, true);
-        }
-        if (!m_blinkBusy) {
-            // A close was refused during the wait: the pass carries it out.
-            m_inPass = false;
-            m_view.stopBlinkTimer();
-            m_view.closeWindow();
-            return;
-        }
+    blinkFrom(0);
+}
+
+void ErrorLogController::blinkFrom(int first) {
+    for (int i = first; i < kRows; ++i) {
+        if (m_view.ledColour(i) != kLedRed) continue;
+        m_view.setLedVisible(i, false);
+        // Dark for 200 ms. A timer, not a wait: a wait in the middle of another window's
+        // transaction would hold that transaction until the LED is back.
+        m_ctx.link.host().postAfter(kBlinkIntervalMs,
+                                    [this, alive = std::weak_ptr<int>(m_alive), i] {
+                                        if (!alive.expired()) blinkShown(i);
+                                    });
+        return;
     }
     m_blinkBusy = false;
     m_inPass = false;
+}
+
+void ErrorLogController::blinkShown(int index) {
+    // Shown again even where the design hides the row.
+    m_view.setLedVisible(index, true);
+    if (!m_blinkBusy) {
+        // A close was refused during the pass: the pass carries it out.
+        m_inPass = false;
+        m_view.stopBlinkTimer();
+        m_view.closeWindow();
+        return;
+    }
+    blinkFrom(index + 1);
 }
 
 ErrorLogController::CloseAnswer ErrorLogController::Close() {

@@ -20,8 +20,11 @@ inline constexpr int kBlinkIntervalMs = 200;
 //
 // One transaction of this window at a time: the load and the commands run only while the
 // link is idle; a command clicked while anything waits on the link (a load, another command,
-// another window's transaction, a blink) is held back and runs once it is idle. A blink pass
-// does no transactions but waits, so a command clicked during a pass runs right after it.
+// another window's transaction) is held back and runs once it is idle.
+//
+// A blink pass carries no data, so it never holds the line: it waits on a timer, not in a
+// wait of the link. Commands and other windows' transactions run during a pass, and a pass
+// goes on during their waits.
 //
 // `BlinkBusy` guards the close as the drive tool always did: a close that comes while the
 // records are being read or a blink pass runs is refused; a pass that finds it refused
@@ -37,8 +40,10 @@ public:
     void Open();
     // The click of Command1(index): 0 "Release Protection", 1 "Clear All Records".
     void Command(int index);
-    // Timer1's tick: one blink pass over the red LEDs of record 0.
+    // Timer1's tick: starts one blink pass over the red LEDs of record 0, unless one runs.
     void BlinkTick();
+    // A blink pass is under way (an LED of record 0 is dark, or about to be shown again).
+    bool blinking() const { return m_inPass; }
 
     enum class CloseAnswer {
         Allow,   // the window may go now
@@ -62,6 +67,9 @@ private:
     void runCommand(int index);
     void failureTail();
     void paint();
+    // Darkens the first red LED of record 0 from index first on; ends the pass when none is.
+    void blinkFrom(int first);
+    void blinkShown(int index);
     // Runs the window's own transactions; closes a window whose close came meanwhile.
     template <typename Fn>
     void own(Fn&& fn);

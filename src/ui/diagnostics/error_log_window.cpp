@@ -188,7 +188,12 @@ LedColour Form4::ledColour(int index) const {
 }
 
 void Form4::setLedVisible(int index, bool visible) {
-    m_leds.at(static_cast<std::size_t>(index))->setVisible(visible);
+    LedShape* led = m_leds.at(static_cast<std::size_t>(index));
+    led->setVisible(visible);
+    // The design hides the low-voltage row under the phase-error row (and the encoder and
+    // tracking rows below the window); an LED of such a row that a blink has shown is
+    // drawn on top of what lies at its place, or its red would never be seen.
+    if (visible && !RowShownAtStart(LedRow(index))) led->raise();
 }
 
 void Form4::disableWindow() {
