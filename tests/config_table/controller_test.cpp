@@ -643,8 +643,9 @@ TEST_F(ConfigTableControllerTest, TwoWindowsOnOneFileLeaveEachOthersRecordsAlone
     }
 }
 
-// A store that cannot be opened or written is reported once; the window goes on without it.
-TEST_F(ConfigTableControllerTest, AStoreThatFailsIsReportedOnceAndTheWindowStaysUsable) {
+// A store that cannot be opened is reported at the opening and by every rebuild that tries it
+// again, once each; the window goes on without it.
+TEST_F(ConfigTableControllerTest, AStoreThatFailsIsReportedByEachRebuildAndTheWindowStaysUsable) {
     struct Case {
         const char* what;
         std::function<QString(Harness&)> prepare;  // the database path to use
@@ -681,7 +682,8 @@ TEST_F(ConfigTableControllerTest, AStoreThatFailsIsReportedOnceAndTheWindowStays
 
         window.controller.readdataClick();
         window.controller.readdataClick();
-        EXPECT_EQ(h.rig.messages.shown.size(), 1U);  // not again
+        ASSERT_EQ(h.rig.messages.shown.size(), 3U);  // each rebuild tried, and said so once
+        EXPECT_EQ(h.rig.messages.shown[2].text, h.rig.messages.shown[0].text);
         EXPECT_EQ(window.view.labelText, QStringLiteral("Readed Data OK!"));
         EXPECT_TRUE(window.controller.ConfigDataPresent());
         EXPECT_EQ(window.store.model()->rowCount(), 0);
@@ -691,7 +693,7 @@ TEST_F(ConfigTableControllerTest, AStoreThatFailsIsReportedOnceAndTheWindowStays
     }
 }
 
-TEST_F(ConfigTableControllerTest, AStoreThatCannotBeWrittenIsReportedOnce) {
+TEST_F(ConfigTableControllerTest, AStoreThatCannotBeWrittenIsReportedByEachRebuildUntilItIsFree) {
     controller.Open();
     // Another program holds the file for writing longer than the window waits.
     QSqlDatabase holder =
@@ -702,10 +704,11 @@ TEST_F(ConfigTableControllerTest, AStoreThatCannotBeWrittenIsReportedOnce) {
 
     controller.readdataClick();
     controller.readdataClick();
-    ASSERT_EQ(rig.messages.shown.size(), 1U);
-    EXPECT_TRUE(rig.messages.shown[0].text.contains(QStringLiteral("locked")))
-        << rig.messages.shown[0].text.toStdString();
-    EXPECT_EQ(rig.messages.shown[0].title, QStringLiteral("QZ318RL"));
+    ASSERT_EQ(rig.messages.shown.size(), 2U);
+    for (const link::Message& message : rig.messages.shown) {
+        EXPECT_TRUE(message.text.contains(QStringLiteral("locked"))) << message.text.toStdString();
+        EXPECT_EQ(message.title, QStringLiteral("QZ318RL"));
+    }
     EXPECT_EQ(window->store.model()->rowCount(), 0);
     EXPECT_EQ(view.labelText, QStringLiteral("Readed Data OK!"));
 
@@ -713,6 +716,11 @@ TEST_F(ConfigTableControllerTest, AStoreThatCannotBeWrittenIsReportedOnce) {
     holder.close();
     holder = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    // The file is free again: the next rebuild fills the grid, without a word.
+    controller.readdataClick();
+    EXPECT_EQ(rig.messages.shown.size(), 2U);
+    EXPECT_EQ(window->store.model()->rowCount(), 15);
+    EXPECT_EQ(tableRows(databasePath()).size(), 15U);
     controller.Close();
     EXPECT_TRUE(tableRows(databasePath()).empty());
 }

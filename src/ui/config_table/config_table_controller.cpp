@@ -360,7 +360,12 @@ void ConfigTableController::showComError() {
 // --- The table store -----------------------------------------------------------------------
 
 void ConfigTableController::RebuildConfigTable() {
-    if (!m_storeUsable) return;
+    if (!m_storeUsable) {
+        // A store that failed is tried again at every rebuild: the file another program held
+        // may be free now, or the folder made.
+        if (const std::optional<QString> error = m_store.open()) return storeFailed(*error);
+        m_storeUsable = true;
+    }
     std::vector<ConfigRecord> records;
     records.reserve(kConfigRowCount);
     for (const ConfigRow& row : m_rows) {
@@ -384,12 +389,11 @@ void ConfigTableController::ClearConfigTable() {
 }
 
 void ConfigTableController::storeFailed(const QString& error) {
-    // Told once; from then on the grid stays empty and the rows alone hold the data.
+    // Each failing step says so once; the grid stays empty and the rows alone hold the data
+    // until a rebuild gets through.
     m_storeUsable = false;
     m_store.clearGrid();
     m_view.gridRefreshed();
-    if (m_storeErrorShown) return;
-    m_storeErrorShown = true;
     m_ctx.link.messages().show(Message(error, kAppTitle));
 }
 

@@ -100,7 +100,6 @@ private:
     int m_loadCount = 0;
     std::vector<qint64> m_ownRecords;
     bool m_storeUsable = false;
-    bool m_storeErrorShown = false;
     bool m_running = false;
     bool m_closed = false;
     bool m_closeHeld = false;
