@@ -41,6 +41,8 @@ void printUsage(std::FILE* to) {
         "  --after-requests N    vanish: answer N requests before the line goes\n"
         "  --winding W           the motor: standard (1 ohm, 2 mH, the default), small\n"
         "                        (1 ohm, 0.5 mH) or OHMS,MILLIHENRY (for example 0.8,3.5)\n"
+        "  --steady              the drive logs no faults of its own (it trips now and then\n"
+        "                        otherwise)\n"
         "  --error-record K=V    record K (0..9) of the error log holds V at start, decimal\n"
         "                        or 0x hex (for example 0=0x0009: over current and phase\n"
         "                        error); may be given for several records\n"
@@ -102,6 +104,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--after-requests") {
             ok = value(text) && parseNumber(text, 0, 1'000'000, number);
             options.fault.afterRequests = static_cast<int>(number);
+        } else if (arg == "--steady") {
+            options.trips = false;
         } else if (arg == "--error-record") {
             ok = value(text);
             const std::size_t equals = ok ? text.find('=') : std::string_view::npos;

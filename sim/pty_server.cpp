@@ -48,7 +48,7 @@ bool makeRaw(int fd) {
 PtyServer::PtyServer(PtyOptions options) : m_options(std::move(options)) {
     m_model.setFault(m_options.fault);
     // On the pseudo-terminal the drive lives a life of its own: now and then it trips.
-    m_model.setRaisesFaults(true);
+    m_model.setRaisesFaults(m_options.trips);
     m_model.setWinding(m_options.winding);
     for (const auto& [record, value] : m_options.errorRecords) m_model.setErrorRecord(record, value);
 }

@@ -18,6 +18,7 @@ struct PtyOptions {
     FaultConfig fault;
     Winding winding = kStandardWinding;  // the motor the step test drives
     bool log = false;  // every frame in hex with its time on stderr
+    bool trips = true;  // now and then the drive logs a fault of its own
     // Error records set at start, (record 0..9, value), over the fresh drive's own.
     std::vector<std::pair<std::size_t, std::uint16_t>> errorRecords;
 };

@@ -95,7 +95,10 @@ int main(int argc, char** argv) {
 
     // Over current and phase error in record 0: two LEDs blink, 400 ms of every pass.
     veltrane::bench::SimulatedDrive sim;
-    if (!sim.start("", {QStringLiteral("--error-record"), QStringLiteral("0=0x0009")})) return 1;
+    if (!sim.start("", {QStringLiteral("--steady"), QStringLiteral("--error-record"),
+                        QStringLiteral("0=0x0009")})) {
+        return 1;
+    }
     const QString device = sim.device();
 
     veltrane::parameters::AppState state;
