@@ -1,12 +1,12 @@
 // The diagnostics windows as a user runs them, against veltrane-sim on a pseudo-terminal
-// through the real serial binding and the Qt event loop:
-//   1. the offset window polling alone;
-//   2. the same with the error log open and blinking two faults of record 0.
-// For each: the offset window's reads per second, and CPU seconds per second of real time in the steady
-// state. The windows are shown and polling before anything is measured, so the first paint,
-// the fonts and the start of the drive are not counted: a user who leaves the windows open
-// pays for them once, not every second.
-// Goals: polling during the blink at 0.9 x or more of its rate alone; at most 0.01 CPU s/s.
+// through the real serial binding and the Qt event loop: the offset window polls and the error
+// log shows two faults in record 0. The error log's blink is switched on and off in turns
+// (5 s each, four times), so that both halves see the same machine, however busy it is.
+// For each half: the offset window's reads per second, and CPU seconds per second of real
+// time. The windows are shown and polling for 2 s before anything is measured: the first
+// paint, the fonts and the start of the drive are paid once by a user, not every second, and
+// the start-up's own CPU is printed apart.
+// Goals: polling while blinking at 0.9 x or more of its rate without; at most 0.01 CPU s/s.
 
 #include <sys/resource.h>
 
@@ -37,7 +37,8 @@ using veltrane::bench::Clock;
 using veltrane::bench::CountingMessages;
 using veltrane::bench::NoLamp;
 constexpr int kWarmUpMs = 2000;
-constexpr int kMeasureMs = 8000;
+constexpr int kHalfMs = 5000;
+constexpr int kRounds = 4;
 constexpr double kRateGoal = 0.9;
 constexpr double kCpuGoal = 0.01;
 
@@ -55,11 +56,6 @@ void runFor(int ms) {
     loop.exec();
 }
 
-struct Figures {
-    double readsPerSecond = 0;
-    double cpuPerSecond = 0;
-};
-
 // Counts the offset window's reads (registers 34 to 41) that went out.
 struct ReadCounter {
     long reads = 0;
@@ -72,19 +68,27 @@ struct ReadCounter {
     }};
 };
 
-Figures measure(const ReadCounter& counter) {
-    runFor(kWarmUpMs);
-    const long readsStart = counter.reads;
-    const double cpuStart = cpuSeconds();
-    const auto start = Clock::now();
-    runFor(kMeasureMs);
-    const double real = std::chrono::duration<double>(Clock::now() - start).count();
-    return {(counter.reads - readsStart) / real, (cpuSeconds() - cpuStart) / real};
-}
+// Reads, CPU seconds and real seconds summed over the halves of one kind.
+struct Tally {
+    long reads = 0;
+    double cpu = 0;
+    double real = 0;
+    void add(const ReadCounter& counter, int ms) {
+        const long readsStart = counter.reads;
+        const double cpuStart = cpuSeconds();
+        const auto start = Clock::now();
+        runFor(ms);
+        real += std::chrono::duration<double>(Clock::now() - start).count();
+        cpu += cpuSeconds() - cpuStart;
+        reads += counter.reads - readsStart;
+    }
+    double readsPerSecond() const { return real > 0 ? reads / real : 0; }
+    double cpuPerSecond() const { return real > 0 ? cpu / real : 0; }
+};
 
-void print(const char* what, const Figures& f) {
-    std::printf("  %-34s %5.2f offset reads/s, %.4f CPU s per s\n", what, f.readsPerSecond,
-                f.cpuPerSecond);
+void print(const char* what, const Tally& t) {
+    std::printf("  %-22s %5.2f offset reads/s, %.4f CPU s per s (%ld reads in %.1f s)\n", what,
+                t.readsPerSecond(), t.cpuPerSecond(), t.reads, t.real);
 }
 
 }  // namespace
@@ -116,30 +120,43 @@ int main(int argc, char** argv) {
     state.link.BaudKilo = 38;
     veltrane::ui::UiContext context{state, link};
 
-    std::printf("Offset window polling veltrane-sim (%s); %d s warm-up, %d s measured:\n",
-                qPrintable(device), kWarmUpMs / 1000, kMeasureMs / 1000);
+    std::printf("veltrane-sim on %s; record 0 holds over current and phase error\n",
+                qPrintable(device));
+    const double cpuAtStart = cpuSeconds();
     veltrane::ui::diagnostics::Form7 offset(context);
     offset.show();
     offset.cmdBegin()->click();
-    const Figures alone = measure(counter);
-    print("alone:", alone);
+    veltrane::ui::diagnostics::Form4 errorLog(context);
+    errorLog.show();
+    runFor(kWarmUpMs);
+    std::printf("  start-up and first %d s: %.3f CPU s (not counted below)\n", kWarmUpMs / 1000,
+                cpuSeconds() - cpuAtStart);
 
-    auto errorLog = std::make_unique<veltrane::ui::diagnostics::Form4>(context);
-    errorLog->show();
-    const Figures blinking = measure(counter);
-    print("with the error log blinking 2 LEDs:", blinking);
+    QTimer* blink = errorLog.timer1();
+    Tally still;
+    Tally blinking;
+    for (int round = 0; round < kRounds; ++round) {
+        blink->stop();
+        runFor(500);  // a pass under way ends
+        still.add(counter, kHalfMs);
+        blink->start(veltrane::ui::diagnostics::kBlinkIntervalMs);
+        blinking.add(counter, kHalfMs);
+    }
+    print("error log still:", still);
+    print("error log blinking:", blinking);
 
-    const double ratio =
-        alone.readsPerSecond > 0 ? blinking.readsPerSecond / alone.readsPerSecond : 0;
-    std::printf("  polling rate while blinking: %.2f x alone (goal >= %.1f: %s)\n", ratio,
-                kRateGoal, ratio >= kRateGoal ? "ok" : "under");
-    const double cpu = std::max(alone.cpuPerSecond, blinking.cpuPerSecond);
+    const double ratio = still.readsPerSecond() > 0
+                             ? blinking.readsPerSecond() / still.readsPerSecond()
+                             : 0;
+    std::printf("  polling rate while blinking: %.2f x (goal >= %.1f: %s)\n", ratio, kRateGoal,
+                ratio >= kRateGoal ? "ok" : "under");
+    const double cpu = std::max(still.cpuPerSecond(), blinking.cpuPerSecond());
     std::printf("  CPU: at most %.4f s per s (goal <= %.2f: %s)\n", cpu, kCpuGoal,
                 cpu <= kCpuGoal ? "ok" : "over");
     std::printf("  readings now: %s\n", qPrintable(offset.controller().readingsLine()));
     std::printf("  messages shown: %d\n", messages.shown);
     offset.timer(veltrane::ui::diagnostics::OffsetTimer::Timer1)->stop();
-    errorLog->timer1()->stop();
+    blink->stop();
     link.setTrace(nullptr);
     port.close();
     sim.stop(3000);
