@@ -54,13 +54,20 @@ protected:
 
 TEST_F(ErrorLogWindowTest, DesignInPixelsWithEverythingUsableInsideTheWindow) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Error Log"));
-    EXPECT_EQ(window.size(), QSize(432, 173));  // 6480 x 2600 twips
+    EXPECT_EQ(window.size(), QSize(432, 184));  // 6480 x 2760 twips
     EXPECT_EQ(window.led(0)->geometry(), QRect(104, 8, 17, 17));
     EXPECT_EQ(window.led(16 * 9 + 3)->geometry(), QRect(392, 56, 17, 17));
     EXPECT_EQ(window.command(kClearAllRecords)->text(), QStringLiteral("Clear All Records"));
     EXPECT_EQ(window.command(kClearAllRecords)->geometry(), QRect(147, 90, 129, 25));
     EXPECT_EQ(window.command(kReleaseProtection)->text(), QStringLiteral("Release Protection"));
-    EXPECT_EQ(window.command(kReleaseProtection)->geometry(), QRect(147, 141, 129, 25));
+    EXPECT_EQ(window.command(kReleaseProtection)->geometry(), QRect(147, 154, 129, 25));
+    // Nothing the window shows lies under the button.
+    for (int k = 0; k <= 10; ++k) {
+        EXPECT_FALSE(window.command(kReleaseProtection)
+                         ->geometry()
+                         .intersects(window.columnLabel(k)->geometry()))
+            << k;
+    }
     EXPECT_EQ(window.columnLabel(10)->text(), QStringLiteral("ErrCounter:"));
     EXPECT_EQ(window.rowLabel(3)->text(), QStringLiteral("Phase Error"));
     EXPECT_EQ(window.rowLabel(5)->text(), QStringLiteral("跟踪误差"));

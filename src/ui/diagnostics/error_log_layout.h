@@ -33,9 +33,10 @@ inline constexpr int kLedCount = kRecords * kRows;
 inline constexpr int kLedSizeTwips = 255;
 
 // The client area. The design's 6480 x 1935 left "Release Protection", the column numbers
-// and "ErrCounter:" below the bottom edge; 2600 twips shows them.
+// and "ErrCounter:" below the bottom edge; 2760 twips shows them, with the button moved
+// down below the numbers it would otherwise cover.
 inline constexpr int kErrorLogWidthTwips = 6480;
-inline constexpr int kErrorLogHeightTwips = 2600;
+inline constexpr int kErrorLogHeightTwips = 2760;
 
 constexpr int LedIndex(int record, int row) {
     return kRows * record + row;
@@ -76,7 +77,7 @@ const std::array<GridLine, 12>& GridLines();
 
 // The other controls.
 inline constexpr TwipsRect kClearAllRecordsPlace{2205, 1350, 1935, 375};    // Command1(1)
-inline constexpr TwipsRect kReleaseProtectionPlace{2205, 2115, 1935, 375};  // Command1(0)
+inline constexpr TwipsRect kReleaseProtectionPlace{2205, 2310, 1935, 375};  // Command1(0)
 inline constexpr TwipsRect kErrCounterPlace{45, 1980, 1320, 255};           // Label2(10)
 // The column number `Label2(k)`.
 TwipsRect ColumnNumberPlace(int record);
