@@ -10,7 +10,7 @@ namespace veltrane::ui {
 // Keeps the user's mouse, keys and wheel away from one window (and the controls in it) while
 // the window fills itself from the drive. It still paints and takes focus moves made by code;
 // message boxes, which are windows of their own, stay usable, and so do the main window's
-// menus.
+// menus and shortcuts.
 class InputBlocker final : public QObject {
 public:
     explicit InputBlocker(QWidget* window);
