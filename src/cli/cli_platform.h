@@ -35,8 +35,11 @@ public:
     // Whether this user may open the device for reading and writing.
     virtual bool mayOpen(const QString& device) = 0;
 
-    // Ctrl+C since the command started.
+    // Ctrl+C, SIGTERM or SIGHUP since the command started.
     virtual bool interrupted() = 0;
+
+    // "write -" and "diff -": standard input, at most most bytes.
+    virtual QByteArray readStandardInput(qint64 most) = 0;
 };
 
 }  // namespace veltrane::cli

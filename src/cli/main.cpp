@@ -9,7 +9,11 @@
 #include "cli/cli_app.h"
 #include "cli/system_platform.h"
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <io.h>
+#define STDOUT_FILENO 1
+#define STDERR_FILENO 2
+#else
 #include <unistd.h>
 #endif
 
@@ -20,16 +24,20 @@ int main(int argc, char** argv) {
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    // Ctrl+C ends a watch at the end of its line and a step or tune after the running test,
-    // so the drive leaves test mode; the other commands stop at once.
+    // Ctrl+C, SIGTERM and SIGHUP end a watch at the end of its line and a step or tune after
+    // the running test, so the drive leaves test mode with its old gains; the other commands
+    // stop at once.
     if (arguments.contains(QStringLiteral("watch")) || arguments.contains(QStringLiteral("step")) ||
         arguments.contains(QStringLiteral("tune")))
-        veltrane::cli::SystemPlatform::catchInterrupt();
+        veltrane::cli::SystemPlatform::catchStopSignals();
+    veltrane::cli::SystemPlatform::ignoreBrokenPipe();
 
+    // The descriptors themselves, unbuffered: every line is out when it is written (a watch
+    // into a file or a pipe), and a write that fails is seen at once.
     QFile out;
     QFile err;
-    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    err.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
 #ifdef Q_OS_WIN
     const bool errIsTerminal = false;
 #else
