@@ -164,7 +164,8 @@ struct Options {
                            QStringLiteral("step, tune: the capture as CSV into FILE."),
                            QStringLiteral("FILE")};
     QCommandLineOption png{QStringLiteral("png"),
-                           QStringLiteral("step, tune: the plot of the capture as PNG into FILE."),
+                           QStringLiteral("step, tune: the plot of the capture as PNG into FILE, "
+                                          "with a title and both axes."),
                            QStringLiteral("FILE")};
     QCommandLineOption maxTests{QStringLiteral("max-tests"),
                                 QStringLiteral("tune: at most N step tests, 1..100 (default 25)."),

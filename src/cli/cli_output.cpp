@@ -79,14 +79,4 @@ link::MessageAnswer CollectedMessages::show(const link::Message& message) {
                                                           : link::MessageAnswer::Ok;
 }
 
-QString CollectedMessages::firstCheckFailure() const {
-    for (const auto& message : m_shown) {
-        if (message.text == QLatin1String("CRC failed!") ||
-            message.text == QLatin1String("Receive Device Num failed!")) {
-            return message.text;
-        }
-    }
-    return {};
-}
-
 }  // namespace veltrane::cli

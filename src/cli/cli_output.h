@@ -69,14 +69,11 @@ private:
 };
 
 // The link's message boxes, kept rather than shown: a failed command says in one line what
-// went wrong, and the per-attempt messages ("CRC failed!") tell a silent drive from one whose
-// replies fail their check.
+// went wrong (and what came instead of a reply) instead.
 class CollectedMessages final : public link::MessageService {
 public:
     link::MessageAnswer show(const link::Message& message) override;
     const std::vector<link::Message>& shown() const { return m_shown; }
-    // The first text of a failed reply check since the run started, empty when none.
-    QString firstCheckFailure() const;
 
 private:
     std::vector<link::Message> m_shown;

@@ -11,8 +11,8 @@
 namespace veltrane::cli {
 
 // What the commands need from the machine: the clock and events the link waits on, the
-// serial line, the port list and Ctrl+C. The program uses the system's; tests put the
-// simulated drive on the virtual clock behind it.
+// serial line, the port list, standard input and stop signals. The program uses the
+// system's; tests put the simulated drive on the virtual clock behind it.
 class CliPlatform {
 public:
     virtual ~CliPlatform() = default;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "cli/step_chart.h"
 #include "parameters/drive_diagnostics.h"
 #include "parameters/register_map.h"
 #include "parameters/step_metrics.h"
@@ -52,7 +53,10 @@ bool saveExports(CliOutput& output, const CaptureExports& exports,
         }
     }
     if (!exports.pngFile.isEmpty()) {
-        const QByteArray bytes = plot::pngBytes(plot::capturePicture(capture, with.TestValue));
+        const QString title = QStringLiteral("Step response: %1, step %2 A")
+                                  .arg(gainsText(with.ProportionalGain, with.IntegralGain),
+                                       number(with.TestValue));
+        const QByteArray bytes = plot::pngBytes(stepChart(capture, with.TestValue, title).image);
         if (bytes.isEmpty()) {
             output.error(QStringLiteral("cannot write %1: the plot could not be encoded as PNG")
                              .arg(exports.pngFile));

@@ -7,7 +7,7 @@
 namespace veltrane::cli {
 
 namespace {
-// Waits are cut into pieces this long so that Ctrl+C ends a watch promptly.
+// Waits are cut into pieces this long so that a stop request ends a watch promptly.
 constexpr std::int32_t kInterruptCheckMs = 100;
 }  // namespace
 

@@ -2,9 +2,12 @@
 // the veltrane_cli library; this file gives them the machine's streams, ports and clock.
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 #include "cli/cli_app.h"
 #include "cli/system_platform.h"
@@ -17,8 +20,32 @@
 #include <unistd.h>
 #endif
 
+namespace {
+
+// The step PNG has text, which needs the system's fonts and so a GUI application object;
+// without a display it draws offscreen. Other runs need Qt Core only.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--png") == 0 || std::strncmp(argv[i], "--png=", 6) == 0) {
+            if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            }
+            // Standard error carries the command's own lines only: the platform's remarks
+            // while it starts (no runtime folder, no display) are dropped.
+            const QtMessageHandler previous =
+                qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+            auto application = std::make_unique<QGuiApplication>(argc, argv);
+            qInstallMessageHandler(previous);
+            return application;
+        }
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("veltrane-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTRANE_VERSION));
 

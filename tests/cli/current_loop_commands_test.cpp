@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/exit_codes.h"
+#include "cli/step_chart.h"
 #include "cli_rig.h"
 #include "plot/picture_box.h"
 
@@ -101,13 +102,29 @@ TEST(CliStep, PngIsThePlotOfTheCaptureWithTheSetPointLine) {
 
     const QImage image(png);
     ASSERT_FALSE(image.isNull()) << "not a PNG: " << png.toStdString();
-    EXPECT_EQ(image.size(), QSize(437, 206));
-    EXPECT_GT(pixelsOf(image, plot::kCurveColor), 200);
+    // The window's plot, framed with a title and both axes' values and names.
+    const cli::StepChart chart = cli::stepChart(driveCapture(rig), 2.0F, "x");
+    EXPECT_EQ(image.size(), chart.image.size());
+    const QImage plotPart = image.copy(QRect(chart.plotAt, QSize(437, 206)));
+    EXPECT_GT(pixelsOf(plotPart, plot::kCurveColor), 200);
     // Full view from +6 A to -6 A: the set-point (2 A) is on row 69, the zero line on row 103.
-    EXPECT_EQ(image.pixelColor(300, 69), QColor(243, 81, 33));
-    EXPECT_EQ(image.pixelColor(300, 103), QColor(39, 20, 100));
-    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32),
+    EXPECT_EQ(plotPart.pixelColor(300, 69), QColor(243, 81, 33));
+    EXPECT_EQ(plotPart.pixelColor(300, 103), QColor(39, 20, 100));
+    EXPECT_EQ(plotPart.convertToFormat(QImage::Format_RGB32),
               plot::capturePicture(driveCapture(rig), 2.0F).convertToFormat(QImage::Format_RGB32));
+    // Text in the title strip, left of the plot (the amperes) and below it (the samples).
+    const auto inked = [&](const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                n += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(inked(QRect(0, 0, image.width(), chart.plotAt.y() - 1)), 50) << "title";
+    EXPECT_GT(inked(QRect(0, chart.plotAt.y(), chart.plotAt.x() - 2, 206)), 50) << "amperes";
+    EXPECT_GT(inked(QRect(0, chart.plotAt.y() + 208, image.width(), 30)), 50) << "samples";
 }
 
 TEST(CliStep, RestorePutsTheOldGainsBackAfterTheTest) {
@@ -365,7 +382,7 @@ TEST(CliTune, MeetsTheTargetAndLeavesTheBestGainsUncommitted) {
     EXPECT_EQ(text.count('\n') - text.left(text.indexOf("sample,amperes")).count('\n'), 201);
     // The picture is of the best capture, the one the "After" gains gave.
     const QImage image(png);
-    EXPECT_EQ(image.size(), QSize(437, 206));
+    EXPECT_GT(image.width(), 437);
     EXPECT_GT(pixelsOf(image, plot::kCurveColor), 200);
 }
 
