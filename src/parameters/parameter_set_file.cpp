@@ -36,7 +36,8 @@ bool takeValue(SetFileContents& contents, const SetFileOptions& options, const Q
     }
     switch (check.verdict) {
         case ValueVerdict::Fits:
-            contents.values[index] = taken;
+            // As the register gives it back: "2.5500001" is held as 2.55.
+            contents.values[index] = NearestHeldValue(index, taken);
             return true;
         case ValueVerdict::OutOfRange:
             contents.error = QStringLiteral("%1: %2 %3 is outside %4, the range the windows accept.")
