@@ -7,6 +7,8 @@
 
 #include "parameters/config_file_format.h"
 #include "parameters/parameter_file_format.h"
+#include "parameters/parameter_ranges.h"
+#include "parameters/parameter_set_file.h"
 #include "parameters/register_map.h"
 
 namespace veltrane::fuzz {
@@ -61,12 +63,35 @@ void checkConfigFile(const QByteArray& bytes) {
     }
 }
 
+// The command line's strict reading: what it accepts goes to the drive as it is and reads
+// back as the same set.
+void checkParameterSet(const QByteArray& bytes) {
+    for (const bool byPosition : {false, true}) {
+        for (const bool round : {false, true}) {
+            const parameters::SetFileContents read =
+                parameters::ReadParameterSetFile(bytes, {byPosition, round});
+            if (!read.ok()) continue;
+            std::array<QString, parameters::kParameterCount> names;
+            for (int i = 0; i < parameters::kParameterCount; ++i) {
+                check(parameters::CheckParameterValue(i, read.values[i]).verdict ==
+                      parameters::ValueVerdict::Fits);
+                names[i] = parameters::ParameterName(i) + QLatin1Char(' ');
+            }
+            const parameters::SetFileContents again = parameters::ReadParameterSetFile(
+                parameters::FormatParameterFile(names, read.values), {});
+            check(again.ok());
+            check(again.values == read.values);
+        }
+    }
+}
+
 }  // namespace
 
 int runParameterFilesTarget(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     checkParameterFile(bytes);
     checkConfigFile(bytes);
+    checkParameterSet(bytes);
     return 0;
 }
 

@@ -17,6 +17,9 @@
 #include "cli/ports_command.h"
 #include "link/frame_trace.h"
 #include "parameters/parameter_file_format.h"
+#include "parameters/parameter_ranges.h"
+#include "parameters/parameter_set_file.h"
+#include "parameters/register_map.h"
 
 namespace veltrane::cli {
 
@@ -50,16 +53,16 @@ const std::map<QString, CommandInfo>& commands() {
           {QStringLiteral("output"), QStringLiteral("json")},
           0}},
         {QStringLiteral("write"),
-         {QStringLiteral("write FILE [--no-commit]"),
+         {QStringLiteral("write FILE [--no-commit] [--round] [--by-position]"),
           QStringLiteral("write a parameter file, read each value back, commit to EEPROM"),
           QStringLiteral("veltrane-cli --port /dev/ttyUSB0 write drive.txt"),
-          {QStringLiteral("no-commit")},
+          {QStringLiteral("no-commit"), QStringLiteral("round"), QStringLiteral("by-position")},
           1}},
         {QStringLiteral("diff"),
-         {QStringLiteral("diff FILE"),
+         {QStringLiteral("diff FILE [--round] [--by-position]"),
           QStringLiteral("show the parameters whose values on the drive differ from the file"),
           QStringLiteral("veltrane-cli diff drive.txt || echo differs"),
-          {},
+          {QStringLiteral("round"), QStringLiteral("by-position")},
           1}},
         {QStringLiteral("factory-reset"),
          {QStringLiteral("factory-reset --yes"),
@@ -68,12 +71,12 @@ const std::map<QString, CommandInfo>& commands() {
           {QStringLiteral("yes")},
           0}},
         {QStringLiteral("step"),
-         {QStringLiteral("step --kp N --ki N --amps A [--csv FILE] [--png FILE]"),
+         {QStringLiteral("step --kp N --ki N --amps A [--restore] [--csv FILE] [--png FILE]"),
           QStringLiteral("run the current-loop step test; overshoot, rise, settling"),
           QStringLiteral("veltrane-cli step --kp 1200 --ki 300 --amps 2 --csv step.csv --png "
                          "step.png"),
           {QStringLiteral("kp"), QStringLiteral("ki"), QStringLiteral("amps"),
-           QStringLiteral("csv"), QStringLiteral("png")},
+           QStringLiteral("csv"), QStringLiteral("png"), QStringLiteral("restore")},
           0}},
         {QStringLiteral("tune"),
          {QStringLiteral("tune --amps A [--max-tests N] [--csv FILE] [--png FILE]"),
@@ -90,7 +93,7 @@ const std::map<QString, CommandInfo>& commands() {
           0}},
         {QStringLiteral("watch"),
          {QStringLiteral("watch [--interval MS] [--count N]"),
-          QStringLiteral("the offset readings (registers 34..41) as CSV until Ctrl+C"),
+          QStringLiteral("the offset readings (registers 34..41) as CSV until stopped"),
           QStringLiteral("veltrane-cli watch --interval 1000 --count 10 > offsets.csv"),
           {QStringLiteral("interval"), QStringLiteral("count")},
           0}},
@@ -116,14 +119,24 @@ struct Options {
                                            "after the drive's fixed waits.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            QStringLiteral("Show this help.")};
+                            QStringLiteral("Show this help; with a command, that command's.")};
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
-                              QStringLiteral("read: write the set to FILE."),
+                              QStringLiteral("read: write the set to FILE in the windows' "
+                                             "format (\"-\": standard output)."),
                               QStringLiteral("FILE")};
     QCommandLineOption json{QStringLiteral("json"),
-                            QStringLiteral("read: JSON instead of a file.")};
+                            QStringLiteral("read: JSON instead of a file (write and diff take "
+                                           "it back).")};
     QCommandLineOption noCommit{QStringLiteral("no-commit"),
                                 QStringLiteral("write: leave the EEPROM as it is.")};
+    QCommandLineOption round{QStringLiteral("round"),
+                             QStringLiteral("write, diff: a value its register cannot hold "
+                                            "exactly becomes the nearest one it holds (said on "
+                                            "standard error) instead of being refused.")};
+    QCommandLineOption byPosition{QStringLiteral("by-position"),
+                                  QStringLiteral("write, diff: take the first sixteen lines in "
+                                                 "register order whatever their names say, as "
+                                                 "the windows' Open does.")};
     QCommandLineOption yes{QStringLiteral("yes"), QStringLiteral("factory-reset: go ahead.")};
     QCommandLineOption clear{QStringLiteral("clear"), QStringLiteral("errors: clear all records.")};
     QCommandLineOption release{QStringLiteral("release"),
@@ -133,32 +146,42 @@ struct Options {
                                 QStringLiteral("MS")};
     QCommandLineOption count{QStringLiteral("count"), QStringLiteral("watch: stop after N lines."),
                              QStringLiteral("N")};
-    QCommandLineOption kp{QStringLiteral("kp"), QStringLiteral("step: proportional gain, 0..3000."),
+    QCommandLineOption kp{QStringLiteral("kp"),
+                          QStringLiteral("step: proportional gain, a whole number %1.")
+                              .arg(parameters::RangeText(parameters::entry::kProportionalGain)),
                           QStringLiteral("N")};
-    QCommandLineOption ki{QStringLiteral("ki"), QStringLiteral("step: integral gain, 0..1000."),
+    QCommandLineOption ki{QStringLiteral("ki"),
+                          QStringLiteral("step: integral gain, a whole number %1.")
+                              .arg(parameters::RangeText(parameters::entry::kIntegralGain)),
                           QStringLiteral("N")};
     QCommandLineOption amps{QStringLiteral("amps"),
                             QStringLiteral("step, tune: step amplitude in amperes, up to 5."),
                             QStringLiteral("A")};
+    QCommandLineOption restore{QStringLiteral("restore"),
+                               QStringLiteral("step: put the drive's own gains back after the "
+                                              "test (without it the test's gains stay).")};
     QCommandLineOption csv{QStringLiteral("csv"),
                            QStringLiteral("step, tune: the capture as CSV into FILE."),
                            QStringLiteral("FILE")};
     QCommandLineOption png{QStringLiteral("png"),
-                           QStringLiteral("step, tune: the plot of the capture as PNG into FILE."),
+                           QStringLiteral("step, tune: the plot of the capture as PNG into FILE, "
+                                          "with a title and both axes."),
                            QStringLiteral("FILE")};
     QCommandLineOption maxTests{QStringLiteral("max-tests"),
                                 QStringLiteral("tune: at most N step tests, 1..100 (default 25)."),
                                 QStringLiteral("N")};
 
     void addTo(QCommandLineParser& parser) const {
-        parser.addOptions({port,   demo, quiet,    trace, fast,  version, help,
-                           output, json, noCommit, yes,   clear, release, interval,
-                           count,  kp,   ki,       amps,  csv,   png,     maxTests});
+        parser.addOptions({port,     demo,   quiet, trace, fast,     version, help,
+                           output,   json,   noCommit, round, byPosition, yes, clear,
+                           release,  interval, count, kp,  ki,       amps,    restore,
+                           csv,      png,    maxTests});
     }
     // The options that belong to one command, by their long name.
     std::vector<const QCommandLineOption*> commandOptions() const {
-        return {&output, &json, &noCommit, &yes,  &clear, &release, &interval,
-                &count,  &kp,   &ki,       &amps, &csv,   &png,     &maxTests};
+        return {&output, &json,     &noCommit, &round, &byPosition, &yes, &clear,
+                &release, &interval, &count,   &kp,    &ki,         &amps, &restore,
+                &csv,     &png,      &maxTests};
     }
 };
 
@@ -176,7 +199,7 @@ QString buildHelp() {
                "sets, restore the factory settings, step tests and auto-tune, error "
                "records and live readings.\n") +
            text.mid(firstLineEnd + 1);
-    text += QStringLiteral("\nCommands:\n");
+    text += QStringLiteral("\nCommands (veltrane-cli help COMMAND for one command's options):\n");
     qsizetype synopsisWidth = 0;
     for (const auto& [name, info] : commands()) {
         synopsisWidth = std::max(synopsisWidth, info.synopsis.size() + 2);
@@ -190,16 +213,66 @@ QString buildHelp() {
     text += QStringLiteral(
         "\nExit codes:\n"
         "  0  done\n"
-        "  1  mismatch: diff found differences, a written value read back differently, or\n"
-        "     tune met no target or was interrupted (the old gains are back)\n"
+        "  1  mismatch: diff found differences, a written value read back differently,\n"
+        "     tune met no target, or step or tune was stopped (test mode is off, the old\n"
+        "     gains are back)\n"
         "  2  usage: unknown command or option, missing or bad argument\n"
-        "  3  port: no such port, it cannot be opened, or it went away\n"
-        "  4  drive silent: no reply within the attempts\n"
-        "  5  check failed: replies came but failed their check (CRC, device)\n"
-        "  6  file invalid: the parameter file cannot be read or has a bad line, or an\n"
-        "     output file cannot be written\n"
-        "\nstep and tune end test mode (register 2 = 0) also after a failure; Ctrl+C lets\n"
-        "the running test finish first, and tune then puts the old gains back.\n");
+        "  3  port: no such port, it cannot be opened (in use, no permission), or it went away\n"
+        "  4  drive silent: nothing arrived within the attempts\n"
+        "  5  check failed: bytes came but no good reply (CRC, device, short or overlong,\n"
+        "     standard Modbus framing); the message shows what came\n"
+        "  6  file invalid: the parameter file cannot be read, has a bad or unknown line, or a\n"
+        "     value the windows refuse or its register cannot hold; nothing is sent\n"
+        "  7  output: standard output or an output file could not be written (full disk,\n"
+        "     closed pipe)\n"
+        "\nstep and tune end test mode (register 2 = 0) also after a failure. Ctrl+C, SIGTERM,\n"
+        "SIGHUP and a closed output pipe stop step, tune and watch alike: the running test\n"
+        "finishes, test mode ends and the old gains go back on the drive.\n");
+    return text;
+}
+
+// The description of an option without the commands it is for: "write: leave ..." gives
+// "leave ...".
+QString ownDescription(const QCommandLineOption& option) {
+    const QString text = option.description();
+    const qsizetype colon = text.indexOf(QStringLiteral(": "));
+    return colon < 0 ? text : text.mid(colon + 2);
+}
+
+QString commandHelp(const QString& name, const CommandInfo& info) {
+    Options options;
+    QString text = QStringLiteral("Usage: veltrane-cli [--port P] [options] %1\n")
+                       .arg(info.synopsis);
+    QString purpose = info.purpose;
+    purpose[0] = purpose[0].toUpper();
+    text += purpose + QStringLiteral(".\n");
+    QStringList lines;
+    qsizetype width = 0;
+    std::vector<std::pair<QString, QString>> rows;
+    for (const QCommandLineOption* option : options.commandOptions()) {
+        if (info.options.count(option->names().back()) == 0) continue;
+        QString left;
+        for (const QString& n : option->names()) {
+            if (!left.isEmpty()) left += QStringLiteral(", ");
+            left += (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
+        }
+        if (!option->valueName().isEmpty()) left += QLatin1Char(' ') + option->valueName();
+        width = std::max(width, left.size() + 2);
+        rows.emplace_back(left, ownDescription(*option));
+    }
+    if (!rows.empty()) {
+        text += QStringLiteral("\nOptions:\n");
+        for (const auto& [left, description] : rows) {
+            text += QStringLiteral("  %1%2\n").arg(left.leftJustified(width), description);
+        }
+    }
+    if (info.needsDrive) {
+        text += QStringLiteral(
+            "\nCommon options: --port P, --demo, --fast, --trace FILE, --quiet "
+            "(veltrane-cli --help).\n");
+    }
+    text += QStringLiteral("\nExample:\n  %1\n").arg(info.example);
+    Q_UNUSED(name);
     return text;
 }
 
@@ -218,15 +291,72 @@ std::optional<float> numberIn(const QString& text, double low, double high) {
     return static_cast<float>(value);
 }
 
+// A gain option for stored parameter index: a whole number inside the windows' range. The
+// error names the nearest value the register holds.
+std::optional<float> gainOption(const QString& option, const QString& text, int index,
+                                QString& error) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    const parameters::ParameterRange range = parameters::RangeOf(index);
+    if (!ok || !(value >= range.low && value <= range.high)) {
+        error = QStringLiteral("--%1 takes a whole number %2").arg(option, parameters::RangeText(index));
+        return std::nullopt;
+    }
+    const auto single = static_cast<float>(value);
+    const parameters::ValueCheck check = parameters::CheckParameterValue(index, single);
+    if (check.verdict != parameters::ValueVerdict::Fits || single != value) {
+        error = QStringLiteral("--%1 %2: register %3 holds whole numbers; the nearest it holds "
+                               "is %4")
+                    .arg(option, text.trimmed())
+                    .arg(parameters::StoredRegister(index))
+                    .arg(static_cast<double>(check.nearest));
+        return std::nullopt;
+    }
+    return single;
+}
+
+// --port as given: empty, or a number outside 1..12 (as such or as COMn), is a usage error;
+// names and paths are left to the port to resolve.
+QString portArgumentError(const QString& given) {
+    const QString text = given.trimmed();
+    if (text.isEmpty()) {
+        return QStringLiteral("--port needs a port: 1..12, COMn or a device path");
+    }
+    QString numberText = text;
+    if (text.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) numberText = text.mid(3);
+    bool isNumber = false;
+    const int number = numberText.toInt(&isNumber);
+    if (!isNumber) {
+        if (numberText.size() != text.size()) {
+            return QStringLiteral("--port %1: COM takes a number 1..12").arg(text);
+        }
+        return {};
+    }
+    if (number < 1 || number > 12) {
+        return QStringLiteral("--port %1: port numbers go from 1 to 12; give other ports by "
+                              "their device path")
+            .arg(text);
+    }
+    return {};
+}
+
+constexpr qint64 kMostFileBytes = 1 << 20;
+
 }  // namespace
 
 QString HelpText() {
     return buildHelp();
 }
 
-int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, QIODevice& err,
-           bool errIsTerminal) {
-    CliOutput output(out, err, errIsTerminal, false);
+QString CommandHelpText(const QString& name) {
+    const auto found = commands().find(name);
+    if (found == commands().end()) return {};
+    return commandHelp(name, found->second);
+}
+
+namespace {
+
+int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& output) {
     auto usage = [&](const QString& text) {
         output.error(text + QStringLiteral(" (see veltrane-cli --help)"));
         return kExitUsage;
@@ -239,8 +369,18 @@ int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, 
     if (!parser.parse(QStringList{kProgram} + arguments)) return usage(parser.errorText());
     output.setQuiet(parser.isSet(options.quiet));
 
-    if (parser.isSet(options.help)) {
-        output.print(HelpText());
+    const QStringList positional = parser.positionalArguments();
+    // "help", "help COMMAND", "COMMAND --help".
+    const bool helpCommand = !positional.isEmpty() && positional.front() == QLatin1String("help");
+    if (parser.isSet(options.help) || helpCommand) {
+        const QStringList about = helpCommand ? positional.mid(1) : positional;
+        if (about.isEmpty()) {
+            output.print(HelpText());
+            return kExitOk;
+        }
+        const QString text = CommandHelpText(about.front());
+        if (text.isEmpty()) return usage(QStringLiteral("unknown command \"%1\"").arg(about.front()));
+        output.print(text);
         return kExitOk;
     }
     if (parser.isSet(options.version)) {
@@ -248,7 +388,6 @@ int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, 
         return kExitOk;
     }
 
-    const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) return usage(QStringLiteral("no command given"));
     const QString name = positional.front();
     const auto found = commands().find(name);
@@ -266,22 +405,45 @@ int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, 
 
     if (name == QLatin1String("ports")) return PortsCommand(platform, output);
 
+    if (parser.isSet(options.port) && !parser.isSet(options.demo)) {
+        const QString error = portArgumentError(parser.value(options.port));
+        if (!error.isEmpty()) return usage(error);
+    }
+
     // Everything a command needs from its arguments is checked before the port is opened:
     // nothing goes on the wire for a bad file or option.
     std::array<float, parameters::kParameterCount> fileValues{};
     if (name == QLatin1String("write") || name == QLatin1String("diff")) {
         const QString path = positional.at(1);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            output.error(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        QByteArray bytes;
+        const QString shownPath =
+            path == QLatin1String("-") ? QStringLiteral("standard input") : path;
+        if (path == QLatin1String("-")) {
+            bytes = platform.readStandardInput(kMostFileBytes + 1);
+        } else {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                output.error(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+                return kExitFileInvalid;
+            }
+            bytes = file.read(kMostFileBytes + 1);
+        }
+        if (bytes.size() > kMostFileBytes) {
+            output.error(QStringLiteral("%1: more than 1 MiB; that is no parameter file. Nothing "
+                                        "was sent.")
+                             .arg(shownPath));
             return kExitFileInvalid;
         }
-        const parameters::ParameterFileContents contents =
-            parameters::ParseParameterFile(file.readAll());
+        parameters::SetFileOptions fileOptions;
+        fileOptions.byPosition = parser.isSet(options.byPosition);
+        fileOptions.round = parser.isSet(options.round);
+        const parameters::SetFileContents contents =
+            parameters::ReadParameterSetFile(bytes, fileOptions);
         if (!contents.ok()) {
-            output.error(QStringLiteral("%1: %2 Nothing was sent.").arg(path, contents.error));
+            output.error(QStringLiteral("%1: %2 Nothing was sent.").arg(shownPath, contents.error));
             return kExitFileInvalid;
         }
+        for (const QString& note : contents.rounded) output.note(note);
         fileValues = contents.values;
     }
     std::optional<parameters::ErrorLogCommand> errorCommand;
@@ -319,17 +481,21 @@ int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, 
     parameters::StepSettings step;
     parameters::TuneOptions tune;
     const CaptureExports exports{parser.value(options.csv), parser.value(options.png)};
+    const parameters::ParameterRange amplitude = parameters::kStepAmplitudeRange;
     if (name == QLatin1String("step")) {
         for (const QCommandLineOption* required : {&options.kp, &options.ki, &options.amps}) {
             if (!parser.isSet(*required)) {
                 return usage(QStringLiteral("usage: veltrane-cli %1").arg(info.synopsis));
             }
         }
-        const auto kp = numberIn(parser.value(options.kp), 0.0, 3000.0);
-        if (!kp) return usage(QStringLiteral("--kp takes a gain from 0 to 3000"));
-        const auto ki = numberIn(parser.value(options.ki), 0.0, 1000.0);
-        if (!ki) return usage(QStringLiteral("--ki takes a gain from 0 to 1000"));
-        const auto amps = numberIn(parser.value(options.amps), 0.0, 5.0);
+        QString error;
+        const auto kp = gainOption(QStringLiteral("kp"), parser.value(options.kp),
+                                   parameters::entry::kProportionalGain, error);
+        if (!kp) return usage(error);
+        const auto ki = gainOption(QStringLiteral("ki"), parser.value(options.ki),
+                                   parameters::entry::kIntegralGain, error);
+        if (!ki) return usage(error);
+        const auto amps = numberIn(parser.value(options.amps), amplitude.low, amplitude.high);
         if (!amps) return usage(QStringLiteral("--amps takes 0 to 5 amperes"));
         step = {*kp, *ki, *amps};
     }
@@ -338,7 +504,7 @@ int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, 
             return usage(QStringLiteral("usage: veltrane-cli %1").arg(info.synopsis));
         }
         // Without a step there is no set-point to meet.
-        const auto amps = numberIn(parser.value(options.amps), 0.0, 5.0);
+        const auto amps = numberIn(parser.value(options.amps), amplitude.low, amplitude.high);
         if (!amps || *amps <= 0.0F) {
             return usage(QStringLiteral("--amps takes more than 0 and up to 5 amperes"));
         }
@@ -347,6 +513,16 @@ int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, 
             const auto value = positiveNumber(parser.value(options.maxTests), 1, 100);
             if (!value) return usage(QStringLiteral("--max-tests takes 1..100 tests"));
             tune.maxTests = *value;
+        }
+    }
+    // The output files of step and tune can be written, or the drive is not touched.
+    for (const QString& file : {exports.csvFile, exports.pngFile}) {
+        if (file.isEmpty()) continue;
+        const QString why = CheckWritable(file);
+        if (!why.isEmpty()) {
+            output.error(QStringLiteral("cannot write %1: %2. The drive was not touched.")
+                             .arg(file, why));
+            return kExitOutput;
         }
     }
 
@@ -366,11 +542,13 @@ int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, 
         output.error(opened.error);
         return kExitPort;
     }
-    Session session(platform, *opened.port, output);
+    Session session(platform, *opened.port, output, opened.device);
     session.link().setTrace(trace.get());
     session.link().setFastTiming(parser.isSet(options.fast));
     if (name == QLatin1String("read")) {
-        return ReadCommand(session, parser.value(options.output), parser.isSet(options.json));
+        QString file = parser.value(options.output);
+        if (file == QLatin1String("-")) file.clear();
+        return ReadCommand(session, file, parser.isSet(options.json));
     }
     if (name == QLatin1String("write")) {
         return WriteCommand(session, fileValues, parser.isSet(options.noCommit));
@@ -378,9 +556,25 @@ int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, 
     if (name == QLatin1String("diff")) return DiffCommand(session, fileValues);
     if (name == QLatin1String("factory-reset")) return FactoryResetCommand(session);
     if (name == QLatin1String("errors")) return ErrorsCommand(session, errorCommand);
-    if (name == QLatin1String("step")) return StepCommand(session, step, exports);
+    if (name == QLatin1String("step")) {
+        return StepCommand(session, step, parser.isSet(options.restore), exports);
+    }
     if (name == QLatin1String("tune")) return TuneCommand(session, tune, exports);
     return WatchCommand(session, intervalMs, count);
+}
+
+}  // namespace
+
+int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, QIODevice& err,
+           bool errIsTerminal) {
+    CliOutput output(out, err, errIsTerminal, false);
+    int code = runCommand(arguments, platform, output);
+    // Whatever the command did, output that did not arrive is an error of its own.
+    if (output.outFailed()) {
+        output.error(QStringLiteral("cannot write to standard output: %1").arg(output.outError()));
+        if (code == kExitOk || code == kExitMismatch) code = kExitOutput;
+    }
+    return code;
 }
 
 }  // namespace veltrane::cli

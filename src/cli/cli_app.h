@@ -14,5 +14,8 @@ int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, 
 
 // The text of --help.
 QString HelpText();
+// The text of "help COMMAND" and "COMMAND --help": synopsis, options, an example. Empty for
+// an unknown command.
+QString CommandHelpText(const QString& name);
 
 }  // namespace veltrane::cli

@@ -4,12 +4,20 @@
 
 namespace veltrane::cli {
 
-void CliOutput::print(const QString& text) {
-    m_out.write(text.toUtf8());
+bool CliOutput::print(const QString& text) {
+    return printBytes(text.toUtf8());
 }
 
-void CliOutput::printBytes(const QByteArray& bytes) {
-    m_out.write(bytes);
+bool CliOutput::printBytes(const QByteArray& bytes) {
+    if (m_outFailed) return false;
+    if (bytes.isEmpty()) return true;
+    if (m_out.write(bytes) == bytes.size()) return true;
+    m_outFailed = true;
+    m_outError = m_out.errorString();
+    if (m_outError.isEmpty() || m_outError == QLatin1String("Unknown error")) {
+        m_outError = QStringLiteral("not all of the output was taken");
+    }
+    return false;
 }
 
 void CliOutput::error(const QString& text) {
@@ -45,6 +53,7 @@ void CliOutput::writeErr(const QByteArray& bytes) {
 }
 
 bool SaveFile(CliOutput& output, const QString& path, const QByteArray& bytes) {
+    if (path == QLatin1String("-")) return output.printBytes(bytes);
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
         return true;
@@ -53,21 +62,21 @@ bool SaveFile(CliOutput& output, const QString& path, const QByteArray& bytes) {
     return false;
 }
 
+QString CheckWritable(const QString& path) {
+    if (path == QLatin1String("-")) return {};
+    // The file is written through a temporary one beside it: opening that and dropping it
+    // tries exactly what the save will need, and leaves the old file as it is.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    file.cancelWriting();
+    return {};
+}
+
 link::MessageAnswer CollectedMessages::show(const link::Message& message) {
     m_shown.push_back(message);
     // A command line never asks: the command's own option (--yes) has decided already.
     return message.buttons == link::MessageButtons::YesNo ? link::MessageAnswer::No
                                                           : link::MessageAnswer::Ok;
-}
-
-QString CollectedMessages::firstCheckFailure() const {
-    for (const auto& message : m_shown) {
-        if (message.text == QLatin1String("CRC failed!") ||
-            message.text == QLatin1String("Receive Device Num failed!")) {
-            return message.text;
-        }
-    }
-    return {};
 }
 
 }  // namespace veltrane::cli

@@ -17,8 +17,14 @@ public:
     CliOutput(QIODevice& out, QIODevice& err, bool errIsTerminal, bool quiet)
         : m_out(out), m_err(err), m_errIsTerminal(errIsTerminal), m_quiet(quiet) {}
 
-    void print(const QString& text);  // text on standard output, UTF-8
-    void printBytes(const QByteArray& bytes);
+    // Text on standard output, UTF-8, written at once. False when standard output did not
+    // take it all (a full disk, a closed pipe); from then on outFailed() holds and nothing
+    // more is written there.
+    bool print(const QString& text);
+    bool printBytes(const QByteArray& bytes);
+    bool outFailed() const { return m_outFailed; }
+    // Why standard output failed: "No space left on device".
+    QString outError() const { return m_outError; }
     // "veltrane-cli: <text>" on standard error, one line.
     void error(const QString& text);
     // A note on standard error unless --quiet.
@@ -40,11 +46,17 @@ private:
     bool m_errIsTerminal;
     bool m_quiet;
     bool m_progressShown = false;
+    bool m_outFailed = false;
+    QString m_outError;
 };
 
 // Writes bytes to path atomically (the old file stays whole until the new one is); on failure
-// one line on standard error and false.
+// one line on standard error and false. "-" is standard output.
 bool SaveFile(CliOutput& output, const QString& path, const QByteArray& bytes);
+
+// Whether path can be written, checked before the drive is touched: empty when it can,
+// otherwise why not. Nothing is left behind.
+QString CheckWritable(const QString& path);
 
 // Writes the link's progress to standard error.
 class ProgressPrinter final : public link::ProgressListener {
@@ -57,14 +69,11 @@ private:
 };
 
 // The link's message boxes, kept rather than shown: a failed command says in one line what
-// went wrong, and the per-attempt messages ("CRC failed!") tell a silent drive from one whose
-// replies fail their check.
+// went wrong (and what came instead of a reply) instead.
 class CollectedMessages final : public link::MessageService {
 public:
     link::MessageAnswer show(const link::Message& message) override;
     const std::vector<link::Message>& shown() const { return m_shown; }
-    // The first text of a failed reply check since the run started, empty when none.
-    QString firstCheckFailure() const;
 
 private:
     std::vector<link::Message> m_shown;

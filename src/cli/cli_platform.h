@@ -11,8 +11,8 @@
 namespace veltrane::cli {
 
 // What the commands need from the machine: the clock and events the link waits on, the
-// serial line, the port list and Ctrl+C. The program uses the system's; tests put the
-// simulated drive on the virtual clock behind it.
+// serial line, the port list, standard input and stop signals. The program uses the
+// system's; tests put the simulated drive on the virtual clock behind it.
 class CliPlatform {
 public:
     virtual ~CliPlatform() = default;
@@ -35,8 +35,11 @@ public:
     // Whether this user may open the device for reading and writing.
     virtual bool mayOpen(const QString& device) = 0;
 
-    // Ctrl+C since the command started.
+    // Ctrl+C, SIGTERM or SIGHUP since the command started.
     virtual bool interrupted() = 0;
+
+    // "write -" and "diff -": standard input, at most most bytes.
+    virtual QByteArray readStandardInput(qint64 most) = 0;
 };
 
 }  // namespace veltrane::cli

@@ -9,12 +9,15 @@ namespace {
 constexpr std::int16_t kBaudKilo = 38;
 }  // namespace
 
-Session::Session(CliPlatform& platform, link::SerialPort& port, CliOutput& output)
+Session::Session(CliPlatform& platform, link::SerialPort& port, CliOutput& output,
+                 const QString& device)
     : m_platform(platform),
       m_output(output),
       m_port(port),
+      m_device(device),
+      m_witness(port, m_state.link),
       m_progress(output),
-      m_link(m_state.link, port, platform.host(), m_messages, m_lamp) {
+      m_link(m_state.link, m_witness, platform.host(), m_messages, m_lamp) {
     m_state.link.BaudKilo = kBaudKilo;
     m_state.link.PortSettings = QStringLiteral("38400,n,8,2");
     parameters::BuildParameterNames(m_state);
@@ -31,12 +34,13 @@ int Session::driveFailure(const QString& what) {
         m_output.error(QStringLiteral("%1: the port went away (adapter unplugged?)").arg(what));
         return kExitPort;
     }
-    const QString check = m_messages.firstCheckFailure();
-    if (!check.isEmpty()) {
-        m_output.error(QStringLiteral("%1: the replies failed their check (%2)").arg(what, check));
+    const auto failure = m_witness.lastFailure();
+    if (failure && !failure->arrived.empty()) {
+        m_output.error(QStringLiteral("%1: %2").arg(
+            what, DescribeArrival(failure->request, failure->expected, failure->arrived)));
         return kExitCheckFailed;
     }
-    m_output.error(QStringLiteral("%1: the drive did not answer").arg(what));
+    m_output.error(QStringLiteral("%1: the drive did not answer on %2").arg(what, m_device));
     return kExitSilent;
 }
 

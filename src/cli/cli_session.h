@@ -3,6 +3,7 @@
 #include "cli/cli_output.h"
 #include "cli/cli_platform.h"
 #include "cli/exit_codes.h"
+#include "cli/reply_witness.h"
 #include "link/drive_link.h"
 #include "parameters/app_state.h"
 
@@ -12,7 +13,9 @@ namespace veltrane::cli {
 // with the link's messages collected and its progress on standard error.
 class Session {
 public:
-    Session(CliPlatform& platform, link::SerialPort& port, CliOutput& output);
+    // device names the port in messages ("/dev/ttyUSB0").
+    Session(CliPlatform& platform, link::SerialPort& port, CliOutput& output,
+            const QString& device);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -23,15 +26,21 @@ public:
     CliOutput& output() { return m_output; }
 
     // After a transaction gave up while doing what ("reading register 64"): prints one line
-    // and returns the exit code: the port went away, replies failed their check, or the drive
-    // was silent.
+    // and returns the exit code: the port went away, bytes came that made no good reply
+    // (what came is shown), or nothing came at all.
     int driveFailure(const QString& what);
+
+    // Ctrl+C, SIGTERM, SIGHUP, or standard output that no longer takes anything: the
+    // running command stops at its next safe point and leaves the drive as it found it.
+    bool stopRequested() { return m_platform.interrupted() || m_output.outFailed(); }
 
 private:
     CliPlatform& m_platform;
     CliOutput& m_output;
     link::SerialPort& m_port;
+    QString m_device;
     parameters::AppState m_state;
+    ReplyWitness m_witness;
     CollectedMessages m_messages;
     NoLamp m_lamp;
     ProgressPrinter m_progress;

@@ -1,5 +1,8 @@
 #include "cli/current_loop_commands.h"
 
+#include <optional>
+
+#include "cli/step_chart.h"
 #include "parameters/drive_diagnostics.h"
 #include "parameters/register_map.h"
 #include "parameters/step_metrics.h"
@@ -50,7 +53,10 @@ bool saveExports(CliOutput& output, const CaptureExports& exports,
         }
     }
     if (!exports.pngFile.isEmpty()) {
-        const QByteArray bytes = plot::pngBytes(plot::capturePicture(capture, with.TestValue));
+        const QString title = QStringLiteral("Step response: %1, step %2 A")
+                                  .arg(gainsText(with.ProportionalGain, with.IntegralGain),
+                                       number(with.TestValue));
+        const QByteArray bytes = plot::pngBytes(stepChart(capture, with.TestValue, title).image);
         if (bytes.isEmpty()) {
             output.error(QStringLiteral("cannot write %1: the plot could not be encoded as PNG")
                              .arg(exports.pngFile));
@@ -63,21 +69,72 @@ bool saveExports(CliOutput& output, const CaptureExports& exports,
 
 }  // namespace
 
-int StepCommand(Session& session, const parameters::StepSettings& settings,
+namespace {
+
+// The gains on the drive now (registers 0 and 1), to put back later.
+struct OldGains {
+    std::uint16_t proportional = 0;
+    std::uint16_t integral = 0;
+    QString text() const {
+        return gainsText(static_cast<float>(proportional), static_cast<float>(integral));
+    }
+};
+
+// Reads the gains; the exit code of the failure, or nullopt when both were read.
+std::optional<int> readGains(Session& session, OldGains& gains) {
+    link::DriveLink& link = session.link();
+    link.progress().report(QStringLiteral("Reading the gains"));
+    if (parameters::ReadLiveReading(link, parameters::reg::kProportionalGain,
+                                    gains.proportional) != link::TxResult::Done) {
+        return session.driveFailure(QStringLiteral("reading the proportional gain (register 0)"));
+    }
+    if (parameters::ReadLiveReading(link, parameters::reg::kIntegralGain, gains.integral) !=
+        link::TxResult::Done) {
+        return session.driveFailure(QStringLiteral("reading the integral gain (register 1)"));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int StepCommand(Session& session, const parameters::StepSettings& settings, bool restore,
                 const CaptureExports& exports) {
     link::DriveLink& link = session.link();
     CliOutput& output = session.output();
     parameters::StepTestResult test;
+    OldGains old;
+    parameters::StepMetrics metrics;
+    bool restored = false;
     {
         link::DriveLink::Sequence sequence(link);
         link::Progress::Scope progress(link.progress());
+        // The drive's own gains first: a stopped step, or --restore, puts them back.
+        if (const auto failed = readGains(session, old)) return *failed;
+        if (session.stopRequested()) {
+            output.error(QStringLiteral("stopped before the step test; nothing was written"));
+            return kExitMismatch;
+        }
         link.progress().report(QStringLiteral("Step test"));
         test = parameters::runStepTest(link, settings);
         // The drive leaves test mode whatever happened: after a failed step the line may have
-        // come back, and a drive left in test mode does not run the motor. Ctrl+C waits for
-        // this too (the test itself takes about a second).
+        // come back, and a drive left in test mode does not run the motor. A stop request
+        // waits for this too (the test itself takes about a second).
         link.progress().report(QStringLiteral("Ending test mode"));
         const bool ended = parameters::endTestMode(link) == StepOutcome::Done;
+        // The figures go out before the gains are settled: output that nobody takes any
+        // more stops the step like a signal, and the old gains go back.
+        if (test.ok() && ended && !session.stopRequested()) {
+            metrics = parameters::computeStepMetrics(parameters::captureAmperes(test.capture),
+                                                     settings.testValue);
+            output.print(parameters::metricsSummary(metrics) + QLatin1Char('\n'));
+        }
+        bool gainsBack = true;
+        if (restore || session.stopRequested()) {
+            link.progress().report(QStringLiteral("Putting the old gains back"));
+            gainsBack = parameters::writeGains(link, old.proportional, old.integral) ==
+                        StepOutcome::Done;
+            restored = gainsBack;
+        }
         if (!test.ok()) {
             const int code = session.driveFailure(stageText(test.stage));
             if (!ended) {
@@ -88,16 +145,29 @@ int StepCommand(Session& session, const parameters::StepSettings& settings,
         }
         if (!ended)
             return session.driveFailure(QStringLiteral("ending test mode (register 2 = 0)"));
+        if (!gainsBack) {
+            return session.driveFailure(
+                QStringLiteral("putting the old gains (%1) back").arg(old.text()));
+        }
     }
-
-    const std::vector<float> amperes = parameters::captureAmperes(test.capture);
-    const parameters::StepMetrics metrics =
-        parameters::computeStepMetrics(amperes, settings.testValue);
-    output.print(parameters::metricsSummary(metrics) + QLatin1Char('\n'));
+    if (session.stopRequested()) {
+        output.error(QStringLiteral("stopped: test mode is off and the old gains (%1) are back "
+                                    "on the drive")
+                         .arg(old.text()));
+        return kExitMismatch;
+    }
+    if (restored) {
+        output.note(QStringLiteral("The old gains (%1) are back on the drive.").arg(old.text()));
+    } else {
+        output.note(QStringLiteral("The gains %1 stay on the drive, not committed to EEPROM "
+                                   "(--restore puts the old ones, %2, back).")
+                        .arg(gainsText(settings.proportionalGain, settings.integralGain),
+                             old.text()));
+    }
 
     const parameters::CaptureConditions with{settings.proportionalGain, settings.integralGain,
                                              settings.testValue};
-    return saveExports(output, exports, test.capture, with, metrics) ? kExitOk : kExitFileInvalid;
+    return saveExports(output, exports, test.capture, with, metrics) ? kExitOk : kExitOutput;
 }
 
 int TuneCommand(Session& session, const parameters::TuneOptions& options,
@@ -107,30 +177,21 @@ int TuneCommand(Session& session, const parameters::TuneOptions& options,
 
     // The gains the drive has now: the tuner starts from them and puts them back unless it
     // finds better ones.
-    std::uint16_t oldProportional = 0;
-    std::uint16_t oldIntegral = 0;
+    OldGains old;
     {
         link::DriveLink::Sequence sequence(link);
         link::Progress::Scope progress(link.progress());
-        link.progress().report(QStringLiteral("Reading the gains"));
-        if (parameters::ReadLiveReading(link, parameters::reg::kProportionalGain,
-                                        oldProportional) != link::TxResult::Done) {
-            return session.driveFailure(
-                QStringLiteral("reading the proportional gain (register 0)"));
-        }
-        if (parameters::ReadLiveReading(link, parameters::reg::kIntegralGain, oldIntegral) !=
-            link::TxResult::Done) {
-            return session.driveFailure(QStringLiteral("reading the integral gain (register 1)"));
-        }
+        if (const auto failed = readGains(session, old)) return *failed;
     }
-    const auto oldP = static_cast<float>(oldProportional);
-    const auto oldI = static_cast<float>(oldIntegral);
+    const auto oldP = static_cast<float>(old.proportional);
+    const auto oldI = static_cast<float>(old.integral);
 
     parameters::GainTuner tuner(link, options);
     tuner.onTrial = [&](const parameters::TuneTrial& trial) {
         output.print(parameters::trialSummary(trial, options.maxTests) + QLatin1Char('\n'));
-        // Ctrl+C: the tuner stops after this test, ends test mode and puts the old gains back.
-        if (session.platform().interrupted()) tuner.cancel();
+        // A stop request (a signal, or output nobody reads any more): the tuner stops after
+        // this test, ends test mode and puts the old gains back.
+        if (session.stopRequested()) tuner.cancel();
     };
     const parameters::TuneResult result = tuner.run(oldP, oldI);
     const QString tests = QString::number(result.trials.size());
@@ -147,7 +208,8 @@ int TuneCommand(Session& session, const parameters::TuneOptions& options,
             return kExitMismatch;
         case parameters::TuneOutcome::Cancelled:
             output.error(QStringLiteral(
-                             "interrupted after %1 tests; the old gains (%2) are back on the drive")
+                             "stopped after %1 tests; test mode is off and the old gains (%2) "
+                             "are back on the drive")
                              .arg(tests, oldGains));
             return kExitMismatch;
         case parameters::TuneOutcome::GaveUp:
@@ -174,7 +236,7 @@ int TuneCommand(Session& session, const parameters::TuneOptions& options,
     const parameters::CaptureConditions with{best.proportionalGain, best.integralGain,
                                              options.testValue};
     return saveExports(output, exports, best.capture, with, best.metrics) ? kExitOk
-                                                                          : kExitFileInvalid;
+                                                                          : kExitOutput;
 }
 
 }  // namespace veltrane::cli

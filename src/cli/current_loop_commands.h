@@ -16,15 +16,17 @@ struct CaptureExports {
     QString pngFile;
 };
 
-// step: the current-loop step test as the window's Test runs it (gains, amplitude, start,
-// capture), then test mode ended (register 2 = 0) whatever happened; prints the step metrics
-// and saves the exports asked for.
-int StepCommand(Session& session, const parameters::StepSettings& settings,
+// step: reads the drive's gains, runs the current-loop step test as the window's Test runs it
+// (gains, amplitude, start, capture), then ends test mode (register 2 = 0) whatever
+// happened; prints the step metrics and saves the exports asked for. The test's gains stay
+// on the drive unless restore; a stop request (signal, closed output) lets the running test
+// finish, ends test mode, puts the old gains back and gives kExitMismatch.
+int StepCommand(Session& session, const parameters::StepSettings& settings, bool restore,
                 const CaptureExports& exports);
 
 // tune: the auto-tuner, one line per test, then the result. The best gains stay on the drive
 // (not committed) when the target was met; otherwise the tuner has put the old gains back
-// and the exit code is kExitMismatch. Ctrl+C stops after the running test. The exports are
+// and the exit code is kExitMismatch. A stop request stops it after the running test. The exports are
 // of the best capture.
 int TuneCommand(Session& session, const parameters::TuneOptions& options,
                 const CaptureExports& exports);

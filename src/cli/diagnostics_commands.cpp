@@ -7,7 +7,7 @@
 namespace veltrane::cli {
 
 namespace {
-// Waits are cut into pieces this long so that Ctrl+C ends a watch promptly.
+// Waits are cut into pieces this long so that a stop request ends a watch promptly.
 constexpr std::int32_t kInterruptCheckMs = 100;
 }  // namespace
 
@@ -48,11 +48,11 @@ int WatchCommand(Session& session, int intervalMs, int count) {
             QLatin1Char(',') +
             QString::fromLatin1(reading.key.data(), static_cast<qsizetype>(reading.key.size()));
     }
-    output.print(header + QLatin1Char('\n'));
+    if (!output.print(header + QLatin1Char('\n'))) return kExitOutput;
 
     const std::uint32_t start = host.tickCount();
     for (int line = 0; count == 0 || line < count; ++line) {
-        if (session.platform().interrupted()) break;
+        if (session.stopRequested()) break;
         const std::uint32_t sampleStart = host.tickCount();
         QString text = QString::number(sampleStart - start);
         for (const auto& reading : parameters::kReadings) {
@@ -62,12 +62,12 @@ int WatchCommand(Session& session, int intervalMs, int count) {
             }
             text += QLatin1Char(',') + QString::number(value);
         }
-        output.print(text + QLatin1Char('\n'));
+        if (!output.print(text + QLatin1Char('\n'))) break;
         if (count != 0 && line + 1 >= count) break;
         // The next line is due one interval after this one started; a slow line is followed
         // at once.
         const std::uint32_t due = sampleStart + static_cast<std::uint32_t>(intervalMs);
-        while (!session.platform().interrupted()) {
+        while (!session.stopRequested()) {
             const auto left = static_cast<std::int32_t>(due - host.tickCount());
             if (left <= 0) break;
             // WaitMs(n) returns at the first tick more than n ms on: n - 1 lands on the tick.

@@ -12,7 +12,8 @@ namespace veltrane::cli {
 int ErrorsCommand(Session& session, std::optional<parameters::ErrorLogCommand> command);
 
 // watch: the live readings (registers 34..41) as CSV lines with a time column, every
-// intervalMs, until count lines (0: no limit) or Ctrl+C.
+// intervalMs, until count lines (0: no limit) or a stop request (a signal, or standard
+// output that no longer takes the lines).
 int WatchCommand(Session& session, int intervalMs, int count);
 
 }  // namespace veltrane::cli

@@ -2,34 +2,69 @@
 // the veltrane_cli library; this file gives them the machine's streams, ports and clock.
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 #include "cli/cli_app.h"
 #include "cli/system_platform.h"
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <io.h>
+#define STDOUT_FILENO 1
+#define STDERR_FILENO 2
+#else
 #include <unistd.h>
 #endif
 
+namespace {
+
+// The step PNG has text, which needs the system's fonts and so a GUI application object;
+// without a display it draws offscreen. Other runs need Qt Core only.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--png") == 0 || std::strncmp(argv[i], "--png=", 6) == 0) {
+            if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            }
+            // Standard error carries the command's own lines only: the platform's remarks
+            // while it starts (no runtime folder, no display) are dropped.
+            const QtMessageHandler previous =
+                qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+            auto application = std::make_unique<QGuiApplication>(argc, argv);
+            qInstallMessageHandler(previous);
+            return application;
+        }
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("veltrane-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTRANE_VERSION));
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    // Ctrl+C ends a watch at the end of its line and a step or tune after the running test,
-    // so the drive leaves test mode; the other commands stop at once.
+    // Ctrl+C, SIGTERM and SIGHUP end a watch at the end of its line and a step or tune after
+    // the running test, so the drive leaves test mode with its old gains; the other commands
+    // stop at once.
     if (arguments.contains(QStringLiteral("watch")) || arguments.contains(QStringLiteral("step")) ||
         arguments.contains(QStringLiteral("tune")))
-        veltrane::cli::SystemPlatform::catchInterrupt();
+        veltrane::cli::SystemPlatform::catchStopSignals();
+    veltrane::cli::SystemPlatform::ignoreBrokenPipe();
 
+    // The descriptors themselves, unbuffered: every line is out when it is written (a watch
+    // into a file or a pipe), and a write that fails is seen at once.
     QFile out;
     QFile err;
-    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    err.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
 #ifdef Q_OS_WIN
     const bool errIsTerminal = false;
 #else

@@ -62,10 +62,12 @@ int ReadCommand(Session& session, const QString& outputFile, bool json) {
         json ? ParameterSetJson(values)
              : parameters::FormatParameterFile(session.state().ParameterNames, values);
     if (outputFile.isEmpty()) {
-        session.output().printBytes(bytes);
+        // Standard output takes LF lines; a file keeps the windows' CR LF.
+        QByteArray lines = bytes;
+        session.output().printBytes(lines.replace("\r\n", "\n"));
         return kExitOk;
     }
-    if (!SaveFile(session.output(), outputFile, bytes)) return kExitFileInvalid;
+    if (!SaveFile(session.output(), outputFile, bytes)) return kExitOutput;
     session.output().note(QStringLiteral("Read 16 parameters into %1").arg(outputFile));
     return kExitOk;
 }

@@ -2,12 +2,16 @@
 
 #include <csignal>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "cli/demo_port.h"
+#include "cli/port_open_message.h"
 #include "link/qt_serial_port.h"
 
 #ifndef Q_OS_WIN
+#include <cerrno>
 #include <unistd.h>
 #endif
 
@@ -30,9 +34,65 @@ SystemPlatform::~SystemPlatform() {
     if (m_port) m_port->close();
 }
 
-void SystemPlatform::catchInterrupt() {
+void SystemPlatform::catchStopSignals() {
+#ifdef Q_OS_WIN
     std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+#else
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    // Interrupted system calls are restarted: the link's waits and the port go on.
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+#endif
 }
+
+void SystemPlatform::ignoreBrokenPipe() {
+#ifndef Q_OS_WIN
+    // A closed pipe then fails the write instead of ending the program at once.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+namespace {
+
+// "process 4711 (minicom)" for each other process that has device open, where the system
+// tells (Linux: /proc/PID/fd); empty when none is found.
+QString holderOf(const QString& device) {
+    QStringList holders;
+#ifdef Q_OS_LINUX
+    const QString target = QFileInfo(device).canonicalFilePath();
+    if (target.isEmpty()) return {};
+    const QString self = QString::number(::getpid());
+    const QStringList pids =
+        QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        bool number = false;
+        pid.toInt(&number);
+        if (!number || pid == self) continue;
+        const QString fdDir = QStringLiteral("/proc/%1/fd").arg(pid);
+        const QStringList fds =
+            QDir(fdDir).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& fd : fds) {
+            if (QFile::symLinkTarget(fdDir + QLatin1Char('/') + fd) != target) continue;
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            QString name;
+            if (comm.open(QIODevice::ReadOnly)) {
+                name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+            }
+            holders << (name.isEmpty() ? QStringLiteral("process %1").arg(pid)
+                                       : QStringLiteral("process %1 (%2)").arg(pid, name));
+            break;
+        }
+    }
+#else
+    Q_UNUSED(device);
+#endif
+    return holders.join(QStringLiteral(" and "));
+}
+
+}  // namespace
 
 CliPlatform::OpenedPort SystemPlatform::openPort(const QString& portArgument, bool demo) {
     OpenedPort opened;
@@ -52,8 +112,16 @@ CliPlatform::OpenedPort SystemPlatform::openPort(const QString& portArgument, bo
     }
     const link::OpenResult result = m_port->open(1, kSettings);
     if (!result.ok) {
-        opened.error = QStringLiteral("cannot open %1: %2").arg(opened.device, result.reason);
-        if (!result.hint.isEmpty()) opened.error += QLatin1Char(' ') + result.hint;
+        PortOpenFacts facts;
+        facts.device = opened.device;
+        facts.reason = result.reason;
+        facts.hint = result.hint;
+        if (!demo) {
+            facts.exists = QFileInfo::exists(opened.device);
+            facts.mayOpen = !facts.exists || mayOpen(opened.device);
+            if (facts.exists && facts.mayOpen) facts.holder = holderOf(opened.device);
+        }
+        opened.error = PortOpenMessage(facts);
         m_port.reset();
         return opened;
     }
@@ -80,6 +148,18 @@ bool SystemPlatform::mayOpen(const QString& device) {
 
 bool SystemPlatform::interrupted() {
     return g_interrupted != 0;
+}
+
+QByteArray SystemPlatform::readStandardInput(qint64 most) {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) return {};
+    QByteArray bytes;
+    while (bytes.size() < most) {
+        const QByteArray piece = in.read(most - bytes.size());
+        if (piece.isEmpty()) break;
+        bytes += piece;
+    }
+    return bytes;
 }
 
 }  // namespace veltrane::cli

@@ -7,7 +7,8 @@
 
 namespace veltrane::cli {
 
-// The machine's own clock, serial ports and Ctrl+C, for the veltrane-cli program.
+// The machine's own clock, serial ports, standard input and stop signals, for the
+// veltrane-cli program.
 class SystemPlatform final : public CliPlatform {
 public:
     SystemPlatform();
@@ -19,9 +20,13 @@ public:
     QString deviceForNumber(int number) override;
     bool mayOpen(const QString& device) override;
     bool interrupted() override;
+    QByteArray readStandardInput(qint64 most) override;
 
-    // From here on Ctrl+C sets interrupted() instead of ending the program (watch).
-    static void catchInterrupt();
+    // From here on Ctrl+C, SIGTERM and SIGHUP set interrupted() instead of ending the
+    // program (step, tune and watch stop at their next safe point).
+    static void catchStopSignals();
+    // A write to a closed pipe fails (and is reported) instead of ending the program.
+    static void ignoreBrokenPipe();
 
 private:
     link::QtWaitHost m_host;

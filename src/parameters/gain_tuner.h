@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "link/drive_link.h"
+#include "parameters/parameter_ranges.h"
 #include "parameters/step_metrics.h"
 #include "parameters/step_test.h"
 
@@ -16,9 +17,9 @@ namespace veltrane::parameters {
 // The range the tuner keeps the gains in: the gain boxes' ranges.
 struct GainBounds {
     float minProportional = 1.0F;
-    float maxProportional = 3000.0F;
-    float minIntegral = 0.0F;
-    float maxIntegral = 1000.0F;
+    float maxProportional = kParameterRanges[entry::kProportionalGain].high;
+    float minIntegral = kParameterRanges[entry::kIntegralGain].low;
+    float maxIntegral = kParameterRanges[entry::kIntegralGain].high;
 };
 
 struct TuneOptions {

@@ -9,6 +9,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli_rig.h"
+#include "cli/port_open_message.h"
 #include "link/port_names.h"
 
 namespace veltrane::testing {
@@ -46,7 +47,17 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SurplusArgument", {"read", "extra"}, "usage: veltrane-cli read"},
         UsageCase{"MissingOptionValue", {"read", "-o"}, "Missing value after '-o'"},
         UsageCase{"BadInterval", {"watch", "--interval", "fast"}, "--interval takes"},
-        UsageCase{"ZeroCount", {"watch", "--count", "0"}, "--count takes"}),
+        UsageCase{"ZeroCount", {"watch", "--count", "0"}, "--count takes"},
+        UsageCase{"PortThirteen", {"--port", "13", "read"},
+                  "--port 13: port numbers go from 1 to 12; give other ports by their device path"},
+        UsageCase{"PortZeroAsCom", {"--port", "COM0", "read"}, "--port COM0: port numbers go"},
+        UsageCase{"PortEmpty", {"--port", "", "read"}, "--port needs a port"},
+        UsageCase{"PortBlank", {"--port", " ", "errors"}, "--port needs a port"},
+        UsageCase{"PortComWithoutNumber", {"--port", "COMx", "read"}, "COM takes a number 1..12"},
+        UsageCase{"HelpForNoSuchCommand", {"help", "flash"}, "unknown command \"flash\""},
+        UsageCase{"RoundWithRead", {"read", "--round"}, "--round does not go with read"},
+        UsageCase{"RestoreWithTune", {"tune", "--amps", "1", "--restore"},
+                  "--restore does not go with tune"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliPort, APortThatCannotBeOpenedGivesThePortCode) {
@@ -79,10 +90,54 @@ TEST(CliHelp, HasAnExamplePerCommandAndTheExitCodes) {
         EXPECT_TRUE(help.contains(example)) << example;
     }
     for (const char* code : {"2  usage", "3  port", "4  drive silent", "5  check failed",
-                             "6  file invalid", "1  mismatch"}) {
+                             "6  file invalid", "1  mismatch", "7  output"}) {
         EXPECT_TRUE(help.contains(code)) << code;
     }
     EXPECT_EQ(rig.opens, 0);
+}
+
+// "help COMMAND" and "COMMAND --help" show that command's synopsis, its own options (and no
+// others) and an example.
+TEST(CliHelp, EachCommandHasItsOwnHelp) {
+    struct Row {
+        const char* command;
+        QStringList mustHave;
+        QStringList mustNotHave;
+    };
+    const Row rows[] = {
+        {"write",
+         {"Usage: veltrane-cli [--port P] [options] write FILE [--no-commit] [--round] "
+          "[--by-position]\n",
+          "--no-commit", "--round", "--by-position", "take the first sixteen lines",
+          "Example:\n  veltrane-cli --port /dev/ttyUSB0 write drive.txt\n", "--port P"},
+         {"--kp", "--json", "write: "}},
+        {"step",
+         {"step --kp N --ki N --amps A", "--kp N", "a whole number 0..3000", "--restore",
+          "--csv FILE", "Example:\n  veltrane-cli step --kp 1200"},
+         {"--max-tests", "--no-commit"}},
+        {"read", {"-o, --output FILE", "(\"-\": standard output)", "--json"}, {"--kp"}},
+        {"ports", {"Usage: veltrane-cli [--port P] [options] ports\n", "veltrane-cli ports\n"},
+         {"Options:", "Common options"}},
+    };
+    for (const Row& row : rows) {
+        for (const QStringList& arguments :
+             {QStringList{"help", row.command}, QStringList{row.command, "--help"}}) {
+            CliRig rig;
+            ASSERT_EQ(rig.run(arguments), cli::kExitOk) << rig.errText().toStdString();
+            const QString help = rig.outText();
+            for (const QString& text : row.mustHave) {
+                EXPECT_TRUE(help.contains(text)) << row.command << ": " << text.toStdString()
+                                                 << "\n" << help.toStdString();
+            }
+            for (const QString& text : row.mustNotHave) {
+                EXPECT_FALSE(help.contains(text)) << row.command << ": " << text.toStdString();
+            }
+            EXPECT_EQ(rig.opens, 0);
+        }
+    }
+    CliRig rig;
+    ASSERT_EQ(rig.run({"help"}), cli::kExitOk);
+    EXPECT_TRUE(rig.outText().contains("Exit codes:")) << "help alone is the whole help";
 }
 
 TEST(CliHelp, VersionNamesTheTool) {
@@ -114,6 +169,139 @@ TEST(CliFast, ALateDriveStillAnswersWithinTheAttempts) {
     ASSERT_EQ(rig.run({"--fast", "read", "--json"}), cli::kExitOk) << rig.errText().toStdString();
     EXPECT_EQ(rig.out.count("\"register\""), 16);
 }
+
+// --- what came instead of a reply -------------------------------------------------------
+
+struct ArrivalCase {
+    const char* name;
+    sim::Fault fault;
+    int exitCode;
+    const char* message;  // the whole line after "reading register 0 (Proportional Gain): "
+};
+void PrintTo(const ArrivalCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class Arrivals : public ::testing::TestWithParam<ArrivalCase> {};
+
+// "Did not answer" only when nothing came; otherwise exit 5 with what came.
+TEST_P(Arrivals, SayWhatCameInsteadOfAReply) {
+    CliRig rig;
+    rig.drive.setFault({GetParam().fault});
+
+    EXPECT_EQ(rig.run({"read"}), GetParam().exitCode);
+
+    const QString err = rig.errText();
+    EXPECT_TRUE(err.startsWith(QStringLiteral("veltrane-cli: reading register 0 (Proportional "
+                                              "Gain): ") +
+                               GetParam().message))
+        << err.toStdString();
+    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+    EXPECT_TRUE(rig.out.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Arrivals,
+    ::testing::Values(
+        ArrivalCase{"Silent", sim::Fault::Silent, cli::kExitSilent,
+                    "the drive did not answer on sim\n"},
+        ArrivalCase{"StandardModbus", sim::Fault::StandardReadReply, cli::kExitCheckFailed,
+                    "7 of 8 bytes; a one-byte count: this device speaks standard Modbus, not the "
+                    "QZ318-RL framing (01 03 02 03 E8 B8 FA)\n"},
+        ArrivalCase{"SurplusByte", sim::Fault::SurplusByte, cli::kExitCheckFailed,
+                    "9 bytes for a reply of 8: a good reply and 1 surplus byte(s) (noise on the "
+                    "line, or a second device) (01 03 00 02 03 E8 E4 B4 00)\n"},
+        ArrivalCase{"Noise", sim::Fault::Noise, cli::kExitCheckFailed,
+                    "11 bytes for a reply of 8 that make no good reply (noise on the line, "
+                    "another device or another baud rate)"},
+        ArrivalCase{"WrongDevice", sim::Fault::WrongAddress, cli::kExitCheckFailed,
+                    "a reply from device 2; the drive is device 1 (02 03 00 02 03 E8"},
+        ArrivalCase{"BadCrc", sim::Fault::CorruptCrc, cli::kExitCheckFailed,
+                    "a reply with a bad CRC"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- output that does not arrive ---------------------------------------------------------
+
+TEST(CliOutputFailure, AFullStandardOutputIsAnErrorOfItsOwn) {
+    for (const QStringList& arguments :
+         {QStringList{"read"}, QStringList{"read", "--json"}, QStringList{"errors"},
+          QStringList{"watch", "--count", "3"}}) {
+        CliRig rig;
+        rig.outRoom = 10;
+        EXPECT_EQ(rig.run(arguments), cli::kExitOutput) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(rig.errText().endsWith(
+            "veltrane-cli: cannot write to standard output: No space left on device\n"))
+            << rig.errText().toStdString();
+    }
+}
+
+TEST(CliOutputFailure, AWatchStopsAtTheFirstLineThatDoesNotGoOut) {
+    CliRig rig;
+    rig.outRoom = 200;  // the header and a line or two
+
+    EXPECT_EQ(rig.run({"watch", "--interval", "100"}), cli::kExitOutput);
+
+    const auto lines = rig.out.count('\n');
+    EXPECT_GE(lines, 2);
+    // One sample of eight readings more than went out, then nothing.
+    EXPECT_EQ(rig.drive.requests().size(), static_cast<std::size_t>(8 * lines));
+}
+
+TEST(CliOutputFailure, AnOutputFileThatCannotBeWrittenHasTheOutputCode) {
+    CliRig rig;
+    EXPECT_EQ(rig.run({"read", "-o", "/nonexistent/set.txt"}), cli::kExitOutput);
+    EXPECT_TRUE(rig.errText().startsWith("veltrane-cli: cannot write /nonexistent/set.txt: "))
+        << rig.errText().toStdString();
+}
+
+// --- port messages ----------------------------------------------------------------------
+
+struct PortMessageCase {
+    const char* name;
+    cli::PortOpenFacts facts;
+    const char* message;
+};
+void PrintTo(const PortMessageCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PortMessages : public ::testing::TestWithParam<PortMessageCase> {};
+
+TEST_P(PortMessages, NameTheDeviceOnceAndGiveTheRightAdvice) {
+    EXPECT_EQ(cli::PortOpenMessage(GetParam().facts), GetParam().message);
+}
+
+const QString kDialoutHint = QStringLiteral(
+    "Permission denied: add your user to the 'dialout' group (sudo usermod -aG dialout $USER) "
+    "and log in again, or close the program that holds the port.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PortMessages,
+    ::testing::Values(
+        PortMessageCase{"Busy",
+                        {"/dev/ttyUSB0", "/dev/ttyUSB0: Permission error while locking the device",
+                         kDialoutHint, true, true, "process 4711 (minicom)"},
+                        "cannot open /dev/ttyUSB0: it is in use by process 4711 (minicom)."},
+        PortMessageCase{"BusyHolderUnknown",
+                        {"/dev/ttyUSB0", "/dev/ttyUSB0: Permission denied", kDialoutHint, true,
+                         true, ""},
+                        "cannot open /dev/ttyUSB0: Permission denied. Another program may hold "
+                        "the port."},
+        PortMessageCase{"NoAccess",
+                        {"/dev/ttyS0", "/dev/ttyS0: Permission denied", kDialoutHint, true, false,
+                         ""},
+                        "cannot open /dev/ttyS0: permission denied. Add your user to the dialout "
+                        "group (sudo usermod -aG dialout $USER) and log in again."},
+        PortMessageCase{"Missing",
+                        {"/dev/ttyUSB7", "/dev/ttyUSB7: No such file or directory",
+                         "Check that the USB adapter is plugged in.", false, true, ""},
+                        "cannot open /dev/ttyUSB7: there is no such device. Check that the "
+                        "adapter is plugged in (veltrane-cli ports lists the ports)."},
+        PortMessageCase{"OtherReason",
+                        {"/tmp/file", "/tmp/file: Inappropriate ioctl for device", "", true, true,
+                         ""},
+                        "cannot open /tmp/file: Inappropriate ioctl for device"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- progress ---------------------------------------------------------------------------
 

@@ -1,6 +1,9 @@
 // The real veltrane-cli against the real veltrane-sim on a pseudo-terminal, in real time.
 // Few and bounded: every wait has a time-out and none is a sleep.
 
+#include <csignal>
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -35,6 +38,19 @@ public:
     ~SimDrive() { stop(); }
     QString device() const { return m_device; }
 
+    // Waits until the drive has received this request (in hex); false after timeoutMs.
+    bool waitForRequest(const QString& hex, int timeoutMs = kRunMs) {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            m_log += m_process.readAllStandardError();
+            if (m_log.contains(("tool -> drive: " + hex).toLatin1())) return true;
+            const qint64 left = timeoutMs - timer.elapsed();
+            if (left <= 0) return false;
+            m_process.waitForReadyRead(static_cast<int>(std::min<qint64>(left, 1000)));
+        }
+    }
+
     // Stops the drive and gives the requests it logged, in hex.
     QStringList requests() {
         stop();
@@ -63,6 +79,23 @@ private:
     QByteArray m_log;
 };
 
+// The environment of a run: no VELTRANE_ variables from the test's own.
+QProcessEnvironment cleanEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& key : env.keys()) {
+        if (key.startsWith(QLatin1String("VELTRANE_"))) env.remove(key);
+    }
+    return env;
+}
+
+// Waits for a started process to end; false (and the process killed) after kRunMs.
+bool finishes(QProcess& process) {
+    if (process.waitForFinished(kRunMs)) return true;
+    process.kill();
+    process.waitForFinished(kStartMs);
+    return false;
+}
+
 struct CliRun {
     int exitCode = -1;
     QByteArray out;
@@ -71,11 +104,7 @@ struct CliRun {
 
 CliRun runCli(const QStringList& arguments) {
     QProcess cli;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& key : env.keys()) {
-        if (key.startsWith(QLatin1String("VELTRANE_"))) env.remove(key);
-    }
-    cli.setProcessEnvironment(env);
+    cli.setProcessEnvironment(cleanEnvironment());
     cli.start(QStringLiteral(VELTRANE_CLI_PROGRAM), arguments);
     CliRun run;
     if (!cli.waitForStarted(kStartMs)) return run;
@@ -144,7 +173,8 @@ TEST(CliProgram, ADriveThatFallsSilentMidwaySaysWhichRegister) {
     const CliRun run = runCli({"--port", drive.device(), "write", file});
     EXPECT_EQ(run.exitCode, cli::kExitSilent);
     EXPECT_EQ(run.err,
-              "veltrane-cli: writing register 72 (Amplitude3): the drive did not answer\n");
+              "veltrane-cli: writing register 72 (Amplitude3): the drive did not answer on " +
+                  drive.device() + "\n");
     EXPECT_FALSE(drive.requests().contains(requestHex(6, 12, 1))) << "no commit";
 }
 
@@ -166,6 +196,198 @@ TEST(CliProgram, TheDemoDriveAnswersWithoutHardware) {
     EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith("Record 0: ")) << run.out.toStdString();
     EXPECT_EQ(run.out.count('\n'), 10);
+}
+
+// --- stop signals and closed pipes ------------------------------------------------------
+
+const QString kStartTest = QStringLiteral("01 06 00 02 00 01");
+// step's first write (register 0 = 1200): the test, about a second, is still to come.
+const QString kStepGain = QStringLiteral("01 06 00 00 04 B0");
+const QString kFirstReading = QStringLiteral("01 03 00 22 00 01");
+
+struct StopCase {
+    const char* name;
+    int signal;
+    QStringList arguments;  // after --port DEVICE
+    QString waitFor;        // the request after which the signal comes
+    int exitCode;
+};
+void PrintTo(const StopCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class StopSignals : public ::testing::TestWithParam<StopCase> {};
+
+// SIGTERM (timeout, systemd, a CI job cancelled), SIGHUP (a closed SSH session) and SIGINT
+// (Ctrl+C) end step, tune and watch alike: the running test finishes, then test mode ends
+// and the drive's own gains go back; a watch ends at the end of its line.
+TEST_P(StopSignals, LeaveTheDriveAsItWas) {
+    SimDrive drive;
+    ASSERT_FALSE(drive.device().isEmpty());
+    QProcess cli;
+    cli.setProcessEnvironment(cleanEnvironment());
+    cli.start(QStringLiteral(VELTRANE_CLI_PROGRAM),
+              QStringList{"--port", drive.device()} + GetParam().arguments);
+    ASSERT_TRUE(cli.waitForStarted(kStartMs));
+    ASSERT_TRUE(drive.waitForRequest(GetParam().waitFor)) << "the command never got there";
+    ASSERT_EQ(::kill(static_cast<pid_t>(cli.processId()), GetParam().signal), 0);
+    ASSERT_TRUE(finishes(cli));
+
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit) << "the signal did not end it at once";
+    EXPECT_EQ(cli.exitCode(), GetParam().exitCode)
+        << cli.readAllStandardError().toStdString();
+    const QStringList requests = drive.requests();
+    ASSERT_GE(requests.size(), 3);
+    if (GetParam().waitFor != kFirstReading) {
+        EXPECT_TRUE(requests.contains(requestHex(6, 2, 1))) << "the running test finishes";
+        EXPECT_EQ(requests[requests.size() - 3], requestHex(6, 2, 0)) << "test mode ends";
+        EXPECT_EQ(requests[requests.size() - 2], requestHex(6, 0, 1000)) << "old gains back";
+        EXPECT_EQ(requests.back(), requestHex(6, 1, 200));
+        EXPECT_TRUE(QString::fromUtf8(cli.readAllStandardError())
+                        .contains("the old gains (P 1000, I 200) are back on the drive"));
+    } else {
+        // A watch: the last line is whole, the last request the line's last reading.
+        EXPECT_EQ(requests.back(), requestHex(3, 41, 1));
+        const QByteArray out = cli.readAllStandardOutput();
+        EXPECT_TRUE(out.endsWith('\n'));
+        for (const QByteArray& line : out.trimmed().split('\n')) EXPECT_EQ(line.count(','), 8);
+    }
+}
+
+const QStringList kStep{"step", "--kp", "1200", "--ki", "300", "--amps", "2"};
+const QStringList kTune{"--fast", "tune", "--amps", "1"};
+const QStringList kWatch{"watch", "--interval", "100"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StopSignals,
+    ::testing::Values(StopCase{"StepSigterm", SIGTERM, kStep, kStepGain, cli::kExitMismatch},
+                      StopCase{"StepSighup", SIGHUP, kStep, kStepGain, cli::kExitMismatch},
+                      StopCase{"StepSigint", SIGINT, kStep, kStepGain, cli::kExitMismatch},
+                      StopCase{"TuneSigterm", SIGTERM, kTune, kStartTest, cli::kExitMismatch},
+                      StopCase{"TuneSighup", SIGHUP, kTune, kStartTest, cli::kExitMismatch},
+                      StopCase{"TuneSigint", SIGINT, kTune, kStartTest, cli::kExitMismatch},
+                      StopCase{"WatchSigterm", SIGTERM, kWatch, kFirstReading, cli::kExitOk},
+                      StopCase{"WatchSighup", SIGHUP, kWatch, kFirstReading, cli::kExitOk},
+                      StopCase{"WatchSigint", SIGINT, kWatch, kFirstReading, cli::kExitOk}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PipeCase {
+    const char* name;
+    QStringList arguments;
+    QString reader;  // the program at the other end of the pipe, which stops reading
+    QStringList readerArguments;
+    bool testMode;  // the command puts the drive in test mode
+};
+void PrintTo(const PipeCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ClosedPipes : public ::testing::TestWithParam<PipeCase> {};
+
+// "veltrane-cli ... | head -n 1": the reader goes away, the next line fails to go out, and
+// the command stops as a signal would stop it, with the output error's own code.
+TEST_P(ClosedPipes, StopTheCommandLikeASignal) {
+    SimDrive drive;
+    ASSERT_FALSE(drive.device().isEmpty());
+    QProcess reader;
+    QProcess cli;
+    cli.setProcessEnvironment(cleanEnvironment());
+    cli.setStandardOutputProcess(&reader);
+    reader.start(GetParam().reader, GetParam().readerArguments);
+    cli.start(QStringLiteral(VELTRANE_CLI_PROGRAM),
+              QStringList{"--port", drive.device()} + GetParam().arguments);
+    ASSERT_TRUE(cli.waitForStarted(kStartMs));
+    ASSERT_TRUE(finishes(cli));
+    ASSERT_TRUE(finishes(reader));
+
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit) << "SIGPIPE did not end it at once";
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    EXPECT_EQ(cli.exitCode(), cli::kExitOutput) << err.toStdString();
+    EXPECT_TRUE(err.endsWith("veltrane-cli: cannot write to standard output: Broken pipe\n"))
+        << err.toStdString();
+    const QStringList requests = drive.requests();
+    if (GetParam().testMode) {
+        ASSERT_GE(requests.size(), 3);
+        EXPECT_EQ(requests[requests.size() - 3], requestHex(6, 2, 0));
+        EXPECT_EQ(requests[requests.size() - 2], requestHex(6, 0, 1000));
+        EXPECT_EQ(requests.back(), requestHex(6, 1, 200));
+    } else if (!requests.isEmpty()) {
+        EXPECT_EQ(requests.back(), requestHex(3, 41, 1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClosedPipes,
+    ::testing::Values(PipeCase{"Step", kStep, "true", {}, true},
+                      PipeCase{"Tune", kTune, "head", {"-n", "1"}, true},
+                      PipeCase{"Watch", kWatch, "head", {"-n", "2"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- output that scripts can trust ------------------------------------------------------
+
+TEST(CliProgram, AWatchIntoAFileHasEveryLineAtOnceAndKeepsThemWhenKilled) {
+    SimDrive drive;
+    QTemporaryDir dir;
+    const QString log = dir.filePath("offsets.csv");
+    QProcess cli;
+    cli.setProcessEnvironment(cleanEnvironment());
+    cli.setStandardOutputFile(log);
+    cli.start(QStringLiteral(VELTRANE_CLI_PROGRAM),
+              {"--port", drive.device(), "--fast", "watch", "--interval", "100"});
+    ASSERT_TRUE(cli.waitForStarted(kStartMs));
+    ASSERT_TRUE(drive.waitForRequest(kFirstReading));
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray text;
+    while (text.count('\n') < 2 && timer.elapsed() < kRunMs) {
+        cli.waitForFinished(100);  // bounded: the watch runs until killed
+        QFile file(log);
+        if (file.open(QIODevice::ReadOnly)) text = file.readAll();
+    }
+    EXPECT_GE(text.count('\n'), 2) << "lines reach the file while the watch runs";
+    ::kill(static_cast<pid_t>(cli.processId()), SIGKILL);
+    cli.waitForFinished(kStartMs);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray kept = file.readAll();
+    EXPECT_TRUE(kept.startsWith("time_ms,")) << kept.toStdString();
+    EXPECT_GE(kept.count('\n'), 2);
+}
+
+TEST(CliProgram, AFullDiskIsAnOutputError) {
+    SimDrive drive;
+    QProcess cli;
+    cli.setProcessEnvironment(cleanEnvironment());
+    cli.setStandardOutputFile(QStringLiteral("/dev/full"));
+    cli.start(QStringLiteral(VELTRANE_CLI_PROGRAM), {"--port", drive.device(), "--fast", "read"});
+    ASSERT_TRUE(cli.waitForStarted(kStartMs));
+    ASSERT_TRUE(finishes(cli));
+    EXPECT_EQ(cli.exitCode(), cli::kExitOutput);
+    EXPECT_EQ(QString::fromUtf8(cli.readAllStandardError()),
+              "veltrane-cli: cannot write to standard output: No space left on device\n");
+}
+
+TEST(CliProgram, ABusyPortSaysWhoHoldsIt) {
+    SimDrive drive;
+    QProcess holder;
+    holder.setProcessEnvironment(cleanEnvironment());
+    holder.start(QStringLiteral(VELTRANE_CLI_PROGRAM),
+                 {"--port", drive.device(), "watch", "--interval", "100"});
+    ASSERT_TRUE(holder.waitForStarted(kStartMs));
+    ASSERT_TRUE(drive.waitForRequest(kFirstReading));
+
+    const CliRun second = runCli({"--port", drive.device(), "read"});
+
+    EXPECT_EQ(second.exitCode, cli::kExitPort);
+    EXPECT_TRUE(second.err.startsWith("veltrane-cli: cannot open " + drive.device() +
+                                      ": it is in use by "))
+        << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains(
+        QStringLiteral("process %1 (veltrane-cli)").arg(holder.processId())))
+        << second.err.toStdString();
+    EXPECT_FALSE(second.err.contains("dialout")) << second.err.toStdString();
+    ::kill(static_cast<pid_t>(holder.processId()), SIGTERM);
+    EXPECT_TRUE(finishes(holder));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +18,29 @@
 #include "support/frames.h"
 
 namespace veltrane::testing {
+
+// Standard output that takes the first `room` bytes and then fails, as a full disk or a
+// closed pipe does.
+class FullDevice final : public QIODevice {
+public:
+    explicit FullDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
+    QByteArray taken;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (size > m_room) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        m_room -= size;
+        taken.append(data, size);
+        return size;
+    }
+
+private:
+    qint64 m_room;
+};
 
 // The command line against the in-process simulated drive on the virtual clock, with
 // standard output and standard error in buffers.
@@ -40,13 +64,21 @@ public:
     }
     bool mayOpen(const QString& device) override { return !denied.contains(device); }
     bool interrupted() override { return interruptFlag; }
+    QByteArray readStandardInput(qint64 most) override { return standardInput.left(most); }
 
-    // Runs veltrane-cli with these arguments; out and err hold what it printed.
+    // Runs veltrane-cli with these arguments; out and err hold what it printed. With
+    // outRoom set, standard output fails once that many bytes have been taken.
     int run(const QStringList& arguments, bool errIsTerminal = false) {
         QBuffer outBuffer(&out);
         QBuffer errBuffer(&err);
         outBuffer.open(QIODevice::WriteOnly | QIODevice::Append);
         errBuffer.open(QIODevice::WriteOnly | QIODevice::Append);
+        if (outRoom) {
+            FullDevice full(*outRoom);
+            const int code = cli::RunCli(arguments, *this, full, errBuffer, errIsTerminal);
+            out += full.taken;
+            return code;
+        }
         return cli::RunCli(arguments, *this, outBuffer, errBuffer, errIsTerminal);
     }
 
@@ -72,6 +104,8 @@ public:
     std::map<int, QString> numbered;
     QStringList denied;
     bool interruptFlag = false;
+    QByteArray standardInput;
+    std::optional<qint64> outRoom;
 };
 
 inline std::string frameHex(std::uint8_t function, std::uint16_t reg, std::uint16_t value) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/exit_codes.h"
+#include "cli/step_chart.h"
 #include "cli_rig.h"
 #include "plot/picture_box.h"
 
@@ -46,10 +47,16 @@ TEST(CliStep, GainsAmplitudeStartCaptureThenTestModeEnds) {
               cli::kExitOk)
         << rig.errText().toStdString();
 
-    // 2 A goes out as 2 x 1024 = 2048.
+    // The drive's own gains first; 2 A goes out as 2 x 1024 = 2048.
     EXPECT_EQ(rig.requestsHex(),
-              (std::vector<std::string>{writeHex(0, 1200), writeHex(1, 300), writeHex(4, 2048),
-                                        writeHex(2, 1), readHex(5, 200), writeHex(2, 0)}));
+              (std::vector<std::string>{readHex(0), readHex(1), writeHex(0, 1200),
+                                        writeHex(1, 300), writeHex(4, 2048), writeHex(2, 1),
+                                        readHex(5, 200), writeHex(2, 0)}));
+    // The test's gains stay, and the user is told so.
+    EXPECT_EQ(rig.drive.model().reg(0), 1200);
+    EXPECT_EQ(rig.errText(),
+              "The gains P 1200, I 300 stay on the drive, not committed to EEPROM (--restore "
+              "puts the old ones, P 1000, I 200, back).\n");
     EXPECT_FALSE(rig.drive.model().inTestMode());
     EXPECT_EQ(rig.drive.model().eepromCommits(), 0);
     const QString out = rig.outText();
@@ -95,28 +102,71 @@ TEST(CliStep, PngIsThePlotOfTheCaptureWithTheSetPointLine) {
 
     const QImage image(png);
     ASSERT_FALSE(image.isNull()) << "not a PNG: " << png.toStdString();
-    EXPECT_EQ(image.size(), QSize(437, 206));
-    EXPECT_GT(pixelsOf(image, plot::kCurveColor), 200);
+    // The window's plot, framed with a title and both axes' values and names.
+    const cli::StepChart chart = cli::stepChart(driveCapture(rig), 2.0F, "x");
+    EXPECT_EQ(image.size(), chart.image.size());
+    const QImage plotPart = image.copy(QRect(chart.plotAt, QSize(437, 206)));
+    EXPECT_GT(pixelsOf(plotPart, plot::kCurveColor), 200);
     // Full view from +6 A to -6 A: the set-point (2 A) is on row 69, the zero line on row 103.
-    EXPECT_EQ(image.pixelColor(300, 69), QColor(243, 81, 33));
-    EXPECT_EQ(image.pixelColor(300, 103), QColor(39, 20, 100));
-    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32),
+    EXPECT_EQ(plotPart.pixelColor(300, 69), QColor(243, 81, 33));
+    EXPECT_EQ(plotPart.pixelColor(300, 103), QColor(39, 20, 100));
+    EXPECT_EQ(plotPart.convertToFormat(QImage::Format_RGB32),
               plot::capturePicture(driveCapture(rig), 2.0F).convertToFormat(QImage::Format_RGB32));
+    // Text in the title strip, left of the plot (the amperes) and below it (the samples).
+    const auto inked = [&](const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                n += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(inked(QRect(0, 0, image.width(), chart.plotAt.y() - 1)), 50) << "title";
+    EXPECT_GT(inked(QRect(0, chart.plotAt.y(), chart.plotAt.x() - 2, 206)), 50) << "amperes";
+    EXPECT_GT(inked(QRect(0, chart.plotAt.y() + 208, image.width(), 30)), 50) << "samples";
 }
 
-TEST(CliStep, APngThatCannotBeWrittenIsAFileErrorAfterTestModeEnds) {
+TEST(CliStep, RestorePutsTheOldGainsBackAfterTheTest) {
     CliRig rig;
-    QTemporaryDir dir;
-    const QString png = dir.filePath(QStringLiteral("no such folder/step.png"));
+    rig.drive.model().setReg(0, 700);
+    rig.drive.model().setReg(1, 90);
 
-    EXPECT_EQ(rig.run({"step", "--kp", "1000", "--ki", "200", "--amps", "1", "--png", png}),
-              cli::kExitFileInvalid);
-
-    EXPECT_EQ(rig.requestsHex().back(), writeHex(2, 0));
-    EXPECT_FALSE(rig.drive.model().inTestMode());
-    EXPECT_TRUE(rig.errText().startsWith("veltrane-cli: cannot write " + png + ": "))
+    ASSERT_EQ(rig.run({"step", "--kp", "1200", "--ki", "300", "--amps", "2", "--restore"}),
+              cli::kExitOk)
         << rig.errText().toStdString();
+
+    const auto requests = rig.requestsHex();
+    ASSERT_GE(requests.size(), 3U);
+    EXPECT_EQ(requests[requests.size() - 3], writeHex(2, 0));
+    EXPECT_EQ(requests[requests.size() - 2], writeHex(0, 700));
+    EXPECT_EQ(requests.back(), writeHex(1, 90));
     EXPECT_TRUE(rig.outText().startsWith("Overshoot ")) << rig.outText().toStdString();
+    EXPECT_EQ(rig.errText(), "The old gains (P 700, I 90) are back on the drive.\n");
+}
+
+// Output files are tried before the drive is touched: a run that could not save its capture
+// has not changed the drive's gains for nothing.
+TEST(CliStep, AnOutputFileThatCannotBeWrittenStopsBeforeTheDrive) {
+    for (const char* option : {"--png", "--csv"}) {
+        CliRig rig;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("no such folder/step.out"));
+
+        EXPECT_EQ(rig.run({"step", "--kp", "1000", "--ki", "200", "--amps", "1", option, file}),
+                  cli::kExitOutput);
+
+        EXPECT_EQ(rig.opens, 0);
+        EXPECT_TRUE(rig.drive.requests().empty());
+        EXPECT_TRUE(rig.errText().startsWith("veltrane-cli: cannot write " + file + ": "))
+            << rig.errText().toStdString();
+        EXPECT_TRUE(rig.errText().endsWith(". The drive was not touched.\n"))
+            << rig.errText().toStdString();
+    }
+    CliRig tune;
+    EXPECT_EQ(tune.run({"tune", "--amps", "1", "--csv", "/nonexistent/best.csv"}),
+              cli::kExitOutput);
+    EXPECT_TRUE(tune.drive.requests().empty());
 }
 
 TEST(CliStep, ACaptureThatNeverComesStillEndsTestMode) {
@@ -130,31 +180,81 @@ TEST(CliStep, ACaptureThatNeverComesStillEndsTestMode) {
               cli::kExitSilent);
 
     const auto requests = rig.requestsHex();
-    ASSERT_EQ(requests.size(), 4U + 12U + 1U);  // the capture read tried 12 times
-    for (std::size_t k = 4; k < 16; ++k) EXPECT_EQ(requests[k], readHex(5, 200));
+    ASSERT_EQ(requests.size(), 2U + 4U + 12U + 1U);  // the capture read tried 12 times
+    for (std::size_t k = 6; k < 18; ++k) EXPECT_EQ(requests[k], readHex(5, 200));
     EXPECT_EQ(requests.back(), writeHex(2, 0));
     EXPECT_FALSE(rig.drive.model().inTestMode());
     EXPECT_EQ(rig.errText(),
-              "veltrane-cli: reading the capture (registers 5..204): the drive did not answer\n");
+              "veltrane-cli: reading the capture (registers 5..204): the drive did not answer "
+              "on sim\n");
     EXPECT_TRUE(rig.outText().isEmpty());
     EXPECT_FALSE(QFile::exists(csv));
 }
 
-TEST(CliStep, ASilentDriveIsToldToLeaveTestModeAndSaysItMayNotHave) {
+TEST(CliStep, ASilentDriveIsNotWrittenTo) {
     CliRig rig;
     rig.drive.setFault({sim::Fault::Silent});
 
     EXPECT_EQ(rig.run({"step", "--kp", "1000", "--ki", "200", "--amps", "1"}), cli::kExitSilent);
 
+    // Register 0 is read twelve times; nothing is written.
+    EXPECT_EQ(rig.requestsHex(), std::vector<std::string>(12, readHex(0)));
+    EXPECT_EQ(rig.errText(),
+              "veltrane-cli: reading the proportional gain (register 0): the drive did not "
+              "answer on sim\n");
+}
+
+TEST(CliStep, ADriveThatFallsSilentInTestModeIsToldToLeaveItAndSaysItMayNotHave) {
+    CliRig rig;
+    rig.clock.everyEvents([&] {
+        if (rig.drive.model().inTestMode()) rig.drive.setFault({sim::Fault::Silent});
+    });
+
+    EXPECT_EQ(rig.run({"step", "--kp", "1000", "--ki", "200", "--amps", "1"}), cli::kExitSilent);
+
     const auto requests = rig.requestsHex();
-    ASSERT_EQ(requests.size(), 12U + 12U);  // register 0 twelve times, then register 2 = 0
-    EXPECT_EQ(requests.front(), writeHex(0, 1000));
+    ASSERT_EQ(requests.size(), 2U + 4U + 12U + 12U);  // capture, then register 2 = 0
     EXPECT_EQ(requests.back(), writeHex(2, 0));
     EXPECT_EQ(rig.errText(),
-              "veltrane-cli: writing the proportional gain (register 0): the drive did not "
-              "answer\n"
+              "veltrane-cli: reading the capture (registers 5..204): the drive did not answer "
+              "on sim\n"
               "veltrane-cli: the drive may still be in test mode: register 2 = 0 was not "
               "answered\n");
+}
+
+// A stop request (Ctrl+C, SIGTERM, SIGHUP) lets the running test finish, then test mode
+// ends and the drive's own gains go back; one before the test writes nothing.
+TEST(CliStep, AStopDuringTheTestEndsTestModeAndPutsTheOldGainsBack) {
+    CliRig rig;
+    rig.drive.model().setReg(0, 700);
+    rig.drive.model().setReg(1, 90);
+    rig.clock.everyEvents([&] {
+        if (rig.drive.model().inTestMode()) rig.interruptFlag = true;
+    });
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("step.csv"));
+
+    EXPECT_EQ(rig.run({"step", "--kp", "1200", "--ki", "300", "--amps", "2", "--csv", csv}),
+              cli::kExitMismatch);
+
+    EXPECT_EQ(rig.drive.model().stepTestsRun(), 1);
+    const auto requests = rig.requestsHex();
+    ASSERT_GE(requests.size(), 3U);
+    EXPECT_EQ(requests[requests.size() - 3], writeHex(2, 0));
+    EXPECT_EQ(requests[requests.size() - 2], writeHex(0, 700));
+    EXPECT_EQ(requests.back(), writeHex(1, 90));
+    EXPECT_FALSE(rig.drive.model().inTestMode());
+    EXPECT_EQ(rig.errText(),
+              "veltrane-cli: stopped: test mode is off and the old gains (P 700, I 90) are back "
+              "on the drive\n");
+    EXPECT_TRUE(rig.out.isEmpty());
+    EXPECT_FALSE(QFile::exists(csv));
+
+    CliRig early;
+    early.interruptFlag = true;
+    EXPECT_EQ(early.run({"step", "--kp", "1200", "--ki", "300", "--amps", "2"}),
+              cli::kExitMismatch);
+    EXPECT_EQ(early.requestsHex(), (std::vector<std::string>{readHex(0), readHex(1)}));
 }
 
 struct BadArguments {
@@ -186,16 +286,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadArguments{"KpAbove3000",
                      {"step", "--kp", "3001", "--ki", "0", "--amps", "1"},
-                     "--kp takes a gain from 0 to 3000"},
+                     "--kp takes a whole number 0..3000"},
         BadArguments{"KpNegative",
                      {"step", "--kp", "-1", "--ki", "0", "--amps", "1"},
-                     "--kp takes a gain from 0 to 3000"},
+                     "--kp takes a whole number 0..3000"},
         BadArguments{"KpNotANumber",
                      {"step", "--kp", "fast", "--ki", "0", "--amps", "1"},
-                     "--kp takes a gain from 0 to 3000"},
+                     "--kp takes a whole number 0..3000"},
+        BadArguments{"KpFraction",
+                     {"step", "--kp", "12.5", "--ki", "0", "--amps", "1"},
+                     "--kp 12.5: register 0 holds whole numbers; the nearest it holds is 12"},
+        BadArguments{"KiFraction",
+                     {"step", "--kp", "1000", "--ki", "200.7", "--amps", "1"},
+                     "--ki 200.7: register 1 holds whole numbers; the nearest it holds is 201"},
         BadArguments{"KiAbove1000",
                      {"step", "--kp", "1000", "--ki", "1000.5", "--amps", "1"},
-                     "--ki takes a gain from 0 to 1000"},
+                     "--ki takes a whole number 0..1000"},
         BadArguments{"AmpsAbove5",
                      {"step", "--kp", "1000", "--ki", "200", "--amps", "5.1"},
                      "--amps takes 0 to 5 amperes"},
@@ -276,7 +382,7 @@ TEST(CliTune, MeetsTheTargetAndLeavesTheBestGainsUncommitted) {
     EXPECT_EQ(text.count('\n') - text.left(text.indexOf("sample,amperes")).count('\n'), 201);
     // The picture is of the best capture, the one the "After" gains gave.
     const QImage image(png);
-    EXPECT_EQ(image.size(), QSize(437, 206));
+    EXPECT_GT(image.width(), 437);
     EXPECT_GT(pixelsOf(image, plot::kCurveColor), 200);
 }
 
@@ -300,8 +406,25 @@ TEST(CliTune, ADriveThatGoesSilentPutsTheOldGainsBack) {
     EXPECT_EQ(rig.drive.model().reg(0), 700);
     EXPECT_EQ(rig.drive.model().reg(1), 90);
     EXPECT_EQ(rig.errText(),
-              "veltrane-cli: auto-tune after 0 tests: the drive did not answer\n"
+              "veltrane-cli: auto-tune after 0 tests: the drive did not answer on sim\n"
               "veltrane-cli: the old gains (P 700, I 90) are back on the drive\n");
+}
+
+TEST(CliTune, OutputThatFailsStopsLikeASignalAndPutsTheOldGainsBack) {
+    CliRig rig;
+    rig.outRoom = 0;  // the first trial line does not go out
+
+    EXPECT_EQ(rig.run({"tune", "--amps", "1"}), cli::kExitOutput);
+
+    EXPECT_EQ(rig.drive.model().stepTestsRun(), 1);
+    const auto requests = rig.requestsHex();
+    ASSERT_GE(requests.size(), 3U);
+    EXPECT_EQ(requests[requests.size() - 3], writeHex(2, 0));
+    EXPECT_EQ(requests[requests.size() - 2], writeHex(0, 1000));
+    EXPECT_EQ(requests.back(), writeHex(1, 200));
+    EXPECT_TRUE(rig.errText().endsWith(
+        "veltrane-cli: cannot write to standard output: No space left on device\n"))
+        << rig.errText().toStdString();
 }
 
 TEST(CliTune, CtrlCStopsAfterTheRunningTestAndPutsTheOldGainsBack) {
@@ -317,8 +440,8 @@ TEST(CliTune, CtrlCStopsAfterTheRunningTestAndPutsTheOldGainsBack) {
     EXPECT_EQ(requests[requests.size() - 2], writeHex(0, 1000));
     EXPECT_EQ(requests.back(), writeHex(1, 200));
     EXPECT_EQ(rig.errText(),
-              "veltrane-cli: interrupted after 1 tests; the old gains (P 1000, I 200) are back on "
-              "the drive\n");
+              "veltrane-cli: stopped after 1 tests; test mode is off and the old gains (P 1000, "
+              "I 200) are back on the drive\n");
 }
 
 }  // namespace

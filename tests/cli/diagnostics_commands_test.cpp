@@ -78,7 +78,7 @@ TEST(CliErrors, ASilentDriveGivesUpAfterFiveAttempts) {
     rig.drive.setFault({sim::Fault::Silent});
     EXPECT_EQ(rig.run({"errors", "--clear"}), cli::kExitSilent);
     EXPECT_EQ(rig.drive.requests().size(), 5U);
-    EXPECT_EQ(rig.errText(), "veltrane-cli: writing 1 to register 16: the drive did not answer\n");
+    EXPECT_EQ(rig.errText(), "veltrane-cli: writing 1 to register 16: the drive did not answer on sim\n");
 }
 
 TEST(CliWatch, PrintsCsvLinesWithATimeColumnOneIntervalApart) {
@@ -125,7 +125,7 @@ TEST(CliWatch, ADriveThatStopsAnsweringEndsTheWatchWithTheRegister) {
     CliRig rig;
     rig.drive.setFault({sim::Fault::SilentFromRegister, 38});
     EXPECT_EQ(rig.run({"watch", "--count", "2"}), cli::kExitSilent);
-    EXPECT_EQ(rig.errText(), "veltrane-cli: reading register 38: the drive did not answer\n");
+    EXPECT_EQ(rig.errText(), "veltrane-cli: reading register 38: the drive did not answer on sim\n");
     EXPECT_EQ(rig.outText().count('\n'), 1) << "the header only";
 }
 

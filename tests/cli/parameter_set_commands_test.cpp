@@ -1,6 +1,8 @@
 // read, write, diff and factory-reset against the simulated drive: the frames on the wire,
 // what lands in the drive and its EEPROM, and what the user reads on the two streams.
 
+#include <map>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -84,11 +86,13 @@ TEST(CliRead, PrintsTheSetInTheWindowsFileFormatReadInRegisterOrder) {
     EXPECT_EQ(rig.run({"read"}), cli::kExitOk) << rig.errText().toStdString();
 
     EXPECT_EQ(rig.requestsHex(), readSetHex());
+    // Standard output takes LF lines; the windows' files (read -o) keep CR LF.
     const QByteArray text = rig.out;
-    EXPECT_TRUE(text.startsWith("Proportional Gain = 65535 \r\nIntegral Gain = 250 \r\n"))
+    EXPECT_TRUE(text.startsWith("Proportional Gain = 65535 \nIntegral Gain = 250 \n"))
         << text.toStdString();
-    EXPECT_TRUE(text.contains("User Set Current Value = 2.5 \r\n"));
-    EXPECT_TRUE(text.endsWith("Motor Stop Mode = 1 \r\n"));
+    EXPECT_TRUE(text.contains("User Set Current Value = 2.5 \n"));
+    EXPECT_TRUE(text.endsWith("Motor Stop Mode = 1 \n"));
+    EXPECT_FALSE(text.contains('\r'));
     // What the windows' "Open" reads.
     const auto parsed = parameters::ParseParameterFile(text);
     ASSERT_TRUE(parsed.ok()) << parsed.error.toStdString();
@@ -121,7 +125,7 @@ TEST(CliRead, ASilentRegisterNamesItselfAndLeavesNoFile) {
     EXPECT_EQ(rig.run({"read", "-o", file}), cli::kExitSilent);
 
     EXPECT_EQ(rig.errText(),
-              "veltrane-cli: reading register 64 (Amplitude1): the drive did not answer\n");
+              "veltrane-cli: reading register 64 (Amplitude1): the drive did not answer on sim\n");
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_TRUE(rig.out.isEmpty());
 }
@@ -133,8 +137,8 @@ TEST(CliRead, RepliesThatFailTheirCheckAreNotASilentDrive) {
     EXPECT_EQ(rig.run({"read"}), cli::kExitCheckFailed);
 
     EXPECT_EQ(rig.errText(),
-              "veltrane-cli: reading register 0 (Proportional Gain): the replies failed their "
-              "check (CRC failed!)\n");
+              "veltrane-cli: reading register 0 (Proportional Gain): a reply with a bad CRC "
+              "(noise on the line or another baud rate) (01 03 00 02 03 E8 B4 E4)\n");
     // Twelve attempts at the first register, no more.
     EXPECT_EQ(rig.drive.requests().size(), 12U);
 }
@@ -173,9 +177,48 @@ TEST_F(ParameterFiles, NoCommitLeavesTheEepromAlone) {
     EXPECT_TRUE(rig.err.isEmpty()) << "--quiet prints nothing on success";
 }
 
+// The factory set as the windows write it, one line per parameter in register order, with
+// lines replaced by index (an empty replacement leaves the line out) and lines added at the end.
+QByteArray setFile(const std::map<int, QByteArray>& replaced = {}, const QByteArray& extra = {}) {
+    QByteArray out;
+    for (int i = 0; i < 16; ++i) {
+        const auto found = replaced.find(i);
+        if (found != replaced.end()) {
+            if (!found->second.isEmpty()) out += found->second + "\r\n";
+            continue;
+        }
+        out += QByteArray(parameters::kStoredParameters[i].name.data(),
+                          static_cast<qsizetype>(parameters::kStoredParameters[i].name.size())) +
+               "= " + QByteArray::number(static_cast<double>(parameters::kStoredParameters[i].factory)) +
+               " \r\n";
+    }
+    return out + extra;
+}
+
+// Sixteen lines, each "= 1" (Idle Current Delay 10, the least it takes).
+QByteArray goodLines() {
+    return setFile({{0, "Proportional Gain = 1 "},
+                    {1, "Integral Gain = 1 "},
+                    {3, "User Set Micro Step = 1 "},
+                    {2, "User Set Current Value = 1 "},
+                    {4, "Amplitude1 = 1 "},
+                    {5, "Phase1 = 1 "},
+                    {6, "Amplitude2 = 1 "},
+                    {7, "Phase2 = 1 "},
+                    {8, "Amplitude3 = 1 "},
+                    {9, "Phase3 = 1 "},
+                    {10, "Idle Current = 1 "},
+                    {11, "Idle Current Delay = 10 "},
+                    {12, "Input Pulse Filter Enable = 1 "},
+                    {13, "Moderato Control Coefficient = 1 "},
+                    {14, "Input Pulse Mode = 1 "},
+                    {15, "Motor Stop Mode = 1 "}});
+}
+
 struct BadFileCase {
     const char* name;
     QByteArray contents;
+    QStringList options;
     const char* expectedInMessage;
 };
 void PrintTo(const BadFileCase& row, std::ostream* out) {
@@ -184,40 +227,160 @@ void PrintTo(const BadFileCase& row, std::ostream* out) {
 
 class BadFiles : public ParameterFiles, public ::testing::WithParamInterface<BadFileCase> {};
 
+// Neither write nor diff touches the drive for a file that is not exactly a set the windows
+// would accept; the message names the line.
 TEST_P(BadFiles, SendNothingAndNameTheLine) {
-    CliRig rig;
-    const QString file = write("bad.txt", GetParam().contents);
+    for (const char* command : {"write", "diff"}) {
+        CliRig rig;
+        const QString file = write("bad.txt", GetParam().contents);
 
-    EXPECT_EQ(rig.run({"write", file}), cli::kExitFileInvalid);
+        EXPECT_EQ(rig.run(QStringList{command, file} + GetParam().options), cli::kExitFileInvalid)
+            << command;
 
-    EXPECT_EQ(rig.opens, 0) << "the port is not even opened";
-    EXPECT_TRUE(rig.drive.requests().empty());
-    EXPECT_TRUE(rig.errText().startsWith("veltrane-cli: " + file + ": "))
-        << rig.errText().toStdString();
-    EXPECT_TRUE(rig.errText().contains(GetParam().expectedInMessage))
-        << rig.errText().toStdString();
-    EXPECT_TRUE(rig.errText().endsWith("Nothing was sent.\n")) << rig.errText().toStdString();
-    EXPECT_EQ(rig.errText().count('\n'), 1) << "one line";
-}
-
-QByteArray goodLines(int count) {
-    QByteArray out;
-    for (int i = 0; i < count; ++i) {
-        out += QByteArray(parameters::kStoredParameters[i].name.data()) + "= 1 \r\n";
+        EXPECT_EQ(rig.opens, 0) << "the port is not even opened";
+        EXPECT_TRUE(rig.drive.requests().empty());
+        EXPECT_TRUE(rig.errText().startsWith("veltrane-cli: " + file + ": "))
+            << rig.errText().toStdString();
+        EXPECT_TRUE(rig.errText().contains(GetParam().expectedInMessage))
+            << rig.errText().toStdString();
+        EXPECT_TRUE(rig.errText().endsWith("Nothing was sent.\n")) << rig.errText().toStdString();
+        EXPECT_EQ(rig.errText().count('\n'), 1) << "one line";
     }
-    return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadFiles,
     ::testing::Values(
-        BadFileCase{"NotANumber", goodLines(4) + "Amplitude1 = abc \r\n" + goodLines(11), "Line 5"},
-        BadFileCase{"NoEquals", goodLines(2) + "User Set Current Value 1\r\n" + goodLines(13),
-                    "Line 3"},
-        BadFileCase{"TooShort", goodLines(10), "Line 11"},
-        BadFileCase{"CannotBeSent", goodLines(3) + "Amplitude1 = 70000 \r\n" + goodLines(12),
-                    "Line 4"}),
+        BadFileCase{"NotANumber", setFile({{4, "Amplitude1 = abc "}}), {}, "Line 5: \"abc\""},
+        BadFileCase{"NoEquals", setFile({{2, "User Set Current Value 1"}}), {}, "Line 3: "},
+        BadFileCase{"TooShort", setFile({{10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {15, ""}}),
+                    {},
+                    "Idle Current, Idle Current Delay, Input Pulse Filter Enable, Moderato "
+                    "Control Coefficient, Input Pulse Mode, Motor Stop Mode are missing"},
+        BadFileCase{"Misspelt", setFile({{1, "Integal Gain = 200 "}}), {},
+                    "Line 2: \"Integal Gain\" is not a parameter name"},
+        BadFileCase{"Seventeenth", setFile({}, "Phase1 = 5 \r\n"), {},
+                    "Line 17: Phase1 again; line 6 names it already."},
+        BadFileCase{"Garbage", setFile({}, "hello\r\n"), {},
+                    "Line 17: \"hello\" is not a \"name = value\" line."},
+        BadFileCase{"TwoEquals", setFile({{0, "Proportional Gain = 1000 = 2"}}), {},
+                    "Line 1: more than one \"=\""},
+        BadFileCase{"CannotBeSent", setFile({{4, "Amplitude1 = 70000 "}}), {},
+                    "Line 5: Amplitude1 70000 is outside 0..3500, the range the windows accept."},
+        BadFileCase{"GainTheWindowsRefuse", setFile({{0, "Proportional Gain = 3001 "}}), {},
+                    "Line 1: Proportional Gain 3001 is outside 0..3000"},
+        BadFileCase{"MicroStepTheWindowsRefuse", setFile({{3, "User Set Micro Step = 60000 "}}),
+                    {}, "Line 4: User Set Micro Step 60000 is outside 1..512"},
+        BadFileCase{"CurrentTheWindowsRefuse", setFile({{2, "User Set Current Value = 7.5 "}}),
+                    {}, "Line 3: User Set Current Value 7.5 is outside 0..7 A"},
+        BadFileCase{"Fraction", setFile({{4, "Amplitude1 = 50.5 "}}), {},
+                    "Line 5: Amplitude1 50.5 cannot be held by register 64, which holds whole "
+                    "numbers; the nearest value it holds is 50 (--round sends that)."},
+        BadFileCase{"FractionWithComma", setFile({{4, "Amplitude1 = 50,7 "}}), {},
+                    "the nearest value it holds is 51"},
+        BadFileCase{"CurrentBelowAStep", setFile({{2, "User Set Current Value = 2.555 "}}), {},
+                    "Line 3: User Set Current Value 2.555 cannot be held by register 31, which "
+                    "holds steps of 1/1024 A, read back to 0.01 A; the nearest value it holds "
+                    "is 2.55"},
+        BadFileCase{"ByPositionStillChecksRanges", setFile({{0, "Whatever = 3001 "}}),
+                    {"--by-position"}, "Line 1: Proportional Gain 3001 is outside 0..3000"},
+        BadFileCase{"ByPositionNeedsSixteenLines", setFile({{15, ""}}), {"--by-position"},
+                    "Line 16: missing"},
+        BadFileCase{"JsonWithTheWrongRegister",
+                    R"([{"name": "Phase1", "register": 64, "value": 0}])", {},
+                    "Entry 1: Phase1 is register 65, not 64."},
+        BadFileCase{"JsonNotAnArray", R"({"name": "Phase1"})", {}, "JSON: an array"},
+        BadFileCase{"JsonBroken", "[{\"name\": ", {}, "JSON: "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ParameterFiles, ValuesGoByNameInAnyOrder) {
+    // Lines 1 and 2 swapped, the integral gain named first.
+    const QString file = write(
+        "set.txt", setFile({{0, "Integral Gain = 250 "}, {1, "Proportional Gain = 1100 "}}));
+    CliRig rig;
+
+    EXPECT_EQ(rig.run({"write", file, "--no-commit", "--quiet"}), cli::kExitOk)
+        << rig.errText().toStdString();
+
+    EXPECT_EQ(rig.requestsHex().at(0), writeHex(0, 1100));
+    EXPECT_EQ(rig.requestsHex().at(2), writeHex(1, 250));
+    EXPECT_EQ(rig.drive.model().reg(0), 1100);
+    EXPECT_EQ(rig.drive.model().reg(1), 250);
+
+    // diff compares by name too: the drive now holds the file.
+    rig.out.clear();
+    EXPECT_EQ(rig.run({"diff", file}), cli::kExitOk) << rig.outText().toStdString();
+    EXPECT_TRUE(rig.out.isEmpty());
+}
+
+TEST_F(ParameterFiles, ByPositionKeepsTheWindowsLoadingRule) {
+    // The names say nothing; the lines go to registers 0, 1, 31, ... in order, and a
+    // seventeenth line is not read.
+    QByteArray bytes;
+    for (int i = 0; i < 16; ++i) {
+        const float value = i == 0 ? 1100.0F : parameters::kStoredParameters[i].factory;
+        bytes += "p" + QByteArray::number(i) + " = " + QByteArray::number(static_cast<double>(value)) +
+                 " \r\n";
+    }
+    bytes += "anything at all\r\n";
+    const QString file = write("set.txt", bytes);
+    CliRig rig;
+
+    EXPECT_EQ(rig.run({"write", file, "--by-position", "--no-commit", "--quiet"}), cli::kExitOk)
+        << rig.errText().toStdString();
+    EXPECT_EQ(rig.drive.model().reg(0), 1100);
+    EXPECT_EQ(rig.drive.model().reg(31), 1024);
+}
+
+// write and diff agree about a value the register cannot hold: both refuse it without
+// --round, and with --round write sends the nearest and diff then finds the drive equal.
+TEST_F(ParameterFiles, RoundSendsTheNearestHeldValueAndDiffAgrees) {
+    const QString file = write("set.txt", setFile({{4, "Amplitude1 = 50,5 "},
+                                                   {2, "User Set Current Value = 2.555 "}}));
+    CliRig rig;
+
+    EXPECT_EQ(rig.run({"write", file, "--round", "--no-commit"}), cli::kExitOk)
+        << rig.errText().toStdString();
+    EXPECT_EQ(rig.drive.model().reg(64), 50);
+    EXPECT_EQ(rig.drive.model().reg(31), 2611);  // 2.55 A x 1024 = 2611.2
+    EXPECT_TRUE(rig.errText().contains("Line 3: User Set Current Value 2.555 is sent as 2.55.\n"))
+        << rig.errText().toStdString();
+    EXPECT_TRUE(rig.errText().contains("Line 5: Amplitude1 50,5 is sent as 50.\n"))
+        << rig.errText().toStdString();
+
+    rig.err.clear();
+    EXPECT_EQ(rig.run({"diff", file, "--round", "--quiet"}), cli::kExitOk)
+        << rig.outText().toStdString();
+    EXPECT_TRUE(rig.out.isEmpty()) << rig.outText().toStdString();
+}
+
+// read --json gives a set that write and diff take back; "-" is standard input.
+TEST_F(ParameterFiles, JsonFromReadGoesBackThroughStandardInput) {
+    CliRig source;
+    loadWords(source.drive.model(), kCustomWords);
+    source.drive.model().setReg(31, 1000);  // 0.98 A
+    ASSERT_EQ(source.run({"read", "--json"}), cli::kExitOk);
+
+    CliRig target;
+    target.standardInput = source.out;
+    EXPECT_EQ(target.run({"write", "-", "--no-commit", "--quiet"}), cli::kExitOk)
+        << target.errText().toStdString();
+    for (int i = 0; i < 16; ++i) {
+        if (i == 2) continue;
+        EXPECT_EQ(target.drive.model().reg(StoredRegister(i)), kCustomWords[i]) << i;
+    }
+    EXPECT_EQ(target.drive.model().reg(31), 1004);  // 0.98 x 1024 = 1003.52
+
+    target.standardInput = source.out;
+    EXPECT_EQ(target.run({"diff", "-"}), cli::kExitOk) << target.outText().toStdString();
+}
+
+TEST(CliRead, OutputDashIsStandardOutput) {
+    CliRig rig;
+    ASSERT_EQ(rig.run({"read", "-o", "-"}), cli::kExitOk);
+    EXPECT_TRUE(rig.out.startsWith("Proportional Gain = 1000 \nIntegral Gain = 200 \n"))
+        << rig.outText().toStdString();
+}
 
 TEST(CliWrite, AMissingFileIsAFileError) {
     CliRig rig;
@@ -228,13 +391,13 @@ TEST(CliWrite, AMissingFileIsAFileError) {
 
 TEST_F(ParameterFiles, ADriveThatStopsAnsweringMidwayNamesTheRegisterAndCommitsNothing) {
     CliRig rig;
-    const QString file = write("set.txt", goodLines(16));
+    const QString file = write("set.txt", goodLines());
     rig.drive.setFault({sim::Fault::SilentFromRegister, 64});
 
     EXPECT_EQ(rig.run({"write", file}), cli::kExitSilent);
 
     EXPECT_EQ(rig.errText(),
-              "veltrane-cli: writing register 64 (Amplitude1): the drive did not answer\n");
+              "veltrane-cli: writing register 64 (Amplitude1): the drive did not answer on sim\n");
     const auto requests = rig.requestsHex();
     // Four registers written and read back, four attempts at register 64, nothing after.
     ASSERT_EQ(requests.size(), 8U + 4U);
@@ -244,7 +407,7 @@ TEST_F(ParameterFiles, ADriveThatStopsAnsweringMidwayNamesTheRegisterAndCommitsN
 
 TEST_F(ParameterFiles, AValueTheDriveDoesNotKeepIsAMismatchAndIsNotCommitted) {
     CliRig rig;
-    const QString file = write("set.txt", goodLines(16));
+    const QString file = write("set.txt", goodLines());
     // A drive that takes 1 in register 69 but holds 0 when asked.
     rig.clock.everyEvents([&] {
         if (rig.drive.model().reg(69) == 1) rig.drive.model().setReg(69, 0);

@@ -22,6 +22,7 @@
 #include "link/qt_wait_host.h"
 #include "parameters/drive_diagnostics.h"
 #include "parameters/parameter_commands.h"
+#include "parameters/parameter_ranges.h"
 #include "parameters/register_map.h"
 #include "support/fakes.h"
 #include "tracing_port.h"
@@ -30,31 +31,6 @@ namespace veltrane::testing {
 namespace {
 
 const QString kSettings = QStringLiteral("38400,n,8,2");
-
-// The widest limits the tool's windows apply to each stored parameter, in DriveParameters
-// units (the current in amperes); what a drive set up with the tool holds.
-struct Range {
-    double low;
-    double high;
-};
-constexpr Range kStoredRanges[parameters::kParameterCount] = {
-    {0, 3000},   // 0 Proportional Gain
-    {0, 1000},   // 1 Integral Gain
-    {0, 7},      // 31 User Set Current Value, amperes
-    {1, 512},    // 32 User Set Micro Step
-    {0, 3500},   // 64 Amplitude1
-    {0, 1608},   // 65 Phase1
-    {0, 3500},   // 68 Amplitude2
-    {0, 1608},   // 69 Phase2
-    {0, 256},    // 72 Amplitude3
-    {0, 256},    // 73 Phase3
-    {0, 100},    // 78 Idle Current, percent
-    {10, 3000},  // 79 Idle Current Delay, ms
-    {0, 1},      // 80 Input Pulse Filter Enable
-    {0, 6000},   // 153 Moderato Control Coefficient
-    {0, 65535},  // 255 Input Pulse Mode: bits 3..15 are the drive's own
-    {0, 1},      // 33 Motor Stop Mode
-};
 
 bool crcGood(const link::Bytes& frame) {
     if (frame.size() < 4) return false;
@@ -141,7 +117,7 @@ TEST_F(RealDrive, ReadsTheParameterSet) {
     expectReadsOnly();
     for (int i = 0; i < parameters::kParameterCount; ++i) {
         const double value = m_state.DriveParameters[static_cast<std::size_t>(i)];
-        const Range range = kStoredRanges[i];
+        const parameters::ParameterRange range = parameters::RangeOf(i);
         std::printf("  %-30s= %g\n", qPrintable(m_state.ParameterNames[std::size_t(i)]), value);
         EXPECT_TRUE(value >= range.low && value <= range.high)
             << "register " << parameters::StoredRegister(i) << " ("

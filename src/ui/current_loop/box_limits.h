@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parameters/parameter_ranges.h"
+
 namespace veltrane::ui::current_loop {
 
 // The limits a box's number is brought into before anything is written. The integral gain
@@ -12,7 +14,7 @@ enum class BoxLimit {
 };
 
 inline constexpr float kMaxGain = 65535.0F;
-inline constexpr float kMaxTestValue = 5.0F;
+inline constexpr float kMaxTestValue = parameters::kStepAmplitudeRange.high;
 
 // value is the box's number as read from its text; the result is the Single the window
 // keeps and shows.

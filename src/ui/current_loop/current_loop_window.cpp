@@ -18,6 +18,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "parameters/parameter_ranges.h"
 #include "ui/current_loop/capture_export.h"
 #include "ui/current_loop/plot_picture.h"
 #include "ui/toolkit/key_code.h"
@@ -103,7 +104,15 @@ void CurrentLoopWindow::buildControls() {
         m_labels[static_cast<std::size_t>(i)] = label;
     }
     // The boxes come after the labels so that they lie over the first label's right end.
-    const QString tips[3] = {QStringLiteral("0 ~ 3000"), QStringLiteral("0 ~ 1000"), QString()};
+    // "0 ~ 3000": the gain ranges of the parameters' shared range table.
+    const auto tip = [](int entry) {
+        const parameters::ParameterRange range = parameters::RangeOf(entry);
+        return QStringLiteral("%1 ~ %2")
+            .arg(static_cast<double>(range.low))
+            .arg(static_cast<double>(range.high));
+    };
+    const QString tips[3] = {tip(parameters::entry::kProportionalGain),
+                             tip(parameters::entry::kIntegralGain), QString()};
     QFont boxFont = designFont(QStringLiteral("宋体"), 9.0);
     for (int i = 0; i < 3; ++i) {
         auto* box = new QLineEdit(this);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "parameters/parameter_ranges.h"
 #include "parameters/register_map.h"
 #include "ui/property/anti_resonance_controller.h"
 #include "ui/toolkit/number_text.h"
@@ -23,6 +24,14 @@ constexpr int kDampingParameter = 13;
 constexpr int kPulseInputParameter = 14;
 constexpr int kStopModeParameter = 15;
 
+// The limits from the parameters' shared range table.
+double highOf(int parameter) {
+    return static_cast<double>(parameters::RangeOf(parameter).high);
+}
+double lowOf(int parameter) {
+    return static_cast<double>(parameters::RangeOf(parameter).low);
+}
+
 struct BoxRule {
     int index;
     std::uint16_t reg;
@@ -35,12 +44,15 @@ struct BoxRule {
 
 const BoxRule& ruleOf(int index) {
     static const BoxRule rules[] = {
-        {kCurrentBox, reg::kUserCurrent, kCurrentParameter, 7.0, 0.0, QStringLiteral("0"),
+        {kCurrentBox, reg::kUserCurrent, kCurrentParameter, highOf(kCurrentParameter),
+         lowOf(kCurrentParameter), QStringLiteral("0"),
          QStringLiteral("Please input suitable Peak Current(0~7A)")},
-        {kMicroStepBox, reg::kMicroStep, kMicroStepParameter, 512.0, 1.0, QStringLiteral("1"),
+        {kMicroStepBox, reg::kMicroStep, kMicroStepParameter, highOf(kMicroStepParameter),
+         lowOf(kMicroStepParameter), QStringLiteral("1"),
          QStringLiteral("Please insert suitable MicroStep(1~512)!")},
-        {kDampingBox, reg::kDamping, kDampingParameter, 6000.0, 1.0, QStringLiteral("0"),
-         QStringLiteral("Please input suitable Electronic Damping(0~6000)!")},
+        // Damping below 1 becomes 0: its lowest accepted value is the range's 0 all the same.
+        {kDampingBox, reg::kDamping, kDampingParameter, highOf(kDampingParameter), 1.0,
+         QStringLiteral("0"), QStringLiteral("Please input suitable Electronic Damping(0~6000)!")},
     };
     for (const BoxRule& rule : rules) {
         if (rule.index == index) return rule;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "parameters/parameter_ranges.h"
+
 namespace veltrane::ui::property {
 
 namespace {
@@ -19,16 +21,21 @@ constexpr std::array<ResonanceSetting, kResonanceSliders> kResonance{{
 }  // namespace
 
 SliderRange sliderRange(Slider slider) {
+    // The anti-resonance ranges are those of the parameters' shared range table.
+    const auto range = [](int entry, int tick) {
+        const parameters::ParameterRange r = parameters::RangeOf(entry);
+        return SliderRange{static_cast<int>(r.low), static_cast<int>(r.high), tick};
+    };
     switch (slider) {
         case Slider::Slider1_0:
         case Slider::Slider2_0:
-            return {0, 3500, 350};
+            return range(parameters::entry::kAmplitude1, 350);
         case Slider::Slider1_1:
         case Slider::Slider2_1:
-            return {0, 1608, 160};
+            return range(parameters::entry::kPhase1, 160);
         case Slider::Slider3_0:
         case Slider::Slider3_1:
-            return {0, 256, 32};
+            return range(parameters::entry::kAmplitude3, 32);
         case Slider::Slider4:
             return {10, 6000, 500};
     }

@@ -1,0 +1,56 @@
+#include "parameters/parameter_ranges.h"
+
+#include <cmath>
+
+#include "parameters/parameter_file_format.h"
+#include "parameters/register_map.h"
+
+namespace veltrane::parameters {
+
+QString ParameterName(int index) {
+    const std::string_view name = kStoredParameters.at(index).name;
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).trimmed();
+}
+
+std::optional<int> ParameterIndexOf(const QString& name) {
+    const QString wanted = name.trimmed();
+    for (int i = 0; i < kParameterCount; ++i) {
+        if (ParameterName(i) == wanted) return i;
+    }
+    return std::nullopt;
+}
+
+float NearestHeldValue(int index, float value) {
+    const std::optional<std::uint16_t> word = EncodeStoredValue(index, value);
+    if (!word) return value;
+    return StoredValueFromRegister(index, *word);
+}
+
+ValueCheck CheckParameterValue(int index, float value) {
+    if (!std::isfinite(value) || !RangeOf(index).contains(value)) {
+        return {ValueVerdict::OutOfRange, value};
+    }
+    const float nearest = NearestHeldValue(index, value);
+    // Compared as a file writes them: what diff and a later read see.
+    if (FormatParameterValue(nearest) != FormatParameterValue(value)) {
+        return {ValueVerdict::NotHeld, nearest};
+    }
+    return {ValueVerdict::Fits, value};
+}
+
+QString RangeText(int index) {
+    const ParameterRange range = RangeOf(index);
+    QString text = QStringLiteral("%1..%2")
+                       .arg(FormatParameterValue(range.low).trimmed(),
+                            FormatParameterValue(range.high).trimmed());
+    if (kStoredParameters.at(index).encoding == Encoding::Amperes1024) {
+        text += QStringLiteral(" A");
+    } else if (index == 10) {
+        text += QStringLiteral(" %");
+    } else if (index == 11) {
+        text += QStringLiteral(" ms");
+    }
+    return text;
+}
+
+}  // namespace veltrane::parameters

@@ -1,0 +1,241 @@
+#include "parameters/parameter_set_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include "parameters/parameter_file_format.h"
+#include "parameters/parameter_ranges.h"
+#include "parameters/register_map.h"
+
+namespace veltrane::parameters {
+
+namespace {
+
+QString numberText(float value) {
+    return FormatParameterValue(value).trimmed();
+}
+
+// Checks one value for entry index, found at where ("Line 5", "Entry 3"); false with the
+// error set when it cannot go to the drive.
+bool takeValue(SetFileContents& contents, const SetFileOptions& options, const QString& where,
+               int index, float value, const QString& written) {
+    float taken = value;
+    ValueCheck check = CheckParameterValue(index, value);
+    if (check.verdict == ValueVerdict::NotHeld && options.round) {
+        taken = check.nearest;
+        contents.rounded << QStringLiteral("%1: %2 %3 is sent as %4.")
+                                .arg(where, ParameterName(index), written, numberText(taken));
+        check = CheckParameterValue(index, taken);
+    }
+    switch (check.verdict) {
+        case ValueVerdict::Fits:
+            // As the register gives it back: "2.5500001" is held as 2.55.
+            contents.values[index] = NearestHeldValue(index, taken);
+            return true;
+        case ValueVerdict::OutOfRange:
+            contents.error = QStringLiteral("%1: %2 %3 is outside %4, the range the windows accept.")
+                                 .arg(where, ParameterName(index), written, RangeText(index));
+            return false;
+        case ValueVerdict::NotHeld: {
+            const QString unit = kStoredParameters.at(index).encoding == Encoding::Amperes1024
+                                     ? QStringLiteral("steps of 1/1024 A, read back to 0.01 A")
+                                     : QStringLiteral("whole numbers");
+            contents.error =
+                QStringLiteral("%1: %2 %3 cannot be held by register %4, which holds %5; the "
+                               "nearest value it holds is %6 (--round sends that).")
+                    .arg(where, ParameterName(index), written)
+                    .arg(StoredRegister(index))
+                    .arg(unit, numberText(check.nearest));
+            return false;
+        }
+    }
+    return false;
+}
+
+// The parameters no line named, for the message about them.
+bool checkAllNamed(SetFileContents& contents, const std::array<int, kParameterCount>& seenAt) {
+    QStringList missing;
+    for (int i = 0; i < kParameterCount; ++i) {
+        if (seenAt[i] == 0) missing << ParameterName(i);
+    }
+    if (missing.isEmpty()) return true;
+    contents.error = QStringLiteral("%1 %2 missing; a parameter file names all sixteen.")
+                         .arg(missing.join(QStringLiteral(", ")),
+                              missing.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+    return false;
+}
+
+QString shown(QByteArrayView text) {
+    constexpr qsizetype kMostShown = 40;
+    QString s = QString::fromLocal8Bit(text.first(std::min(text.size(), kMostShown)));
+    if (text.size() > kMostShown) s += QStringLiteral("...");
+    return s;
+}
+
+SetFileContents readNamedText(const QByteArray& bytes, const SetFileOptions& options) {
+    SetFileContents contents;
+    std::array<int, kParameterCount> seenAt{};
+    int lineNumber = 0;
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        ++lineNumber;
+        qsizetype end = pos;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        const QByteArrayView line = QByteArrayView(bytes).sliced(pos, end - pos);
+        pos = end;
+        if (pos < bytes.size() && bytes[pos] == '\r') ++pos;
+        if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+        if (line.trimmed().isEmpty()) continue;
+
+        const QString where = QStringLiteral("Line %1").arg(lineNumber);
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0) {
+            contents.error = QStringLiteral("%1: \"%2\" is not a \"name = value\" line.")
+                                 .arg(where, shown(line));
+            return contents;
+        }
+        const QByteArrayView valueText = line.sliced(equals + 1).trimmed();
+        if (valueText.contains('=')) {
+            contents.error = QStringLiteral("%1: more than one \"=\".").arg(where);
+            return contents;
+        }
+        const QString name = QString::fromLocal8Bit(line.first(equals)).trimmed();
+        const std::optional<int> index = ParameterIndexOf(name);
+        if (!index) {
+            contents.error = QStringLiteral(
+                                 "%1: \"%2\" is not a parameter name (the names are those the "
+                                 "windows write, such as \"Proportional Gain\"; --by-position "
+                                 "takes the lines in order whatever they say).")
+                                 .arg(where, name);
+            return contents;
+        }
+        if (seenAt[*index] != 0) {
+            contents.error = QStringLiteral("%1: %2 again; line %3 names it already.")
+                                 .arg(where, ParameterName(*index))
+                                 .arg(seenAt[*index]);
+            return contents;
+        }
+        seenAt[*index] = lineNumber;
+        const std::optional<ParsedNumber> number = ParseParameterNumber(valueText);
+        const QString written = QString::fromLocal8Bit(valueText);
+        if (!number) {
+            contents.error = valueText.isEmpty()
+                                 ? QStringLiteral("%1: there is no value after \"=\".").arg(where)
+                                 : QStringLiteral("%1: \"%2\" is not a number.").arg(where, written);
+            return contents;
+        }
+        const float value = number->outOfRange ? std::numeric_limits<float>::infinity()
+                                               : number->value;
+        if (!takeValue(contents, options, where, *index, value, written)) return contents;
+    }
+    if (lineNumber == 0) {
+        contents.error = QStringLiteral("the file is empty.");
+        return contents;
+    }
+    checkAllNamed(contents, seenAt);
+    return contents;
+}
+
+SetFileContents readJson(const QByteArray& bytes, const SetFileOptions& options) {
+    SetFileContents contents;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        contents.error = QStringLiteral("JSON: %1 at character %2.")
+                             .arg(parseError.errorString())
+                             .arg(parseError.offset);
+        return contents;
+    }
+    if (!document.isArray()) {
+        contents.error = QStringLiteral("JSON: an array of {\"name\", \"value\"} is expected.");
+        return contents;
+    }
+    std::array<int, kParameterCount> seenAt{};
+    const QJsonArray set = document.array();
+    for (qsizetype n = 0; n < set.size(); ++n) {
+        const QString where = QStringLiteral("Entry %1").arg(n + 1);
+        const QJsonObject entry = set.at(n).toObject();
+        const QJsonValue nameValue = entry.value(QStringLiteral("name"));
+        const QJsonValue value = entry.value(QStringLiteral("value"));
+        if (!nameValue.isString() || !value.isDouble()) {
+            contents.error =
+                QStringLiteral("%1: an object with a text \"name\" and a number \"value\" is "
+                               "expected.")
+                    .arg(where);
+            return contents;
+        }
+        const std::optional<int> index = ParameterIndexOf(nameValue.toString());
+        if (!index) {
+            contents.error = QStringLiteral("%1: \"%2\" is not a parameter name.")
+                                 .arg(where, nameValue.toString());
+            return contents;
+        }
+        if (seenAt[*index] != 0) {
+            contents.error = QStringLiteral("%1: %2 again; entry %3 names it already.")
+                                 .arg(where, ParameterName(*index))
+                                 .arg(seenAt[*index]);
+            return contents;
+        }
+        seenAt[*index] = static_cast<int>(n + 1);
+        const QJsonValue reg = entry.value(QStringLiteral("register"));
+        if (!reg.isUndefined() && reg.toDouble(-1.0) != StoredRegister(*index)) {
+            contents.error = QStringLiteral("%1: %2 is register %3, not %4.")
+                                 .arg(where, ParameterName(*index))
+                                 .arg(StoredRegister(*index))
+                                 .arg(reg.toVariant().toString());
+            return contents;
+        }
+        const double number = value.toDouble();
+        // Beyond the Single range the conversion is undefined: such a number is out of range.
+        const float single = std::fabs(number) <= std::numeric_limits<float>::max()
+                                 ? static_cast<float>(number)
+                                 : std::numeric_limits<float>::infinity();
+        if (!takeValue(contents, options, where, *index, single,
+                       QString::number(number, 'g', 10))) {
+            return contents;
+        }
+    }
+    checkAllNamed(contents, seenAt);
+    return contents;
+}
+
+SetFileContents readByPosition(const QByteArray& bytes, const SetFileOptions& options) {
+    SetFileContents contents;
+    const ParameterFileContents parsed = ParseParameterFile(bytes);
+    if (!parsed.ok()) {
+        contents.error = parsed.error;
+        return contents;
+    }
+    for (int i = 0; i < kParameterCount; ++i) {
+        if (!takeValue(contents, options, QStringLiteral("Line %1").arg(i + 1), i,
+                       parsed.values[i], numberText(parsed.values[i]))) {
+            return contents;
+        }
+    }
+    return contents;
+}
+
+bool looksLikeJson(const QByteArray& bytes) {
+    for (const char c : bytes) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+        return c == '[' || c == '{';
+    }
+    return false;
+}
+
+}  // namespace
+
+SetFileContents ReadParameterSetFile(const QByteArray& bytes, const SetFileOptions& options) {
+    if (options.byPosition) return readByPosition(bytes, options);
+    if (looksLikeJson(bytes)) return readJson(bytes, options);
+    return readNamedText(bytes, options);
+}
+
+}  // namespace veltrane::parameters
