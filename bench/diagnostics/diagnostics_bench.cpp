@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "link/drive_link.h"
-#include "link/qt_serial_port.h"
+#include "link/system_serial_port.h"
 #include "link/qt_wait_host.h"
 #include "parameters/app_state.h"
 #include "support/sim_drive.h"
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     const QString device = sim.device();
 
     veltrane::parameters::AppState state;
-    veltrane::link::QtSerialPort port([device](int) { return device; });
+    veltrane::link::SystemSerialPort port([device](int) { return device; });
     veltrane::link::QtWaitHost host;
     CountingMessages messages;
     NoLamp lamp;
