@@ -32,7 +32,10 @@ packages=(
   wine wine64                       # runs the Windows tests and programs here
   nsis                              # makensis, for CPack's NSIS generator
   dpkg-dev tcl                      # apt-get source; tcl generates sqlite3.c
-  cmake ninja-build ccache googletest
+  cmake ninja-build ccache
+  googletest                        # GoogleTest's sources, built for Windows with the tests
+  imagemagick                       # the program's .ico from its .svg
+  xvfb                              # a display for the programs under Wine (test-windows.sh)
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -135,3 +138,23 @@ EOF
   rm -rf "$cache/qt-build"
 fi
 ((qt_only)) && exit 0
+
+# --- Veltrane -------------------------------------------------------------------------------
+# Our own CMake files with the same toolchain file; the programs, the test suite (run by
+# scripts/test-windows.sh under Wine) and the read benchmark.
+log "building Veltrane for Windows in $build"
+t0=$(date +%s)
+nice -n 19 cmake -G Ninja -S "$here" -B "$build" \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DVELTRANE_QT_PREFIX="$qt_prefix" -DCMAKE_PREFIX_PATH="$qt_prefix" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DCMAKE_BUILD_TYPE=Release -DVELTRANE_WERROR=ON \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+nice -n 19 cmake --build "$build"
+log "Veltrane built in $(( $(date +%s) - t0 )) s"
+
+# --- the installer --------------------------------------------------------------------------
+rm -f "$build"/Veltrane-*-win64.exe
+(cd "$build" && nice -n 19 cpack -G NSIS >/dev/null)
+installer=$(ls "$build"/Veltrane-*-win64.exe)
+log "installer: $installer ($(du -h "$installer" | cut -f1))"
