@@ -52,7 +52,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/veltrane-win.XXXXXX")
 sim_pid=
 xvfb_pid=
 cleanup() {
-  wineserver -k 2>/dev/null || true
+  wineserver -k >/dev/null 2>&1 || true
   [[ -n $sim_pid ]] && { kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; }
   [[ -n $xvfb_pid ]] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
   rm -rf "$work"
@@ -89,7 +89,7 @@ log "veltrane-sim on $sim_device ($work/tty) is COM1"
 wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$work/tty" /f >/dev/null
 wineserver -k 2>/dev/null || true  # the mapping is read when the server starts
 wineserver -w
-wineserver -p 600  # one server for all the runs below
+wineserver -p 600 2>>"$work/wineserver.log"  # one server for all the runs below
 
 # Windows paths for the test programs: Qt's libraries and plug-ins, the compiler's run time.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
