@@ -74,6 +74,10 @@ QString resolvePortArgument(const QString& text, QString* error) {
         return trimmed;  // a device path
     }
     if (number < 1 || number > 12) {
+#ifdef Q_OS_WIN
+        // Windows has ports past COM12 too; the dialog's numbers stop at 12, a name does not.
+        if (comName && number > 12) return QStringLiteral("COM%1").arg(number);
+#endif
         return fail(QStringLiteral("port %1 is outside 1..12").arg(numberText));
     }
     const QString device = resolvePortDevice(number);
