@@ -125,7 +125,9 @@ EOF
     mkdir -p "$qt_src/src/3rdparty/sqlite"
     cp "$sqlite_src/sqlite3.c" "$sqlite_src/sqlite3.h" "$qt_src/src/3rdparty/sqlite/"
   fi
-  rm -rf "$cache/qt-build" "$qt_prefix"
+  # An interrupted build goes on where it stopped: the build folder is removed only once Qt
+  # is installed.
+  rm -rf "$qt_prefix"
   t0=$(date +%s)
   nice -n 19 cmake -G Ninja -S "$qt_src" -B "$cache/qt-build" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
@@ -141,7 +143,8 @@ fi
 
 # --- Veltrane -------------------------------------------------------------------------------
 # Our own CMake files with the same toolchain file; the programs, the test suite (run by
-# scripts/test-windows.sh under Wine) and the read benchmark.
+# scripts/test-windows.sh under Wine) and the read benchmark. -O2 as in the Linux build:
+# GCC 12 at -O3 reports false array bounds in libstdc++'s vector copies (-Warray-bounds).
 log "building Veltrane for Windows in $build"
 t0=$(date +%s)
 nice -n 19 cmake -G Ninja -S "$here" -B "$build" \
@@ -149,6 +152,7 @@ nice -n 19 cmake -G Ninja -S "$here" -B "$build" \
   -DVELTRANE_QT_PREFIX="$qt_prefix" -DCMAKE_PREFIX_PATH="$qt_prefix" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DCMAKE_BUILD_TYPE=Release -DVELTRANE_WERROR=ON \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 nice -n 19 cmake --build "$build"
 log "Veltrane built in $(( $(date +%s) - t0 )) s"
