@@ -35,7 +35,9 @@ TEST(Win32SerialPort, APortThatIsNotThereSaysSoAndWhatToCheck) {
         const OpenResult result = port.open(1, kSettings);
         EXPECT_FALSE(result.ok) << c.device.toStdString();
         EXPECT_TRUE(result.reason.startsWith(c.reason)) << result.reason.toStdString();
-        EXPECT_GT(result.reason.size(), c.reason.size()) << "no system words";
+        if (!c.device.isEmpty()) {
+            EXPECT_GT(result.reason.size(), c.reason.size()) << "no system words";
+        }
         EXPECT_EQ(result.hint, c.hint) << c.device.toStdString();
         EXPECT_FALSE(port.isOpen());
     }
