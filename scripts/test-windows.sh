@@ -90,6 +90,10 @@ wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$work/tty" /f >/de
 wineserver -k 2>/dev/null || true  # the mapping is read when the server starts
 wineserver -w
 wineserver -p 600 2>>"$work/wineserver.log"  # one server for all the runs below
+# The first program of a fresh server starts Wine's own processes (services, device
+# drivers), which keep its standard output open: start them here with nothing to hold, so
+# that no pipeline below waits for them.
+wine cmd /c exit >/dev/null 2>&1 </dev/null
 
 # Windows paths for the test programs: Qt's libraries and plug-ins, the compiler's run time.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
@@ -104,9 +108,10 @@ log "the Windows test suite under Wine"
 t0=$(date +%s)
 if ! WINEPATH="$build_path" QT_PLUGIN_PATH="$(winpath "$qt_prefix/plugins")" \
      QT_QPA_PLATFORM=windows VELTRANE_TEST_PORT=COM1 VELTRANE_TEST_WRITE=1 \
-     ctest --test-dir "$build" --output-on-failure --timeout 300 2>&1 | tee "$work/ctest.log"; then
+     ctest --test-dir "$build" --output-on-failure --timeout 300 >"$work/ctest.log" 2>&1; then
   failures+=("ctest")
 fi
+cat "$work/ctest.log"
 grep -q '100% tests passed' "$work/ctest.log" || failures+=("ctest")
 hardware_ran=$(grep -cE 'hardware\..*Passed' "$work/ctest.log" || true)
 ((hardware_ran >= 4)) || failures+=("hardware suite through COM1 ran $hardware_ran tests")
@@ -130,27 +135,30 @@ menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Velt
 installed='C:\Program Files\Veltrane'
 run_installed() { env -u WINEPATH -u QT_PLUGIN_PATH -u QT_QPA_PLATFORM wine "$@"; }
 
-shown=$(VELTRANE_STARTUP_PROBE=1 run_installed "$installed\\veltrane.exe" 2>"$work/shown.err" |
-        tr -d '\r' || true)
+VELTRANE_STARTUP_PROBE=1 run_installed "$installed\\veltrane.exe" >"$work/shown.out" 2>"$work/shown.err" || true
+shown=$(tr -d '\r' <"$work/shown.out")
 [[ $shown == *"veltrane: shown"* ]] || failures+=("veltrane.exe showed no main window: $shown $(cat "$work/shown.err")")
 
 "$linux_build/src/cli/veltrane-cli" --demo read >"$work/demo.linux"
-run_installed "$installed\\veltrane-cli.exe" --demo read | tr -d '\r' >"$work/demo.windows" ||
+run_installed "$installed\\veltrane-cli.exe" --demo read >"$work/demo.raw" ||
   failures+=("veltrane-cli.exe --demo read failed")
+tr -d '\r' <"$work/demo.raw" >"$work/demo.windows"
 cmp -s "$work/demo.linux" "$work/demo.windows" || failures+=("veltrane-cli.exe --demo read differs from Linux")
 [[ $(wc -l <"$work/demo.windows") -eq 16 ]] || failures+=("veltrane-cli.exe --demo read printed no set")
 log "veltrane-cli.exe --demo read:"; sed 's/^/    /' "$work/demo.windows" >&2
 
 "$linux_build/src/cli/veltrane-cli" --port "$work/tty" read >"$work/com1.linux"
-run_installed "$installed\\veltrane-cli.exe" --port COM1 read | tr -d '\r' >"$work/com1.windows" ||
+run_installed "$installed\\veltrane-cli.exe" --port COM1 read >"$work/com1.raw" ||
   failures+=("veltrane-cli.exe --port COM1 read failed")
+tr -d '\r' <"$work/com1.raw" >"$work/com1.windows"
 cmp -s "$work/com1.linux" "$work/com1.windows" || failures+=("veltrane-cli.exe --port COM1 read differs from Linux")
 [[ $(wc -l <"$work/com1.windows") -eq 16 ]] || failures+=("veltrane-cli.exe --port COM1 read printed no set")
 
 # The window program: "Connect To Drive", "Open" on COM1 in the connection dialog, the read
 # of the set, every parameter as name=value on stdout.
-if VELTRANE_AUTOCONNECT=1 run_installed "$installed\\veltrane.exe" 2>"$work/window.err" |
-   tr -d '\r' >"$work/window.out"; then
+if VELTRANE_AUTOCONNECT=1 run_installed "$installed\\veltrane.exe" >"$work/window.raw" \
+     2>"$work/window.err"; then
+  tr -d '\r' <"$work/window.raw" >"$work/window.out"
   # "Proportional Gain = 1000 " and "Proportional Gain=1000": the same numbers in order.
   if ! diff <(sed 's/.*= *//; s/ *$//' "$work/com1.linux") \
             <(sed 's/.*=//' "$work/window.out" | head -n 16) >/dev/null; then
@@ -170,8 +178,9 @@ wineserver -w
 bench_exe=$build/bench/link/veltrane_read_set_bench.exe
 if [[ -f $bench_exe ]]; then
   log "the read benchmark through COM1"
-  WINEPATH="$build_path" VELTRANE_BENCH_PORT=COM1 wine "$bench_exe" | tr -d '\r' ||
+  WINEPATH="$build_path" VELTRANE_BENCH_PORT=COM1 wine "$bench_exe" >"$work/bench.out" ||
     failures+=("the read benchmark failed")
+  tr -d '\r' <"$work/bench.out"
 fi
 
 if ((${#failures[@]})); then
