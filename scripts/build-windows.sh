@@ -31,7 +31,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools   # host moc/rcc/uic/syncqt, used through QT_HOST_PATH
   wine wine64                       # runs the Windows tests and programs here
   nsis                              # makensis, for CPack's NSIS generator
-  dpkg-dev tcl                      # apt-get source; tcl generates sqlite3.c
+  dpkg-dev build-essential tcl      # apt-get source; gcc, tcl make sqlite3.c
   cmake ninja-build ccache
   googletest                        # GoogleTest's sources, built for Windows with the tests
   imagemagick                       # the program's .ico from its .svg
