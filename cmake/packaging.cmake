@@ -3,7 +3,14 @@
 # page and the package description.
 #
 #   cmake --build build && (cd build && cpack -G DEB)   ->  build/veltrane_<version>_<arch>.deb
+#
+# A Windows build makes the NSIS installer instead (cmake/windows_installer.cmake).
 include(GNUInstallDirs)
+
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows_installer.cmake)
+  return()
+endif()
 
 if(TARGET veltrane-cli)
   # The page, with the version filled in and compressed as Debian keeps manual pages.

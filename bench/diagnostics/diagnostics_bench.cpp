@@ -23,7 +23,7 @@
 
 #include "link/drive_link.h"
 #include "link/frame_trace.h"
-#include "link/qt_serial_port.h"
+#include "link/system_serial_port.h"
 #include "link/qt_wait_host.h"
 #include "parameters/app_state.h"
 #include "support/sim_drive.h"
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     const QString device = sim.device();
 
     veltrane::parameters::AppState state;
-    veltrane::link::QtSerialPort port([device](int) { return device; });
+    veltrane::link::SystemSerialPort port([device](int) { return device; });
     veltrane::link::QtWaitHost host;
     CountingMessages messages;
     NoLamp lamp;

@@ -19,7 +19,7 @@
 #include "link/codec.h"
 #include "link/crc.h"
 #include "link/drive_link.h"
-#include "link/qt_serial_port.h"
+#include "link/system_serial_port.h"
 #include "link/qt_wait_host.h"
 #include "support/sim_drive.h"
 
@@ -59,7 +59,7 @@ bool timingFidelity() {
     std::printf("    drive on %s\n", qPrintable(device));
 
     link::LinkState state;
-    link::QtSerialPort port([device](int) { return device; });
+    link::SystemSerialPort port([device](int) { return device; });
     link::QtWaitHost host;
     CountingMessages messages;
     NoLamp lamp;
@@ -134,7 +134,7 @@ bool timingFidelity() {
 void cpuWhileWaiting() {
     std::printf("\n(b) CPU while waiting: WaitMs(2000) on QtWaitHost\n");
     link::LinkState state;
-    link::QtSerialPort port([](int) { return QString(); });
+    link::SystemSerialPort port([](int) { return QString(); });
     link::QtWaitHost host;
     CountingMessages messages;
     NoLamp lamp;

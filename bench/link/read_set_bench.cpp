@@ -14,7 +14,7 @@
 #include <QCoreApplication>
 
 #include "link/drive_link.h"
-#include "link/qt_serial_port.h"
+#include "link/system_serial_port.h"
 #include "link/qt_wait_host.h"
 #include "parameters/app_state.h"
 #include "parameters/parameter_commands.h"
@@ -48,9 +48,10 @@ double median(std::vector<double> values) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::printf(
-        "Reading the 16-parameter set (ReadAllParameters) from veltrane-sim on a pseudo-terminal,\n"
-        "QtSerialPort + QtWaitHost, 38400 baud, BaudKilo 38; %d runs each, alternating\n",
-        kRuns);
+        "Reading the 16-parameter set (ReadAllParameters) from veltrane-sim on a pseudo-terminal\n"
+        "(or VELTRANE_BENCH_PORT), %s + QtWaitHost, 38400 baud, BaudKilo 38; %d runs each,\n"
+        "alternating\n",
+        link::kSystemSerialPortName, kRuns);
     bench::SimulatedDrive sim;
     if (!sim.start("  ")) return 1;
     const QString device = sim.device();
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
 
     parameters::AppState state;
     parameters::BuildParameterNames(state);
-    link::QtSerialPort port([device](int) { return device; });
+    link::SystemSerialPort port([device](int) { return device; });
     link::QtWaitHost host;
     CountingMessages messages;
     NoLamp lamp;

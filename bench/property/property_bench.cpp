@@ -14,7 +14,7 @@
 #include <QCoreApplication>
 
 #include "link/drive_link.h"
-#include "link/qt_serial_port.h"
+#include "link/system_serial_port.h"
 #include "link/qt_wait_host.h"
 #include "parameters/app_state.h"
 #include "support/sim_drive.h"
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     std::printf("    drive on %s\n", qPrintable(device));
 
     parameters::AppState state;
-    link::QtSerialPort serial([device](int) { return device; });
+    link::SystemSerialPort serial([device](int) { return device; });
     CountingPort port(serial);
     link::QtWaitHost host;
     CountingMessages messages;

@@ -36,12 +36,22 @@ public:
 };
 
 // veltrane-sim as a child process. The simulated drive opens a pseudo-terminal and names its
-// device on the first line it prints.
+// device on the first line it prints. With VELTRANE_BENCH_PORT set, the drive is already
+// there on that port (a real drive, or under Wine a COM port mapped to veltrane-sim on the
+// Linux side) and nothing is started.
 class SimulatedDrive {
 public:
     // Starts the drive (with veltrane-sim's options) and reads its device name; on failure
     // prints why, after `indent`.
     bool start(const char* indent, const QStringList& options = {}) {
+        m_device = qEnvironmentVariable("VELTRANE_BENCH_PORT");
+        if (!m_device.isEmpty()) return true;
+#ifndef VELTRANE_SIM_PROGRAM
+        (void)options;
+        std::printf("%sset VELTRANE_BENCH_PORT to the port of a drive: this build has no "
+                    "veltrane-sim\n", indent);
+        return false;
+#else
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(VELTRANE_SIM_PROGRAM), options);
         if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000)) {
@@ -51,12 +61,14 @@ public:
         }
         m_device = QString::fromLocal8Bit(m_process.readLine()).trimmed();
         return true;
+#endif
     }
 
     const QString& device() const { return m_device; }
 
     // Asks the drive to end and waits for it at most `waitMs`.
     void stop(int waitMs) {
+        if (m_process.state() == QProcess::NotRunning) return;
         m_process.terminate();
         m_process.waitForFinished(waitMs);
     }

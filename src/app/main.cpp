@@ -12,7 +12,7 @@
 #include "link/drive_link.h"
 #include "link/frame_trace.h"
 #include "link/port_names.h"
-#include "link/qt_serial_port.h"
+#include "link/system_serial_port.h"
 #include "link/qt_wait_host.h"
 #include "parameters/app_state.h"
 #include "ui/config_table/config_table_window.h"
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
 
     veltrane::parameters::AppState state;
     veltrane::link::QtWaitHost host;
-    veltrane::link::QtSerialPort port(veltrane::link::resolvePortDevice);
+    veltrane::link::SystemSerialPort port(veltrane::link::resolvePortDevice);
     veltrane::ui::QtMessageService messageBoxes;
     veltrane::app::ConsoleMessages consoleMessages;
     veltrane::link::MessageService& messages =
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     registerToolWindows(window, context);
 
     // A pulled adapter: the port has closed itself; the menus follow and the user is told once.
-    QObject::connect(&port, &veltrane::link::QtSerialPort::lost, &window,
+    QObject::connect(&port, &veltrane::link::SystemSerialPort::lost, &window,
                      [&window](const QString& reason) { window.portLost(reason); });
 
     int exitCode = 0;

@@ -8,7 +8,7 @@
 
 #include "cli/demo_port.h"
 #include "cli/port_open_message.h"
-#include "link/qt_serial_port.h"
+#include "link/system_serial_port.h"
 
 #ifndef Q_OS_WIN
 #include <cerrno>
@@ -108,7 +108,7 @@ CliPlatform::OpenedPort SystemPlatform::openPort(const QString& portArgument, bo
             return opened;
         }
         opened.device = device;
-        m_port = std::make_unique<link::QtSerialPort>([device](int) { return device; });
+        m_port = std::make_unique<link::SystemSerialPort>([device](int) { return device; });
     }
     const link::OpenResult result = m_port->open(1, kSettings);
     if (!result.ok) {

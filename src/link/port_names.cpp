@@ -2,39 +2,9 @@
 
 #include <algorithm>
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSerialPortInfo>
+#include "link/system_serial_devices.h"
 
 namespace veltrane::link {
-
-namespace {
-
-// /dev/serial/by-id/<name> -> the device it points at, for naming USB adapters.
-std::vector<SerialDeviceDetails> listDevices() {
-    std::vector<SerialDeviceDetails> devices;
-    QDir byId(QStringLiteral("/dev/serial/by-id"));
-    const QFileInfoList links =
-        byId.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        SerialDeviceDetails details;
-        SerialDeviceInfo& device = details.device;
-        device.systemLocation = info.systemLocation();
-        device.usb = info.hasVendorIdentifier();
-        details.description = info.description();
-        details.vendorId = info.vendorIdentifier();
-        details.productId = info.productIdentifier();
-        for (const QFileInfo& link : links) {
-            if (link.canonicalFilePath() == device.systemLocation) {
-                device.byIdName = link.fileName();
-            }
-        }
-        devices.push_back(details);
-    }
-    return devices;
-}
-
-}  // namespace
 
 namespace {
 
@@ -70,7 +40,7 @@ QString resolvePortDevice(int portNumber) {
     return QStringLiteral("COM%1").arg(portNumber);
 #else
     std::vector<SerialDeviceInfo> plain;
-    for (const auto& details : listDevices()) plain.push_back(details.device);
+    for (const auto& details : systemSerialDevices()) plain.push_back(details.device);
     const QStringList devices = orderSerialDevices(plain);
     if (portNumber < 1 || portNumber > devices.size()) return {};
     return devices[portNumber - 1];
@@ -78,9 +48,12 @@ QString resolvePortDevice(int portNumber) {
 }
 
 std::vector<SerialDeviceDetails> listSerialDevices() {
-    std::vector<SerialDeviceDetails> devices = listDevices();
+    std::vector<SerialDeviceDetails> devices = systemSerialDevices();
+#ifndef Q_OS_WIN
+    // Windows lists its ports by number already; step 3 does not apply there.
     sortSerialDevices(
         devices, [](const SerialDeviceDetails& d) -> const SerialDeviceInfo& { return d.device; });
+#endif
     return devices;
 }
 
@@ -101,6 +74,10 @@ QString resolvePortArgument(const QString& text, QString* error) {
         return trimmed;  // a device path
     }
     if (number < 1 || number > 12) {
+#ifdef Q_OS_WIN
+        // Windows has ports past COM12 too; the dialog's numbers stop at 12, a name does not.
+        if (comName && number > 12) return QStringLiteral("COM%1").arg(number);
+#endif
         return fail(QStringLiteral("port %1 is outside 1..12").arg(numberText));
     }
     const QString device = resolvePortDevice(number);

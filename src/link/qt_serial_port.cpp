@@ -31,30 +31,6 @@ QString hintFor(QSerialPort::SerialPortError error) {
 
 }  // namespace
 
-bool parsePortSettings(const QString& text, PortSettings& out) {
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 4) return false;
-    bool ok = false;
-    const int baud = parts[0].trimmed().toInt(&ok);
-    if (!ok || baud <= 0) return false;
-    PortSettings settings;
-    settings.baud = baud;
-    const QString parity = parts[1].trimmed().toLower();
-    if (parity == QLatin1String("n")) settings.parity = QSerialPort::NoParity;
-    else if (parity == QLatin1String("e")) settings.parity = QSerialPort::EvenParity;
-    else if (parity == QLatin1String("o")) settings.parity = QSerialPort::OddParity;
-    else return false;
-    const int bits = parts[2].trimmed().toInt(&ok);
-    if (!ok || bits < 5 || bits > 8) return false;
-    settings.dataBits = static_cast<QSerialPort::DataBits>(bits);
-    const QString stop = parts[3].trimmed();
-    if (stop == QLatin1String("1")) settings.stopBits = QSerialPort::OneStop;
-    else if (stop == QLatin1String("2")) settings.stopBits = QSerialPort::TwoStop;
-    else return false;
-    out = settings;
-    return true;
-}
-
 QtSerialPort::QtSerialPort(std::function<QString(int)> resolve, QObject* parent)
     : QObject(parent), m_resolve(resolve ? std::move(resolve) : resolvePortDevice) {
     connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialPort::onError);
@@ -76,9 +52,13 @@ OpenResult QtSerialPort::open(int portNumber, const QString& settings) {
     }
     m_port.setPortName(device);
     m_port.setBaudRate(parsed.baud);
-    m_port.setParity(parsed.parity);
-    m_port.setDataBits(parsed.dataBits);
-    m_port.setStopBits(parsed.stopBits);
+    switch (parsed.parity) {
+        case PortSettings::Parity::None: m_port.setParity(QSerialPort::NoParity); break;
+        case PortSettings::Parity::Even: m_port.setParity(QSerialPort::EvenParity); break;
+        case PortSettings::Parity::Odd: m_port.setParity(QSerialPort::OddParity); break;
+    }
+    m_port.setDataBits(static_cast<QSerialPort::DataBits>(parsed.dataBits));
+    m_port.setStopBits(parsed.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     m_lostReported = false;
     if (!m_port.open(QIODevice::ReadWrite)) {

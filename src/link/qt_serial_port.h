@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSerialPort>
 
+#include "link/port_settings.h"
 #include "link/serial_port.h"
 
 namespace veltrane::link {
@@ -50,14 +51,5 @@ private:
     QSerialPort m_port;
     bool m_lostReported = false;
 };
-
-// "38400,n,8,2" -> baud 38400, no parity, 8 data bits, 2 stop bits. False when malformed.
-struct PortSettings {
-    qint32 baud = 38400;
-    QSerialPort::Parity parity = QSerialPort::NoParity;
-    QSerialPort::DataBits dataBits = QSerialPort::Data8;
-    QSerialPort::StopBits stopBits = QSerialPort::TwoStop;
-};
-bool parsePortSettings(const QString& text, PortSettings& out);
 
 }  // namespace veltrane::link

@@ -196,7 +196,8 @@ TEST(DesignFonts, MapTheDesignFamiliesToInstalledFaces) {
         QFont font(design.family);
         font.setPointSizeF(8.25);
         const QString used = QFontInfo(font).family();
-        EXPECT_TRUE(design.substitutes.contains(used))
+        // The face itself where the system has it (Windows), else one of its substitutes.
+        EXPECT_TRUE(used == design.family || design.substitutes.contains(used))
             << design.family.toStdString() << " is drawn in " << used.toStdString()
             << "; install fonts-liberation and fonts-noto-cjk (scripts/setup.sh)";
     }

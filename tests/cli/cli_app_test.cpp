@@ -60,6 +60,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "--restore does not go with tune"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PortArgument, AComNamePastTwelveIsAWindowsPortOnly) {
+    QString error;
+    const QString device = link::resolvePortArgument(QStringLiteral("com15"), &error);
+#ifdef Q_OS_WIN
+    EXPECT_EQ(device, QStringLiteral("COM15"));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+#else
+    EXPECT_TRUE(device.isEmpty());
+    EXPECT_EQ(error, QStringLiteral("port 15 is outside 1..12"));
+#endif
+}
+
 TEST(CliPort, APortThatCannotBeOpenedGivesThePortCode) {
     CliRig rig;
     rig.openError = QStringLiteral("cannot open /dev/ttyUSB7: No such file or directory");

@@ -18,7 +18,7 @@
 
 #include "link/crc.h"
 #include "link/drive_link.h"
-#include "link/qt_serial_port.h"
+#include "link/system_serial_port.h"
 #include "link/qt_wait_host.h"
 #include "parameters/drive_diagnostics.h"
 #include "parameters/parameter_commands.h"
@@ -52,7 +52,7 @@ protected:
         if (device.isEmpty()) {
             GTEST_SKIP() << "set VELTRANE_TEST_PORT to the drive's port (/dev/ttyUSB0) to run";
         }
-        m_serial = std::make_unique<link::QtSerialPort>([device](int) { return device; });
+        m_serial = std::make_unique<link::SystemSerialPort>([device](int) { return device; });
         m_port = std::make_unique<TracingPort>(*m_serial);
         const link::OpenResult opened = m_port->open(1, kSettings);
         ASSERT_TRUE(opened.ok) << device.toStdString() << ": " << opened.reason.toStdString() << " "
@@ -103,7 +103,7 @@ protected:
     link::QtWaitHost m_host;
     RecordingMessages m_messages;
     RecordingLamp m_lamp;
-    std::unique_ptr<link::QtSerialPort> m_serial;
+    std::unique_ptr<link::SystemSerialPort> m_serial;
     std::unique_ptr<TracingPort> m_port;
     std::unique_ptr<link::DriveLink> m_link;
 };

@@ -128,8 +128,9 @@ TEST(FrameTrace, AFileTraceHasAHeaderAndEveryLineOnDisk) {
     trace->request(1000, fromHex("01 03 00 00 00 01 84 0A"));
     trace->reply(5250, fromHex("01 03 00 02 03 E8 E4 B4"));
     // Flushed line by line: readable while the trace is still open.
+    // A text file of the system: CRLF line ends on Windows, read back as LF.
     QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("# Veltrane frame trace, started ")));

@@ -6,6 +6,13 @@
 namespace veltrane::ui {
 
 const std::vector<DesignFontFamily>& designFontFamilies() {
+#ifdef Q_OS_WIN
+    // Windows has both faces itself.
+    static const std::vector<DesignFontFamily> families = {
+        {QStringLiteral("MS Sans Serif"), {}},
+        {QStringLiteral("宋体"), {}},
+    };
+#else
     static const std::vector<DesignFontFamily> families = {
         {QStringLiteral("MS Sans Serif"),
          {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial")}},
@@ -13,6 +20,7 @@ const std::vector<DesignFontFamily>& designFontFamilies() {
          {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC"),
           QStringLiteral("AR PL UMing CN"), QStringLiteral("SimSun")}},
     };
+#endif
     return families;
 }
 

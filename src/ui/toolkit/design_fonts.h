@@ -12,6 +12,7 @@ namespace veltrane::ui {
 // which is wider, and cut captions at the edge of their boxes. These are the installed faces
 // with close metrics, in order of preference: Liberation Sans (Arial metrics) for the sans,
 // a Song (serif) CJK face for 宋体. Debian ships them in fonts-liberation and fonts-noto-cjk.
+// Windows has the design faces themselves: there the list has no substitutes.
 struct DesignFontFamily {
     QString family;
     QStringList substitutes;

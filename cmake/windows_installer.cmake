@@ -1,0 +1,55 @@
+# The Windows installer (cpack -G NSIS, run by scripts/build-windows.sh):
+#   build-windows/Veltrane-<version>-win64.exe
+# It installs veltrane.exe and veltrane-cli.exe with the Qt libraries and plug-ins they load
+# and the compiler's run-time libraries into one folder (Program Files\Veltrane), adds the
+# Start-menu entries and an uninstaller, and removes an earlier version first. /S installs
+# silently.
+
+# Qt's libraries, and the plug-ins the programs load at run time: the Windows platform (every
+# window), the Vista style (the native look), the SQLite driver (the configuration table).
+# Pictures are BMP and PNG, which Qt Gui reads itself.
+set(VELTRANE_QT_RUNTIME
+    $<TARGET_FILE:Qt6::Core>
+    $<TARGET_FILE:Qt6::Gui>
+    $<TARGET_FILE:Qt6::Widgets>
+    $<TARGET_FILE:Qt6::Sql>)
+install(FILES ${VELTRANE_QT_RUNTIME} DESTINATION .)
+install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+install(FILES $<TARGET_FILE:Qt6::QSQLiteDriverPlugin> DESTINATION sqldrivers)
+
+# The run time of the MinGW compiler, which Qt's libraries and ours link.
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                  OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+    message(FATAL_ERROR "The compiler does not know where ${dll} is (got \\"${path}\\")")
+  endif()
+  install(FILES ${path} DESTINATION .)
+endforeach()
+
+set(CPACK_GENERATOR NSIS)
+set(CPACK_PACKAGE_NAME Veltrane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Veltrane")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tuning and configuration tool for the QZ318-RL stepper-motor drive")
+set(CPACK_PACKAGE_FILE_NAME "Veltrane-${PROJECT_VERSION}-win64")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Veltrane)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Veltrane)
+set(CPACK_STRIP_FILES ON)
+# The Start-menu entry "Veltrane" for veltrane.exe (and, by CPack, "Uninstall Veltrane").
+set(CPACK_PACKAGE_EXECUTABLES "veltrane;Veltrane")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_PACKAGE_NAME Veltrane)
+set(CPACK_NSIS_DISPLAY_NAME Veltrane)
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_MUI_ICON ${PROJECT_BINARY_DIR}/src/app/veltrane.ico)
+set(CPACK_NSIS_MUI_UNIICON ${PROJECT_BINARY_DIR}/src/app/veltrane.ico)
+set(CPACK_NSIS_INSTALLED_ICON_NAME veltrane.exe)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+# A 64-bit installer: makensis's default target is a 32-bit (x86) installer, which needs a
+# 32-bit Windows (or 32-bit Wine) to run, and would install into Program Files (x86).
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+
+include(CPack)
