@@ -255,7 +255,10 @@ TEST_P(StopSignals, LeaveTheDriveAsItWas) {
 }
 
 const QStringList kStep{"step", "--kp", "1200", "--ki", "300", "--amps", "2"};
-const QStringList kTune{"--fast", "tune", "--amps", "1"};
+// The drive's own timing: a tune of several seconds, so that the signal, sent once the first
+// test has started, comes in the middle of it also on a busy machine (with --fast the whole
+// tune can be over before the test runner gets to send it).
+const QStringList kTune{"tune", "--amps", "1"};
 const QStringList kWatch{"watch", "--interval", "100"};
 
 INSTANTIATE_TEST_SUITE_P(
