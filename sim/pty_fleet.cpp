@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +72,12 @@ int runPtyFleet(const PtyFleetOptions& options, const volatile std::sig_atomic_t
     sigemptyset(&action.sa_mask);
     sigaction(SIGCHLD, &action, nullptr);
 
+    // The folder of the links is made when missing (its parent must exist).
+    if (::mkdir(options.linkDir.c_str(), 0777) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "veltrane-sim: cannot make %s: %s\n", options.linkDir.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
     std::vector<pid_t> children;
     std::vector<std::string> devices;
     bool allOpen = true;
