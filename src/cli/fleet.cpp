@@ -25,6 +25,11 @@
 #include "cli/port_list.h"
 #include "parameters/parameter_file_format.h"
 
+#ifndef Q_OS_WIN
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 namespace veltrane::cli {
 
 namespace {
@@ -155,6 +160,16 @@ std::vector<std::pair<QString, QString>> valuesFromRead(const QByteArray& bytes,
 
 QString now() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+// The terminal's width, so that no progress line wraps (a wrapped line would throw the
+// redrawing off by a line).
+qsizetype terminalColumns() {
+#ifndef Q_OS_WIN
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+#endif
+    return 80;
 }
 
 // One drive on the line: its process, the text its progress shows, its record.
@@ -336,6 +351,7 @@ private:
             labelWidth = std::max(labelWidth, drive.label.size());
             deviceWidth = std::max(deviceWidth, drive.record.device.size());
         }
+        const qsizetype columns = terminalColumns() - 1;
         QByteArray text;
         if (m_drawn) text += "\x1b[" + QByteArray::number(m_drives->size()) + "A";
         for (const Drive& drive : *m_drives) {
@@ -343,6 +359,7 @@ private:
                     QStringLiteral("%1  %2  %3")
                         .arg(drive.label.leftJustified(labelWidth),
                              drive.record.device.leftJustified(deviceWidth), drive.state)
+                        .left(columns)
                         .toUtf8() +
                     "\x1b[K\n";
         }
@@ -377,6 +394,22 @@ QString deviceOf(const QString& port, CliPlatform& platform) {
 }
 
 }  // namespace
+
+QString FleetHelpText() {
+    return QStringLiteral(
+        "\nSeveral drives at once (read, write, diff, errors, factory-reset):\n"
+        "  --port LIST           ports separated by commas, each as --port takes it, N-M for\n"
+        "                        the numbers N to M, \"all\" for every port \"ports\" lists;\n"
+        "                        one process per port, one progress line per port\n"
+        "  --report FILE         a record per drive into FILE.csv or FILE.json: port, device,\n"
+        "                        start, end, command, result, exit code, values read back\n"
+        "  --with-errors         the drives' error records in the report\n"
+        "  --retry-failed REPORT the command again on the ports that failed in REPORT (the\n"
+        "                        command of the report when none is given)\n"
+        "  read -o DIR           one file per drive in DIR, named after its port\n"
+        "  The exit code is the highest of the drives' exit codes.\n"
+        "  Example: veltrane-cli --port 1-8 --fast write drive.txt --report line.csv\n");
+}
 
 bool IsFleetRun(const QStringList& arguments) {
     const FleetArguments parsed = parseArguments(arguments);

@@ -26,6 +26,9 @@ bool IsFleetRun(const QStringList& arguments);
 int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& platform,
              QIODevice& out, QIODevice& err, bool errIsTerminal);
 
+// The part of --help about several ports.
+QString FleetHelpText();
+
 // Set in the environment of the program started per port: it then writes its progress to
 // standard error although that is a pipe, for the line of its port.
 inline constexpr char kFleetProgressVariable[] = "VELTRANE_FLEET_PROGRESS";

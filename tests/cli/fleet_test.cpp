@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/cli_app.h"
 #include "cli/exit_codes.h"
 #include "cli/fleet.h"
 #include "cli/fleet_report.h"
@@ -75,6 +76,15 @@ TEST(FleetRun, OnlyAListOrTheLineOptionsMakeALineRun) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cli::IsFleetRun(c.arguments), c.fleet) << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST(FleetRun, TheHelpTellsHowToRunSeveralPorts) {
+    const QString help = cli::HelpText();
+    for (const char* text : {"--port LIST", "--report FILE", "--with-errors",
+                             "--retry-failed REPORT", "read -o DIR",
+                             "veltrane-cli --port 1-8 --fast write drive.txt --report line.csv"}) {
+        EXPECT_TRUE(help.contains(text)) << text;
     }
 }
 
