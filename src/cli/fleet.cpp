@@ -528,6 +528,7 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
     QStringList again = parsed.passThrough;
     if (parsed.outputGiven) again << QStringLiteral("-o") << parsed.outputPath;
     if (parsed.traceGiven) again << QStringLiteral("--trace") << parsed.tracePath;
+    if (parsed.withErrors) again << QStringLiteral("--with-errors");
 
     std::vector<Drive> drives(static_cast<std::size_t>(ports.size()));
     std::set<QString> labels;
