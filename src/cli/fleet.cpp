@@ -24,6 +24,8 @@
 #include "cli/fleet_report.h"
 #include "cli/port_list.h"
 #include "parameters/parameter_file_format.h"
+#include "parameters/parameter_set_file.h"
+#include "parameters/register_map.h"
 
 #ifndef Q_OS_WIN
 #include <sys/ioctl.h>
@@ -49,6 +51,10 @@ const std::set<QString> kValueOptions{
 // Redrawing the progress lines at most this often keeps eight drives' updates (each about
 // every 170 ms while writing) from flooding the terminal.
 constexpr int kRedrawMs = 100;
+// A stop signal is looked for this often.
+constexpr int kStopPollMs = 50;
+// As a single run reads it: no parameter file is this big.
+constexpr qint64 kMostFileBytes = 1 << 20;
 
 struct FleetArguments {
     bool portGiven = false;
@@ -129,33 +135,24 @@ QString perPortPath(const QString& path, const QString& label) {
     return base + QLatin1Char('-') + label + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
-QStringList parsedSetNames(const std::array<QString, parameters::kParameterCount>& names) {
-    QStringList out;
-    for (const QString& name : names) out << name.trimmed();
-    return out;
+// The set as (name, value) pairs in register order, the value as a file writes it.
+std::vector<std::pair<QString, QString>> namedValues(
+    const std::array<float, parameters::kParameterCount>& values) {
+    std::vector<std::pair<QString, QString>> named;
+    for (int i = 0; i < parameters::kParameterCount; ++i) {
+        const std::string_view name = parameters::kStoredParameters.at(i).name;
+        named.emplace_back(
+            QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).trimmed(),
+            parameters::FormatParameterValue(values[i]).trimmed());
+    }
+    return named;
 }
 
-// The set a read printed or saved, as (name, value) pairs; empty when it holds none.
-std::vector<std::pair<QString, QString>> valuesFromRead(const QByteArray& bytes, bool json) {
-    std::vector<std::pair<QString, QString>> values;
-    if (json) {
-        for (const QJsonValue& entry : QJsonDocument::fromJson(bytes).array()) {
-            const QJsonObject object = entry.toObject();
-            values.emplace_back(object.value(QStringLiteral("name")).toString(),
-                                parameters::FormatParameterValue(static_cast<float>(
-                                    object.value(QStringLiteral("value")).toDouble()))
-                                    .trimmed());
-        }
-        return values;
-    }
-    const parameters::ParameterFileContents contents = parameters::ParseParameterFile(bytes);
-    if (!contents.ok()) return values;
-    const QStringList names = parsedSetNames(contents.names);
-    for (int i = 0; i < parameters::kParameterCount; ++i) {
-        values.emplace_back(names.at(i),
-                            parameters::FormatParameterValue(contents.values[i]).trimmed());
-    }
-    return values;
+// The set a read printed or saved (a parameter file or its JSON); empty when it holds none.
+std::vector<std::pair<QString, QString>> valuesFromRead(const QByteArray& bytes) {
+    const parameters::SetFileContents contents = parameters::ReadParameterSetFile(bytes, {});
+    if (!contents.ok()) return {};
+    return namedValues(contents.values);
 }
 
 QString now() {
@@ -187,8 +184,10 @@ struct Drive {
 
 class FleetRunner {
 public:
-    FleetRunner(QString program, CliOutput& output, QIODevice& err, bool terminal, bool quiet)
+    FleetRunner(QString program, CliPlatform& platform, CliOutput& output, QIODevice& err,
+                bool terminal, bool quiet)
         : m_program(std::move(program)),
+          m_platform(platform),
           m_output(output),
           m_err(err),
           m_terminal(terminal),
@@ -206,6 +205,21 @@ public:
         QTimer redraw;
         redraw.setInterval(kRedrawMs);
         QObject::connect(&redraw, &QTimer::timeout, &loop, [this] { draw(); });
+        // Ctrl+C, SIGTERM or SIGHUP: every drive's run is ended, and the line still reports.
+        QTimer stopPoll;
+        stopPoll.setInterval(kStopPollMs);
+        QObject::connect(&stopPoll, &QTimer::timeout, &loop, [this] {
+            if (m_stopping || !m_platform.interrupted()) return;
+            m_stopping = true;
+            for (Drive& drive : *m_drives) {
+                for (QProcess* process : {drive.process.get(), drive.errorsProcess.get()}) {
+                    if (process != nullptr && process->state() != QProcess::NotRunning) {
+                        process->terminate();
+                    }
+                }
+            }
+        });
+        stopPoll.start();
         for (Drive& drive : drives) start(drive);
         if (showsLines()) {
             redraw.start();
@@ -275,6 +289,11 @@ private:
             drive.record.exitCode = kExitUsage;
             drive.record.message =
                 QStringLiteral("cannot start %1: %2").arg(m_program, drive.process->errorString());
+        } else if (code == -1 && (m_stopping || m_platform.interrupted())) {
+            // As an interrupted step or tune: the drive did not get the whole command.
+            drive.record.exitCode = kExitMismatch;
+            drive.record.message =
+                QStringLiteral("stopped by a signal before the command had ended");
         } else if (code == -1) {
             drive.record.exitCode = kExitPort;
             drive.record.message = QStringLiteral("the command ended abnormally (%1)")
@@ -289,7 +308,7 @@ private:
                                 .arg(ResultName(drive.record.exitCode))
                                 .arg(drive.record.exitCode)
                                 .arg(drive.record.message);
-        if (m_withErrors) {
+        if (m_withErrors && !m_stopping) {
             readErrors(drive);
             return;
         }
@@ -369,6 +388,7 @@ private:
     }
 
     QString m_program;
+    CliPlatform& m_platform;
     CliOutput& m_output;
     QIODevice& m_err;
     bool m_terminal;
@@ -379,6 +399,7 @@ private:
     QStringList m_errorsArguments;
     QEventLoop* m_loop = nullptr;
     int m_running = 0;
+    bool m_stopping = false;
     bool m_dirty = true;
     bool m_drawn = false;
 };
@@ -414,6 +435,9 @@ QString FleetHelpText() {
 bool IsFleetRun(const QStringList& arguments) {
     const FleetArguments parsed = parseArguments(arguments);
     if (parsed.help || !parsed.error.isEmpty()) return false;
+    if (!parsed.positional.isEmpty() && parsed.positional.front() == QLatin1String("help")) {
+        return false;
+    }
     return (parsed.portGiven && IsPortList(parsed.portList)) || !parsed.reportPath.isEmpty() ||
            parsed.withErrors || parsed.retryGiven;
 }
@@ -499,24 +523,35 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
     if ((command == QLatin1String("write") || command == QLatin1String("diff")) &&
         parsed.positional.size() == 2) {
         const QString path = parsed.positional.at(1);
+        if (path == QLatin1String("-")) {
+            return usage(QStringLiteral("several drives need the file by name, not on standard "
+                                        "input"));
+        }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             output.error(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
             return kExitFileInvalid;
         }
-        const QByteArray bytes = file.readAll();
-        const parameters::ParameterFileContents contents = parameters::ParseParameterFile(bytes);
+        // The same reading as each drive's run makes, with the same options.
+        parameters::SetFileOptions options;
+        options.byPosition = parsed.passThrough.contains(QStringLiteral("--by-position"));
+        options.round = parsed.passThrough.contains(QStringLiteral("--round"));
+        const parameters::SetFileContents contents =
+            parameters::ReadParameterSetFile(file.read(kMostFileBytes + 1), options);
         if (!contents.ok()) {
             output.error(QStringLiteral("%1: %2 Nothing was sent.").arg(path, contents.error));
             return kExitFileInvalid;
         }
-        fileValues = valuesFromRead(bytes, false);
+        fileValues = namedValues(contents.values);
     }
     // read -o DIR: one file per drive in DIR, named after its port.
     const bool json = parsed.passThrough.contains(QStringLiteral("--json"));
     if (parsed.outputGiven) {
         if (command != QLatin1String("read")) {
             return usage(QStringLiteral("--output does not go with %1").arg(command));
+        }
+        if (parsed.outputPath == QLatin1String("-")) {
+            return usage(QStringLiteral("with several drives -o takes a folder"));
         }
         if (!QDir().mkpath(parsed.outputPath)) {
             output.error(QStringLiteral("cannot make the folder %1").arg(parsed.outputPath));
@@ -563,7 +598,7 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
     if (parsed.passThrough.contains(QStringLiteral("--fast"))) {
         errorsArguments.prepend(QStringLiteral("--fast"));
     }
-    FleetRunner runner(program, output, err, errIsTerminal, quiet);
+    FleetRunner runner(program, platform, output, err, errIsTerminal, quiet);
     runner.run(drives, parsed.withErrors, errorsArguments);
 
     int worst = kExitOk;
@@ -579,7 +614,7 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
                 QFile saved(drive.outputFile);
                 if (saved.open(QIODevice::ReadOnly)) bytes = saved.readAll();
             }
-            record.values = valuesFromRead(bytes, json);
+            record.values = valuesFromRead(bytes);
         } else if (command == QLatin1String("write")) {
             // Every value was read back equal before the commit.
             record.values = fileValues;
@@ -587,7 +622,7 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
     }
     // What each drive printed (a read's set, diff's differences, the records), under its port.
     for (const Drive& drive : drives) {
-        if (drive.record.output.isEmpty()) continue;
+        if (drive.record.output.isEmpty() || output.outFailed()) continue;
         output.print(QStringLiteral("== %1 %2\n").arg(drive.label, drive.record.device));
         output.print(drive.record.output);
         if (!drive.record.output.endsWith(QLatin1Char('\n'))) output.print(QStringLiteral("\n"));
@@ -600,13 +635,17 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
                     .arg(drives.size() == 1 ? QString() : QStringLiteral("s"))
                     .arg(summary.join(QStringLiteral(", "))));
 
+    if (output.outFailed()) {
+        output.error(QStringLiteral("cannot write to standard output: %1").arg(output.outError()));
+        worst = std::max(worst, int{kExitOutput});
+    }
     if (!parsed.reportPath.isEmpty()) {
         std::vector<DriveRecord> records;
         for (const Drive& drive : drives) records.push_back(drive.record);
         const bool asJson = parsed.reportPath.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
         const QByteArray bytes =
             asJson ? ReportJson(records, again, worst) : ReportCsv(records);
-        if (!SaveFile(output, parsed.reportPath, bytes)) return std::max(worst, int{kExitFileInvalid});
+        if (!SaveFile(output, parsed.reportPath, bytes)) return std::max(worst, int{kExitOutput});
         output.note(QStringLiteral("Report in %1").arg(parsed.reportPath));
     }
     return worst;

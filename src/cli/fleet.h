@@ -22,7 +22,9 @@ namespace veltrane::cli {
 bool IsFleetRun(const QStringList& arguments);
 
 // program: this executable, started once per port. errIsTerminal: progress lines are
-// rewritten in place, otherwise each drive's end is one plain line.
+// rewritten in place, otherwise each drive's end is one plain line. When the platform is
+// interrupted (a stop signal), every drive's run is ended, recorded as stopped (exit code 1),
+// and the report is still written.
 int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& platform,
              QIODevice& out, QIODevice& err, bool errIsTerminal);
 

@@ -88,6 +88,7 @@ QString ResultName(int exitCode) {
         case kExitSilent: return QStringLiteral("silent");
         case kExitCheckFailed: return QStringLiteral("check failed");
         case kExitFileInvalid: return QStringLiteral("file invalid");
+        case kExitOutput: return QStringLiteral("output");
         default: return QStringLiteral("failed");
     }
 }

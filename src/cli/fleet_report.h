@@ -27,7 +27,7 @@ struct DriveRecord {
     QString errorsMessage;      // why they could not
 };
 
-// "done", "mismatch", "usage", "port", "silent", "check failed", "file invalid".
+// "done", "mismatch", "usage", "port", "silent", "check failed", "file invalid", "output".
 QString ResultName(int exitCode);
 
 // The report as CSV (a header, then one row per drive; every field quoted) or as JSON

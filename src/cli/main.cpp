@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     // The production line: several ports run this program once per port, each of which
     // shows its progress to the line on a pipe.
     if (veltrane::cli::IsFleetRun(arguments)) {
+        veltrane::cli::SystemPlatform::catchStopSignals();
         return veltrane::cli::RunFleet(arguments, QCoreApplication::applicationFilePath(),
                                        platform, out, err, errIsTerminal);
     }

@@ -11,6 +11,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "cli/exit_codes.h"
@@ -45,6 +47,16 @@ public:
         }
     }
     const QStringList& devices() const { return m_devices; }
+    // Waits until a drive has received a request (needs --log); false on time-out.
+    bool waitForARequest() {
+        m_process.setReadChannel(QProcess::StandardError);
+        QByteArray log;
+        while (!log.contains("tool -> drive")) {
+            if (!m_process.waitForReadyRead(kStartMs)) return false;
+            log += m_process.readAllStandardError();
+        }
+        return true;
+    }
     // The link of drive k, 1..count.
     QString link(int k) const { return QDir(m_dir).filePath(QStringLiteral("qz318-%1").arg(k)); }
 
@@ -125,13 +137,14 @@ TEST(FleetProgram, MixedDrivesGiveTheirOwnResultsAndTheWorstExitCode) {
         const char* port;
         int exitCode;
         const char* result;
-        const char* message;
+        std::string message;  // how the message starts
     } expected[] = {
         {"1", cli::kExitOk, "done", ""},
         {"2", cli::kExitSilent, "silent",
-         "writing register 0 (Proportional Gain): the drive did not answer"},
+         "writing register 0 (Proportional Gain): the drive did not answer on " +
+             com.at(1).toStdString()},
         {"3", cli::kExitCheckFailed, "check failed",
-         "writing register 0 (Proportional Gain): the replies failed their check (CRC failed!)"},
+         "writing register 0 (Proportional Gain): a reply with a bad CRC"},
         {"4", cli::kExitOk, "done", ""},
     };
     for (int i = 0; i < 4; ++i) {
@@ -142,7 +155,9 @@ TEST(FleetProgram, MixedDrivesGiveTheirOwnResultsAndTheWorstExitCode) {
         EXPECT_EQ(drive.value("command").toString(), "write " + file);
         EXPECT_EQ(drive.value("exit_code").toInt(-1), expected[i].exitCode);
         EXPECT_EQ(drive.value("result").toString(), expected[i].result);
-        EXPECT_EQ(drive.value("message").toString(), expected[i].message);
+        const std::string message = drive.value("message").toString().toStdString();
+        EXPECT_EQ(message.substr(0, expected[i].message.size()), expected[i].message);
+        EXPECT_EQ(message.empty(), expected[i].message.empty()) << message;
         EXPECT_LE(drive.value("start").toString(), drive.value("end").toString());
         const QJsonArray values = drive.value("values").toArray();
         const QJsonArray records = drive.value("error_records").toArray();
@@ -161,7 +176,7 @@ TEST(FleetProgram, MixedDrivesGiveTheirOwnResultsAndTheWorstExitCode) {
     // Standard error is a pipe: one plain line per drive as it ends, then the tally.
     EXPECT_TRUE(run.err.contains("COM2 " + com.at(1) +
                                  ": silent (exit 4): writing register 0 (Proportional Gain): "
-                                 "the drive did not answer\n"))
+                                 "the drive did not answer on " + com.at(1) + "\n"))
         << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("COM1 " + com.at(0) + ": done\n")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("write on 4 drives: 1 check failed, 2 done, 1 silent\n"))
@@ -214,6 +229,36 @@ TEST(FleetProgram, APortThatVanishesMidWriteIsReportedAndTheOthersFinish) {
     const CliRun diff =
         runCli({"--port", line.link(1) + "," + line.link(3), "--fast", "diff", file});
     EXPECT_EQ(diff.exitCode, cli::kExitOk) << diff.err.toStdString();
+}
+
+TEST(FleetProgram, AStopSignalEndsEveryDriveAndTheReportIsStillWritten) {
+    QTemporaryDir dir;
+    SimLine line(dir.filePath("links"), 3, {"--steady", "--log"});
+    ASSERT_EQ(line.devices().size(), 3);
+    const QString file = writeSetFile(dir);
+    const QString report = dir.filePath("stopped.csv");
+    QProcess cli;
+    // The drive's own timing: a write takes about 7 s, long enough to be stopped in.
+    cli.start(QStringLiteral(VELTRANE_CLI_PROGRAM),
+              {"--port", line.link(1) + "," + line.link(2) + "," + line.link(3), "write", file,
+               "--report", report, "--with-errors"});
+    ASSERT_TRUE(cli.waitForStarted(kStartMs));
+    ASSERT_TRUE(line.waitForARequest());
+    cli.terminate();
+    ASSERT_TRUE(cli.waitForFinished(kStartMs));
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), cli::kExitMismatch)
+        << cli.readAllStandardError().toStdString();
+    QFile csv(report);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(csv.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 4) << rows.join('\n').toStdString();
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_TRUE(rows.at(i).contains("\"mismatch\",\"1\",\"stopped by a signal before the "
+                                        "command had ended\""))
+            << rows.at(i).toStdString();
+        EXPECT_TRUE(rows.at(i).endsWith(",\"\"")) << "no error log read after the stop";
+    }
 }
 
 TEST(FleetProgram, ReadPutsEachDrivesSetInItsOwnFile) {
