@@ -410,7 +410,9 @@ QString deviceOf(const QString& port, CliPlatform& platform) {
     if (number.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) number = number.mid(3);
     bool isNumber = false;
     const int n = number.toInt(&isNumber);
-    if (isNumber) return n >= 1 && n <= 12 ? platform.deviceForNumber(n) : QString();
+    if (isNumber && n >= 1 && n <= 12) return platform.deviceForNumber(n);
+    // Past COM12 a COM name is the device itself on Windows; elsewhere the run says why not.
+    if (isNumber) return number.size() == port.size() ? QString() : port;
     return port;
 }
 
