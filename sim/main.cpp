@@ -10,8 +10,11 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "sim/fault_names.h"
+#include "sim/pty_fleet.h"
 #include "sim/pty_server.h"
 
 namespace {
@@ -30,6 +33,10 @@ void printUsage(std::FILE* to) {
         "38400 baud 8N2. Prints the device path as its first line of output.\n"
         "\n"
         "  --link PATH           make PATH a symbolic link to the device (removed on exit)\n"
+        "  --links DIR --count N N drives, each on its own pseudo-terminal, linked as\n"
+        "                        DIR/qz318-1 .. DIR/qz318-N; prints their devices, one a line\n"
+        "  --faulty K:NAME       with --count: drive K plays fault NAME (and the options\n"
+        "                        below), the others none; may be given for several drives\n"
         "  --state FILE          keep the drive's EEPROM in FILE across runs\n"
         "  --fault NAME          none, silent, silent-from-register, wrong-address,\n"
         "                        corrupt-crc, standard-read-reply, late-reply, dribble,\n"
@@ -66,6 +73,8 @@ bool parseNumber(std::string_view text, long low, long high, long& out) {
 int main(int argc, char** argv) {
     using veltrane::sim::PtyOptions;
     PtyOptions options;
+    veltrane::sim::PtyFleetOptions fleet;
+    std::vector<std::pair<long, veltrane::sim::Fault>> faulty;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](std::string_view& out) {
@@ -84,6 +93,21 @@ int main(int argc, char** argv) {
         } else if (arg == "--link") {
             ok = value(text);
             options.linkPath = text;
+        } else if (arg == "--links") {
+            ok = value(text) && !text.empty();
+            fleet.linkDir = text;
+        } else if (arg == "--count") {
+            ok = value(text) && parseNumber(text, 1, 64, number);
+            fleet.count = static_cast<int>(number);
+        } else if (arg == "--faulty") {
+            ok = value(text);
+            const std::size_t colon = ok ? text.find(':') : std::string_view::npos;
+            long k = 0;
+            ok = colon != std::string_view::npos && parseNumber(text.substr(0, colon), 1, 64, k);
+            const auto fault = ok ? veltrane::sim::faultFromName(text.substr(colon + 1))
+                                  : std::nullopt;
+            ok = ok && fault.has_value();
+            if (ok) faulty.emplace_back(k, *fault);
         } else if (arg == "--state") {
             ok = value(text);
             options.stateFile = text;
@@ -149,6 +173,26 @@ int main(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+
+    if (!fleet.linkDir.empty() || fleet.count > 0 || !faulty.empty()) {
+        if (fleet.linkDir.empty() || fleet.count == 0 || !options.linkPath.empty()) {
+            std::fprintf(stderr,
+                         "veltrane-sim: --links DIR and --count N go together, without --link\n");
+            return 2;
+        }
+        for (const auto& [k, fault] : faulty) {
+            if (k > fleet.count) {
+                std::fprintf(stderr, "veltrane-sim: --faulty %ld: there are %d drives\n", k,
+                             fleet.count);
+                return 2;
+            }
+            veltrane::sim::FaultConfig config = options.fault;
+            config.fault = fault;
+            fleet.faulty.emplace_back(static_cast<int>(k), config);
+        }
+        fleet.drive = options;
+        return veltrane::sim::runPtyFleet(fleet, g_stop);
+    }
 
     const auto faultName = veltrane::sim::faultName(options.fault.fault);
     veltrane::sim::PtyServer server(options);

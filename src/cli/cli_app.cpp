@@ -13,6 +13,7 @@
 #include "cli/current_loop_commands.h"
 #include "cli/diagnostics_commands.h"
 #include "cli/exit_codes.h"
+#include "cli/fleet.h"
 #include "cli/parameter_set_commands.h"
 #include "cli/ports_command.h"
 #include "link/frame_trace.h"
@@ -345,7 +346,7 @@ constexpr qint64 kMostFileBytes = 1 << 20;
 }  // namespace
 
 QString HelpText() {
-    return buildHelp();
+    return buildHelp() + FleetHelpText();
 }
 
 QString CommandHelpText(const QString& name) {

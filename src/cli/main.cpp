@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 
 #include "cli/cli_app.h"
+#include "cli/fleet.h"
 #include "cli/system_platform.h"
 
 #ifdef Q_OS_WIN
@@ -71,5 +72,14 @@ int main(int argc, char** argv) {
     const bool errIsTerminal = ::isatty(STDERR_FILENO) == 1;
 #endif
     veltrane::cli::SystemPlatform platform;
-    return veltrane::cli::RunCli(arguments, platform, out, err, errIsTerminal);
+    // The production line: several ports run this program once per port, each of which
+    // shows its progress to the line on a pipe.
+    if (veltrane::cli::IsFleetRun(arguments)) {
+        veltrane::cli::SystemPlatform::catchStopSignals();
+        return veltrane::cli::RunFleet(arguments, QCoreApplication::applicationFilePath(),
+                                       platform, out, err, errIsTerminal);
+    }
+    const bool showsProgress =
+        errIsTerminal || qEnvironmentVariableIsSet(veltrane::cli::kFleetProgressVariable);
+    return veltrane::cli::RunCli(arguments, platform, out, err, showsProgress);
 }

@@ -1,0 +1,656 @@
+#include "cli/fleet.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "cli/cli_output.h"
+#include "cli/exit_codes.h"
+#include "cli/fleet_report.h"
+#include "cli/port_list.h"
+#include "parameters/parameter_file_format.h"
+#include "parameters/parameter_set_file.h"
+#include "parameters/register_map.h"
+
+#ifndef Q_OS_WIN
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
+namespace veltrane::cli {
+
+namespace {
+
+// The commands that make sense on a line of drives at once.
+const std::set<QString> kFleetCommands{QStringLiteral("read"), QStringLiteral("write"),
+                                       QStringLiteral("diff"), QStringLiteral("errors"),
+                                       QStringLiteral("factory-reset")};
+// Options of the single-port program that take a value, so that the value is not taken for
+// the command.
+const std::set<QString> kValueOptions{
+    QStringLiteral("port"),     QStringLiteral("trace"), QStringLiteral("o"),
+    QStringLiteral("output"),   QStringLiteral("interval"), QStringLiteral("count"),
+    QStringLiteral("kp"),       QStringLiteral("ki"),    QStringLiteral("amps"),
+    QStringLiteral("csv"),      QStringLiteral("png"),   QStringLiteral("max-tests"),
+    QStringLiteral("report"),   QStringLiteral("retry-failed")};
+// Redrawing the progress lines at most this often keeps eight drives' updates (each about
+// every 170 ms while writing) from flooding the terminal.
+constexpr int kRedrawMs = 100;
+// A stop signal is looked for this often.
+constexpr int kStopPollMs = 50;
+// As a single run reads it: no parameter file is this big.
+constexpr qint64 kMostFileBytes = 1 << 20;
+
+struct FleetArguments {
+    bool portGiven = false;
+    QString portList;
+    QString reportPath;
+    bool withErrors = false;
+    bool retryGiven = false;
+    QString retryFrom;
+    bool outputGiven = false;
+    QString outputPath;
+    bool traceGiven = false;
+    QString tracePath;
+    bool help = false;
+    QStringList passThrough;  // everything else, for the program per port
+    QStringList positional;
+    QString error;
+};
+
+FleetArguments parseArguments(const QStringList& arguments) {
+    FleetArguments parsed;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument.size() == 1) {
+            parsed.positional << argument;
+            parsed.passThrough << argument;
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+            parsed.passThrough << argument;
+            continue;
+        }
+        QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        std::optional<QString> value;
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        if (equals >= 0) {
+            value = name.mid(equals + 1);
+            name = name.left(equals);
+        }
+        if (kValueOptions.count(name) != 0 && !value) {
+            if (i + 1 >= arguments.size()) {
+                parsed.error = QStringLiteral("--%1 needs a value").arg(name);
+                return parsed;
+            }
+            value = arguments.at(++i);
+        }
+        if (name == QLatin1String("port")) {
+            parsed.portGiven = true;
+            parsed.portList = *value;
+        } else if (name == QLatin1String("report")) {
+            parsed.reportPath = *value;
+        } else if (name == QLatin1String("retry-failed")) {
+            parsed.retryGiven = true;
+            parsed.retryFrom = *value;
+        } else if (name == QLatin1String("with-errors")) {
+            parsed.withErrors = true;
+        } else if (name == QLatin1String("o") || name == QLatin1String("output")) {
+            parsed.outputGiven = true;
+            parsed.outputPath = *value;
+        } else if (name == QLatin1String("trace")) {
+            parsed.traceGiven = true;
+            parsed.tracePath = *value;
+        } else {
+            if (name == QLatin1String("h") || name == QLatin1String("help")) parsed.help = true;
+            parsed.passThrough << argument;
+            if (value && equals < 0) parsed.passThrough << *value;
+        }
+    }
+    return parsed;
+}
+
+// FILE.txt for port COM3 becomes FILE-COM3.txt.
+QString perPortPath(const QString& path, const QString& label) {
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
+    return base + QLatin1Char('-') + label + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
+// The set as (name, value) pairs in register order, the value as a file writes it.
+std::vector<std::pair<QString, QString>> namedValues(
+    const std::array<float, parameters::kParameterCount>& values) {
+    std::vector<std::pair<QString, QString>> named;
+    for (int i = 0; i < parameters::kParameterCount; ++i) {
+        const std::string_view name = parameters::kStoredParameters.at(i).name;
+        named.emplace_back(
+            QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).trimmed(),
+            parameters::FormatParameterValue(values[i]).trimmed());
+    }
+    return named;
+}
+
+// The set a read printed or saved (a parameter file or its JSON); empty when it holds none.
+std::vector<std::pair<QString, QString>> valuesFromRead(const QByteArray& bytes) {
+    const parameters::SetFileContents contents = parameters::ReadParameterSetFile(bytes, {});
+    if (!contents.ok()) return {};
+    return namedValues(contents.values);
+}
+
+QString now() {
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+// The terminal's width, so that no progress line wraps (a wrapped line would throw the
+// redrawing off by a line).
+qsizetype terminalColumns() {
+#ifndef Q_OS_WIN
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+#endif
+    return 80;
+}
+
+// One drive on the line: its process, the text its progress shows, its record.
+struct Drive {
+    DriveRecord record;
+    QString label;
+    QStringList arguments;  // for the program
+    QString outputFile;     // read -o DIR: where this drive's set goes
+    std::unique_ptr<QProcess> process;
+    std::unique_ptr<QProcess> errorsProcess;  // --with-errors
+    QByteArray errBuffer;
+    QString state = QStringLiteral("waiting");
+    bool finished = false;
+};
+
+class FleetRunner {
+public:
+    FleetRunner(QString program, CliPlatform& platform, CliOutput& output, QIODevice& err,
+                bool terminal, bool quiet)
+        : m_program(std::move(program)),
+          m_platform(platform),
+          m_output(output),
+          m_err(err),
+          m_terminal(terminal),
+          m_quiet(quiet) {
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QString::fromLatin1(kFleetProgressVariable), QStringLiteral("1"));
+    }
+
+    void run(std::vector<Drive>& drives, bool withErrors, const QStringList& errorsArguments) {
+        m_drives = &drives;
+        m_withErrors = withErrors;
+        m_errorsArguments = errorsArguments;
+        QEventLoop loop;
+        m_loop = &loop;
+        QTimer redraw;
+        redraw.setInterval(kRedrawMs);
+        QObject::connect(&redraw, &QTimer::timeout, &loop, [this] { draw(); });
+        // Ctrl+C, SIGTERM or SIGHUP: every drive's run is ended, and the line still reports.
+        QTimer stopPoll;
+        stopPoll.setInterval(kStopPollMs);
+        QObject::connect(&stopPoll, &QTimer::timeout, &loop, [this] {
+            if (m_stopping || !m_platform.interrupted()) return;
+            m_stopping = true;
+            for (Drive& drive : *m_drives) {
+                for (QProcess* process : {drive.process.get(), drive.errorsProcess.get()}) {
+                    if (process != nullptr && process->state() != QProcess::NotRunning) {
+                        process->terminate();
+                    }
+                }
+            }
+        });
+        stopPoll.start();
+        for (Drive& drive : drives) start(drive);
+        if (showsLines()) {
+            redraw.start();
+            draw();
+        }
+        if (m_running > 0) loop.exec();
+        redraw.stop();
+        if (showsLines()) draw();
+        m_loop = nullptr;
+    }
+
+private:
+    bool showsLines() const { return m_terminal && !m_quiet; }
+
+    void start(Drive& drive) {
+        drive.record.start = now();
+        drive.process = std::make_unique<QProcess>();
+        QProcess* process = drive.process.get();
+        process->setProcessEnvironment(m_environment);
+        QObject::connect(process, &QProcess::readyReadStandardError, process,
+                         [this, &drive] { takeErr(drive); });
+        QObject::connect(process, &QProcess::finished, process,
+                         [this, &drive](int code, QProcess::ExitStatus status) {
+                             commandEnded(drive, status == QProcess::NormalExit ? code : -1);
+                         });
+        QObject::connect(process, &QProcess::errorOccurred, process,
+                         [this, &drive](QProcess::ProcessError error) {
+                             if (error == QProcess::FailedToStart) commandEnded(drive, -2);
+                         });
+        ++m_running;
+        drive.state = QStringLiteral("starting");
+        process->start(m_program, drive.arguments);
+    }
+
+    // The program's standard error: progress ("\rWriting 7/17\x1b[K"), notes and errors
+    // ("veltrane-cli: ...\n").
+    void takeErr(Drive& drive) {
+        drive.errBuffer += drive.process->readAllStandardError();
+        static const QRegularExpression separator(QStringLiteral("\r|\n|\x1b\\[K"));
+        QString text = QString::fromUtf8(drive.errBuffer);
+        const QStringList pieces = text.split(separator);
+        // The last piece may be a line still arriving.
+        const QString rest = pieces.back();
+        drive.errBuffer = rest.toUtf8();
+        for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+            const QString piece = pieces.at(i).trimmed();
+            if (piece.isEmpty()) continue;
+            static const QString prefix = QStringLiteral("veltrane-cli: ");
+            if (piece.startsWith(prefix)) {
+                drive.record.message = piece.mid(prefix.size());
+                drive.state = drive.record.message;
+            } else {
+                drive.state = piece;
+            }
+        }
+        m_dirty = true;
+    }
+
+    void commandEnded(Drive& drive, int code) {
+        if (drive.finished) return;
+        if (drive.process->state() != QProcess::NotRunning && code != -2) return;
+        drive.errBuffer += "\n";
+        takeErr(drive);
+        drive.finished = true;
+        drive.record.end = now();
+        if (code == -2) {
+            drive.record.exitCode = kExitUsage;
+            drive.record.message =
+                QStringLiteral("cannot start %1: %2").arg(m_program, drive.process->errorString());
+        } else if (code == -1 && (m_stopping || m_platform.interrupted())) {
+            // As an interrupted step or tune: the drive did not get the whole command.
+            drive.record.exitCode = kExitMismatch;
+            drive.record.message =
+                QStringLiteral("stopped by a signal before the command had ended");
+        } else if (code == -1) {
+            drive.record.exitCode = kExitPort;
+            drive.record.message = QStringLiteral("the command ended abnormally (%1)")
+                                       .arg(drive.process->errorString());
+        } else {
+            drive.record.exitCode = code;
+        }
+        drive.record.output = QString::fromUtf8(drive.process->readAllStandardOutput());
+        drive.state = drive.record.exitCode == kExitOk
+                          ? QStringLiteral("done")
+                          : QStringLiteral("%1 (exit %2): %3")
+                                .arg(ResultName(drive.record.exitCode))
+                                .arg(drive.record.exitCode)
+                                .arg(drive.record.message);
+        if (m_withErrors && !m_stopping) {
+            readErrors(drive);
+            return;
+        }
+        driveDone(drive);
+    }
+
+    // --with-errors: the error records, by a second short run on the same port.
+    void readErrors(Drive& drive) {
+        drive.record.errorsAsked = true;
+        drive.errorsProcess = std::make_unique<QProcess>();
+        QProcess* process = drive.errorsProcess.get();
+        QObject::connect(process, &QProcess::finished, process,
+                         [this, &drive, process](int code, QProcess::ExitStatus status) {
+                             const QString text =
+                                 QString::fromUtf8(process->readAllStandardOutput());
+                             if (status == QProcess::NormalExit && code == kExitOk) {
+                                 drive.record.errorRecords =
+                                     text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                             } else {
+                                 QString why = QString::fromUtf8(process->readAllStandardError())
+                                                   .trimmed();
+                                 why.remove(QStringLiteral("veltrane-cli: "));
+                                 drive.record.errorsMessage =
+                                     why.isEmpty() ? QStringLiteral("cannot read the error log")
+                                                   : why;
+                             }
+                             driveDone(drive);
+                         });
+        QObject::connect(process, &QProcess::errorOccurred, process,
+                         [this, &drive, process](QProcess::ProcessError error) {
+                             if (error != QProcess::FailedToStart) return;
+                             drive.record.errorsMessage = process->errorString();
+                             driveDone(drive);
+                         });
+        drive.state += QStringLiteral(", reading the error log");
+        m_dirty = true;
+        process->start(m_program, QStringList{QStringLiteral("--port"), drive.record.port} +
+                                      m_errorsArguments);
+    }
+
+    void driveDone(Drive& drive) {
+        if (drive.state.endsWith(QStringLiteral(", reading the error log"))) {
+            drive.state.chop(QStringLiteral(", reading the error log").size());
+        }
+        m_dirty = true;
+        if (!showsLines() && !m_quiet) {
+            m_output.note(QStringLiteral("%1 %2: %3").arg(drive.label, drive.record.device,
+                                                          drive.state));
+        }
+        if (--m_running == 0 && m_loop != nullptr) m_loop->quit();
+    }
+
+    // One line per port, rewritten in place: up to the first line, then every line anew.
+    void draw() {
+        if (!m_dirty && m_drawn) return;
+        qsizetype labelWidth = 0;
+        qsizetype deviceWidth = 0;
+        for (const Drive& drive : *m_drives) {
+            labelWidth = std::max(labelWidth, drive.label.size());
+            deviceWidth = std::max(deviceWidth, drive.record.device.size());
+        }
+        const qsizetype columns = terminalColumns() - 1;
+        QByteArray text;
+        if (m_drawn) text += "\x1b[" + QByteArray::number(m_drives->size()) + "A";
+        for (const Drive& drive : *m_drives) {
+            text += "\r" +
+                    QStringLiteral("%1  %2  %3")
+                        .arg(drive.label.leftJustified(labelWidth),
+                             drive.record.device.leftJustified(deviceWidth), drive.state)
+                        .left(columns)
+                        .toUtf8() +
+                    "\x1b[K\n";
+        }
+        m_err.write(text);
+        m_drawn = true;
+        m_dirty = false;
+    }
+
+    QString m_program;
+    CliPlatform& m_platform;
+    CliOutput& m_output;
+    QIODevice& m_err;
+    bool m_terminal;
+    bool m_quiet;
+    QProcessEnvironment m_environment;
+    std::vector<Drive>* m_drives = nullptr;
+    bool m_withErrors = false;
+    QStringList m_errorsArguments;
+    QEventLoop* m_loop = nullptr;
+    int m_running = 0;
+    bool m_stopping = false;
+    bool m_dirty = true;
+    bool m_drawn = false;
+};
+
+// The device a --port item opens, for the report; empty when it names none.
+QString deviceOf(const QString& port, CliPlatform& platform) {
+    QString number = port;
+    if (number.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) number = number.mid(3);
+    bool isNumber = false;
+    const int n = number.toInt(&isNumber);
+    if (isNumber && n >= 1 && n <= 12) return platform.deviceForNumber(n);
+    // Past COM12 a COM name is the device itself on Windows; elsewhere the run says why not.
+    if (isNumber) return number.size() == port.size() ? QString() : port;
+    return port;
+}
+
+}  // namespace
+
+QString FleetHelpText() {
+    return QStringLiteral(
+        "\nSeveral drives at once (read, write, diff, errors, factory-reset):\n"
+        "  --port LIST           ports separated by commas, each as --port takes it, N-M for\n"
+        "                        the numbers N to M, \"all\" for every port \"ports\" lists;\n"
+        "                        one process per port, one progress line per port\n"
+        "  --report FILE         a record per drive into FILE.csv or FILE.json: port, device,\n"
+        "                        start, end, command, result, exit code, values read back\n"
+        "  --with-errors         the drives' error records in the report\n"
+        "  --retry-failed REPORT the command again on the ports that failed in REPORT (the\n"
+        "                        command of the report when none is given)\n"
+        "  read -o DIR           one file per drive in DIR, named after its port\n"
+        "  The exit code is the highest of the drives' exit codes.\n"
+        "  Example: veltrane-cli --port 1-8 --fast write drive.txt --report line.csv\n");
+}
+
+bool IsFleetRun(const QStringList& arguments) {
+    const FleetArguments parsed = parseArguments(arguments);
+    if (parsed.help || !parsed.error.isEmpty()) return false;
+    if (!parsed.positional.isEmpty() && parsed.positional.front() == QLatin1String("help")) {
+        return false;
+    }
+    return (parsed.portGiven && IsPortList(parsed.portList)) || !parsed.reportPath.isEmpty() ||
+           parsed.withErrors || parsed.retryGiven;
+}
+
+int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& platform,
+             QIODevice& out, QIODevice& err, bool errIsTerminal) {
+    CliOutput output(out, err, errIsTerminal, false);
+    auto usage = [&](const QString& text) {
+        output.error(text + QStringLiteral(" (see veltrane-cli --help)"));
+        return kExitUsage;
+    };
+    FleetArguments parsed = parseArguments(arguments);
+    if (!parsed.error.isEmpty()) return usage(parsed.error);
+    const bool quiet = parsed.passThrough.contains(QStringLiteral("--quiet")) ||
+                       parsed.passThrough.contains(QStringLiteral("-quiet"));
+    output.setQuiet(quiet);
+
+    // --retry-failed: the ports, and the command when none is given, come from the report.
+    QStringList ports;
+    if (parsed.retryGiven) {
+        if (parsed.portGiven) return usage(QStringLiteral("--retry-failed takes its ports from "
+                                                          "the report; leave out --port"));
+        QFile file(parsed.retryFrom);
+        if (!file.open(QIODevice::ReadOnly)) {
+            output.error(
+                QStringLiteral("cannot read %1: %2").arg(parsed.retryFrom, file.errorString()));
+            return kExitFileInvalid;
+        }
+        const ReadReport report = ReadFleetReport(
+            file.readAll(), parsed.retryFrom.endsWith(QLatin1String(".json"), Qt::CaseInsensitive));
+        if (!report.error.isEmpty()) {
+            output.error(QStringLiteral("%1: %2").arg(parsed.retryFrom, report.error));
+            return kExitFileInvalid;
+        }
+        if (parsed.positional.isEmpty()) {
+            FleetArguments again = parseArguments(report.arguments);
+            if (!again.error.isEmpty() || again.positional.isEmpty()) {
+                return usage(QStringLiteral("%1 does not say which command ran; give it")
+                                 .arg(parsed.retryFrom));
+            }
+            again.reportPath = parsed.reportPath;
+            again.withErrors = again.withErrors || parsed.withErrors;
+            again.passThrough += parsed.passThrough;
+            parsed = again;
+        }
+        if (report.failedPorts.isEmpty()) {
+            output.note(QStringLiteral("No drive failed in %1; nothing to do.").arg(parsed.retryFrom));
+            return kExitOk;
+        }
+        ports = report.failedPorts;
+    } else {
+        QStringList devices;
+        for (const auto& details : platform.serialDevices()) {
+            devices << details.device.systemLocation;
+        }
+        const PortListExpansion expansion =
+            ExpandPortList(parsed.portGiven ? parsed.portList : QStringLiteral("1"), devices);
+        if (!expansion.error.isEmpty()) return usage(expansion.error);
+        ports = expansion.ports;
+    }
+
+    if (parsed.positional.isEmpty()) return usage(QStringLiteral("no command given"));
+    const QString command = parsed.positional.front();
+    if (kFleetCommands.count(command) == 0) {
+        return usage(QStringLiteral("%1 runs on one port at a time; on several ports go read, "
+                                    "write, diff, errors and factory-reset")
+                         .arg(command));
+    }
+    if (command == QLatin1String("factory-reset") &&
+        !parsed.passThrough.contains(QStringLiteral("--yes"))) {
+        return usage(QStringLiteral(
+            "factory-reset overwrites the drives' parameters and their EEPROM; add --yes to go "
+            "ahead"));
+    }
+    if (!parsed.reportPath.isEmpty() &&
+        !parsed.reportPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
+        !parsed.reportPath.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
+        return usage(QStringLiteral("--report takes a FILE.csv or a FILE.json"));
+    }
+
+    // A file to write is checked once here, so a bad one stops the line before any drive.
+    std::vector<std::pair<QString, QString>> fileValues;
+    if ((command == QLatin1String("write") || command == QLatin1String("diff")) &&
+        parsed.positional.size() == 2) {
+        const QString path = parsed.positional.at(1);
+        if (path == QLatin1String("-")) {
+            return usage(QStringLiteral("several drives need the file by name, not on standard "
+                                        "input"));
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            output.error(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+            return kExitFileInvalid;
+        }
+        // The same reading as each drive's run makes, with the same options.
+        parameters::SetFileOptions options;
+        options.byPosition = parsed.passThrough.contains(QStringLiteral("--by-position"));
+        options.round = parsed.passThrough.contains(QStringLiteral("--round"));
+        const parameters::SetFileContents contents =
+            parameters::ReadParameterSetFile(file.read(kMostFileBytes + 1), options);
+        if (!contents.ok()) {
+            output.error(QStringLiteral("%1: %2 Nothing was sent.").arg(path, contents.error));
+            return kExitFileInvalid;
+        }
+        fileValues = namedValues(contents.values);
+    }
+    // read -o DIR: one file per drive in DIR, named after its port.
+    const bool json = parsed.passThrough.contains(QStringLiteral("--json"));
+    if (parsed.outputGiven) {
+        if (command != QLatin1String("read")) {
+            return usage(QStringLiteral("--output does not go with %1").arg(command));
+        }
+        if (parsed.outputPath == QLatin1String("-")) {
+            return usage(QStringLiteral("with several drives -o takes a folder"));
+        }
+        if (!QDir().mkpath(parsed.outputPath)) {
+            output.error(QStringLiteral("cannot make the folder %1").arg(parsed.outputPath));
+            return kExitFileInvalid;
+        }
+    }
+
+    // The arguments that run the same command again, for the report.
+    QStringList again = parsed.passThrough;
+    if (parsed.outputGiven) again << QStringLiteral("-o") << parsed.outputPath;
+    if (parsed.traceGiven) again << QStringLiteral("--trace") << parsed.tracePath;
+    if (parsed.withErrors) again << QStringLiteral("--with-errors");
+
+    std::vector<Drive> drives(static_cast<std::size_t>(ports.size()));
+    std::set<QString> labels;
+    QStringList commandWords;
+    for (const QString& word : parsed.positional) commandWords << word;
+    for (qsizetype i = 0; i < ports.size(); ++i) {
+        Drive& drive = drives[static_cast<std::size_t>(i)];
+        drive.record.port = ports.at(i);
+        drive.record.device = deviceOf(ports.at(i), platform);
+        drive.record.command = JoinArguments(commandWords);
+        drive.label = PortLabel(ports.at(i));
+        for (int n = 2; labels.count(drive.label) != 0; ++n) {
+            drive.label = PortLabel(ports.at(i)) + QLatin1Char('-') + QString::number(n);
+        }
+        labels.insert(drive.label);
+        drive.arguments = QStringList{QStringLiteral("--port"), ports.at(i)} + parsed.passThrough;
+        if (parsed.outputGiven) {
+            drive.outputFile = QDir(parsed.outputPath)
+                                   .filePath(drive.label + (json ? QStringLiteral(".json")
+                                                                 : QStringLiteral(".txt")));
+            drive.arguments << QStringLiteral("-o") << drive.outputFile;
+        }
+        if (parsed.traceGiven) {
+            drive.arguments << QStringLiteral("--trace")
+                            << (parsed.tracePath == QLatin1String("-")
+                                    ? parsed.tracePath
+                                    : perPortPath(parsed.tracePath, drive.label));
+        }
+    }
+
+    QStringList errorsArguments{QStringLiteral("--quiet"), QStringLiteral("errors")};
+    if (parsed.passThrough.contains(QStringLiteral("--fast"))) {
+        errorsArguments.prepend(QStringLiteral("--fast"));
+    }
+    FleetRunner runner(program, platform, output, err, errIsTerminal, quiet);
+    runner.run(drives, parsed.withErrors, errorsArguments);
+
+    int worst = kExitOk;
+    std::map<QString, int> tally;
+    for (Drive& drive : drives) {
+        DriveRecord& record = drive.record;
+        worst = std::max(worst, record.exitCode);
+        ++tally[ResultName(record.exitCode)];
+        if (record.exitCode != kExitOk) continue;
+        if (command == QLatin1String("read")) {
+            QByteArray bytes = record.output.toUtf8();
+            if (!drive.outputFile.isEmpty()) {
+                QFile saved(drive.outputFile);
+                if (saved.open(QIODevice::ReadOnly)) bytes = saved.readAll();
+            }
+            record.values = valuesFromRead(bytes);
+        } else if (command == QLatin1String("write")) {
+            // Every value was read back equal before the commit.
+            record.values = fileValues;
+        }
+    }
+    // What each drive printed (a read's set, diff's differences, the records), under its port.
+    for (const Drive& drive : drives) {
+        if (drive.record.output.isEmpty() || output.outFailed()) continue;
+        output.print(QStringLiteral("== %1 %2\n").arg(drive.label, drive.record.device));
+        output.print(drive.record.output);
+        if (!drive.record.output.endsWith(QLatin1Char('\n'))) output.print(QStringLiteral("\n"));
+    }
+    QStringList summary;
+    for (const auto& [result, count] : tally) summary << QStringLiteral("%1 %2").arg(count).arg(result);
+    output.note(QStringLiteral("%1 on %2 drive%3: %4")
+                    .arg(command)
+                    .arg(drives.size())
+                    .arg(drives.size() == 1 ? QString() : QStringLiteral("s"))
+                    .arg(summary.join(QStringLiteral(", "))));
+
+    if (output.outFailed()) {
+        output.error(QStringLiteral("cannot write to standard output: %1").arg(output.outError()));
+        worst = std::max(worst, int{kExitOutput});
+    }
+    if (!parsed.reportPath.isEmpty()) {
+        std::vector<DriveRecord> records;
+        for (const Drive& drive : drives) records.push_back(drive.record);
+        const bool asJson = parsed.reportPath.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
+        const QByteArray bytes =
+            asJson ? ReportJson(records, again, worst) : ReportCsv(records);
+        if (!SaveFile(output, parsed.reportPath, bytes)) return std::max(worst, int{kExitOutput});
+        output.note(QStringLiteral("Report in %1").arg(parsed.reportPath));
+    }
+    return worst;
+}
+
+}  // namespace veltrane::cli

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace veltrane::cli {
+
+// One drive of a production-line run, as the report keeps it.
+struct DriveRecord {
+    QString port;    // the --port item the drive was reached by ("3", "/dev/ttyUSB0")
+    QString device;  // what that resolved to, empty when nothing
+    QString command;
+    QString start;  // ISO 8601, UTC, milliseconds
+    QString end;
+    int exitCode = -1;
+    QString message;  // the command's error, one line; empty on success
+    // The parameters the drive holds (name, value as a file writes it): read's set, or a
+    // write's values once every one of them was read back equal.
+    std::vector<std::pair<QString, QString>> values;
+    QString output;             // what the command printed (diff's differences)
+    bool errorsAsked = false;   // --with-errors
+    QStringList errorRecords;   // "Record 0: ..." lines, when they could be read
+    QString errorsMessage;      // why they could not
+};
+
+// "done", "mismatch", "usage", "port", "silent", "check failed", "file invalid", "output".
+QString ResultName(int exitCode);
+
+// The report as CSV (a header, then one row per drive; every field quoted) or as JSON
+// ({"arguments", "command", "exit_code", "drives": [...]}).
+QByteArray ReportCsv(const std::vector<DriveRecord>& drives);
+QByteArray ReportJson(const std::vector<DriveRecord>& drives, const QStringList& arguments,
+                      int exitCode);
+
+// A report read back for --retry-failed: the ports whose drive failed, and the command's
+// arguments as the run was given them (empty when the report does not hold them).
+struct ReadReport {
+    QStringList failedPorts;
+    QStringList arguments;
+    QString error;  // empty when the report could be read
+};
+ReadReport ReadFleetReport(const QByteArray& bytes, bool json);
+
+// The command's arguments as one line of text, quoted where a shell would need it.
+QString JoinArguments(const QStringList& arguments);
+
+}  // namespace veltrane::cli

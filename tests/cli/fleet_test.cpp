@@ -1,0 +1,152 @@
+// The production line's pure parts: port lists, which arguments make a line run, and the
+// report read back for --retry-failed.
+
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include "cli/cli_app.h"
+#include "cli/exit_codes.h"
+#include "cli/fleet.h"
+#include "cli/fleet_report.h"
+#include "cli/port_list.h"
+
+namespace veltrane::testing {
+namespace {
+
+struct PortListCase {
+    const char* text;
+    QStringList ports;
+    const char* error;  // the start of the message; empty when the list is good
+};
+
+TEST(PortList, ExpandsEveryFormPortTakes) {
+    const QStringList all{"/dev/ttyUSB0", "/dev/ttyUSB1"};
+    const PortListCase cases[] = {
+        {"1,2,5-8", {"1", "2", "5", "6", "7", "8"}, ""},
+        {"COM3,/dev/ttyS0", {"COM3", "/dev/ttyS0"}, ""},
+        {" 2 , 2,1-3", {"2", "1", "3"}, ""},  // each port once, in the order first given
+        {"all", all, ""},
+        {"3,all", {"3", "/dev/ttyUSB0", "/dev/ttyUSB1"}, ""},
+        // A device path with a dash is a path, not a range.
+        {"/dev/serial/by-id/usb-FTDI-if00,4", {"/dev/serial/by-id/usb-FTDI-if00", "4"}, ""},
+        {"1,,2", {}, "--port 1,,2: an empty item"},
+        {"8-5", {}, "--port 8-5: a range goes from low to high"},
+        {"1-13", {}, "--port 1-13: a range goes from low to high within 1..12"},
+        {"0-2", {}, "--port 0-2: a range"},
+    };
+    for (const PortListCase& c : cases) {
+        const cli::PortListExpansion got = cli::ExpandPortList(QString::fromUtf8(c.text), all);
+        if (*c.error == '\0') {
+            EXPECT_TRUE(got.error.isEmpty()) << c.text << ": " << got.error.toStdString();
+            EXPECT_EQ(got.ports, c.ports) << c.text;
+        } else {
+            EXPECT_TRUE(got.error.startsWith(QString::fromUtf8(c.error)))
+                << c.text << ": " << got.error.toStdString();
+        }
+    }
+    EXPECT_TRUE(cli::ExpandPortList("all", {}).error.contains("no serial ports"));
+}
+
+TEST(PortList, LabelsNameThePortForFiles) {
+    EXPECT_EQ(cli::PortLabel("3"), "COM3");
+    EXPECT_EQ(cli::PortLabel("com12"), "COM12");
+    EXPECT_EQ(cli::PortLabel("/dev/ttyUSB0"), "ttyUSB0");
+    EXPECT_EQ(cli::PortLabel("\\\\.\\COM15"), "COM15");
+}
+
+TEST(FleetRun, OnlyAListOrTheLineOptionsMakeALineRun) {
+    const struct {
+        QStringList arguments;
+        bool fleet;
+    } cases[] = {
+        {{"--port", "1", "read"}, false},
+        {{"--port", "/dev/ttyUSB0", "write", "a.txt"}, false},
+        {{"read"}, false},
+        {{"--port", "1,2", "read"}, true},
+        {{"--port=3-4", "read"}, true},
+        {{"-port", "all", "errors"}, true},
+        {{"--port", "1", "read", "--report", "r.csv"}, true},
+        {{"--retry-failed", "r.json", "write", "a.txt"}, true},
+        {{"--port", "1", "errors", "--with-errors"}, true},
+        // The value of another option is not a port list.
+        {{"--trace", "1,2", "--port", "1", "read"}, false},
+        {{"--port", "1,2", "--help"}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cli::IsFleetRun(c.arguments), c.fleet) << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST(FleetRun, TheHelpTellsHowToRunSeveralPorts) {
+    const QString help = cli::HelpText();
+    for (const char* text : {"--port LIST", "--report FILE", "--with-errors",
+                             "--retry-failed REPORT", "read -o DIR",
+                             "veltrane-cli --port 1-8 --fast write drive.txt --report line.csv"}) {
+        EXPECT_TRUE(help.contains(text)) << text;
+    }
+}
+
+std::vector<cli::DriveRecord> sampleDrives() {
+    cli::DriveRecord good;
+    good.port = "1";
+    good.device = "/dev/ttyUSB0";
+    good.command = "write \"my drive.txt\"";
+    good.exitCode = cli::kExitOk;
+    good.values = {{"Proportional Gain", "1000"}, {"Integral Gain", "200"}};
+    good.errorsAsked = true;
+    good.errorRecords = {"Record 0: 0x0001 Over Current", "Record 1: 0x0000 none"};
+    cli::DriveRecord silent;
+    silent.port = "/dev/ttyUSB1";
+    silent.exitCode = cli::kExitSilent;
+    silent.message = "writing register 0 (Proportional Gain): the drive did not answer";
+    cli::DriveRecord crc;
+    crc.port = "COM3";
+    crc.exitCode = cli::kExitCheckFailed;
+    // Commas, quotes and a line break survive the CSV quoting.
+    crc.message = "replies failed, \"CRC failed!\"\nagain";
+    return {good, silent, crc};
+}
+
+TEST(FleetReport, CsvGivesBackTheFailedPortsAndTheCommand) {
+    const QByteArray csv = cli::ReportCsv(sampleDrives());
+    const QString text = QString::fromUtf8(csv);
+    EXPECT_TRUE(text.startsWith("port,device,command,start,end,result,exit_code,message,values,"
+                                "output,error_records\r\n"));
+    EXPECT_TRUE(text.contains("\"Proportional Gain=1000;Integral Gain=200\""));
+    EXPECT_TRUE(text.contains("\"Record 0: 0x0001 Over Current;Record 1: 0x0000 none\""));
+    EXPECT_TRUE(text.contains("\"silent\",\"4\""));
+    const cli::ReadReport back = cli::ReadFleetReport(csv, false);
+    EXPECT_TRUE(back.error.isEmpty()) << back.error.toStdString();
+    EXPECT_EQ(back.failedPorts, (QStringList{"/dev/ttyUSB1", "COM3"}));
+    EXPECT_EQ(back.arguments, (QStringList{"write", "my drive.txt"}));
+}
+
+TEST(FleetReport, JsonGivesBackTheFailedPortsAndTheArguments) {
+    const QStringList arguments{"--fast", "write", "my \"best\" drive.txt"};
+    const QByteArray json = cli::ReportJson(sampleDrives(), arguments, cli::kExitCheckFailed);
+    const cli::ReadReport back = cli::ReadFleetReport(json, true);
+    EXPECT_TRUE(back.error.isEmpty()) << back.error.toStdString();
+    EXPECT_EQ(back.failedPorts, (QStringList{"/dev/ttyUSB1", "COM3"}));
+    EXPECT_EQ(back.arguments, arguments);
+    EXPECT_TRUE(json.contains("\"exit_code\": 5")) << json.toStdString();
+    EXPECT_TRUE(json.contains("\"name\": \"Proportional Gain\"")) << json.toStdString();
+}
+
+TEST(FleetReport, AFileThatIsNoReportIsRefused) {
+    EXPECT_FALSE(cli::ReadFleetReport("{\"x\": 1}", true).error.isEmpty());
+    EXPECT_FALSE(cli::ReadFleetReport("not json", true).error.isEmpty());
+    EXPECT_FALSE(cli::ReadFleetReport("a,b\r\n1,2\r\n", false).error.isEmpty());
+    EXPECT_FALSE(cli::ReadFleetReport("", false).error.isEmpty());
+}
+
+TEST(FleetReport, ArgumentsJoinAsAShellLineThatSplitsBack) {
+    const QStringList arguments{"--port", "1,2", "write", "a b.txt", "say \"hi\""};
+    const QString line = cli::JoinArguments(arguments);
+    EXPECT_EQ(line.left(17), "--port 1,2 write ");
+    EXPECT_EQ(QProcess::splitCommand(line), arguments);
+}
+
+}  // namespace
+}  // namespace veltrane::testing
