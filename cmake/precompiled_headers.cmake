@@ -15,6 +15,10 @@
 # GCC only: GCC takes a shared header as long as the macros it looks at are the same, while
 # Clang refuses one built with other definitions than the target's. The fuzz build (Clang)
 # compiles without them.
+#
+# Test binaries use them only in unoptimised builds (the sanitizer tree): with a precompiled
+# header, GCC 12 at -O2 reports -Warray-bounds on libstdc++'s string code inlined into test
+# bodies (std::string(...) + "..."), which it does not report without one.
 
 set(_veltrane_pch_dir ${CMAKE_CURRENT_LIST_DIR}/pch)
 
@@ -74,7 +78,9 @@ function(veltrane_precompile_headers)
   endif()
   _veltrane_pch_holder(core Qt6::Core)
   _veltrane_pch_holder(widgets Qt6::Widgets)
-  if(VELTRANE_TESTS)
+  set(tests_too OFF)
+  if(VELTRANE_TESTS AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set(tests_too ON)
     _veltrane_pch_holder(test Qt6::Core GTest::gtest GTest::gmock)
     _veltrane_pch_holder(test_widgets Qt6::Widgets GTest::gtest GTest::gmock)
   endif()
@@ -96,7 +102,9 @@ function(veltrane_precompile_headers)
         set(test ON)
       endif()
     endforeach()
-    if(test AND widgets)
+    if(test AND NOT tests_too)
+      continue()
+    elseif(test AND widgets)
       set(kind test_widgets)
     elseif(test)
       set(kind test)
