@@ -6,7 +6,8 @@
 #   test          core + GoogleTest             test binaries without widgets
 #   test_widgets  widgets + GoogleTest          test binaries that make windows
 # The kind follows from what a target links (directly or through other targets), so a
-# library that may use Qt Core only never gets widget headers for free.
+# library that may use Qt Core only never gets widget headers for free; a target without Qt
+# gets none.
 #
 # veltrane_precompile_headers(), called at the end of the top CMakeLists.txt, gives every
 # target of the tree its header: a new library, program or test needs no line for it. A
@@ -93,16 +94,21 @@ function(veltrane_precompile_headers)
       continue()
     endif()
     _veltrane_link_closure(${target} links)
+    set(qt OFF)
     set(widgets OFF)
     set(test OFF)
     foreach(link IN LISTS links)
-      if(link STREQUAL "Qt6::Widgets")
+      if(link STREQUAL "Qt6::Core")
+        set(qt ON)
+      elseif(link STREQUAL "Qt6::Widgets")
         set(widgets ON)
       elseif(link MATCHES "^GTest::")
         set(test ON)
       endif()
     endforeach()
-    if(test AND NOT tests_too)
+    # The headers hold Qt and are built position-independent as Qt wants: a target that does
+    # not link Qt takes none.
+    if(NOT qt OR (test AND NOT tests_too))
       continue()
     elseif(test AND widgets)
       set(kind test_widgets)
