@@ -40,6 +40,7 @@ void checkParameterFile(const QByteArray& bytes) {
         parameters::ParseParameterFile(parameters::FormatParameterFile(read.names, read.values));
     check(again.ok());
     for (int i = 0; i < parameters::kParameterCount; ++i) {
+        check(again.names[i] == read.names[i]);
         check(nearlyEqual(read.values[i], again.values[i]));
     }
 }
@@ -56,9 +57,8 @@ void checkConfigFile(const QByteArray& bytes) {
     check(again.ok());
     for (int i = 0; i < parameters::kConfigRowCount; ++i) {
         // Names are written in UTF-8 and read back as they were, whatever the file's own
-        // encoding was; a byte-order mark opening the file is not part of the first name.
-        const bool markFirst = i == 0 && read.names[0].startsWith(QChar(0xFEFF));
-        if (!markFirst) check(again.names[i] == read.names[i]);
+        // encoding was, U+FEFF characters included.
+        check(again.names[i] == read.names[i]);
         check(nearlyEqual(read.values[i], again.values[i]));
     }
 }

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+    cmake ninja-build g++ clang libclang-rt-14-dev lld ccache pkg-config
     qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libgl-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev libmodbus-dev
     # the faces the windows' design fonts map to ("MS Sans Serif", "宋体")

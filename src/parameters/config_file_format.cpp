@@ -10,20 +10,20 @@ namespace veltrane::parameters {
 
 namespace {
 
-// Notepad starts a UTF-8 file with these three bytes.
-const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
-
-// The names as UTF-8 when every one of them is valid UTF-8, otherwise as GB18030.
+// The names as UTF-8 when every one of them is valid UTF-8, otherwise as GB18030. A U+FEFF
+// that starts a name is part of it; only the file's own mark is dropped.
 ConfigNames decodeNames(const std::array<QByteArrayView, kConfigRowCount>& raw) {
+    constexpr auto kFlags =
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
     ConfigNames names;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8(QStringDecoder::Utf8, kFlags);
     bool valid = true;
     for (int i = 0; i < kConfigRowCount && valid; ++i) {
         names[i] = utf8.decode(raw[i]);
         valid = !utf8.hasError();
     }
     if (valid) return names;
-    QStringDecoder gb18030("GB18030", QStringDecoder::Flag::Stateless);
+    QStringDecoder gb18030("GB18030", kFlags);
     for (int i = 0; i < kConfigRowCount; ++i) names[i] = gb18030.decode(raw[i]);
     return names;
 }
@@ -32,6 +32,7 @@ ConfigNames decodeNames(const std::array<QByteArrayView, kConfigRowCount>& raw) 
 
 QByteArray FormatConfigFile(const ConfigNames& names, const ConfigValues& values) {
     QByteArray bytes;
+    if (names[0].startsWith(QChar(0xFEFF))) bytes += kUtf8Mark;
     for (int i = 0; i < kConfigRowCount; ++i) {
         const QString line =
             names[i] + QLatin1Char('=') + FormatParameterValue(values[i]) + QStringLiteral(" \r\n");
@@ -42,7 +43,7 @@ QByteArray FormatConfigFile(const ConfigNames& names, const ConfigValues& values
 
 ConfigFileContents ParseConfigFile(const QByteArray& bytes) {
     ConfigFileContents contents;
-    const QByteArray text = bytes.startsWith(kUtf8Mark) ? bytes.sliced(kUtf8Mark.size()) : bytes;
+    const QByteArray text = WithoutByteOrderMark(bytes);
     ParameterLineReader reader(text, kConfigRowCount);
     std::array<QByteArrayView, kConfigRowCount> rawNames;
     for (int i = 0; i < kConfigRowCount; ++i) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include <QStringDecoder>
+
 #include "parameters/register_map.h"
 
 namespace veltrane::parameters {
@@ -78,9 +80,14 @@ QString FormatParameterValue(float value) {
     return (negative ? QLatin1Char('-') : QLatin1Char(' ')) + digits;
 }
 
+QByteArray WithoutByteOrderMark(const QByteArray& bytes) {
+    return bytes.startsWith(kUtf8Mark) ? bytes.sliced(qstrlen(kUtf8Mark)) : bytes;
+}
+
 QByteArray FormatParameterFile(const std::array<QString, kParameterCount>& names,
                                const std::array<float, kParameterCount>& values) {
     QByteArray bytes;
+    if (names[0].startsWith(QChar(0xFEFF))) bytes += kUtf8Mark;
     for (int i = 0; i < kParameterCount; ++i) {
         const QString line =
             names[i] + QLatin1Char('=') + FormatParameterValue(values[i]) + QStringLiteral(" \r\n");
@@ -187,7 +194,11 @@ std::optional<ParameterLine> ParameterLineReader::next() {
 
 ParameterFileContents ParseParameterFile(const QByteArray& bytes) {
     ParameterFileContents contents;
-    ParameterLineReader reader(bytes, kParameterCount);
+    const QByteArray text = WithoutByteOrderMark(bytes);
+    ParameterLineReader reader(text, kParameterCount);
+    // A U+FEFF that starts a name is part of it; only the file's own mark is dropped.
+    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless |
+                                                       QStringDecoder::Flag::ConvertInitialBom);
     for (int i = 0; i < kParameterCount; ++i) {
         const std::optional<ParameterLine> line = reader.next();
         if (!line) {
@@ -204,7 +215,7 @@ ParameterFileContents ParseParameterFile(const QByteArray& bytes) {
             return contents;
         }
         // The name exactly as written, blanks included.
-        contents.names[i] = QString::fromLocal8Bit(line->name);
+        contents.names[i] = decoder.decode(line->name);
         contents.values[i] = line->number.value;
     }
     return contents;

@@ -18,6 +18,15 @@ namespace veltrane::parameters {
 // with "," load as well. Lines are taken by position: line i gives entry i its name and
 // value whatever the name says. Lines after the sixteenth are not read.
 
+// Notepad starts a UTF-8 file with a byte-order mark (EF BB BF). A mark means something only
+// there: the readers drop one at the start of a file, and anywhere else U+FEFF is a
+// character of a name like any other, kept as written. A writer whose first name starts
+// with U+FEFF writes a mark before it, so that the name reads back whole.
+inline constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// The file without the mark at its start, if it has one.
+QByteArray WithoutByteOrderMark(const QByteArray& bytes);
+
 // " 1000", " 2.5", "-3": the sign position and the number, without the closing blank.
 QString FormatParameterValue(float value);
 

@@ -1,0 +1,121 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "parameters/config_file_format.h"
+#include "parameters/parameter_file_format.h"
+#include "qt_print.h"
+
+// Notepad opens a UTF-8 file with a byte-order mark. Both parameter-file readers drop one
+// there; a U+FEFF anywhere else, even a name made of nothing else, is part of a name, and a
+// file written from what was read reads back to the same names.
+
+namespace veltrane::parameters {
+namespace {
+
+const QByteArray kMark("\xEF\xBB\xBF");
+const QChar kMarkChar(0xFEFF);
+
+// lineCount lines "name= 1 " CR LF, with the names given for the first lines.
+QByteArray file(int lineCount, const std::vector<QByteArray>& names) {
+    QByteArray bytes;
+    for (int i = 0; i < lineCount; ++i) {
+        bytes += (i < static_cast<int>(names.size()) ? names[i] : QByteArray("N")) + "= 1 \r\n";
+    }
+    return bytes;
+}
+
+struct MarkCase {
+    const char* what;
+    std::vector<QByteArray> names;  // the first names as written, after any mark of the file
+    bool fileMark;                  // the file starts with a mark
+    QString first;                  // the first two names as read
+    QString second;
+};
+
+const std::vector<MarkCase> kMarkCases{
+    {"no mark", {"P", "I"}, false, QStringLiteral("P"), QStringLiteral("I")},
+    {"the file's mark", {"P", "I"}, true, QStringLiteral("P"), QStringLiteral("I")},
+    {"a name made of two marks",
+     {"P", kMark + kMark},
+     false,
+     QStringLiteral("P"),
+     QString(2, kMarkChar)},
+    {"a mark starting a later name",
+     {"P", kMark + "I"},
+     true,
+     QStringLiteral("P"),
+     kMarkChar + QStringLiteral("I")},
+    {"a mark after the file's mark",
+     {kMark + "P", "I"},
+     true,
+     kMarkChar + QStringLiteral("P"),
+     QStringLiteral("I")},
+    {"a name made of the file's mark", {"", "I"}, true, QString(), QStringLiteral("I")},
+};
+
+TEST(ByteOrderMark, TheMainWindowsFileKeepsMarksInsideNames) {
+    for (const MarkCase& row : kMarkCases) {
+        const QByteArray bytes =
+            (row.fileMark ? kMark : QByteArray()) + file(kParameterCount, row.names);
+        const ParameterFileContents read = ParseParameterFile(bytes);
+        ASSERT_TRUE(read.ok()) << row.what << ": " << read.error.toStdString();
+        EXPECT_EQ(read.names[0], row.first) << row.what;
+        EXPECT_EQ(read.names[1], row.second) << row.what;
+
+        const ParameterFileContents again =
+            ParseParameterFile(FormatParameterFile(read.names, read.values));
+        ASSERT_TRUE(again.ok()) << row.what;
+        EXPECT_EQ(again.names, read.names) << row.what;
+    }
+}
+
+TEST(ByteOrderMark, TheConfigurationFileKeepsMarksInsideNames) {
+    for (const MarkCase& row : kMarkCases) {
+        const QByteArray bytes =
+            (row.fileMark ? kMark : QByteArray()) + file(kConfigRowCount, row.names);
+        const ConfigFileContents read = ParseConfigFile(bytes);
+        ASSERT_TRUE(read.ok()) << row.what << ": " << read.error.toStdString();
+        EXPECT_EQ(read.names[0], row.first) << row.what;
+        EXPECT_EQ(read.names[1], row.second) << row.what;
+
+        const ConfigFileContents again = ParseConfigFile(FormatConfigFile(read.names, read.values));
+        ASSERT_TRUE(again.ok()) << row.what;
+        EXPECT_EQ(again.names, read.names) << row.what;
+    }
+}
+
+TEST(ByteOrderMark, AFirstNameStartingWithAMarkIsWrittenAfterTheFilesMark) {
+    std::array<QString, kParameterCount> names;
+    names.fill(QStringLiteral("N "));
+    names[0] = kMarkChar + QStringLiteral("P ");
+    EXPECT_TRUE(FormatParameterFile(names, {}).startsWith(kMark + kMark + "P = 0 \r\n"));
+
+    ConfigNames configNames;
+    configNames.fill(QStringLiteral("N "));
+    configNames[0] = kMarkChar + QStringLiteral("P ");
+    EXPECT_TRUE(FormatConfigFile(configNames, {}).startsWith(kMark + kMark + "P = 0 \r\n"));
+
+    // Any other first name: no mark, as before.
+    configNames[0] = QStringLiteral("P ");
+    EXPECT_TRUE(FormatConfigFile(configNames, {}).startsWith("P = 0 \r\n"));
+    configNames[1] = kMarkChar + QStringLiteral("I ");
+    EXPECT_TRUE(FormatConfigFile(configNames, {}).startsWith("P = 0 \r\n" + kMark + "I = 0 \r\n"));
+}
+
+TEST(ByteOrderMark, TheFuzzersFileWithMixedLineEnds) {
+    // Fifteen lines ended by CR or LF, the second name two marks.
+    const QByteArray bytes =
+        "=1\r" + kMark + kMark + "=1\n=1\r=1\n=1\r=1\n=1\n=2\r=1\n=1\n=1\n=1\n=2\n=1\n=2";
+    const ConfigFileContents read = ParseConfigFile(bytes);
+    ASSERT_TRUE(read.ok()) << read.error.toStdString();
+    EXPECT_EQ(read.names[1], QString(2, kMarkChar));
+    EXPECT_EQ(read.values[14], 2.0F);
+    const ConfigFileContents again = ParseConfigFile(FormatConfigFile(read.names, read.values));
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.names, read.names);
+    EXPECT_EQ(again.values, read.values);
+}
+
+}  // namespace
+}  // namespace veltrane::parameters
