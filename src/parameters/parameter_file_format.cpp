@@ -27,23 +27,6 @@ QByteArrayView trimBlanks(QByteArrayView text) {
     return text.sliced(first, last - first);
 }
 
-// The next line and where the one after it starts. A line ends at CR LF as written, or at
-// a lone LF or CR as editors on other systems leave them.
-struct Line {
-    QByteArrayView text;
-    qsizetype next = 0;
-};
-
-std::optional<Line> nextLine(const QByteArray& bytes, qsizetype from) {
-    if (from >= bytes.size()) return std::nullopt;
-    qsizetype end = from;
-    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-    qsizetype next = end;
-    if (next < bytes.size() && bytes[next] == '\r') ++next;
-    if (next < bytes.size() && bytes[next] == '\n') ++next;
-    return Line{QByteArrayView(bytes).sliced(from, end - from), next};
-}
-
 QString missingLine(int lineNumber, int lineCount) {
     if (lineNumber == 1) return QStringLiteral("Line 1: missing; the file is empty.");
     return QStringLiteral(
@@ -70,6 +53,17 @@ QString outOfRange(int index, int lineNumber, const QString& written, std::optio
 }
 
 }  // namespace
+
+std::optional<FileLine> NextFileLine(const QByteArray& bytes, qsizetype from) {
+    if (from >= bytes.size()) return std::nullopt;
+    qsizetype end = from;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    qsizetype next = end;
+    if (next < bytes.size() && bytes[next] == '\r') ++next;
+    if (next < bytes.size() && bytes[next] == '\n') ++next;
+    return FileLine{QByteArrayView(bytes).sliced(from, end - from), next};
+}
+
 
 QString FormatParameterValue(float value) {
     // -0 is written as 0.
@@ -161,7 +155,7 @@ ParameterLineReader::ParameterLineReader(const QByteArray& bytes, int lineCount)
 
 std::optional<ParameterLine> ParameterLineReader::next() {
     ++m_lineNumber;
-    const std::optional<Line> line = nextLine(m_bytes, m_pos);
+    const std::optional<FileLine> line = NextFileLine(m_bytes, m_pos);
     if (!line) {
         m_error = missingLine(m_lineNumber, m_lineCount);
         return std::nullopt;

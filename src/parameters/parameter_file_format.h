@@ -27,6 +27,14 @@ inline constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 // The file without the mark at its start, if it has one.
 QByteArray WithoutByteOrderMark(const QByteArray& bytes);
 
+// The next line of a file and where the one after it starts. A line ends at CR LF as
+// written, or at a lone LF or CR as editors on other systems leave them.
+struct FileLine {
+    QByteArrayView text;
+    qsizetype next = 0;
+};
+std::optional<FileLine> NextFileLine(const QByteArray& bytes, qsizetype from);
+
 // " 1000", " 2.5", "-3": the sign position and the number, without the closing blank.
 QString FormatParameterValue(float value);
 

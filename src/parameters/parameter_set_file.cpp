@@ -83,15 +83,10 @@ SetFileContents readNamedText(const QByteArray& bytes, const SetFileOptions& opt
     SetFileContents contents;
     std::array<int, kParameterCount> seenAt{};
     int lineNumber = 0;
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
+    for (std::optional<FileLine> next = NextFileLine(bytes, 0); next;
+         next = NextFileLine(bytes, next->next)) {
         ++lineNumber;
-        qsizetype end = pos;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-        const QByteArrayView line = QByteArrayView(bytes).sliced(pos, end - pos);
-        pos = end;
-        if (pos < bytes.size() && bytes[pos] == '\r') ++pos;
-        if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+        const QByteArrayView line = next->text;
         if (line.trimmed().isEmpty()) continue;
 
         const QString where = QStringLiteral("Line %1").arg(lineNumber);
@@ -234,8 +229,10 @@ bool looksLikeJson(const QByteArray& bytes) {
 
 SetFileContents ReadParameterSetFile(const QByteArray& bytes, const SetFileOptions& options) {
     if (options.byPosition) return readByPosition(bytes, options);
-    if (looksLikeJson(bytes)) return readJson(bytes, options);
-    return readNamedText(bytes, options);
+    // A file saved by Notepad starts with a byte-order mark, as the windows' reader knows.
+    const QByteArray text = WithoutByteOrderMark(bytes);
+    if (looksLikeJson(text)) return readJson(text, options);
+    return readNamedText(text, options);
 }
 
 }  // namespace veltrane::parameters

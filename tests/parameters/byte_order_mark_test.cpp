@@ -4,6 +4,8 @@
 
 #include "parameters/config_file_format.h"
 #include "parameters/parameter_file_format.h"
+#include "parameters/parameter_ranges.h"
+#include "parameters/parameter_set_file.h"
 #include "qt_print.h"
 
 // Notepad opens a UTF-8 file with a byte-order mark. Both parameter-file readers drop one
@@ -115,6 +117,22 @@ TEST(ByteOrderMark, TheFuzzersFileWithMixedLineEnds) {
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(again.names, read.names);
     EXPECT_EQ(again.values, read.values);
+}
+
+// The command line's strict reader takes the windows' own file as Notepad saves it.
+TEST(ByteOrderMark, TheStrictReaderTakesAFileThatStartsWithAMark) {
+    std::array<QString, kParameterCount> names;
+    std::array<float, kParameterCount> values{};
+    for (int i = 0; i < kParameterCount; ++i) {
+        names[i] = ParameterName(i) + QLatin1Char(' ');
+        values[i] = static_cast<float>(RangeOf(i).low);
+    }
+    const QByteArray written = FormatParameterFile(names, values);
+    for (const QByteArray& bytes : {written, kMark + written}) {
+        const SetFileContents read = ReadParameterSetFile(bytes, {});
+        EXPECT_TRUE(read.ok()) << read.error.toStdString();
+        EXPECT_EQ(read.values, values);
+    }
 }
 
 }  // namespace
