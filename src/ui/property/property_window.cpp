@@ -415,12 +415,9 @@ void Form3::setSliderPosition(Slider id, int position) {
 }
 
 void Form3::selectOption(int index) {
-    QRadioButton* option = m_options.at(static_cast<std::size_t>(index));
-    {
-        const QSignalBlocker quiet(option);
-        option->setChecked(true);
-    }
-    syncOptionFocusPolicies();
+    // Selecting writes nothing (the options act on the focus); toggled only moves the Tab
+    // stop to the new selection.
+    m_options.at(static_cast<std::size_t>(index))->setChecked(true);
 }
 
 void Form3::selectStopType(int index) {
