@@ -8,6 +8,3 @@ get_directory_property(veltrane_compile_options COMPILE_OPTIONS)
 set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
 add_subdirectory(${VELTRANE_GTEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 set_directory_properties(PROPERTIES COMPILE_OPTIONS "${veltrane_compile_options}")
-# Test discovery runs the test programs; under the emulator (Wine) that happens when ctest
-# runs, not in the build.
-set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

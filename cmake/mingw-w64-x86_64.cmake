@@ -26,8 +26,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Windows programs built here run on this machine under Wine: tests
-# (gtest_discover_tests, ctest) go through it.
+# Windows programs built here run on this machine under Wine: ctest runs the test programs
+# through it.
 find_program(VELTRANE_WINE NAMES wine64 wine)
 if(VELTRANE_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${VELTRANE_WINE})

@@ -17,9 +17,10 @@
 # Clang refuses one built with other definitions than the target's. The fuzz build (Clang)
 # compiles without them.
 #
-# Test binaries use them only in unoptimised builds (the sanitizer tree): with a precompiled
-# header, GCC 12 at -O2 reports -Warray-bounds on libstdc++'s string code inlined into test
-# bodies (std::string(...) + "..."), which it does not report without one.
+# With a precompiled header, GCC 12 at -O2 reports -Warray-bounds and -Wstringop-overflow on
+# libstdc++'s string code inlined into test bodies (std::string(...) + "..."), which it does
+# not report without one: optimised test binaries are compiled without those two warnings.
+# Libraries and programs keep them.
 
 set(_veltrane_pch_dir ${CMAKE_CURRENT_LIST_DIR}/pch)
 
@@ -79,9 +80,7 @@ function(veltrane_precompile_headers)
   endif()
   _veltrane_pch_holder(core Qt6::Core)
   _veltrane_pch_holder(widgets Qt6::Widgets)
-  set(tests_too OFF)
-  if(VELTRANE_TESTS AND CMAKE_BUILD_TYPE STREQUAL "Debug")
-    set(tests_too ON)
+  if(VELTRANE_TESTS)
     _veltrane_pch_holder(test Qt6::Core GTest::gtest GTest::gmock)
     _veltrane_pch_holder(test_widgets Qt6::Widgets GTest::gtest GTest::gmock)
   endif()
@@ -108,7 +107,7 @@ function(veltrane_precompile_headers)
     endforeach()
     # The headers hold Qt and are built position-independent as Qt wants: a target that does
     # not link Qt takes none.
-    if(NOT qt OR (test AND NOT tests_too))
+    if(NOT qt)
       continue()
     elseif(test AND widgets)
       set(kind test_widgets)
@@ -120,5 +119,8 @@ function(veltrane_precompile_headers)
       set(kind core)
     endif()
     target_precompile_headers(${target} REUSE_FROM veltrane_pch_${kind})
+    if(test AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+      target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+    endif()
   endforeach()
 endfunction()

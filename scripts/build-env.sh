@@ -2,6 +2,9 @@
 # configured, and the fuzz targets with their inputs.
 
 jobs=$(nproc)
+# Tests run as a few processes per test program, and most of their time is spent waiting on
+# the simulated drive's real timing, not on a core: ctest runs four per core.
+test_jobs=$((jobs * 4))
 
 # Settings every test tree shares: the compiler cache and a quicker linker where the
 # machine has them, and line tables as the only debug information (enough for the

@@ -3,7 +3,7 @@
 #
 #  1. the Windows test suite: ctest in build-windows, every test program run through Wine
 #     (CMAKE_CROSSCOMPILING_EMULATOR), windows on the real Windows platform plug-in in an Xvfb
-#     display. The real-drive suite ("hardware.") runs against the simulated drive through
+#     display. The real-drive suite ("hardware") runs against the simulated drive through
 #     Wine's COM1, which tests the Win32 serial binding. Tests that need a POSIX
 #     pseudo-terminal (the veltrane-sim and veltrane-cli program runs, the libmodbus peer, the
 #     end-to-end window run) are not part of a Windows build: scripts/test.sh runs them.
@@ -108,12 +108,16 @@ log "the Windows test suite under Wine"
 t0=$(date +%s)
 if ! WINEPATH="$build_path" QT_PLUGIN_PATH="$(winpath "$qt_prefix/plugins")" \
      QT_QPA_PLATFORM=windows VELTRANE_TEST_PORT=COM1 VELTRANE_TEST_WRITE=1 \
-     ctest --test-dir "$build" --output-on-failure --timeout 300 >"$work/ctest.log" 2>&1; then
+     ctest --test-dir "$build" -V --timeout 300 >"$work/ctest.log" 2>&1; then
   failures+=("ctest")
+  cat "$work/ctest.log"
+else
+  # Everything the test programs printed is in the log; here only ctest's own lines.
+  grep -E '^ *[0-9]+/[0-9]+ Test|tests passed|Total Test time' "$work/ctest.log"
 fi
-cat "$work/ctest.log"
 grep -q '100% tests passed' "$work/ctest.log" || failures+=("ctest")
-hardware_ran=$(grep -cE 'hardware\..*Passed' "$work/ctest.log" || true)
+# Each of the real-drive tests that ran (none is skipped with VELTRANE_TEST_PORT set).
+hardware_ran=$(grep -cE '\[ +OK \] RealDrive\.' "$work/ctest.log" || true)
 ((hardware_ran >= 4)) || failures+=("hardware suite through COM1 ran $hardware_ran tests")
 log "test suite: $(( $(date +%s) - t0 )) s"
 
