@@ -7,10 +7,15 @@ jobs=$(nproc)
 test_jobs=$((jobs * 4))
 
 # Settings every test tree shares: the compiler cache and a quicker linker where the
-# machine has them, and line tables as the only debug information (enough for the
-# sanitizers' and a debugger's stack traces, a fraction of the compile and link time).
+# machine has them, line tables as the only debug information (enough for the sanitizers'
+# and a debugger's stack traces, a fraction of the compile and link time), and unity builds:
+# each target's files are compiled sixteen at a time as one, so that the headers and the
+# templates they share are compiled once per batch, not once per file (a third of the CPU
+# time of a whole build). Code that compiles alone must compile in a batch too: no two files
+# of a target may define the same name in an anonymous namespace.
 test_tree_options=(-G Ninja -DVELTRANE_WERROR=ON
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_DEBUG=-g1")
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_DEBUG=-g1"
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
 if command -v ccache >/dev/null; then
     test_tree_options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     # Paths are hashed relative to the clone, so another clone (CI's) reuses the cache; the
@@ -24,6 +29,14 @@ if command -v ld.lld >/dev/null; then
 elif command -v ld.gold >/dev/null; then
     test_tree_options+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold)
 fi
+
+# What ctest's last run in a tree ran, counted in GoogleTest tests (ctest counts programs and
+# their shards): "-- 713 GoogleTest tests passed, 4 skipped".
+count_tests() {
+    local log=$1/Testing/Temporary/LastTest.log
+    awk '/^\[  PASSED  \]/ {p += $4} /^\[  SKIPPED \] [0-9]+ test/ {s += $4}
+         END {printf "-- %d GoogleTest tests passed, %d skipped\n", p, s}' "$log"
+}
 
 # Runs a command and then prints its wall and CPU time, for the figures in the README.
 timed() {

@@ -26,6 +26,7 @@ echo "== build =="
 timed "build" build_normal
 echo "== test =="
 timed "test" ctest --test-dir build --output-on-failure -j "$test_jobs" --timeout 300
+count_tests build
 
 echo "== sanitizer build =="
 timed "sanitizer build" build_sanitizer
@@ -33,6 +34,7 @@ echo "== sanitizer test =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
     timed "sanitizer test" ctest --test-dir build-asan --output-on-failure -j "$test_jobs" --timeout 600
+count_tests build-asan
 
 echo "== fuzzer build =="
 timed "fuzzer build" build_fuzzers

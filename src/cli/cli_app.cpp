@@ -341,8 +341,6 @@ QString portArgumentError(const QString& given) {
     return {};
 }
 
-constexpr qint64 kMostFileBytes = 1 << 20;
-
 }  // namespace
 
 QString HelpText() {
@@ -420,16 +418,16 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
         const QString shownPath =
             path == QLatin1String("-") ? QStringLiteral("standard input") : path;
         if (path == QLatin1String("-")) {
-            bytes = platform.readStandardInput(kMostFileBytes + 1);
+            bytes = platform.readStandardInput(parameters::kMostParameterFileBytes + 1);
         } else {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) {
                 output.error(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
                 return kExitFileInvalid;
             }
-            bytes = file.read(kMostFileBytes + 1);
+            bytes = file.read(parameters::kMostParameterFileBytes + 1);
         }
-        if (bytes.size() > kMostFileBytes) {
+        if (bytes.size() > parameters::kMostParameterFileBytes) {
             output.error(QStringLiteral("%1: more than 1 MiB; that is no parameter file. Nothing "
                                         "was sent.")
                              .arg(shownPath));

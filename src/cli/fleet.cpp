@@ -53,8 +53,6 @@ const std::set<QString> kValueOptions{
 constexpr int kRedrawMs = 100;
 // A stop signal is looked for this often.
 constexpr int kStopPollMs = 50;
-// As a single run reads it: no parameter file is this big.
-constexpr qint64 kMostFileBytes = 1 << 20;
 
 struct FleetArguments {
     bool portGiven = false;
@@ -538,8 +536,8 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
         parameters::SetFileOptions options;
         options.byPosition = parsed.passThrough.contains(QStringLiteral("--by-position"));
         options.round = parsed.passThrough.contains(QStringLiteral("--round"));
-        const parameters::SetFileContents contents =
-            parameters::ReadParameterSetFile(file.read(kMostFileBytes + 1), options);
+        const parameters::SetFileContents contents = parameters::ReadParameterSetFile(
+            file.read(parameters::kMostParameterFileBytes + 1), options);
         if (!contents.ok()) {
             output.error(QStringLiteral("%1: %2 Nothing was sent.").arg(path, contents.error));
             return kExitFileInvalid;

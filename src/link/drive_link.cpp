@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "link/frame_trace.h"
+#include "link/link_texts.h"
 
 namespace veltrane::link {
 
@@ -11,8 +12,6 @@ namespace {
 // A reply that never completes leaves LinkFaultCount here: 11 polls that found it
 // incomplete, then the time-out.
 constexpr std::uint8_t kTimedOut = 12;
-
-const QString kComError = QStringLiteral("Com Error!");
 
 // Counts a scope in one of the link's depth counters and lets the link post its held-back
 // actions when the last scope ends.
@@ -293,7 +292,7 @@ TxResult DriveLink::WriteRegisterChecked(std::uint8_t address, float reg, float 
             }
         }
     }
-    showMessage({QStringLiteral("Please check connection and restart!"), kComError});
+    showMessage({kCheckConnection, kComError});
     m_state.CommFault = true;
     return TxResult::GaveUp;
 }

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "link/codec.h"
+#include "link/link_texts.h"
 #include "parameters/parameter_transfer.h"
 #include "parameters/register_map.h"
 
@@ -14,7 +15,7 @@ using link::Message;
 using link::MessageButtons;
 using link::MessageIcon;
 
-const QString kComError = QStringLiteral("Com Error!");
+using link::kComError;
 
 // The register map's name without its trailing blank: "User Set Current Value".
 QString registerName(int index) {

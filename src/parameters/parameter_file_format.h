@@ -11,6 +11,9 @@
 
 namespace veltrane::parameters {
 
+// No parameter file is this big: readers stop here.
+inline constexpr qint64 kMostParameterFileBytes = 1 << 20;
+
 // A parameter file is sixteen lines in DriveParameters order, each
 //   <name as held> "=" <" " or "-"> <number> " " CR LF
 // for example "Proportional Gain = 1000 \r\n". Numbers are written in the general format

@@ -8,6 +8,7 @@
 #include "parameters/parameter_commands.h"
 #include "parameters/parameter_file_format.h"
 #include "parameters/qt_print.h"
+#include "support/drive_texts.h"
 
 namespace veltrane::ui::config_table {
 namespace {
@@ -21,8 +22,8 @@ using test::readOf;
 using test::tableRows;
 using test::writeOf;
 
-const QString kCheckConnection = QStringLiteral("Please check connection and restart!");
-const QString kComError = QStringLiteral("Com Error!");
+using testing::kCheckConnection;
+using testing::kComError;
 const std::string kCommit = writeOf(12, 1);
 
 std::vector<std::string> rowReads() {

@@ -2,6 +2,7 @@
 
 #include "harness.h"
 #include "parameters/register_map.h"
+#include "support/drive_texts.h"
 #include "ui/toolkit/number_text.h"
 
 namespace veltrane::ui::current_loop {
@@ -9,7 +10,7 @@ namespace {
 
 using test::Harness;
 
-const QString kCheckConnection = QStringLiteral("Please check connection and restart!");
+using testing::kCheckConnection;
 const QString kAutoTune = QStringLiteral("Auto-Tune");
 
 class AutoTuneTest : public ::testing::Test, protected Harness {

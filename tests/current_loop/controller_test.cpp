@@ -2,6 +2,7 @@
 
 #include "harness.h"
 #include "parameters/register_map.h"
+#include "support/drive_texts.h"
 
 namespace veltrane::ui::current_loop {
 namespace {
@@ -19,8 +20,8 @@ const std::string kStartTest = "01 06 00 02 00 01 E9 CA";
 const std::string kReadCapture = "01 03 00 05 00 C8 54 5D";
 const std::string kEndTest = "01 06 00 02 00 00 28 0A";
 
-const QString kCheckConnection = QStringLiteral("Please check connection and restart!");
-const QString kComError = QStringLiteral("Com Error!");
+using testing::kCheckConnection;
+using testing::kComError;
 
 // From one request's last byte to the next one's, at 38400 baud on the virtual clock, where
 // WaitMs(n) returns after n + 1 ms: WaitMs(1) after the last byte (2), the pre-wait (52 -> 53,

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "fakes.h"
+#include "support/drive_texts.h"
 #include "support/frames.h"
 
 namespace veltrane::ui::diagnostics::test {
@@ -12,8 +13,8 @@ namespace {
 
 using testing::requestFrame;
 
-const QString kCheckConnection = QStringLiteral("Please check connection and restart!");
-const QString kComError = QStringLiteral("Com Error!");
+using testing::kCheckConnection;
+using testing::kComError;
 
 std::string readRecordsHex() {
     return link::toHex(requestFrame(link::kReadRegisters, 16, 10));

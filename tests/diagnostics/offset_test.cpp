@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes.h"
+#include "support/drive_texts.h"
 #include "support/frames.h"
 
 namespace veltrane::ui::diagnostics::test {
@@ -9,7 +10,7 @@ namespace {
 using testing::requestFrame;
 using TimerState = FakeOffsetView::TimerState;
 
-const QString kCheckConnection = QStringLiteral("Please check connection and restart!");
+using testing::kCheckConnection;
 
 std::string readHex(std::uint16_t reg) {
     return link::toHex(requestFrame(link::kReadRegisters, reg, 1));

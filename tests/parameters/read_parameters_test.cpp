@@ -2,14 +2,13 @@
 
 #include "command_rig.h"
 #include "qt_print.h"
+#include "support/drive_texts.h"
 
 namespace veltrane::testing {
 namespace {
 
 using link::MessageIcon;
 using parameters::StoredRegister;
-
-const QString kComErrorText = QStringLiteral("Please check connection and restart!");
 
 struct ReadCase {
     std::uint16_t reg;
@@ -69,7 +68,7 @@ TEST(ReadAllParameters, ADriveThatStopsAnsweringAtRegister64) {
     const std::array<float, 16> expected{1100, 200, 2.5F, 1, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
     EXPECT_EQ(rig.app.DriveParameters, expected);
     ASSERT_EQ(rig.messages.shown.size(), 1U);
-    EXPECT_EQ(rig.messages.shown[0].text, kComErrorText);
+    EXPECT_EQ(rig.messages.shown[0].text, kCheckConnection);
     EXPECT_EQ(rig.messages.shown[0].title, QStringLiteral("Com Error!"));
     EXPECT_TRUE(rig.app.link.CommFault);
     EXPECT_EQ(rig.lamp.current(), link::kLampIdle);
@@ -105,7 +104,7 @@ TEST(ReadDriveSetting, AFailedReadEndsWithAFailureMessage) {
     EXPECT_FALSE(rig.commands.ReadDriveSetting());
 
     ASSERT_EQ(rig.messages.shown.size(), 2U);
-    EXPECT_EQ(rig.messages.shown[0].text, kComErrorText);
+    EXPECT_EQ(rig.messages.shown[0].text, kCheckConnection);
     EXPECT_EQ(rig.messages.shown[1].text,
               QStringLiteral("Read drive setting failed: the drive did not answer. Check the "
                              "connection."));

@@ -6,6 +6,7 @@
 
 #include "command_rig.h"
 #include "qt_print.h"
+#include "support/drive_texts.h"
 
 namespace veltrane::testing {
 namespace {
@@ -15,7 +16,6 @@ using link::MessageButtons;
 using link::MessageIcon;
 using parameters::StoredRegister;
 
-const QString kComErrorText = QStringLiteral("Please check connection and restart!");
 const std::string kCommitHex = "01 06 00 0C 00 01 88 09";
 
 // When each request's last byte reached the drive, in microseconds.
@@ -108,7 +108,7 @@ TEST(SaveParametersToDrive, ASilentDriveEndsWithAFailureMessage) {
 
     // Each register and the commit give up after four attempts with their own message.
     EXPECT_EQ(rig.drive.requests().size(), 17U * 4U);
-    EXPECT_EQ(rig.messages.count(kComErrorText), 17);
+    EXPECT_EQ(rig.messages.count(kCheckConnection), 17);
     ASSERT_EQ(rig.messages.shown.size(), 18U);
     EXPECT_EQ(rig.messages.shown.back().text,
               QStringLiteral("Download failed: the drive did not answer. Check the connection."));
@@ -128,7 +128,7 @@ TEST(SaveParametersToDrive, OneRegisterThatGivesUpFailsTheCommand) {
     EXPECT_FALSE(rig.commands.SaveParametersToDrive());
 
     EXPECT_EQ(rig.messages.texts(),
-              (std::vector<QString>{kComErrorText,
+              (std::vector<QString>{kCheckConnection,
                                     QStringLiteral("Download failed: the drive did not answer. "
                                                    "Check the connection.")}));
     // The rest of the set and the commit still went out.
@@ -266,7 +266,7 @@ TEST(RestoreFactorySettings, ASilentDriveEndsWithAFailureMessage) {
 
     // Sixteen writes of four attempts, then twelve commit attempts.
     EXPECT_EQ(rig.drive.requests().size(), 16U * 4U + 12U);
-    EXPECT_EQ(rig.messages.count(kComErrorText), 17);
+    EXPECT_EQ(rig.messages.count(kCheckConnection), 17);
     ASSERT_EQ(rig.messages.shown.size(), 19U);
     EXPECT_EQ(rig.messages.shown.back().text,
               QStringLiteral("Restore factory setting failed: the drive did not answer. Check the "
@@ -282,7 +282,7 @@ TEST(RestoreFactorySettings, AnErrorEndsTheWritesAndTheCommitStillRuns) {
     rig.drive.setFault({.fault = sim::Fault::Silent, .times = 4});
     bool thrown = false;
     rig.messages.onShow = [&](const link::Message& message) {
-        if (message.text == kComErrorText && !thrown) {
+        if (message.text == kCheckConnection && !thrown) {
             thrown = true;
             throw std::runtime_error("Overflow");
         }
@@ -320,7 +320,7 @@ TEST(WriteEeprom, AFailedCommitIsReported) {
     rig.drive.setFault({.fault = sim::Fault::Silent});
     EXPECT_FALSE(rig.commands.WriteEeprom());
     EXPECT_EQ(rig.messages.texts(),
-              (std::vector<QString>{kComErrorText,
+              (std::vector<QString>{kCheckConnection,
                                     QStringLiteral("Write EEPROM failed: the drive did not "
                                                    "answer. Check the connection.")}));
     EXPECT_EQ(rig.messages.shown.back().title, QStringLiteral("Prompt"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "support/drive_texts.h"
 
 namespace veltrane::ui::property {
 namespace {
@@ -9,7 +10,7 @@ using test::Harness;
 using test::readFrame;
 using test::writeFrame;
 
-const QString kCheckConnection = QStringLiteral("Please check connection and restart!");
+using testing::kCheckConnection;
 
 class LoadCloseTest : public ::testing::Test, protected Harness {};
 

@@ -9,6 +9,7 @@
 
 #include "link/bytes.h"
 #include "sim/fault_names.h"
+#include "support/drive_texts.h"
 #include "support/rig.h"
 
 namespace veltrane::sim {
@@ -16,7 +17,7 @@ namespace {
 
 using link::TxResult;
 
-const QString kComError = QStringLiteral("Com Error!");
+using testing::kComError;
 const QString kDevice = QStringLiteral("Receive Device Num failed!");
 const QString kCrc = QStringLiteral("CRC failed!");
 const QString kRestart = QStringLiteral("Please check connection and restart!");

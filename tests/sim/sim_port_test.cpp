@@ -12,8 +12,8 @@ using link::Bytes;
 using link::fromHex;
 using link::toHex;
 
-const Bytes kReadGain = fromHex("01 03 00 00 00 01 84 0A");
-constexpr const char* kGainReply = "01 03 00 02 03 E8 E4 B4";
+const Bytes kReadGainRequest = fromHex("01 03 00 00 00 01 84 0A");
+constexpr const char* kGainReplyHex = "01 03 00 02 03 E8 E4 B4";
 
 // 38400 baud, 11 bits a byte.
 constexpr std::uint64_t kByteUs = 286;
@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(SimPortTest, ReplyBytesArriveAtLinePace) {
-    port.write(kReadGain);  // eight bytes back to back: on the line for 8 x 286.46 us
+    port.write(kReadGainRequest);  // eight bytes back to back: on the line for 8 x 286.46 us
     const std::uint64_t requestEnd = lineTimeUs(8);
     ASSERT_EQ(requestEnd, 2291U);
     const std::uint64_t replyStart = requestEnd + DriveModel::kReactionUs;
@@ -50,33 +50,33 @@ TEST_F(SimPortTest, ReplyBytesArriveAtLinePace) {
     EXPECT_EQ(port.bytesWaiting(), 7);
     clock.advanceUs(1);
     EXPECT_EQ(port.bytesWaiting(), 8);
-    EXPECT_EQ(toHex(port.readAll()), kGainReply);
+    EXPECT_EQ(toHex(port.readAll()), kGainReplyHex);
     EXPECT_EQ(port.bytesWaiting(), 0);
 }
 
 TEST_F(SimPortTest, TrafficRecordsRequestAndReplyWithTheirTimes) {
-    sendByteByByte(kReadGain);  // bytes written at 0, 2, ..., 14 ms
+    sendByteByByte(kReadGainRequest);  // bytes written at 0, 2, ..., 14 ms
     clock.advanceMs(50);
     const auto& traffic = port.traffic();
     ASSERT_EQ(traffic.size(), 2U);
 
     EXPECT_TRUE(traffic[0].fromTool);
-    EXPECT_EQ(traffic[0].bytes, kReadGain);
+    EXPECT_EQ(traffic[0].bytes, kReadGainRequest);
     ASSERT_EQ(traffic[0].byteTimesUs.size(), 8U);
     for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(traffic[0].byteTimesUs[i], 2000 * i + kByteUs);
     EXPECT_EQ(traffic[0].startUs, kByteUs);
     EXPECT_EQ(traffic[0].timeUs, 14'000 + kByteUs);
 
     EXPECT_FALSE(traffic[1].fromTool);
-    EXPECT_EQ(toHex(traffic[1].bytes), kGainReply);
+    EXPECT_EQ(toHex(traffic[1].bytes), kGainReplyHex);
     const std::uint64_t replyStart = traffic[0].timeUs + DriveModel::kReactionUs;
     EXPECT_EQ(traffic[1].startUs, replyStart + lineTimeUs(1));
     EXPECT_EQ(traffic[1].timeUs, replyStart + lineTimeUs(8));
-    EXPECT_EQ(port.requests(), std::vector<Bytes>{kReadGain});
+    EXPECT_EQ(port.requests(), std::vector<Bytes>{kReadGainRequest});
 }
 
 TEST_F(SimPortTest, AReplyJoinsTheTrafficOnlyOnceItsLastByteIsOnTheLine) {
-    port.write(kReadGain);
+    port.write(kReadGainRequest);
     clock.advanceUs(lineTimeUs(8) + DriveModel::kReactionUs + lineTimeUs(7));
     EXPECT_EQ(port.traffic().size(), 1U);
     clock.advanceUs(lineTimeUs(1));
@@ -84,7 +84,7 @@ TEST_F(SimPortTest, AReplyJoinsTheTrafficOnlyOnceItsLastByteIsOnTheLine) {
 }
 
 TEST_F(SimPortTest, DiscardInputDropsWhatArrivedAndNotWhatIsOnItsWay) {
-    port.write(kReadGain);
+    port.write(kReadGainRequest);
     clock.advanceUs(lineTimeUs(8) + DriveModel::kReactionUs + lineTimeUs(3));
     ASSERT_EQ(port.bytesWaiting(), 3);
     port.discardInput();
@@ -96,7 +96,7 @@ TEST_F(SimPortTest, DiscardInputDropsWhatArrivedAndNotWhatIsOnItsWay) {
 TEST_F(SimPortTest, ClosedPortWritesNothingAndHearsNothing) {
     port.close();
     EXPECT_FALSE(port.isOpen());
-    port.write(kReadGain);
+    port.write(kReadGainRequest);
     clock.advanceMs(50);
     EXPECT_EQ(port.bytesWaiting(), 0);
     EXPECT_TRUE(port.traffic().empty());
@@ -104,7 +104,7 @@ TEST_F(SimPortTest, ClosedPortWritesNothingAndHearsNothing) {
 }
 
 TEST_F(SimPortTest, ClosingDropsAReplyOnItsWay) {
-    port.write(kReadGain);
+    port.write(kReadGainRequest);
     clock.advanceUs(lineTimeUs(8) + DriveModel::kReactionUs + lineTimeUs(2));
     port.close();
     ASSERT_TRUE(port.open(1, QStringLiteral("38400,n,8,2")).ok);
@@ -135,7 +135,7 @@ TEST(SimPort, TheLineRunsAtTheRateItWasOpenedWith) {
     link::VirtualClock clock;
     SimPort port(clock);
     ASSERT_TRUE(port.open(1, QStringLiteral("9600,n,8,2")).ok);
-    port.write(kReadGain);
+    port.write(kReadGainRequest);
     // 11 / 9600 s = 1145.8 us a byte.
     const std::uint64_t replyEnd =
         lineTimeUs(8, 9600) + DriveModel::kReactionUs + lineTimeUs(8, 9600);
@@ -148,15 +148,15 @@ TEST(SimPort, TheLineRunsAtTheRateItWasOpenedWith) {
 TEST_F(SimPortTest, ARequestNeedsItsValidFrameAndNotJustEightBytes) {
     // Two stray bytes, then a request: the drive finds the request in what it received.
     port.write(fromHex("55 AA"));
-    sendByteByByte(kReadGain);
+    sendByteByByte(kReadGainRequest);
     clock.advanceMs(20);
-    EXPECT_EQ(port.requests(), std::vector<Bytes>{kReadGain});
-    EXPECT_EQ(toHex(port.readAll()), kGainReply);
+    EXPECT_EQ(port.requests(), std::vector<Bytes>{kReadGainRequest});
+    EXPECT_EQ(toHex(port.readAll()), kGainReplyHex);
 }
 
 TEST_F(SimPortTest, VanishingLineClosesThePortInTheMiddleOfTheReply) {
     port.setFault({Fault::Vanish});
-    port.write(kReadGain);
+    port.write(kReadGainRequest);
     const std::uint64_t replyStart = lineTimeUs(8) + DriveModel::kReactionUs;
     clock.advanceUs(replyStart + lineTimeUs(4));
     EXPECT_TRUE(port.isOpen());
@@ -166,7 +166,7 @@ TEST_F(SimPortTest, VanishingLineClosesThePortInTheMiddleOfTheReply) {
     EXPECT_TRUE(port.vanished());
     EXPECT_EQ(port.bytesWaiting(), 0);
     EXPECT_TRUE(port.readAll().empty());
-    port.write(kReadGain);
+    port.write(kReadGainRequest);
     clock.advanceMs(20);
     EXPECT_EQ(port.requests().size(), 1U) << "nothing reaches a vanished line";
     ASSERT_EQ(port.traffic().size(), 2U);
@@ -176,18 +176,18 @@ TEST_F(SimPortTest, VanishingLineClosesThePortInTheMiddleOfTheReply) {
     port.setFault({});
     ASSERT_TRUE(port.open(1, QStringLiteral("38400,n,8,2")).ok);
     EXPECT_FALSE(port.vanished());
-    port.write(kReadGain);
+    port.write(kReadGainRequest);
     clock.advanceMs(20);
-    EXPECT_EQ(toHex(port.readAll()), kGainReply);
+    EXPECT_EQ(toHex(port.readAll()), kGainReplyHex);
 }
 
 TEST_F(SimPortTest, ALateReplyAndTheNextOneDoNotMixTheirBytes) {
     port.setFault({Fault::LateReply, 0, 3, 0, 1});  // the first reply 3 ms late
-    port.write(kReadGain);
+    port.write(kReadGainRequest);
     clock.advanceMs(3);
     port.write(fromHex("01 03 00 1F 00 01 B5 CC"));  // its reply would start inside the first
     clock.advanceMs(50);
-    EXPECT_EQ(toHex(port.readAll()), std::string(kGainReply) + " 01 03 00 02 04 00 E6 CA");
+    EXPECT_EQ(toHex(port.readAll()), std::string(kGainReplyHex) + " 01 03 00 02 04 00 E6 CA");
     const auto& traffic = port.traffic();
     ASSERT_EQ(traffic.size(), 4U);
     EXPECT_TRUE(traffic[0].fromTool);
@@ -196,7 +196,7 @@ TEST_F(SimPortTest, ALateReplyAndTheNextOneDoNotMixTheirBytes) {
 }
 
 TEST_F(SimPortTest, ClearTrafficStartsTheRecordAfresh) {
-    sendByteByByte(kReadGain);
+    sendByteByByte(kReadGainRequest);
     clock.advanceMs(10);
     ASSERT_EQ(port.traffic().size(), 2U);
     port.clearTraffic();

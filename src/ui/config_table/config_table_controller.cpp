@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include "link/codec.h"
+#include "link/link_texts.h"
 #include "parameters/config_file_format.h"
 #include "parameters/parameter_transfer.h"
 #include "parameters/register_map.h"
@@ -31,8 +32,8 @@ constexpr qint64 kMostBytesRead = 1 << 20;
 constexpr std::array<ConfigButton, 4> kButtons{ConfigButton::readdata, ConfigButton::writedata,
                                                ConfigButton::EEProm, ConfigButton::reset};
 
-const QString kComError = QStringLiteral("Com Error!");
-const QString kCheckConnection = QStringLiteral("Please check connection and restart!");
+using link::kCheckConnection;
+using link::kComError;
 
 QString number(float value) {
     return QString::number(static_cast<double>(value), 'g', 7);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "link/codec.h"
+#include "link/link_texts.h"
 #include "parameters/register_map.h"
 #include "parameters/step_test.h"
 #include "ui/toolkit/number_text.h"
@@ -17,8 +18,8 @@ constexpr int kAttempts = 12;
 constexpr int kCurrentLoopWindow = 1;  // this window's element of OpenToolWindows
 constexpr int kCloseSettleMs = 500;    // after test mode has ended, before the window goes
 
-const QString kComError = QStringLiteral("Com Error!");
-const QString kCheckConnection = QStringLiteral("Please check connection and restart!");
+using link::kCheckConnection;
+using link::kComError;
 const QString kAutoTune = QStringLiteral("Auto-Tune");
 const QString kTest = QStringLiteral("Test");
 const QString kCancel = QStringLiteral("Cancel");

@@ -2,13 +2,14 @@
 
 #include <QStringList>
 
+#include "link/link_texts.h"
 #include "parameters/drive_records.h"
 
 namespace veltrane::ui::diagnostics {
 
 namespace {
-const QString kComError = QStringLiteral("Com Error!");
-const QString kCheckConnection = QStringLiteral("Please check connection and restart!");
+using link::kCheckConnection;
+using link::kComError;
 }  // namespace
 
 ErrorLogController::ErrorLogController(UiContext ctx, ErrorLogView& view)

@@ -14,15 +14,12 @@
 #include <QTimer>
 
 #include "ui/diagnostics/led_shape.h"
+#include "ui/diagnostics/window_places.h"
 #include "ui/toolkit/twips.h"
 
 namespace veltrane::ui::diagnostics {
 
 namespace {
-
-QRect pixels(const TwipsRect& place) {
-    return twipsRectToPixels(place.left, place.top, place.width, place.height);
-}
 
 QColor toColor(LedColour colour) {
     return QColor(colour.red, colour.green, colour.blue);

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "link/link_texts.h"
 #include "parameters/drive_diagnostics.h"
 #include "parameters/drive_records.h"
 #include "ui/diagnostics/offset_layout.h"
@@ -11,9 +12,8 @@ namespace veltrane::ui::diagnostics {
 namespace {
 const QString kRead = QStringLiteral("Read");
 const QString kStop = QStringLiteral("Stop");
-const QString kComError = QStringLiteral("Com Error!");
-const QString kCheckConnection = QStringLiteral("Please check connection and restart!");
-constexpr std::uint16_t kDebugState = 41;
+using link::kCheckConnection;
+using link::kComError;
 // After a completed clear the count starts again here, so later clears come a tick sooner.
 constexpr std::int16_t kClearAfterTicks = 2;
 }  // namespace
@@ -96,7 +96,7 @@ void OffsetController::StopTick() {
     if (m_stopTicks > kClearAfterTicks && !m_view.timerEnabled(OffsetTimer::Timer1) &&
         m_view.timerInterval(OffsetTimer::Timer1) == 0) {
         for (const parameters::Reading& reading : parameters::kReadings) {
-            if (reading.reg == kDebugState) {
+            if (reading.reg == kDebugStateRegister) {
                 m_view.setBoxText(reading.reg, QStringLiteral("Stop Read"));
             } else {
                 m_view.setBoxText(reading.reg, QStringLiteral("0"));
@@ -128,7 +128,7 @@ QString OffsetController::readingsLine() const {
             QString::fromUtf8(reading.key.data(), static_cast<qsizetype>(reading.key.size()));
         QString value = m_view.boxText(reading.reg);
         // The debug state goes as a number, so that the line reads as plain pairs.
-        if (reading.reg == kDebugState) {
+        if (reading.reg == kDebugStateRegister) {
             value = value == QStringLiteral("Debuging") ? QStringLiteral("1") : QStringLiteral("0");
         }
         pairs << key + QLatin1Char('=') + value;

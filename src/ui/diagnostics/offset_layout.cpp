@@ -6,7 +6,6 @@ namespace {
 constexpr int kBoxWidth = 850;
 constexpr int kBoxHeight = 285;
 constexpr int kDebugBoxWidth = 1200;
-constexpr std::uint16_t kDebugState = 41;
 }  // namespace
 
 const std::array<ReadingRow, 8>& ReadingRows() {
@@ -55,7 +54,7 @@ const std::array<ReadingRow, 8>& ReadingRows() {
 }
 
 QString ReadingText(std::uint16_t reg, std::uint16_t value) {
-    if (reg == kDebugState) {
+    if (reg == kDebugStateRegister) {
         return value == 0 ? QStringLiteral("Stop Debug") : QStringLiteral("Debuging");
     }
     return QString::number(value);

@@ -17,6 +17,9 @@ inline constexpr int kOffsetClientHeightTwips = 4965;
 inline constexpr TwipsRect kFrame1Place{45, 0, 7710, 4800};
 inline constexpr TwipsRect kCmdBeginPlace{3105, 2880, 1455, 420};
 
+// The reading that is a state, not a number: its box says "Debuging" or "Stop Debug".
+inline constexpr std::uint16_t kDebugStateRegister = 41;
+
 // One reading's row: its label and box.
 struct ReadingRow {
     std::uint16_t reg;

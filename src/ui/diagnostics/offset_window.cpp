@@ -18,21 +18,16 @@
 
 #include "parameters/register_map.h"
 #include "ui/diagnostics/offset_layout.h"
+#include "ui/diagnostics/window_places.h"
 #include "ui/toolkit/twips.h"
 
 namespace veltrane::ui::diagnostics {
 
 namespace {
 
-QRect pixels(const TwipsRect& place) {
-    return twipsRectToPixels(place.left, place.top, place.width, place.height);
-}
-
 std::size_t slot(std::uint16_t reg) {
     return static_cast<std::size_t>(reg - parameters::reg::kReadingsFirst);
 }
-
-constexpr std::uint16_t kDebugState = 41;
 
 // A fixed dialog border without minimize or maximize button; as a dialog of the main window
 // it stays off the task bar.
@@ -85,7 +80,7 @@ void Form7::buildControls() {
         auto* box = new QLineEdit(m_frame1);
         box->setObjectName(QString::fromUtf8(row.box));
         box->setGeometry(pixels(row.boxPlace));
-        const bool debug = row.reg == kDebugState;
+        const bool debug = row.reg == kDebugStateRegister;
         QPalette palette = box->palette();
         const QColor text = debug ? QColor(255, 0, 0) : QColor(0, 0, 255);
         palette.setColor(QPalette::Text, text);

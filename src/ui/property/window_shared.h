@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "link/drive_link.h"
+#include "link/link_texts.h"
 #include "ui/property/property_session.h"
 #include "ui/property/property_view.h"
 #include "ui/toolkit/ui_context.h"
@@ -15,8 +16,8 @@
 namespace veltrane::ui::property {
 
 inline constexpr int kPropertyWindow = 3;  // this window's element of OpenToolWindows
-inline const QString kComError = QStringLiteral("Com Error!");
-inline const QString kCheckConnection = QStringLiteral("Please check connection and restart!");
+using link::kCheckConnection;
+using link::kComError;
 inline const QString kPromptTitle = QStringLiteral("Prompt!");
 inline const QString kAppTitle = QStringLiteral("QZ318RL");
 
