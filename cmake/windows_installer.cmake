@@ -23,7 +23,7 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
                   OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
-    message(FATAL_ERROR "The compiler does not know where ${dll} is (got \\"${path}\\")")
+    message(FATAL_ERROR "The compiler does not know where ${dll} is (got '${path}')")
   endif()
   install(FILES ${path} DESTINATION .)
 endforeach()
