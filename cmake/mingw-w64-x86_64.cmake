@@ -32,3 +32,8 @@ find_program(VELTRANE_WINE NAMES wine64 wine)
 if(VELTRANE_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${VELTRANE_WINE})
 endif()
+
+# The host's rcc (Debian's) compresses resources with zstd where that is smaller; the Qt
+# built for Windows here has no zstd (scripts/build-windows.sh), so resources are compressed
+# with zlib.
+set(CMAKE_AUTORCC_OPTIONS --no-zstd)

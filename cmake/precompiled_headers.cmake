@@ -101,7 +101,7 @@ function(veltrane_precompile_headers)
         set(qt ON)
       elseif(link STREQUAL "Qt6::Widgets")
         set(widgets ON)
-      elseif(link MATCHES "^GTest::")
+      elseif(link MATCHES "^(GTest::|gtest|gmock)")  # gtest, gmock: built from sources
         set(test ON)
       endif()
     endforeach()

@@ -123,8 +123,9 @@ log "test suite: $(( $(date +%s) - t0 )) s"
 
 # --- 2. the installer ---------------------------------------------------------------------
 log "installing $(basename "$installer") silently"
+# wine returns when the installer has ended. (Not "wineserver -w": the server started above
+# stays up for ten minutes after its last program, and -w waits for it to end.)
 wine "$installer" /S
-wineserver -w
 dir=$WINEPREFIX/drive_c/Program\ Files/Veltrane
 for f in veltrane.exe veltrane-cli.exe Uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
          Qt6Sql.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll sqldrivers/qsqlite.dll \
@@ -175,7 +176,8 @@ log "veltrane.exe through the connection dialog on COM1:"; sed 's/^/    /' "$wor
 
 log "uninstalling"
 wine "$installed\\Uninstall.exe" /S "_?=$installed"
-wineserver -w
+# wine has been seen to return before the uninstaller has removed everything: give it time.
+for _ in $(seq 60); do [[ -e $dir/veltrane.exe || -e $menu ]] || break; sleep 0.5; done
 [[ ! -e $dir/veltrane.exe && ! -e $menu ]] || failures+=("the uninstaller left files")
 
 # --- 3. the read benchmark through COM1 ---------------------------------------------------
