@@ -3,12 +3,37 @@
 #include <optional>
 
 #include <QStringDecoder>
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #include "parameters/parameter_file_format.h"
 
 namespace veltrane::parameters {
 
 namespace {
+
+// Qt decodes GB18030 only through ICU, which the Windows build's Qt has not; Windows itself
+// knows it as code page 54936. Where that is missing (Wine), GBK (936), its two-byte part,
+// which holds every name the drive's tables use. A mark that starts a name stays U+FEFF.
+QString decodeGb18030(QByteArrayView bytes) {
+#ifdef Q_OS_WIN
+    const UINT codePage = IsValidCodePage(54936) ? 54936 : 936;
+    if (bytes.isEmpty()) return {};
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
+    QString text(length, Qt::Uninitialized);
+    MultiByteToWideChar(codePage, 0, bytes.data(), size, reinterpret_cast<wchar_t*>(text.data()),
+                        length);
+    return text;
+#else
+    QStringDecoder gb18030(
+        "GB18030", QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return gb18030.decode(bytes);
+#endif
+}
 
 // The names as UTF-8 when every one of them is valid UTF-8, otherwise as GB18030. A U+FEFF
 // that starts a name is part of it; only the file's own mark is dropped.
@@ -23,8 +48,7 @@ ConfigNames decodeNames(const std::array<QByteArrayView, kConfigRowCount>& raw) 
         valid = !utf8.hasError();
     }
     if (valid) return names;
-    QStringDecoder gb18030("GB18030", kFlags);
-    for (int i = 0; i < kConfigRowCount; ++i) names[i] = gb18030.decode(raw[i]);
+    for (int i = 0; i < kConfigRowCount; ++i) names[i] = decodeGb18030(raw[i]);
     return names;
 }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QStringEncoder>
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #include "parameters/config_file_format.h"
 #include "parameters/parameter_commands.h"
@@ -56,14 +61,31 @@ TEST(ConfigFileFormat, ASavedFileReadsBackToTheSameNamesAndValues) {
     EXPECT_EQ(read.values, kValues);
 }
 
-TEST(ConfigFileFormat, NamesThatAreNotUtf8AreReadAsGb18030) {
+// GB18030 bytes of a name: through Qt (ICU) where it can, else through Windows' code page
+// (or, under Wine, which lacks it, GBK: the same bytes for these names).
+QByteArray gb18030Bytes(const QString& name) {
+#ifdef Q_OS_WIN
+    const UINT codePage = IsValidCodePage(54936) ? 54936 : 936;
+    const auto* text = reinterpret_cast<const wchar_t*>(name.utf16());
+    const int size = static_cast<int>(name.size());
+    const int length = WideCharToMultiByte(codePage, 0, text, size, nullptr, 0, nullptr, nullptr);
+    QByteArray bytes(length, Qt::Uninitialized);
+    WideCharToMultiByte(codePage, 0, text, size, bytes.data(), length, nullptr, nullptr);
+    return bytes;
+#else
     QStringEncoder gb18030("GB18030");
+    return gb18030.encode(name);
+#endif
+}
+
+TEST(ConfigFileFormat, NamesThatAreNotUtf8AreReadAsGb18030) {
     QByteArray bytes;
     const ConfigNames names = chineseNames();
     for (int i = 0; i < kConfigRowCount; ++i) {
-        bytes += QByteArray(gb18030.encode(names[i])) + "= " + QByteArray::number(i) + " \r\n";
+        bytes += gb18030Bytes(names[i]) + "= " + QByteArray::number(i) + " \r\n";
     }
-    ASSERT_FALSE(bytes.startsWith(names[0].toUtf8()));  // really another encoding
+    // "电流" is B5 E7 C1 F7 in GB18030: really another encoding than UTF-8.
+    ASSERT_TRUE(bytes.startsWith("\xB5\xE7\xC1\xF7")) << bytes.left(8).toHex(' ').toStdString();
 
     const ConfigFileContents read = ParseConfigFile(bytes);
     ASSERT_TRUE(read.ok()) << read.error.toStdString();
