@@ -18,6 +18,14 @@ namespace {
 const QByteArray kMark("\xEF\xBB\xBF");
 const QChar kMarkChar(0xFEFF);
 
+// The main window's file is in the local 8-bit code page. U+FEFF is text in it only where
+// that code page is UTF-8 (Linux); in Windows' ANSI code pages the mark's bytes read as
+// other characters, and those come back as written.
+bool localCodePageIsUtf8() {
+    return QString(kMarkChar).toLocal8Bit() == kMark;
+}
+const char* const kNotUtf8 = "the local code page is not UTF-8: U+FEFF cannot be in a name";
+
 // lineCount lines "name= 1 " CR LF, with the names given for the first lines.
 QByteArray file(int lineCount, const std::vector<QByteArray>& names) {
     QByteArray bytes;
@@ -57,6 +65,7 @@ const std::vector<MarkCase> kMarkCases{
 };
 
 TEST(ByteOrderMark, TheMainWindowsFileKeepsMarksInsideNames) {
+    if (!localCodePageIsUtf8()) GTEST_SKIP() << kNotUtf8;
     for (const MarkCase& row : kMarkCases) {
         const QByteArray bytes =
             (row.fileMark ? kMark : QByteArray()) + file(kParameterCount, row.names);
@@ -87,12 +96,15 @@ TEST(ByteOrderMark, TheConfigurationFileKeepsMarksInsideNames) {
     }
 }
 
-TEST(ByteOrderMark, AFirstNameStartingWithAMarkIsWrittenAfterTheFilesMark) {
+TEST(ByteOrderMark, AFirstNameStartingWithAMarkIsWrittenAfterTheFilesMarkInTheMainWindowsFile) {
+    if (!localCodePageIsUtf8()) GTEST_SKIP() << kNotUtf8;
     std::array<QString, kParameterCount> names;
     names.fill(QStringLiteral("N "));
     names[0] = kMarkChar + QStringLiteral("P ");
     EXPECT_TRUE(FormatParameterFile(names, {}).startsWith(kMark + kMark + "P = 0 \r\n"));
+}
 
+TEST(ByteOrderMark, AFirstNameStartingWithAMarkIsWrittenAfterTheFilesMarkInTheConfigurationFile) {
     ConfigNames configNames;
     configNames.fill(QStringLiteral("N "));
     configNames[0] = kMarkChar + QStringLiteral("P ");
