@@ -81,12 +81,14 @@ QByteArray WithoutByteOrderMark(const QByteArray& bytes) {
 QByteArray FormatParameterFile(const std::array<QString, kParameterCount>& names,
                                const std::array<float, kParameterCount>& values) {
     QByteArray bytes;
-    if (names[0].startsWith(QChar(0xFEFF))) bytes += kUtf8Mark;
     for (int i = 0; i < kParameterCount; ++i) {
         const QString line =
             names[i] + QLatin1Char('=') + FormatParameterValue(values[i]) + QStringLiteral(" \r\n");
         bytes += line.toLocal8Bit();
     }
+    // A first name whose bytes are those of a mark (U+FEFF in UTF-8; "ï»¿" in Windows-1252)
+    // goes after a mark of the file's own, or the reader would take its start for one.
+    if (bytes.startsWith(kUtf8Mark)) bytes.prepend(kUtf8Mark);
     return bytes;
 }
 

@@ -24,7 +24,7 @@ inline constexpr qint64 kMostParameterFileBytes = 1 << 20;
 // Notepad starts a UTF-8 file with a byte-order mark (EF BB BF). A mark means something only
 // there: the readers drop one at the start of a file, and anywhere else U+FEFF is a
 // character of a name like any other, kept as written. A writer whose first name starts
-// with U+FEFF writes a mark before it, so that the name reads back whole.
+// with the mark's bytes writes a mark before it, so that the name reads back whole.
 inline constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 // The file without the mark at its start, if it has one.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
+
 #include "parameters/config_file_format.h"
 #include "parameters/parameter_file_format.h"
 #include "parameters/parameter_ranges.h"
@@ -102,6 +104,20 @@ TEST(ByteOrderMark, AFirstNameStartingWithAMarkIsWrittenAfterTheFilesMarkInTheMa
     names.fill(QStringLiteral("N "));
     names[0] = kMarkChar + QStringLiteral("P ");
     EXPECT_TRUE(FormatParameterFile(names, {}).startsWith(kMark + kMark + "P = 0 \r\n"));
+}
+
+// On any code page: a first name read from the mark's bytes (U+FEFF in UTF-8, "ï»¿" in
+// Windows-1252) is written after a mark of the file's own and reads back whole.
+TEST(ByteOrderMark, AFirstNameMadeFromTheMarksBytesReadsBackInTheMainWindowsFile) {
+    std::array<QString, kParameterCount> names;
+    names.fill(QStringLiteral("N "));
+    QStringDecoder local(QStringDecoder::System, QStringDecoder::Flag::ConvertInitialBom);
+    names[0] = local.decode(kMark + "P ");
+    const QByteArray written = FormatParameterFile(names, {});
+    EXPECT_TRUE(written.startsWith(kMark + kMark + "P = 0 \r\n"));
+    const ParameterFileContents read = ParseParameterFile(written);
+    ASSERT_TRUE(read.ok()) << read.error.toStdString();
+    EXPECT_EQ(read.names, names);
 }
 
 TEST(ByteOrderMark, AFirstNameStartingWithAMarkIsWrittenAfterTheFilesMarkInTheConfigurationFile) {
