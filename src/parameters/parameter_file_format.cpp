@@ -5,12 +5,50 @@
 #include <string>
 
 #include <QStringDecoder>
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #include "parameters/register_map.h"
 
 namespace veltrane::parameters {
 
 namespace {
+
+// Names in the local 8-bit code page, every byte kept: a U+FEFF that starts a name is part
+// of it, and on Windows the conversion goes straight to the system with explicit lengths,
+// because Qt's own drops a trailing NUL byte there.
+QString fromLocalBytes(QByteArrayView bytes) {
+#ifdef Q_OS_WIN
+    if (bytes.isEmpty()) return {};
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+    QString text(length, Qt::Uninitialized);
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, reinterpret_cast<wchar_t*>(text.data()),
+                        length);
+    return text;
+#else
+    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless |
+                                                       QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+#endif
+}
+
+QByteArray toLocalBytes(const QString& text) {
+#ifdef Q_OS_WIN
+    if (text.isEmpty()) return {};
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
+    const int size = static_cast<int>(text.size());
+    const int length = WideCharToMultiByte(CP_ACP, 0, wide, size, nullptr, 0, nullptr, nullptr);
+    QByteArray bytes(length, Qt::Uninitialized);
+    WideCharToMultiByte(CP_ACP, 0, wide, size, bytes.data(), length, nullptr, nullptr);
+    return bytes;
+#else
+    return text.toLocal8Bit();
+#endif
+}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -84,7 +122,7 @@ QByteArray FormatParameterFile(const std::array<QString, kParameterCount>& names
     for (int i = 0; i < kParameterCount; ++i) {
         const QString line =
             names[i] + QLatin1Char('=') + FormatParameterValue(values[i]) + QStringLiteral(" \r\n");
-        bytes += line.toLocal8Bit();
+        bytes += toLocalBytes(line);
     }
     // A first name whose bytes are those of a mark (U+FEFF in UTF-8; "ï»¿" in Windows-1252)
     // goes after a mark of the file's own, or the reader would take its start for one.
@@ -193,8 +231,6 @@ ParameterFileContents ParseParameterFile(const QByteArray& bytes) {
     const QByteArray text = WithoutByteOrderMark(bytes);
     ParameterLineReader reader(text, kParameterCount);
     // A U+FEFF that starts a name is part of it; only the file's own mark is dropped.
-    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless |
-                                                       QStringDecoder::Flag::ConvertInitialBom);
     for (int i = 0; i < kParameterCount; ++i) {
         const std::optional<ParameterLine> line = reader.next();
         if (!line) {
@@ -211,7 +247,7 @@ ParameterFileContents ParseParameterFile(const QByteArray& bytes) {
             return contents;
         }
         // The name exactly as written, blanks included.
-        contents.names[i] = decoder.decode(line->name);
+        contents.names[i] = fromLocalBytes(line->name);
         contents.values[i] = line->number.value;
     }
     return contents;

@@ -198,6 +198,19 @@ TEST(ParameterFileFormat, AnEmptyNameLoads) {
     EXPECT_EQ(read.values[6], 5.0F);
 }
 
+// Every byte of a name is kept, NUL bytes at its end included (Qt's own conversion on
+// Windows drops a trailing one), and a name written reads back the same.
+TEST(ParameterFileFormat, ANameEndingInNulBytesReadsBackWhole) {
+    const ParameterFileContents read =
+        ParseParameterFile(withLine(7, QByteArray("Amplitude1\0\0= 5 ", 15)));
+    ASSERT_TRUE(read.ok()) << read.error.toStdString();
+    EXPECT_EQ(read.names[6], QStringLiteral("Amplitude1") + QChar(0) + QChar(0));
+    const ParameterFileContents again =
+        ParseParameterFile(FormatParameterFile(read.names, read.values));
+    ASSERT_TRUE(again.ok()) << again.error.toStdString();
+    EXPECT_EQ(again.names, read.names);
+}
+
 struct MalformedCase {
     const char* what;
     QByteArray file;
