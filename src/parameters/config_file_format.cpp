@@ -6,7 +6,7 @@
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
+#include "parameters/windows_code_page.h"
 #endif
 
 #include "parameters/parameter_file_format.h"
@@ -15,19 +15,11 @@ namespace veltrane::parameters {
 
 namespace {
 
-// Qt decodes GB18030 only through ICU, which the Windows build's Qt has not; Windows itself
-// knows it as code page 54936. Where that is missing (Wine), GBK (936), its two-byte part,
-// which holds every name the drive's tables use. A mark that starts a name stays U+FEFF.
+// Qt decodes GB18030 only through ICU, which the Windows build's Qt has not: there the
+// system does it. A mark that starts a name stays U+FEFF.
 QString decodeGb18030(QByteArrayView bytes) {
 #ifdef Q_OS_WIN
-    const UINT codePage = IsValidCodePage(54936) ? 54936 : 936;
-    if (bytes.isEmpty()) return {};
-    const int size = static_cast<int>(bytes.size());
-    const int length = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
-    QString text(length, Qt::Uninitialized);
-    MultiByteToWideChar(codePage, 0, bytes.data(), size, reinterpret_cast<wchar_t*>(text.data()),
-                        length);
-    return text;
+    return FromCodePage(Gb18030CodePage(), bytes);
 #else
     QStringDecoder gb18030(
         "GB18030", QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);

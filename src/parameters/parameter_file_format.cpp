@@ -8,7 +8,7 @@
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
+#include "parameters/windows_code_page.h"
 #endif
 
 #include "parameters/register_map.h"
@@ -22,13 +22,7 @@ namespace {
 // because Qt's own drops a trailing NUL byte there.
 QString fromLocalBytes(QByteArrayView bytes) {
 #ifdef Q_OS_WIN
-    if (bytes.isEmpty()) return {};
-    const int size = static_cast<int>(bytes.size());
-    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
-    QString text(length, Qt::Uninitialized);
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, reinterpret_cast<wchar_t*>(text.data()),
-                        length);
-    return text;
+    return FromCodePage(CP_ACP, bytes);
 #else
     QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless |
                                                        QStringDecoder::Flag::ConvertInitialBom);
@@ -38,13 +32,7 @@ QString fromLocalBytes(QByteArrayView bytes) {
 
 QByteArray toLocalBytes(const QString& text) {
 #ifdef Q_OS_WIN
-    if (text.isEmpty()) return {};
-    const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
-    const int size = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_ACP, 0, wide, size, nullptr, 0, nullptr, nullptr);
-    QByteArray bytes(length, Qt::Uninitialized);
-    WideCharToMultiByte(CP_ACP, 0, wide, size, bytes.data(), length, nullptr, nullptr);
-    return bytes;
+    return ToCodePage(CP_ACP, text);
 #else
     return text.toLocal8Bit();
 #endif

@@ -4,7 +4,7 @@
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
+#include "parameters/windows_code_page.h"
 #endif
 
 #include "parameters/config_file_format.h"
@@ -65,13 +65,7 @@ TEST(ConfigFileFormat, ASavedFileReadsBackToTheSameNamesAndValues) {
 // (or, under Wine, which lacks it, GBK: the same bytes for these names).
 QByteArray gb18030Bytes(const QString& name) {
 #ifdef Q_OS_WIN
-    const UINT codePage = IsValidCodePage(54936) ? 54936 : 936;
-    const auto* text = reinterpret_cast<const wchar_t*>(name.utf16());
-    const int size = static_cast<int>(name.size());
-    const int length = WideCharToMultiByte(codePage, 0, text, size, nullptr, 0, nullptr, nullptr);
-    QByteArray bytes(length, Qt::Uninitialized);
-    WideCharToMultiByte(codePage, 0, text, size, bytes.data(), length, nullptr, nullptr);
-    return bytes;
+    return ToCodePage(Gb18030CodePage(), name);
 #else
     QStringEncoder gb18030("GB18030");
     return gb18030.encode(name);
