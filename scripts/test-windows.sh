@@ -33,9 +33,9 @@ qt_prefix=$(sed -n 's/^VELTRANE_QT_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")
 installer=$(ls "$build"/Veltrane-*-win64.exe 2>/dev/null | head -n1 || true)
 [[ -n $installer ]] || die "no installer in $build: run scripts/build-windows.sh"
 
-for p in wine xvfb; do
+for p in wine wine64 xvfb fonts-wine; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || {
-    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q wine wine64 xvfb
+    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q wine wine64 xvfb fonts-wine
     break
   }
 done
@@ -80,6 +80,15 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
   wine wineboot -i >/dev/null 2>&1
   wineserver -w
 fi
+# Windows keeps its own faces (Tahoma, "MS Sans Serif", ...) in its Fonts folder. Wine 8.0 as
+# Debian installs it does not offer programs the faces of its fonts-wine package, so Qt would
+# draw every window in the first face fontconfig lists, a serif: put them where Windows has
+# them. Neither "Microsoft Sans Serif" nor "宋体" (SimSun) is among them; without those the
+# caption checks skip, saying so.
+fonts=$WINEPREFIX/drive_c/windows/Fonts
+for face in /usr/share/wine/fonts/*; do
+  [[ -f $fonts/$(basename "$face") ]] || cp "$face" "$fonts/"
+done
 
 # The simulated drive on a pseudo-terminal, reached at the stable path $work/tty.
 coproc SIM { exec "$linux_build/sim/veltrane-sim" --link "$work/tty"; }
@@ -106,8 +115,10 @@ failures=()
 # --- 1. the Windows test suite ------------------------------------------------------------
 log "the Windows test suite under Wine"
 t0=$(date +%s)
-if ! WINEPATH="$build_path" QT_PLUGIN_PATH="$(winpath "$qt_prefix/plugins")" \
-     QT_QPA_PLATFORM=windows VELTRANE_TEST_PORT=COM1 VELTRANE_TEST_WRITE=1 \
+# Wine hands no QT_* variable to Windows programs (ctest's QT_QPA_PLATFORM=offscreen of
+# the Linux run does not reach them): the window tests run on the Windows platform, and Qt
+# finds its plug-ins beside its own libraries.
+if ! WINEPATH="$build_path" VELTRANE_TEST_PORT=COM1 VELTRANE_TEST_WRITE=1 \
      ctest --test-dir "$build" -V --timeout 300 >"$work/ctest.log" 2>&1; then
   failures+=("ctest")
   cat "$work/ctest.log"
@@ -138,7 +149,7 @@ menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Velt
 
 # The installed programs run with no WINEPATH: what they load must be installed.
 installed='C:\Program Files\Veltrane'
-run_installed() { env -u WINEPATH -u QT_PLUGIN_PATH -u QT_QPA_PLATFORM wine "$@"; }
+run_installed() { env -u WINEPATH wine "$@"; }
 
 VELTRANE_STARTUP_PROBE=1 run_installed "$installed\\veltrane.exe" >"$work/shown.out" 2>"$work/shown.err" || true
 shown=$(tr -d '\r' <"$work/shown.out")

@@ -190,24 +190,50 @@ QStringList captionsThatDoNotFit(QWidget* window, const std::set<QString>& cutBy
     return problems;
 }
 
-TEST(DesignFonts, MapTheDesignFamiliesToInstalledFaces) {
-    const QStringList installed = QFontDatabase::families();
+#ifdef Q_OS_WIN
+// Windows carries the faces the design is drawn in there; Wine has neither "Microsoft Sans
+// Serif" nor "宋体", and there the captions cannot be measured as Windows shows them.
+QStringList missingWindowsFaces() {
+    QStringList missing;
     for (const ui::DesignFontFamily& design : ui::designFontFamilies()) {
-        QFont font(design.family);
-        font.setPointSizeF(8.25);
-        const QString used = QFontInfo(font).family();
-        // The face itself where the system has it (Windows), else one of its substitutes.
+        const QString face = design.substitutes.value(0, design.family);
+        if (!QFontDatabase::hasFamily(face)) missing << face;
+    }
+    return missing;
+}
+#endif
+
+TEST(DesignFonts, MapTheDesignFamiliesToInstalledFaces) {
+#ifdef Q_OS_WIN
+    const QStringList missing = missingWindowsFaces();
+    if (!missing.isEmpty()) {
+        GTEST_SKIP() << "not installed here: " << missing.join(QStringLiteral(", ")).toStdString();
+    }
+#endif
+    for (const ui::DesignFontFamily& design : ui::designFontFamilies()) {
+        const QString used = QFontInfo(ui::designFont(design.family, 8.25)).family();
+#ifdef Q_OS_WIN
+        // The first face Windows draws the family in, never the bitmap "MS Sans Serif".
+        EXPECT_EQ(used, design.substitutes.value(0, design.family))
+            << design.family.toStdString() << " is drawn in " << used.toStdString();
+#else
         EXPECT_TRUE(used == design.family || design.substitutes.contains(used))
             << design.family.toStdString() << " is drawn in " << used.toStdString()
             << "; install fonts-liberation and fonts-noto-cjk (scripts/setup.sh)";
+#endif
     }
     // Sizes stay as designed.
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    EXPECT_DOUBLE_EQ(QFontInfo(font).pointSizeF(), 8.25);
+    EXPECT_DOUBLE_EQ(QFontInfo(ui::designFont(QStringLiteral("MS Sans Serif"), 8.25)).pointSizeF(),
+                     8.25);
 }
 
 TEST(CaptionFit, EveryCaptionFitsItsBox) {
+#ifdef Q_OS_WIN
+    const QStringList missing = missingWindowsFaces();
+    if (!missing.isEmpty()) {
+        GTEST_SKIP() << "not installed here: " << missing.join(QStringLiteral(", ")).toStdString();
+    }
+#endif
     for (const WindowRow& row : windowRows()) {
         SCOPED_TRACE(row.name);
         WindowEnvironment env;

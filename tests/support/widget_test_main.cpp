@@ -1,5 +1,6 @@
 // The main of the test binaries that make windows: an application object, under the offscreen
-// platform unless another is named, since windows are made but never put on a screen. Built
+// platform unless another is named, since windows are made but never put on a screen (on
+// Windows under the Windows platform, since the offscreen one has no fonts there). Built
 // twice: once plain, once with the faces the program maps the design's fonts to, for the
 // suites that measure what the windows show.
 
@@ -12,7 +13,9 @@
 #endif
 
 int main(int argc, char** argv) {
+#ifndef Q_OS_WIN
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     QApplication application(argc, argv);
 #ifdef VELTRANE_TEST_DESIGN_FONTS
     veltrane::ui::installDesignFonts();

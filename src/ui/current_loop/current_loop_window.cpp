@@ -21,6 +21,7 @@
 #include "parameters/parameter_ranges.h"
 #include "ui/current_loop/capture_export.h"
 #include "ui/current_loop/plot_picture.h"
+#include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/key_code.h"
 #include "ui/toolkit/twips.h"
 
@@ -49,12 +50,6 @@ constexpr int kDataSourceMs = 100;
 
 QRect placeRect(const Place& place) {
     return twipsRectToPixels(place.left, place.top, place.width, place.height);
-}
-
-QFont designFont(const QString& family, double points) {
-    QFont font(family);
-    font.setPointSizeF(points);
-    return font;
 }
 
 const QString kAppTitle = QStringLiteral("QZ318RL");

@@ -15,6 +15,7 @@
 
 #include "ui/diagnostics/led_shape.h"
 #include "ui/diagnostics/window_places.h"
+#include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/twips.h"
 
 namespace veltrane::ui::diagnostics {
@@ -42,9 +43,7 @@ const QColor kReleaseFace(255, 255, 128);
 Form4::Form4(veltrane::ui::UiContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Error Log"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(veltrane::ui::designFont(QStringLiteral("MS Sans Serif"), 9.75));
     setFixedSize(twipsSizeToPixels(kErrorLogWidthTwips, kErrorLogHeightTwips));
     buildControls();
     m_controller = std::make_unique<ErrorLogController>(m_ctx, static_cast<ErrorLogView&>(*this));

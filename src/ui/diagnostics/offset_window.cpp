@@ -19,6 +19,7 @@
 #include "parameters/register_map.h"
 #include "ui/diagnostics/offset_layout.h"
 #include "ui/diagnostics/window_places.h"
+#include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/twips.h"
 
 namespace veltrane::ui::diagnostics {
@@ -52,9 +53,7 @@ Form7::Form7(veltrane::ui::UiContext& ctx, QWidget* parent) : QWidget(parent), m
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("Offset"));
     setWindowFlags(kWindowFlags);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(ui::designFont(QStringLiteral("MS Sans Serif"), 8.25));
     setFixedSize(twipsSizeToPixels(kOffsetClientWidthTwips, kOffsetClientHeightTwips));
     buildControls();
     m_controller = std::make_unique<OffsetController>(m_ctx, static_cast<OffsetView&>(*this));

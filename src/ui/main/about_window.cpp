@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "ui/main/product_icon.h"
+#include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/twips.h"
 
 namespace veltrane::ui::main {
@@ -11,9 +12,7 @@ Info::Info(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Info"));
     setWindowTitle(QStringLiteral("About Veltrane"));
     setFixedSize(twipsSizeToPixels(5760, 1560));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 9.75));
 
     m_picture = new QLabel(this);
     m_picture->setObjectName(QStringLiteral("Picture1"));

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/twips.h"
 
 namespace veltrane::ui::main {
@@ -28,8 +29,7 @@ constexpr std::array<Row, FrmDriveInformation::kRows> kRowsDesign{{
 
 QLabel* makeLabel(const char* text, int x, int y, bool bold, QWidget* parent) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
+    QFont font = designFont(QStringLiteral("MS Sans Serif"), 8.25);
     font.setBold(bold);
     label->setFont(font);
     if (bold) {

@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/input_blocker.h"
 #include "ui/toolkit/key_code.h"
 #include "ui/toolkit/twips.h"
@@ -33,9 +34,7 @@ int boxKeyOf(BoxId id) {
 }
 
 QFont controlFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    return font;
+    return designFont(QStringLiteral("MS Sans Serif"), 8.25);
 }
 
 QGroupBox* makeFrame(QWidget* parent, const QString& name, const QString& caption, int left,

@@ -7,9 +7,8 @@ namespace veltrane::ui {
 
 const std::vector<DesignFontFamily>& designFontFamilies() {
 #ifdef Q_OS_WIN
-    // Windows has both faces itself.
     static const std::vector<DesignFontFamily> families = {
-        {QStringLiteral("MS Sans Serif"), {}},
+        {QStringLiteral("MS Sans Serif"), {QStringLiteral("Microsoft Sans Serif")}},
         {QStringLiteral("宋体"), {}},
     };
 #else
@@ -22,6 +21,20 @@ const std::vector<DesignFontFamily>& designFontFamilies() {
     };
 #endif
     return families;
+}
+
+QFont designFont(const QString& family, double points) {
+    QFont font(family);
+#ifdef Q_OS_WIN
+    // Qt takes the first of these faces that is installed; the design face stays last.
+    for (const DesignFontFamily& design : designFontFamilies()) {
+        if (design.family == family && !design.substitutes.isEmpty()) {
+            font.setFamilies(design.substitutes + QStringList{family});
+        }
+    }
+#endif
+    font.setPointSizeF(points);
+    return font;
 }
 
 void installDesignFonts() {

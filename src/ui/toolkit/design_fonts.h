@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -12,12 +13,20 @@ namespace veltrane::ui {
 // which is wider, and cut captions at the edge of their boxes. These are the installed faces
 // with close metrics, in order of preference: Liberation Sans (Arial metrics) for the sans,
 // a Song (serif) CJK face for 宋体. Debian ships them in fonts-liberation and fonts-noto-cjk.
-// Windows has the design faces themselves: there the list has no substitutes.
+// Windows has the design faces themselves. But Qt draws a bitmap face there one size too
+// large: it lists each size by its cell height and asks GDI for that height as the character
+// height, so "MS Sans Serif" 8.25 pt comes out in the 10 pt bitmap. On Windows the bitmap
+// "MS Sans Serif" is therefore drawn in "Microsoft Sans Serif", the outline face Windows
+// carries with its metrics, and "宋体" (an outline face) as itself.
 struct DesignFontFamily {
     QString family;
     QStringList substitutes;
 };
 const std::vector<DesignFontFamily>& designFontFamilies();
+
+// The font of a window or control designed in `family` at `points`: on Windows with the
+// faces it is drawn in first, elsewhere as named, for installDesignFonts to map.
+QFont designFont(const QString& family, double points);
 
 // Makes every font that names a design family use its substitutes, and has text drawn with
 // full hinting: the captions were placed for faces whose letters sit on whole pixels, as
