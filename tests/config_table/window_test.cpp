@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -15,6 +18,7 @@
 #include "parameters/qt_print.h"
 #include "support/rig.h"
 #include "ui/config_table/config_table_window.h"
+#include "ui/config_table/sqlite_config_store.h"
 #include "ui/main/main_window.h"
 #include "ui/toolkit/status_lamp_panel.h"
 
@@ -109,6 +113,29 @@ TEST_F(WindowFixture, CtrlShiftTOpensTheWindowWhileTheMenuEntryStaysHidden) {
     EXPECT_EQ(frame->pos(), QPoint(133, 33));  // 2000, 500 twips
     EXPECT_FALSE(rig.app.ToolWindowOpen);
     frame->close();
+}
+
+// The table's scratch database is kept where a user may write, whatever folder the program was
+// installed in (Program Files is not writable): %APPDATA%\Veltrane on Windows,
+// $XDG_DATA_HOME/Veltrane (~/.local/share) here.
+TEST(ConfigDatabase, LivesInTheUsersApplicationDataFolder) {
+    const QString testName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Veltrane"));
+    const QFileInfo path(defaultConfigDatabasePath());
+    QCoreApplication::setApplicationName(testName);
+
+    EXPECT_EQ(path.fileName(), QStringLiteral("QZ318RL1.db"));
+#ifdef Q_OS_WIN
+    const QString appData = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
+    ASSERT_FALSE(appData.isEmpty());
+    EXPECT_EQ(
+        path.absolutePath().compare(appData + QStringLiteral("/Veltrane"), Qt::CaseInsensitive), 0)
+        << path.absolutePath().toStdString() << " is not in " << appData.toStdString();
+#else
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty()) dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    EXPECT_EQ(path.absolutePath(), dataHome + QStringLiteral("/Veltrane"));
+#endif
 }
 
 }  // namespace
