@@ -130,6 +130,12 @@ grep -q '100% tests passed' "$work/ctest.log" || failures+=("ctest")
 # Each of the real-drive tests that ran (none is skipped with VELTRANE_TEST_PORT set).
 hardware_ran=$(grep -cE '\[ +OK \] RealDrive\.' "$work/ctest.log" || true)
 ((hardware_ran >= 4)) || failures+=("hardware suite through COM1 ran $hardware_ran tests")
+# The GoogleTest count, and each skipped test with its reason (faces Wine lacks, ...).
+awk '/^[0-9]+: \[  PASSED  \]/ {p += $5} /^[0-9]+: \[  SKIPPED \] [0-9]+ test/ {s += $5}
+     END {printf "-- %d GoogleTest tests passed, %d skipped\n", p, s}' "$work/ctest.log"
+awk '/^[0-9]+: .*: Skipped$/ {getline reason; sub(/^[0-9]+: /, "", reason); next_is_name = 1; next}
+     next_is_name && /\[  SKIPPED \]/ {sub(/^[0-9]+: \[  SKIPPED \] /, ""); sub(/ \(.*/, "");
+     printf "   skipped %s: %s\n", $0, reason; next_is_name = 0}' "$work/ctest.log"
 log "test suite: $(( $(date +%s) - t0 )) s"
 
 # --- 2. the installer ---------------------------------------------------------------------

@@ -271,7 +271,8 @@ TEST_F(WindowFixture, DriveInformationTextsFontsAndPlace) {
         EXPECT_EQ(right->pos(), rows[i].rightAt) << rows[i].right;
         EXPECT_TRUE(left->font().bold());
         EXPECT_FALSE(right->font().bold());
-        EXPECT_EQ(left->font().family(), QStringLiteral("MS Sans Serif"));
+        // The design face, last after any face Windows draws it in.
+        EXPECT_EQ(left->font().families().constLast(), QStringLiteral("MS Sans Serif"));
         EXPECT_DOUBLE_EQ(left->font().pointSizeF(), 8.25);
         EXPECT_EQ(left->palette().color(QPalette::WindowText), QColor(Qt::black));
     }
@@ -294,7 +295,7 @@ TEST_F(WindowFixture, AboutTextsIconAndPlace) {
     EXPECT_FALSE(about->Label1(1)->text().isEmpty());
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(about->Label1(i)->palette().color(QPalette::WindowText), QColor(64, 64, 64));
-        EXPECT_EQ(about->Label1(i)->font().family(), QStringLiteral("MS Sans Serif"));
+        EXPECT_EQ(about->Label1(i)->font().families().constLast(), QStringLiteral("MS Sans Serif"));
         EXPECT_DOUBLE_EQ(about->Label1(i)->font().pointSizeF(), 9.75);
     }
 }
