@@ -74,7 +74,7 @@ TEST_F(CurrentLoopWindowTest, LaysOutTheDesignInPixelsOf15Twips) {
         EXPECT_EQ(window.textBox(i)->geometry(), boxes[i]);
         EXPECT_EQ(window.textBox(i)->toolTip(), QString::fromUtf8(tips[i]));
         EXPECT_TRUE(window.textBox(i)->text().isEmpty());
-        EXPECT_EQ(window.textBox(i)->font().family(), QStringLiteral("宋体"));
+        EXPECT_EQ(window.textBox(i)->font().families().constLast(), QStringLiteral("宋体"));
     }
     EXPECT_EQ(window.testButton()->text(), QStringLiteral("Test"));
     EXPECT_EQ(window.testButton()->geometry(), QRect(429, 222, 65, 25));

@@ -9,7 +9,8 @@ const std::vector<DesignFontFamily>& designFontFamilies() {
 #ifdef Q_OS_WIN
     static const std::vector<DesignFontFamily> families = {
         {QStringLiteral("MS Sans Serif"), {QStringLiteral("Microsoft Sans Serif")}},
-        {QStringLiteral("宋体"), {}},
+        // Its English name, by which Qt knows it on a Windows of any language.
+        {QStringLiteral("宋体"), {QStringLiteral("SimSun")}},
     };
 #else
     static const std::vector<DesignFontFamily> families = {

@@ -17,7 +17,8 @@ namespace veltrane::ui {
 // large: it lists each size by its cell height and asks GDI for that height as the character
 // height, so "MS Sans Serif" 8.25 pt comes out in the 10 pt bitmap. On Windows the bitmap
 // "MS Sans Serif" is therefore drawn in "Microsoft Sans Serif", the outline face Windows
-// carries with its metrics, and "宋体" (an outline face) as itself.
+// carries with its metrics, and "宋体" (an outline face) as itself, by its English name
+// "SimSun".
 struct DesignFontFamily {
     QString family;
     QStringList substitutes;
