@@ -1,9 +1,9 @@
 # The Windows installer (cpack -G NSIS, run by scripts/build-windows.sh):
 #   build-windows/Veltrane-<version>-win64.exe
-# It installs veltrane.exe and veltrane-cli.exe with the Qt libraries and plug-ins they load
-# and the compiler's run-time libraries into one folder (Program Files\Veltrane), adds the
-# Start-menu entries and an uninstaller, and removes an earlier version first. /S installs
-# silently.
+# It installs veltrane.exe and veltrane-cli.exe with the Qt libraries and plug-ins they load,
+# the compiler's run-time libraries and their licences into one folder (Program
+# Files\Veltrane), adds the Start-menu entries and an uninstaller, and removes an earlier
+# version first. /S installs silently.
 
 # Qt's libraries, and the plug-ins the programs load at run time: the Windows platform (every
 # window), the Vista style (the native look), the SQLite driver (the configuration table).
@@ -27,6 +27,32 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
   endif()
   install(FILES ${path} DESTINATION .)
 endforeach()
+
+# The licences of what comes with our programs, in licenses\ beside them; the installer's
+# licence page shows the notice that names them. Debian keeps each record on the build
+# machine: the common licence texts, the MinGW-w64 compiler's and run time's copyright
+# files, and the copyright file of the Qt sources that scripts/build-windows.sh built from.
+set(VELTRANE_QT_COPYRIGHT "" CACHE FILEPATH
+    "Debian's copyright file of the qt6-base sources the Windows Qt was built from")
+set(licence_files
+    "/usr/share/common-licenses/LGPL-3|LGPL-3.txt"
+    "/usr/share/common-licenses/GPL-3|GPL-3.txt"
+    "/usr/share/doc/gcc-mingw-w64-base/copyright|gcc-mingw-w64.txt"
+    "/usr/share/doc/mingw-w64-common/copyright|mingw-w64.txt"
+    "${VELTRANE_QT_COPYRIGHT}|qt6-base.txt")
+foreach(entry ${licence_files})
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 source)
+  list(GET entry 1 name)
+  if(NOT EXISTS "${source}" OR IS_DIRECTORY "${source}")
+    message(FATAL_ERROR "The installer's ${name} comes from '${source}', which is missing"
+                        " (VELTRANE_QT_COPYRIGHT names Qt's)")
+  endif()
+  install(FILES "${source}" DESTINATION licenses RENAME ${name})
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/docs/windows-notices.txt DESTINATION licenses
+        RENAME NOTICE.txt)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/docs/windows-notices.txt)
 
 set(CPACK_GENERATOR NSIS)
 set(CPACK_PACKAGE_NAME Veltrane)

@@ -146,10 +146,13 @@ fi
 # scripts/test-windows.sh under Wine) and the read benchmark. -O2 as in the Linux build:
 # GCC 12 at -O3 reports false array bounds in libstdc++'s vector copies (-Warray-bounds).
 log "building Veltrane for Windows in $build"
+# Debian's record of the copyrights and licences in the Qt sources, for the installer.
+qt_copyright=$(ls "$cache"/src/qt6-base-"$qt_version"*/debian/copyright 2>/dev/null | head -n1 || true)
 t0=$(date +%s)
 nice -n 19 cmake -G Ninja -S "$here" -B "$build" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DVELTRANE_QT_PREFIX="$qt_prefix" -DCMAKE_PREFIX_PATH="$qt_prefix" \
+  -DVELTRANE_QT_COPYRIGHT="$qt_copyright" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DCMAKE_BUILD_TYPE=Release -DVELTRANE_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
