@@ -189,6 +189,7 @@ bool DriveModel::spoils(const link::Bytes& frame) {
             applies = frame[1] == kRead;
             break;
         case Fault::Vanish:
+        case Fault::Silent:
             applies = m_requests > m_fault.afterRequests;
             break;
         default:

@@ -32,8 +32,10 @@ struct FaultConfig {
     // LateReply: how late the reply starts (0: kDefaultLateMs). Dribble: the pause between
     // the two halves of the reply (0: kDefaultDribbleGapMs).
     std::uint32_t delayMs = 0;
-    int afterRequests = 0;  // Vanish: requests answered normally before the line goes
-    int times = -1;         // how many requests the fault spoils; -1: all of them
+    // Vanish, Silent: requests answered normally before the line goes or the drive falls
+    // silent
+    int afterRequests = 0;
+    int times = -1;  // how many requests the fault spoils; -1: all of them
 };
 
 // A reply that starts 200 ms late completes between the tool's third and fourth poll of a

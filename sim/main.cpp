@@ -45,11 +45,16 @@ void printUsage(std::FILE* to) {
         "  --delay-ms N          late-reply: delay (default %u); dribble: pause between\n"
         "                        the halves of a reply (default %u)\n"
         "  --times N             spoil only the first N replies (default: all)\n"
-        "  --after-requests N    vanish: answer N requests before the line goes\n"
+        "  --after-requests N    vanish, silent: answer N requests before the line goes or\n"
+        "                        the drive falls silent\n"
         "  --winding W           the motor: standard (1 ohm, 2 mH, the default), small\n"
         "                        (1 ohm, 0.5 mH) or OHMS,MILLIHENRY (for example 0.8,3.5)\n"
         "  --steady              the drive logs no faults of its own (it trips now and then\n"
         "                        otherwise)\n"
+        "  --echo                the line hands every request back ahead of the reply, as\n"
+        "                        a two-wire RS-485 adapter that hears itself does\n"
+        "  --echo-flip N         --echo, with bit 0 of the fourth byte flipped in the echo\n"
+        "                        of request N (1 for the first)\n"
         "  --error-record K=V    record K (0..9) of the error log holds V at start, decimal\n"
         "                        or 0x hex (for example 0=0x0009: over current and phase\n"
         "                        error); may be given for several records\n"
@@ -104,8 +109,8 @@ int main(int argc, char** argv) {
             const std::size_t colon = ok ? text.find(':') : std::string_view::npos;
             long k = 0;
             ok = colon != std::string_view::npos && parseNumber(text.substr(0, colon), 1, 64, k);
-            const auto fault = ok ? veltrane::sim::faultFromName(text.substr(colon + 1))
-                                  : std::nullopt;
+            const auto fault =
+                ok ? veltrane::sim::faultFromName(text.substr(colon + 1)) : std::nullopt;
             ok = ok && fault.has_value();
             if (ok) faulty.emplace_back(k, *fault);
         } else if (arg == "--state") {
@@ -130,6 +135,12 @@ int main(int argc, char** argv) {
             options.fault.afterRequests = static_cast<int>(number);
         } else if (arg == "--steady") {
             options.trips = false;
+        } else if (arg == "--echo") {
+            options.echo.on = true;
+        } else if (arg == "--echo-flip") {
+            ok = value(text) && parseNumber(text, 1, 1'000'000, number);
+            options.echo.on = true;
+            options.echo.flipRequest = static_cast<std::uint64_t>(number);
         } else if (arg == "--error-record") {
             ok = value(text);
             const std::size_t equals = ok ? text.find('=') : std::string_view::npos;

@@ -121,8 +121,8 @@ int runPtyFleet(const PtyFleetOptions& options, const volatile std::sig_atomic_t
         for (const std::string& device : devices) std::printf("%s\n", device.c_str());
         std::fflush(stdout);
         for (std::size_t i = 0; i < devices.size(); ++i) {
-            std::fprintf(stderr, "veltrane-sim: drive %zu at address 1 on %s linked as %s\n",
-                         i + 1, devices[i].c_str(),
+            std::fprintf(stderr, "veltrane-sim: drive %zu at address 1 on %s linked as %s\n", i + 1,
+                         devices[i].c_str(),
                          fleetLinkPath(options.linkDir, static_cast<int>(i + 1)).c_str());
         }
     }

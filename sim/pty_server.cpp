@@ -50,7 +50,8 @@ PtyServer::PtyServer(PtyOptions options) : m_options(std::move(options)) {
     // On the pseudo-terminal the drive lives a life of its own: now and then it trips.
     m_model.setRaisesFaults(m_options.trips);
     m_model.setWinding(m_options.winding);
-    for (const auto& [record, value] : m_options.errorRecords) m_model.setErrorRecord(record, value);
+    for (const auto& [record, value] : m_options.errorRecords)
+        m_model.setErrorRecord(record, value);
 }
 
 PtyServer::~PtyServer() {
@@ -154,6 +155,9 @@ void PtyServer::receive(std::uint64_t now) {
     const ssize_t got = read(m_master, buffer, sizeof buffer);
     if (got <= 0) return;
     for (ssize_t i = 0; i < got; ++i) {
+        if (m_options.echo.on) {
+            putEcho(m_pending, now, echoedByte(m_options.echo, m_echoedBytes++, buffer[i]));
+        }
         auto frame = m_framer.push(buffer[i], now);
         if (!frame) continue;
         if (m_options.log) logFrame("tool -> drive", frame->bytes, now);

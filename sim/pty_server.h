@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/drive_model.h"
+#include "sim/line_echo.h"
 #include "sim/reply_line.h"
 #include "sim/request_framer.h"
 
@@ -16,9 +17,10 @@ struct PtyOptions {
     std::string linkPath;   // make this a symbolic link to the device; empty: none
     std::string stateFile;  // keep the EEPROM here across runs; empty: factory at every start
     FaultConfig fault;
+    EchoConfig echo;  // the line hands every request back (a two-wire RS-485 adapter)
     Winding winding = kStandardWinding;  // the motor the step test drives
-    bool log = false;  // every frame in hex with its time on stderr
-    bool trips = true;  // now and then the drive logs a fault of its own
+    bool log = false;                    // every frame in hex with its time on stderr
+    bool trips = true;                   // now and then the drive logs a fault of its own
     // Error records set at start, (record 0..9, value), over the fresh drive's own.
     std::vector<std::pair<std::size_t, std::uint16_t>> errorRecords;
 };
@@ -72,6 +74,7 @@ private:
     std::uint64_t m_vanishAtUs = 0;
     bool m_vanishing = false;
     int m_savedCommits = 0;
+    std::uint64_t m_echoedBytes = 0;
 };
 
 }  // namespace veltrane::sim

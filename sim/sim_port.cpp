@@ -39,6 +39,7 @@ link::OpenResult SimPort::open(int portNumber, const QString& settings) {
     m_toDriveFreeUs = m_clock.nowUs();
     m_burstStartUs = m_toDriveFreeUs;
     m_burstBytes = 0;
+    m_echoedBytes = 0;
     return {true, {}, {}};
 }
 
@@ -89,6 +90,7 @@ void SimPort::write(const link::Bytes& bytes) {
         }
         const std::uint64_t arrives = m_burstStartUs + byteUs(++m_burstBytes);
         m_toDriveFreeUs = arrives;
+        if (m_echo.on) putEcho(m_pending, arrives, echoedByte(m_echo, m_echoedBytes++, byte));
         auto frame = m_framer.push(byte, arrives);
         if (!frame) continue;
         FrameRecord request{arrives, true, frame->bytes, frame->byteTimesUs.front(),

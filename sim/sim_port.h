@@ -7,6 +7,7 @@
 #include "link/serial_port.h"
 #include "link/virtual_clock.h"
 #include "sim/drive_model.h"
+#include "sim/line_echo.h"
 #include "sim/reply_line.h"
 #include "sim/request_framer.h"
 
@@ -48,6 +49,8 @@ public:
 
     DriveModel& model() { return m_model; }
     void setFault(const FaultConfig& fault) { m_model.setFault(fault); }
+    // The line hands every request back ahead of the reply (a two-wire RS-485 adapter).
+    void setEcho(const EchoConfig& echo) { m_echo = echo; }
 
     // Make open() fail as a missing port does; an empty reason lets it succeed again.
     void setOpenFailure(const QString& reason) { m_openFailure = reason; }
@@ -81,6 +84,8 @@ private:
     std::uint64_t m_toDriveFreeUs = 0;  // the tool's line is busy until then
     std::uint64_t m_burstStartUs = 0;   // bytes written back to back since then
     std::uint64_t m_burstBytes = 0;
+    EchoConfig m_echo;
+    std::uint64_t m_echoedBytes = 0;  // bytes the line handed back since it opened
     std::vector<LineByte> m_pending;  // reply bytes not yet arrived, by time
     link::Bytes m_received;           // bytes arrived, not read
     // Replies whose last byte is not yet on the line; they join the traffic when it is.

@@ -15,13 +15,15 @@ Session::Session(CliPlatform& platform, link::SerialPort& port, CliOutput& outpu
       m_output(output),
       m_port(port),
       m_device(device),
-      m_witness(port, m_state.link),
       m_progress(output),
-      m_link(m_state.link, m_witness, platform.host(), m_messages, m_lamp) {
+      m_link(m_state.link, port, platform.host(), m_messages, m_lamp) {
     m_state.link.BaudKilo = kBaudKilo;
     m_state.link.PortSettings = QStringLiteral("38400,n,8,2");
     parameters::BuildParameterNames(m_state);
     m_link.progress().setListener(&m_progress);
+    // A write reply is a copy of the request: until a read has shown whether the line repeats
+    // our requests, a copy alone could be the line's echo of a request the drive never heard.
+    m_link.setReadBeforeFirstWrite(true);
 }
 
 Session::~Session() {
@@ -30,17 +32,19 @@ Session::~Session() {
 }
 
 int Session::driveFailure(const QString& what) {
-    if (!m_port.isOpen()) {
+    const std::optional<link::LinkFailure>& failure = m_link.lastFailure();
+    if (!m_port.isOpen() || (failure && failure->reason == link::FailureReason::PortClosed)) {
         m_output.error(QStringLiteral("%1: the port went away (adapter unplugged?)").arg(what));
         return kExitPort;
     }
-    const auto failure = m_witness.lastFailure();
-    if (failure && !failure->arrived.empty()) {
-        m_output.error(QStringLiteral("%1: %2").arg(
-            what, DescribeArrival(failure->request, failure->expected, failure->arrived)));
+    const QString described = failure ? link::describeFailure(*failure) : QString();
+    if (failure && !failure->silent() && !described.isEmpty()) {
+        m_output.error(QStringLiteral("%1: %2").arg(what, described));
         return kExitCheckFailed;
     }
-    m_output.error(QStringLiteral("%1: the drive did not answer on %2").arg(what, m_device));
+    QString text = QStringLiteral("%1: the drive did not answer on %2").arg(what, m_device);
+    if (!described.isEmpty()) text += QStringLiteral(" (%1)").arg(described);
+    m_output.error(text);
     return kExitSilent;
 }
 

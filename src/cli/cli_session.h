@@ -3,7 +3,6 @@
 #include "cli/cli_output.h"
 #include "cli/cli_platform.h"
 #include "cli/exit_codes.h"
-#include "cli/reply_witness.h"
 #include "link/drive_link.h"
 #include "parameters/app_state.h"
 
@@ -26,8 +25,9 @@ public:
     CliOutput& output() { return m_output; }
 
     // After a transaction gave up while doing what ("reading register 64"): prints one line
-    // and returns the exit code: the port went away, bytes came that made no good reply
-    // (what came is shown), or nothing came at all.
+    // and returns the exit code, from the link's reason: the port went away, bytes came that
+    // made no good reply (what came is shown), or nothing came at all (or only our own
+    // request, on a line that repeats it).
     int driveFailure(const QString& what);
 
     // Ctrl+C, SIGTERM, SIGHUP, or standard output that no longer takes anything: the
@@ -40,7 +40,6 @@ private:
     link::SerialPort& m_port;
     QString m_device;
     parameters::AppState m_state;
-    ReplyWitness m_witness;
     CollectedMessages m_messages;
     NoLamp m_lamp;
     ProgressPrinter m_progress;

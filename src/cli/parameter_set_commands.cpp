@@ -32,6 +32,20 @@ QString valueText(float value) {
     return parameters::FormatParameterValue(value).trimmed();
 }
 
+// With fast timing the set is read in runs of consecutive registers; the windows and the
+// drive's timing keep one register a request.
+parameters::SetReadShape readShape(const link::DriveLink& link) {
+    return link.fastTiming() ? parameters::SetReadShape::Runs
+                             : parameters::SetReadShape::OneRegisterARequest;
+}
+
+void noteFallBack(Session& session, bool fellBack) {
+    if (!fellBack) return;
+    session.output().note(QStringLiteral(
+        "The drive did not answer a read of several registers in full; the rest of the set "
+        "was read one register a request"));
+}
+
 }  // namespace
 
 QByteArray ParameterSetJson(const ParameterValues& values) {
@@ -53,7 +67,9 @@ int ReadCommand(Session& session, const QString& outputFile, bool json) {
     {
         link::DriveLink::Sequence sequence(link);
         link::Progress::Scope progress(link.progress());
-        const parameters::SetStep step = parameters::ReadParameterSet(link, values);
+        const parameters::SetStep step =
+            parameters::ReadParameterSet(link, values, nullptr, readShape(link));
+        noteFallBack(session, step.fellBackToSingleReads);
         if (step.result != link::TxResult::Done) {
             return session.driveFailure(QStringLiteral("reading %1").arg(registerText(step.index)));
         }
@@ -80,8 +96,10 @@ int WriteCommand(Session& session, const ParameterValues& values, bool noCommit)
     parameters::WriteSetOptions options;
     options.stopAtFirstFailure = true;
     options.readBack = true;
+    options.readBackInRuns = readShape(link) == parameters::SetReadShape::Runs;
     const parameters::WriteSetOutcome written =
         parameters::WriteParameterSet(link, values, options);
+    noteFallBack(session, written.fellBackToSingleReads);
     if (written.failedIndex >= 0) {
         const QString what = written.failedOnReadBack ? QStringLiteral("reading back %1")
                                                       : QStringLiteral("writing %1");
@@ -114,7 +132,9 @@ int DiffCommand(Session& session, const ParameterValues& fileValues) {
     {
         link::DriveLink::Sequence sequence(link);
         link::Progress::Scope progress(link.progress());
-        const parameters::SetStep step = parameters::ReadParameterSet(link, driveValues);
+        const parameters::SetStep step =
+            parameters::ReadParameterSet(link, driveValues, nullptr, readShape(link));
+        noteFallBack(session, step.fellBackToSingleReads);
         if (step.result != link::TxResult::Done) {
             return session.driveFailure(QStringLiteral("reading %1").arg(registerText(step.index)));
         }

@@ -14,8 +14,8 @@ std::optional<std::uint16_t> encodeWord(float value) {
     return static_cast<std::uint16_t>(rounded);
 }
 
-BuildOutcome BuildRequest(LinkState& state, std::uint8_t address, std::uint8_t function,
-                          float reg, float valueOrCount) {
+BuildOutcome BuildRequest(LinkState& state, std::uint8_t address, std::uint8_t function, float reg,
+                          float valueOrCount) {
     BuildOutcome outcome;
     const auto regWord = encodeWord(reg);
     const auto valueWord = encodeWord(valueOrCount);
@@ -53,7 +53,8 @@ BuildOutcome BuildRequest(LinkState& state, std::uint8_t address, std::uint8_t f
 
 CheckResult CheckReply(LinkState& state, std::uint8_t address, std::uint8_t function) {
     const Bytes& reply = state.ReplyBuffer;
-    const auto length = static_cast<std::size_t>(state.ExpectedReplyLength < 0 ? 0 : state.ExpectedReplyLength);
+    const auto length =
+        static_cast<std::size_t>(state.ExpectedReplyLength < 0 ? 0 : state.ExpectedReplyLength);
     if (reply.size() < 2 || reply[0] != address || reply[1] != function) {
         return CheckResult::WrongDeviceOrFunction;
     }

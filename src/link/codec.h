@@ -14,7 +14,13 @@ inline constexpr std::uint8_t kWriteRegister = 6;
 
 using RequestFrame = std::array<std::uint8_t, 8>;
 
-enum class CheckResult { Accepted, WrongDeviceOrFunction, CrcFailed, ByteCountMismatch, EchoMismatch };
+enum class CheckResult {
+    Accepted,
+    WrongDeviceOrFunction,
+    CrcFailed,
+    ByteCountMismatch,
+    EchoMismatch
+};
 
 // Rounds to the nearest integer, halves to the even neighbour (1000.5 -> 1000, 1001.5 -> 1002).
 // Only 0..65535 can go on the wire; anything else (or NaN) gives nullopt.
@@ -28,8 +34,8 @@ struct BuildOutcome {
 // Builds the 8-byte request and records it in the link state (RequestBuffer,
 // LastRequestValue, ExpectedReplyLength). A refused request leaves the state untouched.
 // An unknown function keeps the previous ExpectedReplyLength but the frame is still built.
-BuildOutcome BuildRequest(LinkState& state, std::uint8_t address, std::uint8_t function,
-                          float reg, float valueOrCount);
+BuildOutcome BuildRequest(LinkState& state, std::uint8_t address, std::uint8_t function, float reg,
+                          float valueOrCount);
 
 // Checks the first ExpectedReplyLength bytes of ReplyBuffer against the pending request.
 // Order: device and function, CRC, then byte count (read) or echo (write). An accepted read

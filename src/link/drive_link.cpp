@@ -44,19 +44,30 @@ std::int32_t DriveLink::replyWaitMs() const {
     // the 406-byte capture 4060 / 38 + 50 = 156 ms. A link never opened has no baud rate;
     // it fails before it waits, so any divisor does.
     const std::int16_t divisor = std::max<std::int16_t>(m_state.BaudKilo, 1);
-    return static_cast<std::int16_t>(m_state.ExpectedReplyLength * 10) / divisor + 50;
+    return static_cast<std::int16_t>(lineBytes() * 10) / divisor + 50;
 }
 
 std::int32_t DriveLink::pollWaitMs() const {
     // 8 / 38 + 50 = 50 ms for a one-register reply, 406 / 38 + 50 = 60 ms for the capture.
     const std::int16_t divisor = std::max<std::int16_t>(m_state.BaudKilo, 1);
-    return m_state.ExpectedReplyLength / divisor + 50;
+    return lineBytes() / divisor + 50;
 }
 
 std::int32_t DriveLink::longReplyWaitMs() const {
     // 8 x 25 / 38 + 50 = 55 ms at 38400 baud, 200 / 9 + 50 = 72 ms at 9600.
     const std::int16_t divisor = std::max<std::int16_t>(m_state.BaudKilo, 1);
-    return static_cast<std::int16_t>(m_state.ExpectedReplyLength * 25) / divisor + 50;
+    return static_cast<std::int16_t>(lineBytes() * 25) / divisor + 50;
+}
+
+std::int16_t DriveLink::lineBytes() const {
+    const std::int16_t echo = m_input.echo() == LineEcho::Echoes ? 8 : 0;
+    return static_cast<std::int16_t>(m_state.ExpectedReplyLength + echo);
+}
+
+void DriveLink::lineOpened(LineEcho known) {
+    m_input.forget(known);
+    m_reportedEcho = known;
+    m_lineQuietSinceUs.reset();
 }
 
 std::int32_t DriveLink::fastReplyTimeoutMs() const {
@@ -83,6 +94,7 @@ MessageAnswer DriveLink::showMessage(const Message& message) {
 bool DriveLink::SendRequest(std::uint8_t address, std::uint8_t function, float reg,
                             float valueOrCount) {
     if (refusesNewTransaction()) return false;
+    m_lastFailure.reset();
     return send(address, function, reg, valueOrCount) == SendResult::Sent;
 }
 
@@ -90,13 +102,17 @@ DriveLink::SendResult DriveLink::send(std::uint8_t address, std::uint8_t functio
                                       float valueOrCount) {
     DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
     m_state.LinkFaultCount = 0;
+    completeFailure();
     if (!m_port.isOpen()) {
         m_state.LinkFaultCount = kTimedOut;
+        m_input.discard();
+        fail(FailureReason::PortClosed);
         return SendResult::PortClosed;
     }
     if (m_fast) waitForLineGap();
     m_port.discardOutput();
     m_port.discardInput();
+    m_input.discard();
     const BuildOutcome built = BuildRequest(m_state, address, function, reg, valueOrCount);
     if (built.unknownFunction) {
         showMessage({QStringLiteral("PC Error!"), kComError});
@@ -105,6 +121,8 @@ DriveLink::SendResult DriveLink::send(std::uint8_t address, std::uint8_t functio
         m_state.LinkFaultCount = kTimedOut;
         return SendResult::CannotEncode;
     }
+    m_sent = *built.frame;
+    m_input.requestSent(m_sent);
     if (m_trace)
         m_trace->request(m_host.microsecondCount(),
                          Bytes(built.frame->begin(), built.frame->end()));
@@ -127,7 +145,10 @@ void DriveLink::ReceiveReply(std::uint8_t address, std::uint8_t function) {
     // The line counts as quiet from the moment the reply's fate is known.
     struct MarkQuiet {
         DriveLink& link;
-        ~MarkQuiet() { link.m_lineQuietSinceUs = link.m_host.microsecondCount(); }
+        ~MarkQuiet() {
+            link.m_lineQuietSinceUs = link.m_host.microsecondCount();
+            link.noteLine();
+        }
     } markQuiet{*this};
     if (m_fast) {
         receiveFast(address, function);
@@ -139,19 +160,15 @@ void DriveLink::ReceiveReply(std::uint8_t address, std::uint8_t function) {
         if (!lineHoldsReplyOrLess(expected, waiting)) return;
         if (waiting < expected) {
             if (m_state.LinkFaultCount > 10) {
-                ++m_state.LinkFaultCount;  // time-out
-                if (m_trace) {
-                    m_trace->noReply(m_host.microsecondCount(),
-                                     "time-out, " + std::to_string(waiting) + " of " +
-                                         std::to_string(expected) + " bytes arrived");
-                }
+                ++m_state.LinkFaultCount;
+                timedOut(expected, waiting);
                 return;
             }
             ++m_state.LinkFaultCount;
             WaitMs(pollWaitMs());
             continue;
         }
-        m_state.ReplyBuffer = m_port.readAll();
+        m_state.ReplyBuffer = m_input.takeReply();
         const std::uint64_t takenUs = m_host.microsecondCount();
         WaitMs(pollWaitMs());
         judgeReply(address, function, takenUs);
@@ -163,42 +180,118 @@ bool DriveLink::lineHoldsReplyOrLess(int expected, int& waiting) {
     if (!m_port.isOpen()) {
         m_state.LinkFaultCount = kTimedOut;
         if (m_trace) m_trace->noReply(m_host.microsecondCount(), "port closed");
+        fail(FailureReason::PortClosed);
         return false;
     }
-    waiting = m_port.bytesWaiting();
+    waiting = m_input.replyBytesWaiting();
     if (waiting > expected) {
-        // Surplus: nothing is read; the next request discards it.
+        // Surplus: not taken as a reply; the next request discards it.
         ++m_state.LinkFaultCount;
         if (m_trace) {
+            traceEcho(m_host.microsecondCount());
             m_trace->noReply(m_host.microsecondCount(),
                              "surplus, " + std::to_string(waiting) + " bytes waiting for " +
                                  std::to_string(expected) + ", not read");
         }
+        fail(FailureReason::SurplusBytes);
         return false;
     }
     return true;
 }
 
+void DriveLink::timedOut(int expected, int waiting) {
+    FailureReason reason = waiting > 0 ? FailureReason::ShortReply : FailureReason::TimedOut;
+    if (m_input.echoCorrupted()) {
+        reason = FailureReason::OwnEchoCorrupted;
+    } else if (m_input.onlyEcho()) {
+        reason = FailureReason::OwnEchoOnly;
+    }
+    if (m_trace) {
+        const std::uint64_t now = m_host.microsecondCount();
+        traceEcho(now);
+        std::string what = "time-out, " + std::to_string(waiting) + " of " +
+                           std::to_string(expected) + " bytes arrived";
+        if (reason == FailureReason::OwnEchoOnly) what += ", only our own request came back";
+        if (reason == FailureReason::OwnEchoCorrupted) what += ", our request came back changed";
+        m_trace->noReply(now, what);
+    }
+    fail(reason);
+}
+
+void DriveLink::fail(FailureReason reason) {
+    m_lastFailure =
+        LinkFailure{reason, Bytes(m_sent.begin(), m_sent.end()), m_state.ExpectedReplyLength,
+                    m_input.arrived(), m_input.echo() == LineEcho::Echoes};
+    m_failureOpen = reason != FailureReason::PortClosed;
+}
+
+void DriveLink::completeFailure() {
+    if (!m_failureOpen || !m_lastFailure) return;
+    m_failureOpen = false;
+    m_input.collect();
+    m_lastFailure->arrived = m_input.arrived();
+}
+
+const std::optional<LinkFailure>& DriveLink::lastFailure() {
+    completeFailure();
+    return m_lastFailure;
+}
+
+void DriveLink::traceEcho(std::uint64_t timeUs) {
+    const Bytes echo = m_input.echoTaken();
+    if (m_trace && !echo.empty()) m_trace->echo(timeUs, echo, m_input.echoCorrupted());
+}
+
+void DriveLink::noteLine() {
+    const LineEcho now = m_input.echo();
+    if (now == m_reportedEcho || now == LineEcho::Unknown) return;
+    m_reportedEcho = now;
+    if (m_trace && now == LineEcho::Echoes) {
+        m_trace->note(m_host.microsecondCount(),
+                      kLineRepeatsRequests.toStdString() + "; its echo is taken off the input");
+    }
+    if (m_lineListener) m_lineListener(now);
+}
+
 void DriveLink::judgeReply(std::uint8_t address, std::uint8_t function, std::uint64_t takenUs) {
+    traceEcho(takenUs);
+    if (m_input.echoCorrupted()) {
+        // Whatever follows a changed echo is not taken for the drive's answer.
+        ++m_state.LinkFaultCount;
+        if (m_trace)
+            m_trace->reply(takenUs, m_state.ReplyBuffer,
+                           "not taken: the echo before it was changed");
+        fail(FailureReason::OwnEchoCorrupted);
+        return;
+    }
     const CheckResult result = CheckReply(m_state, address, function);
     if (m_trace) m_trace->reply(takenUs, m_state.ReplyBuffer, checkFailureReason(result, m_state));
     switch (result) {
         case CheckResult::WrongDeviceOrFunction:
             ++m_state.LinkFaultCount;
+            fail(FailureReason::WrongDeviceOrFunction);
             showMessage({QStringLiteral("Receive Device Num failed!"), kComError});
             return;
         case CheckResult::CrcFailed:
             ++m_state.LinkFaultCount;
+            fail(FailureReason::CrcFailed);
             showMessage({QStringLiteral("CRC failed!"), kComError});
             return;
         case CheckResult::ByteCountMismatch:
+            ++m_state.LinkFaultCount;
+            fail(FailureReason::ByteCountMismatch);
+            return;
         case CheckResult::EchoMismatch:
             ++m_state.LinkFaultCount;
+            fail(FailureReason::EchoMismatch);
             return;
         case CheckResult::Accepted:
             // A reply that completed within the allowed polls is a success, however
             // many polls found it still arriving.
             m_state.LinkFaultCount = 0;
+            m_input.replyAccepted();
+            m_lastFailure.reset();
+            m_failureOpen = false;
             return;
     }
 }
@@ -214,17 +307,13 @@ void DriveLink::receiveFast(std::uint8_t address, std::uint8_t function) {
         int waiting = 0;
         if (!lineHoldsReplyOrLess(expected, waiting)) return;
         if (waiting == expected) {
-            m_state.ReplyBuffer = m_port.readAll();
+            m_state.ReplyBuffer = m_input.takeReply();
             judgeReply(address, function, m_host.microsecondCount());
             return;
         }
         if (m_host.microsecondCount() >= deadlineUs) {
             m_state.LinkFaultCount = kTimedOut;
-            if (m_trace) {
-                m_trace->noReply(m_host.microsecondCount(), "time-out, " + std::to_string(waiting) +
-                                                                " of " + std::to_string(expected) +
-                                                                " bytes arrived");
-            }
+            timedOut(expected, waiting);
             return;
         }
         // Window events run while the port waits: they must not take this reply.
@@ -278,7 +367,9 @@ void DriveLink::WaitMs(std::int32_t ms) {
 TxResult DriveLink::WriteRegisterChecked(std::uint8_t address, float reg, float value) {
     if (refusesNewTransaction()) return TxResult::Refused;
     DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    m_lastFailure.reset();
+    const bool lineKnown = learnLineBeforeWrite(4) == TxResult::Done;
+    for (int attempt = 0; lineKnown && attempt < 4; ++attempt) {
         m_lamp.show(kLampBusy);
         const SendResult sent = send(address, kWriteRegister, reg, value);
         if (sent == SendResult::CannotEncode) return TxResult::GaveUp;
@@ -300,6 +391,10 @@ TxResult DriveLink::WriteRegisterChecked(std::uint8_t address, float reg, float 
 TxResult DriveLink::run(const Transaction& tx) {
     if (refusesNewTransaction()) return TxResult::Refused;
     DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
+    m_lastFailure.reset();
+    if (tx.function == kWriteRegister && learnLineBeforeWrite(tx.attempts) != TxResult::Done) {
+        return TxResult::GaveUp;
+    }
     for (int attempt = 0; attempt < tx.attempts; ++attempt) {
         const SendResult sent = send(kDeviceAddress, tx.function, tx.reg, tx.valueOrCount);
         // A closed or vanished port and a value the frame cannot carry do not get better
@@ -312,6 +407,23 @@ TxResult DriveLink::run(const Transaction& tx) {
         if (tx.afterReceiveMs > 0) WaitMs(static_cast<std::int32_t>(tx.afterReceiveMs));
         if (m_state.LinkFaultCount == 0) {
             if (tx.postWait) postWait();
+            return TxResult::Done;
+        }
+    }
+    return TxResult::GaveUp;
+}
+
+TxResult DriveLink::learnLineBeforeWrite(int attempts) {
+    if (!m_readBeforeFirstWrite || m_input.echo() != LineEcho::Unknown) return TxResult::Done;
+    // The drive's read of one register, in the read-with-retry shape.
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (send(kDeviceAddress, kReadRegisters, 0.0F, 1.0F) != SendResult::Sent) {
+            return TxResult::GaveUp;
+        }
+        preWait(PreWait::Normal);
+        ReceiveReply(kDeviceAddress, kReadRegisters);
+        if (m_state.LinkFaultCount == 0) {
+            postWait();
             return TxResult::Done;
         }
     }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "link/codec.h"
+#include "link/line_input.h"
+#include "link/link_failure.h"
 #include "link/link_state.h"
 #include "link/progress.h"
 #include "link/serial_port.h"
@@ -79,7 +81,10 @@ public:
     // GaveUp without a message: the caller knows what it asked for and says so.
     TxResult WriteRegisterChecked(std::uint8_t address, float reg, float value);
 
-    // ExpectedReplyLength x 10 div BaudKilo + 50: "8-byte reply at 38 kbaud: 80 / 38 + 50 = 52 ms".
+    // The waits count the bytes the line carries back: the reply, and on a line that repeats
+    // our requests the 8 bytes of the request ahead of it.
+    // ExpectedReplyLength x 10 div BaudKilo + 50: "8-byte reply at 38 kbaud: 80 / 38 + 50 = 52 ms";
+    // behind an echo (8 + 8) x 10 / 38 + 50 = 54 ms.
     std::int32_t replyWaitMs() const;
     // ExpectedReplyLength div BaudKilo + 50: "8 / 38 + 50 = 50 ms".
     std::int32_t pollWaitMs() const;
@@ -106,6 +111,26 @@ public:
     // 3.5 characters of 11 bits: 38500 / BaudKilo us, rounded up (1014 us at 38 kbaud; the
     // dropped rest of the baud rate only lengthens it).
     std::uint64_t lineGapUs() const;
+
+    // --- The line ----------------------------------------------------------------------
+    // The port was opened anew: whether the line repeats our requests is learnt again, unless
+    // the caller knows it already.
+    void lineOpened(LineEcho known = LineEcho::Unknown);
+    LineEcho lineEcho() const { return m_input.echo(); }
+    // Called when the link learns what kind of line it talks on (after the first reply).
+    void setLineListener(std::function<void(LineEcho)> listener) {
+        m_lineListener = std::move(listener);
+    }
+    // Before the first write on a line not yet known, read one register (register 0, the
+    // write's attempts): a write reply is a copy of the request, so only a read tells an
+    // echo from the drive's answer. The command line asks for it; the windows read the set
+    // at connect.
+    void setReadBeforeFirstWrite(bool read) { m_readBeforeFirstWrite = read; }
+
+    // Why the last transaction that gave up failed (its last attempt), with every byte that
+    // came for it, those still waiting included; empty after a transaction that succeeded
+    // or was refused.
+    const std::optional<LinkFailure>& lastFailure();
 
     // --- Transactions -------------------------------------------------------------------
     TxResult run(const Transaction& tx);
@@ -151,8 +176,17 @@ private:
     void runIdleActions();
     void receiveFast(std::uint8_t address, std::uint8_t function);
     // False, with the fault counted, when the port has closed or holds more than a reply;
-    // otherwise waiting is the count of bytes in.
+    // otherwise waiting is the count of the reply's bytes in (an echo not counted).
     bool lineHoldsReplyOrLess(int expected, int& waiting);
+    void timedOut(int expected, int waiting);
+    void fail(FailureReason reason);
+    // Adds what arrived for the failed attempt after it was judged.
+    void completeFailure();
+    void traceEcho(std::uint64_t timeUs);
+    void noteLine();
+    TxResult learnLineBeforeWrite(int attempts);
+    // Bytes the line carries back for the pending request: the reply and any echo.
+    std::int16_t lineBytes() const;
     void judgeReply(std::uint8_t address, std::uint8_t function, std::uint64_t takenUs);
     void preWait(PreWait kind);
     void postWait();
@@ -167,6 +201,13 @@ private:
     FrameTrace* m_trace = nullptr;
     bool m_fast = false;
     std::optional<std::uint64_t> m_lineQuietSinceUs;  // when the last reply was taken
+    LineInput m_input{m_port};
+    RequestFrame m_sent{};  // the last request on the wire
+    std::optional<LinkFailure> m_lastFailure;
+    bool m_failureOpen = false;  // the failed attempt's bytes may still be on the port
+    bool m_readBeforeFirstWrite = false;
+    LineEcho m_reportedEcho = LineEcho::Unknown;
+    std::function<void(LineEcho)> m_lineListener;
 
     int m_waitDepth = 0;         // WaitMs calls in progress (nested ones included)
     int m_transactionDepth = 0;  // run() or a raw SendRequest..ReceiveReply in progress

@@ -47,7 +47,8 @@ std::unique_ptr<FrameTrace> FrameTrace::openFile(const QString& path, QString& e
     };
     writeLine("# Veltrane frame trace, started " +
               QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toStdString() +
-              "; ms from the first frame, TX request, RX reply, ! a failed reply");
+              "; ms from the first frame, TX request, RX reply, EC our request repeated by "
+              "the line, ! a failed reply");
     return std::make_unique<FrameTrace>(writeLine);
 }
 
@@ -61,6 +62,14 @@ void FrameTrace::reply(std::uint64_t timeUs, const Bytes& bytes, const std::stri
 
 void FrameTrace::noReply(std::uint64_t timeUs, const std::string& reason) {
     write(timeUs, "RX", " ! " + reason);
+}
+
+void FrameTrace::echo(std::uint64_t timeUs, const Bytes& bytes, bool changed) {
+    write(timeUs, "EC", changed ? toHex(bytes) + "  ! changed from our request" : toHex(bytes));
+}
+
+void FrameTrace::note(std::uint64_t timeUs, const std::string& text) {
+    write(timeUs, "--", text);
 }
 
 void FrameTrace::write(std::uint64_t timeUs, const char* direction, const std::string& rest) {

@@ -19,9 +19,12 @@ namespace veltrane::link {
 //       8.593 RX 01 03 00 02 03 E8 E4 B4
 //     612.208 RX 01 03 00 02 03 E8 E4 B5  ! CRC failed, expected E4 B4
 //    1214.020 RX  ! time-out, 3 of 8 bytes arrived
+//    1820.100 -- the line repeats our requests: a two-wire RS-485 adapter; its echo is ...
+//    1830.412 EC 01 03 00 00 00 01 84 0A
 //
 // The time is in milliseconds from the first frame; TX is a request from the tool, RX the
-// drive's reply or what became of it. A reply that fails its check carries the reason after
+// drive's reply or what became of it, EC our own request as the line handed it back ahead of
+// the reply, "--" a note on the line. A reply that fails its check carries the reason after
 // "!". The link writes the trace as it goes; attaching one changes nothing on the wire.
 class FrameTrace {
 public:
@@ -40,6 +43,11 @@ public:
     void reply(std::uint64_t timeUs, const Bytes& bytes, const std::string& reason = {});
     // A reply that was never taken: a time-out, a surplus, a closed port.
     void noReply(std::uint64_t timeUs, const std::string& reason);
+    // Our request as the line repeated it, taken off the input; changed: it differs from
+    // what was sent.
+    void echo(std::uint64_t timeUs, const Bytes& bytes, bool changed);
+    // Something learnt about the line.
+    void note(std::uint64_t timeUs, const std::string& text);
 
 private:
     void write(std::uint64_t timeUs, const char* direction, const std::string& rest);

@@ -53,9 +53,15 @@ OpenResult QtSerialPort::open(int portNumber, const QString& settings) {
     m_port.setPortName(device);
     m_port.setBaudRate(parsed.baud);
     switch (parsed.parity) {
-        case PortSettings::Parity::None: m_port.setParity(QSerialPort::NoParity); break;
-        case PortSettings::Parity::Even: m_port.setParity(QSerialPort::EvenParity); break;
-        case PortSettings::Parity::Odd: m_port.setParity(QSerialPort::OddParity); break;
+        case PortSettings::Parity::None:
+            m_port.setParity(QSerialPort::NoParity);
+            break;
+        case PortSettings::Parity::Even:
+            m_port.setParity(QSerialPort::EvenParity);
+            break;
+        case PortSettings::Parity::Odd:
+            m_port.setParity(QSerialPort::OddParity);
+            break;
     }
     m_port.setDataBits(static_cast<QSerialPort::DataBits>(parsed.dataBits));
     m_port.setStopBits(parsed.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
@@ -75,7 +81,9 @@ void QtSerialPort::close() {
     if (m_port.isOpen()) m_port.close();
 }
 
-bool QtSerialPort::isOpen() const { return m_port.isOpen(); }
+bool QtSerialPort::isOpen() const {
+    return m_port.isOpen();
+}
 
 void QtSerialPort::discardOutput() {
     if (m_port.isOpen()) m_port.clear(QSerialPort::Output);
@@ -126,7 +134,9 @@ bool QtSerialPort::waitForInput(WaitHost& host, std::uint64_t deadlineUs) {
     }
 }
 
-QString QtSerialPort::deviceName() const { return m_port.portName(); }
+QString QtSerialPort::deviceName() const {
+    return m_port.portName();
+}
 
 void QtSerialPort::onError(QSerialPort::SerialPortError error) {
     switch (error) {

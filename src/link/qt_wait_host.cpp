@@ -10,7 +10,9 @@
 
 namespace veltrane::link {
 
-QtWaitHost::QtWaitHost() { m_elapsed.start(); }
+QtWaitHost::QtWaitHost() {
+    m_elapsed.start();
+}
 
 std::uint32_t QtWaitHost::tickCount() {
     return static_cast<std::uint32_t>(m_elapsed.elapsed());

@@ -12,7 +12,8 @@ namespace veltrane::link {
 namespace {
 
 // The device-manager class of serial and parallel ports, {4D36E978-E325-11CE-BFC1-08002BE10318}.
-const GUID kPortsClass = {0x4d36e978, 0xe325, 0x11ce, {0xbf, 0xc1, 0x08, 0x00, 0x2b, 0xe1, 0x03, 0x18}};
+const GUID kPortsClass = {
+    0x4d36e978, 0xe325, 0x11ce, {0xbf, 0xc1, 0x08, 0x00, 0x2b, 0xe1, 0x03, 0x18}};
 
 // HKLM\HARDWARE\DEVICEMAP\SERIALCOMM: one value per COM port the system has, its data the
 // port's name ("COM3"). Every serial driver writes here, Wine's mapped ports included.
@@ -61,8 +62,8 @@ std::vector<SerialDeviceDetails> deviceManagerPorts() {
     SP_DEVINFO_DATA device{};
     device.cbSize = sizeof(device);
     for (DWORD index = 0; SetupDiEnumDeviceInfo(set, index, &device); ++index) {
-        HKEY key = SetupDiOpenDevRegKey(set, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV,
-                                        KEY_QUERY_VALUE);
+        HKEY key =
+            SetupDiOpenDevRegKey(set, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_QUERY_VALUE);
         if (key == INVALID_HANDLE_VALUE) continue;
         wchar_t name[256] = {};
         DWORD nameBytes = sizeof(name) - sizeof(wchar_t);

@@ -11,7 +11,9 @@ namespace veltrane::link {
 
 namespace {
 
-HANDLE handleOf(void* handle) { return static_cast<HANDLE>(handle); }
+HANDLE handleOf(void* handle) {
+    return static_cast<HANDLE>(handle);
+}
 
 // The system's words for an error code, without the trailing line break.
 QString systemMessage(DWORD error) {
@@ -40,9 +42,12 @@ QString hintFor(DWORD error) {
 
 BYTE parityOf(PortSettings::Parity parity) {
     switch (parity) {
-        case PortSettings::Parity::Even: return EVENPARITY;
-        case PortSettings::Parity::Odd: return ODDPARITY;
-        case PortSettings::Parity::None: break;
+        case PortSettings::Parity::Even:
+            return EVENPARITY;
+        case PortSettings::Parity::Odd:
+            return ODDPARITY;
+        case PortSettings::Parity::None:
+            break;
     }
     return NOPARITY;
 }
@@ -54,7 +59,9 @@ Win32SerialPort::Win32SerialPort(std::function<QString(int)> resolve, QObject* p
       m_resolve(resolve ? std::move(resolve) : resolvePortDevice),
       m_handle(INVALID_HANDLE_VALUE) {}
 
-Win32SerialPort::~Win32SerialPort() { close(); }
+Win32SerialPort::~Win32SerialPort() {
+    close();
+}
 
 OpenResult Win32SerialPort::open(int portNumber, const QString& settings) {
     close();
@@ -74,16 +81,15 @@ OpenResult Win32SerialPort::open(int portNumber, const QString& settings) {
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        return {false, QStringLiteral("%1: %2").arg(device, systemMessage(error)),
-                hintFor(error)};
+        return {false, QStringLiteral("%1: %2").arg(device, systemMessage(error)), hintFor(error)};
     }
     auto refuse = [&](const char* call) {
         const DWORD error = GetLastError();
         CloseHandle(handle);
-        return OpenResult{false,
-                          QStringLiteral("%1: %2: %3")
-                              .arg(device, QLatin1String(call), systemMessage(error)),
-                          {}};
+        return OpenResult{
+            false,
+            QStringLiteral("%1: %2: %3").arg(device, QLatin1String(call), systemMessage(error)),
+            {}};
     };
 
     SetupComm(handle, 4096, 4096);
@@ -135,7 +141,9 @@ void Win32SerialPort::close() {
     m_handle = INVALID_HANDLE_VALUE;
 }
 
-bool Win32SerialPort::isOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
+bool Win32SerialPort::isOpen() const {
+    return m_handle != INVALID_HANDLE_VALUE;
+}
 
 void Win32SerialPort::discardOutput() {
     if (!isOpen()) return;
@@ -194,7 +202,9 @@ void Win32SerialPort::write(const Bytes& bytes) {
     if (written < bytes.size()) fail(QStringLiteral("WriteFile"), ERROR_TIMEOUT);
 }
 
-QString Win32SerialPort::deviceName() const { return m_device; }
+QString Win32SerialPort::deviceName() const {
+    return m_device;
+}
 
 void Win32SerialPort::fail(const QString& what, unsigned long error) {
     // A pulled adapter fails every call while the handle stays valid: close at the first

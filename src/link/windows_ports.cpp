@@ -31,9 +31,8 @@ QString windowsDevicePath(const QString& device) {
 }
 
 bool usbIdsFromHardwareId(const QString& id, quint16& vendorId, quint16& productId) {
-    static const QRegularExpression ids(
-        QStringLiteral("VID_([0-9A-F]{4})[&+]PID_([0-9A-F]{4})"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ids(QStringLiteral("VID_([0-9A-F]{4})[&+]PID_([0-9A-F]{4})"),
+                                        QRegularExpression::CaseInsensitiveOption);
     const auto match = ids.match(id);
     if (!match.hasMatch()) return false;
     vendorId = static_cast<quint16>(match.captured(1).toUInt(nullptr, 16));

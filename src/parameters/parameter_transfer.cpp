@@ -18,18 +18,82 @@ constexpr std::uint32_t kCommitSettleMs = 500;
 
 }  // namespace
 
-SetStep ReadParameterSet(link::DriveLink& link, std::array<float, kParameterCount>& values,
-                         std::array<std::uint16_t, kParameterCount>* registers) {
+std::vector<std::pair<int, int>> ParameterRuns() {
+    std::vector<std::pair<int, int>> runs;
     for (int i = 0; i < kParameterCount; ++i) {
-        link.progress().report(QStringLiteral("Reading parameters"), i + 1, kParameterCount);
-        const link::TxResult result = link.read(StoredRegister(i), 1.0F, kReadAttempts);
-        if (result != link::TxResult::Done) return {result, i};
-        // Taken unsigned from the reply: 0xFFFF is 65535, never -1.
-        const std::uint16_t word = link::replyWord(link.state());
+        if (!runs.empty() && StoredRegister(i) == StoredRegister(i - 1) + 1) {
+            ++runs.back().second;
+        } else {
+            runs.emplace_back(i, 1);
+        }
+    }
+    return runs;
+}
+
+namespace {
+
+// Taken unsigned from the reply: 0xFFFF is 65535, never -1.
+std::uint16_t wordAt(const link::LinkState& state, int k) {
+    const auto at = static_cast<std::size_t>(4 + 2 * k);
+    return static_cast<std::uint16_t>(state.ReplyBuffer.at(at) << 8 | state.ReplyBuffer.at(at + 1));
+}
+
+// One read of `count` registers from entry `first`, tried up to 12 times while the drive
+// stays silent. A reply of another shape (a drive that takes reads of one register only)
+// ends it at once with fellBack set.
+link::TxResult readRun(link::DriveLink& link, int first, int count, bool& fellBack) {
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        const link::TxResult result =
+            link.read(StoredRegister(first), static_cast<float>(count), 1);
+        if (result != link::TxResult::GaveUp) return result;
+        const auto& failure = link.lastFailure();
+        if (!failure || failure->reason == link::FailureReason::PortClosed) return result;
+        if (!failure->silent()) {
+            fellBack = true;
+            return result;
+        }
+    }
+    return link::TxResult::GaveUp;
+}
+
+}  // namespace
+
+SetStep ReadParameterSet(link::DriveLink& link, std::array<float, kParameterCount>& values,
+                         std::array<std::uint16_t, kParameterCount>* registers,
+                         SetReadShape shape) {
+    SetStep step;
+    const auto take = [&](int i, std::uint16_t word) {
         values[i] = StoredValueFromRegister(i, word);
         if (registers != nullptr) (*registers)[i] = word;
+    };
+    int next = 0;
+    if (shape == SetReadShape::Runs) {
+        for (const auto& [first, count] : ParameterRuns()) {
+            link.progress().report(QStringLiteral("Reading parameters"), first + count,
+                                   kParameterCount);
+            bool fellBack = false;
+            const link::TxResult result = readRun(link, first, count, fellBack);
+            if (fellBack) {
+                step.fellBackToSingleReads = true;
+                break;
+            }
+            if (result != link::TxResult::Done) return {result, first, false};
+            for (int k = 0; k < count; ++k) take(first + k, wordAt(link.state(), k));
+            next = first + count;
+        }
+        if (!step.fellBackToSingleReads) return step;
     }
-    return {};
+    for (int i = next; i < kParameterCount; ++i) {
+        link.progress().report(QStringLiteral("Reading parameters"), i + 1, kParameterCount);
+        const link::TxResult result = link.read(StoredRegister(i), 1.0F, kReadAttempts);
+        if (result != link::TxResult::Done) {
+            step.result = result;
+            step.index = i;
+            return step;
+        }
+        take(i, link::replyWord(link.state()));
+    }
+    return step;
 }
 
 std::optional<int> FirstUnsendableEntry(const std::array<float, kParameterCount>& values) {
@@ -56,7 +120,7 @@ WriteSetOutcome WriteParameterSet(link::DriveLink& link,
             if (outcome.failedIndex < 0) outcome.failedIndex = i;
             outcome.result = written;
             if (options.stopAtFirstFailure) return outcome;
-        } else if (options.readBack) {
+        } else if (options.readBack && !options.readBackInRuns) {
             const link::TxResult read = link.read(StoredRegister(i), 1.0F, kReadAttempts);
             if (read != link::TxResult::Done) {
                 if (outcome.failedIndex < 0) {
@@ -76,6 +140,27 @@ WriteSetOutcome WriteParameterSet(link::DriveLink& link,
             }
         }
         if (options.pauseAfterLast || i + 1 < kParameterCount) link.WaitMs(kPauseBetweenWritesMs);
+    }
+    if (options.readBack && options.readBackInRuns && outcome.failedIndex < 0) {
+        std::array<float, kParameterCount> back{};
+        std::array<std::uint16_t, kParameterCount> words{};
+        const SetStep read = ReadParameterSet(link, back, &words, SetReadShape::Runs);
+        outcome.fellBackToSingleReads = read.fellBackToSingleReads;
+        if (read.result != link::TxResult::Done) {
+            outcome.result = read.result;
+            outcome.failedIndex = read.index;
+            outcome.failedOnReadBack = true;
+            return outcome;
+        }
+        for (int i = 0; i < kParameterCount; ++i) {
+            const std::uint16_t sent = EncodeStoredValue(i, values[i]).value_or(0);
+            if (words[i] != sent) {
+                outcome.mismatchIndex = i;
+                outcome.sent = sent;
+                outcome.readBackWord = words[i];
+                break;
+            }
+        }
     }
     return outcome;
 }

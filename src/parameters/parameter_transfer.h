@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "link/drive_link.h"
 #include "parameters/app_state.h"
@@ -17,13 +19,26 @@ namespace veltrane::parameters {
 struct SetStep {
     link::TxResult result = link::TxResult::Done;
     int index = -1;  // the entry where the step stopped or first failed, -1 when none did
+    // Reading in runs: a read of several registers got something else than its full reply,
+    // and the rest was read one register a request.
+    bool fellBackToSingleReads = false;
 };
 
-// Reads the sixteen registers into values, entry by entry, 12 attempts each. Stops at the
-// first register that does not answer: the entries before it hold the new values, it and
-// the later ones keep theirs. registers, when given, receives the words as read.
+// How the set is read: one register a request as the windows do, or each run of
+// consecutive registers in one request (0-1, 31-32, 64-65, 68-69, 72-73, 78-80, then 153,
+// 255 and 33 alone: nine requests instead of sixteen), for the command line's fast timing.
+enum class SetReadShape { OneRegisterARequest, Runs };
+
+// Reads the sixteen registers into values, 12 attempts each request. Stops at the first
+// register that does not answer: the entries before it hold the new values, it and the
+// later ones keep theirs. registers, when given, receives the words as read. Read in runs,
+// a read answered with anything but its full reply sends the rest one register a request.
 SetStep ReadParameterSet(link::DriveLink& link, std::array<float, kParameterCount>& values,
-                         std::array<std::uint16_t, kParameterCount>* registers = nullptr);
+                         std::array<std::uint16_t, kParameterCount>* registers = nullptr,
+                         SetReadShape shape = SetReadShape::OneRegisterARequest);
+
+// The runs of consecutive registers in the set's order: (first entry, count) pairs.
+std::vector<std::pair<int, int>> ParameterRuns();
 
 // The first entry that a whole-set write could not put on the wire, nullopt when all can.
 std::optional<int> FirstUnsendableEntry(const std::array<float, kParameterCount>& values);
@@ -38,6 +53,9 @@ struct WriteSetOptions {
     // Read each register back after writing it (12 attempts) and compare it with the word
     // sent.
     bool readBack = false;
+    // Read back the whole set after the sixteen writes, in runs (see SetReadShape), instead
+    // of each register after its write.
+    bool readBackInRuns = false;
     // The progress reads "Writing 7/17": the sixteen writes and the commit that follows; the
     // factory restore counts its sixteen writes and names its commit.
     int progressSteps = kParameterCount + 1;
@@ -47,8 +65,9 @@ struct WriteSetOutcome {
     link::TxResult result = link::TxResult::Done;
     int failedIndex = -1;  // the first entry whose write or read-back gave up
     bool failedOnReadBack = false;
-    int mismatchIndex = -1;  // the first entry whose read-back differed
-    std::uint16_t sent = 0;  // its word as sent and as read back
+    bool fellBackToSingleReads = false;  // the read-back in runs went one register a request
+    int mismatchIndex = -1;              // the first entry whose read-back differed
+    std::uint16_t sent = 0;              // its word as sent and as read back
     std::uint16_t readBackWord = 0;
 
     bool complete() const {

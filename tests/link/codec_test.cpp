@@ -22,7 +22,9 @@ struct RequestCase {
     std::int16_t expectedLength;
 };
 
-void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RequestCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BuildRequestTest : public ::testing::TestWithParam<RequestCase> {};
 
@@ -80,7 +82,9 @@ struct ReplyCase {
     CheckResult result;
 };
 
-void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name << ": " << c.reply; }
+void PrintTo(const ReplyCase& c, std::ostream* os) {
+    *os << c.name << ": " << c.reply;
+}
 
 class CheckReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 
@@ -97,15 +101,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReplyCase{"ReadAccepted", 3, 0, 1, "01 03 00 02 03 E8 E4 B4", CheckResult::Accepted},
         ReplyCase{"WriteEchoAccepted", 6, 12, 1, "01 06 00 0C 00 01 88 09", CheckResult::Accepted},
-        ReplyCase{"OtherDevice", 3, 0, 1, "02 03 00 02 03 E8 E4 B4", CheckResult::WrongDeviceOrFunction},
-        ReplyCase{"OtherFunction", 3, 0, 1, "01 04 00 02 03 E8 E4 B4", CheckResult::WrongDeviceOrFunction},
+        ReplyCase{"OtherDevice", 3, 0, 1, "02 03 00 02 03 E8 E4 B4",
+                  CheckResult::WrongDeviceOrFunction},
+        ReplyCase{"OtherFunction", 3, 0, 1, "01 04 00 02 03 E8 E4 B4",
+                  CheckResult::WrongDeviceOrFunction},
         ReplyCase{"SwappedCrc", 3, 0, 1, "01 03 00 02 03 E8 B4 E4", CheckResult::CrcFailed},
         // A wrong device is reported before the CRC is looked at.
-        ReplyCase{"OtherDeviceAndBadCrc", 3, 0, 1, "02 03 00 02 03 E8 00 00", CheckResult::WrongDeviceOrFunction},
-        ReplyCase{"CountOfFour", 3, 0, 1, "01 03 00 04 03 E8 04 B5", CheckResult::ByteCountMismatch},
-        ReplyCase{"CountHighByteSet", 3, 0, 1, "01 03 80 02 03 E8 CD 74", CheckResult::ByteCountMismatch},
-        ReplyCase{"EchoWithOtherValue", 6, 12, 1, "01 06 00 0C 00 02 C8 08", CheckResult::EchoMismatch},
-        ReplyCase{"EchoWithOtherRegister", 6, 12, 1, "01 06 00 0D 00 01 D9 C9", CheckResult::EchoMismatch}),
+        ReplyCase{"OtherDeviceAndBadCrc", 3, 0, 1, "02 03 00 02 03 E8 00 00",
+                  CheckResult::WrongDeviceOrFunction},
+        ReplyCase{"CountOfFour", 3, 0, 1, "01 03 00 04 03 E8 04 B5",
+                  CheckResult::ByteCountMismatch},
+        ReplyCase{"CountHighByteSet", 3, 0, 1, "01 03 80 02 03 E8 CD 74",
+                  CheckResult::ByteCountMismatch},
+        ReplyCase{"EchoWithOtherValue", 6, 12, 1, "01 06 00 0C 00 02 C8 08",
+                  CheckResult::EchoMismatch},
+        ReplyCase{"EchoWithOtherRegister", 6, 12, 1, "01 06 00 0D 00 01 D9 C9",
+                  CheckResult::EchoMismatch}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckReply, ReadValuesAreSignedAndTheReplyWordUnsigned) {

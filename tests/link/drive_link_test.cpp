@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "link/drive_link.h"
-#include "support/fakes.h"
 #include "scripted_port.h"
+#include "support/fakes.h"
 
 namespace veltrane::link {
 namespace {
@@ -13,7 +13,11 @@ using testing::ScriptedPort;
 
 class DriveLinkTest : public ::testing::Test {
 protected:
-    DriveLinkTest() { state.BaudKilo = 38; }
+    DriveLinkTest() {
+        state.BaudKilo = 38;
+        // A plain line, as the connection's read of the set shows it.
+        link.lineOpened(LineEcho::Plain);
+    }
 
     std::uint64_t elapsedMsSince(std::uint64_t startUs) const {
         return (clock.nowUs() - startUs) / 1000;
@@ -139,7 +143,9 @@ struct FailureCase {
     const char* message;  // empty: counted silently
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name << ": " << c.reply; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name << ": " << c.reply;
+}
 
 class FailedCheckTest : public DriveLinkTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -161,7 +167,8 @@ TEST_P(FailedCheckTest, CountsTheFailureAndShowsItsMessageOnEveryAttempt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, FailedCheckTest,
-    ::testing::Values(FailureCase{"OtherDevice", "02 03 00 02 03 E8 E4 B4", "Receive Device Num failed!"},
+    ::testing::Values(FailureCase{"OtherDevice", "02 03 00 02 03 E8 E4 B4",
+                                  "Receive Device Num failed!"},
                       FailureCase{"SwappedCrc", "01 03 00 02 03 E8 B4 E4", "CRC failed!"},
                       FailureCase{"WrongCount", "01 03 00 04 03 E8 04 B5", ""}),
     [](const auto& info) { return std::string(info.param.name); });

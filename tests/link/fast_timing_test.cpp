@@ -18,6 +18,7 @@ protected:
     FastTimingTest() {
         state.BaudKilo = 38;
         link.setFastTiming(true);
+        link.lineOpened(LineEcho::Plain);
     }
 
     LinkState state;

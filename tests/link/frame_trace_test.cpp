@@ -18,7 +18,10 @@ using testing::ScriptedPort;
 
 // A link on the virtual clock with a trace that keeps its lines.
 struct TracedLink {
-    TracedLink() { state.BaudKilo = 38; }
+    TracedLink() {
+        state.BaudKilo = 38;
+        link.lineOpened(LineEcho::Plain);
+    }
 
     LinkState state;
     VirtualClock clock{5000};

@@ -19,7 +19,8 @@ TEST(PortSettings, ReadsTheSettingsStringOfTheConnectionDialog) {
     EXPECT_EQ(settings.parity, PortSettings::Parity::Even);
     EXPECT_EQ(settings.dataBits, 7);
     EXPECT_EQ(settings.stopBits, 1);
-    for (const char* bad : {"", "38400", "fast,n,8,2", "38400,x,8,2", "38400,n,9,2", "38400,n,8,3"}) {
+    for (const char* bad :
+         {"", "38400", "fast,n,8,2", "38400,x,8,2", "38400,n,9,2", "38400,n,8,3"}) {
         EXPECT_FALSE(parsePortSettings(QString::fromLatin1(bad), settings)) << bad;
     }
 }
@@ -44,8 +45,7 @@ TEST(PortNames, UsbAdaptersComeFirstByTheirIdName) {
 TEST(WindowsPorts, ComNamesBecomeDevicePaths) {
     EXPECT_EQ(windowsDevicePath(QStringLiteral("COM1")), QStringLiteral("\\\\.\\COM1"));
     EXPECT_EQ(windowsDevicePath(QStringLiteral("COM12")), QStringLiteral("\\\\.\\COM12"));
-    EXPECT_EQ(windowsDevicePath(QStringLiteral("\\\\.\\COM3")),
-              QStringLiteral("\\\\.\\COM3"));
+    EXPECT_EQ(windowsDevicePath(QStringLiteral("\\\\.\\COM3")), QStringLiteral("\\\\.\\COM3"));
 }
 
 TEST(WindowsPorts, UsbIdsComeFromTheHardwareId) {
@@ -81,10 +81,9 @@ TEST(WindowsPorts, TheRegistryListsThePortsTheDeviceManagerDescribes) {
     onlyKnown.device = {QStringLiteral("COM4"), {}, false};
     onlyKnown.description = QStringLiteral("Communications Port (COM4)");
     SerialDeviceDetails printer;  // the device manager's port class without a name
-    const auto ports = mergeWindowsPorts(
-        {QStringLiteral("COM10"), QStringLiteral("COM2"), QStringLiteral("COM1"),
-         QStringLiteral("COM2")},
-        {adapter, onlyKnown, printer});
+    const auto ports = mergeWindowsPorts({QStringLiteral("COM10"), QStringLiteral("COM2"),
+                                          QStringLiteral("COM1"), QStringLiteral("COM2")},
+                                         {adapter, onlyKnown, printer});
     ASSERT_EQ(ports.size(), 4U);
     EXPECT_EQ(ports[0].device.systemLocation, QStringLiteral("COM1"));
     EXPECT_TRUE(ports[0].description.isEmpty());

@@ -54,9 +54,10 @@ TEST(ModbusPeer, LibmodbusBuildsTheSameRequestFramesAndCrc) {
         int reg;
         int value;
     };
-    for (const Case c : {Case{true, 12, 1}, Case{true, 31, 2560}, Case{true, 255, 6},
-                         Case{true, 0, 65535}, Case{false, 0, 1}, Case{false, 5, 125},  // libmodbus reads at most 125 registers
-                         Case{false, 16, 10}}) {
+    for (const Case c :
+         {Case{true, 12, 1}, Case{true, 31, 2560}, Case{true, 255, 6}, Case{true, 0, 65535},
+          Case{false, 0, 1}, Case{false, 5, 125},  // libmodbus reads at most 125 registers
+          Case{false, 16, 10}}) {
         drain(pty.master());
         std::uint16_t sink[200];
         if (c.write) {
@@ -127,6 +128,7 @@ TEST(ModbusPeer, AStandardServerAcceptsOurWritesAndItsReadReplyTimesOut) {
     RecordingMessages messages;
     RecordingLamp lamp;
     DriveLink link(state, port, host, messages, lamp);
+    link.lineOpened(LineEcho::Plain);  // no adapter between us and the server
 
     link.WriteRegisterChecked(1, 12, 1);
     EXPECT_FALSE(state.CommFault);

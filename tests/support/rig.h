@@ -14,6 +14,8 @@ struct Rig {
     Rig() {
         drive.open(1, QStringLiteral("38400,n,8,2"));
         app.link.BaudKilo = 38;
+        // The connection's read of the set has shown a plain line.
+        link.lineOpened(link::LineEcho::Plain);
     }
     parameters::AppState app;
     link::VirtualClock clock{1000};

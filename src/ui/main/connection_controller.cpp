@@ -74,6 +74,7 @@ void ConnectionController::openThePort() {
         return;
     }
     link.BaudKilo = baudKiloFromSettings(link.PortSettings);
+    m_context.link.lineOpened();
     m_view.setOpenPortCaption(QStringLiteral("Close"));
     m_view.setListEnabled(kPortList, false);
     m_commands.setDriveCommandsEnabled(true);

@@ -11,10 +11,14 @@ MainWindowController::MainWindowController(UiContext context, MainWindowView& vi
       m_status(view) {
     // The drive commands report their steps to the link's progress; the status bar shows them.
     m_context.link.progress().setListener(&m_status);
+    m_context.link.setLineListener([this](link::LineEcho echo) {
+        if (echo == link::LineEcho::Echoes) m_status.lineEchoes();
+    });
 }
 
 MainWindowController::~MainWindowController() {
     m_context.link.progress().setListener(nullptr);
+    m_context.link.setLineListener({});
 }
 
 void MainWindowController::load() {

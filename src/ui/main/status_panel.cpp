@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "link/link_failure.h"
+
 namespace veltrane::ui::main {
 
 QString settingsText(const QString& settings) {
@@ -26,16 +28,24 @@ StatusPanel::StatusPanel(StatusPanelView& view) : m_view(view) {}
 void StatusPanel::connected(int portNumber, const QString& settings) {
     const QString device = m_describe ? m_describe(portNumber) : QString();
     m_connection = connectionText(portNumber, device, settings);
+    m_echoes = false;
+    update();
+}
+
+void StatusPanel::lineEchoes() {
+    m_echoes = true;
     update();
 }
 
 void StatusPanel::disconnected() {
     m_connection = kNotConnected;
+    m_echoes = false;
     update();
 }
 
 void StatusPanel::lost() {
     m_connection = kConnectionLostStatus;
+    m_echoes = false;
     update();
 }
 
@@ -46,6 +56,7 @@ void StatusPanel::progressChanged(const QString& text) {
 
 void StatusPanel::update() {
     QString text = m_connection;
+    if (m_echoes) text += QStringLiteral(", echo taken off (%1)").arg(link::kLineRepeatsRequests);
     if (!m_progress.isEmpty()) text += QStringLiteral(" \u00b7 ") + m_progress;
     if (text == m_text) return;
     m_text = text;

@@ -37,6 +37,8 @@ public:
     }
 
     void connected(int portNumber, const QString& settings);
+    // The line repeats our requests (learnt from the first replies after connecting).
+    void lineEchoes();
     void disconnected();
     void lost();
     void progressChanged(const QString& text) override;
@@ -49,6 +51,7 @@ private:
     StatusPanelView& m_view;
     std::function<QString(int)> m_describe;
     QString m_connection = kNotConnected;
+    bool m_echoes = false;
     QString m_progress;
     QString m_text;
 };

@@ -1,0 +1,124 @@
+#include "link/link_failure.h"
+
+#include <algorithm>
+#include <span>
+
+#include "link/crc.h"
+
+namespace veltrane::link {
+
+namespace {
+
+constexpr std::uint8_t kRead = 3;
+constexpr std::size_t kMostBytesShown = 16;
+
+bool crcClosesFirst(const Bytes& bytes, std::size_t length) {
+    if (length < 3 || bytes.size() < length) return false;
+    const auto crc = ComputeCrc16(std::span<const std::uint8_t>(bytes.data(), length - 2));
+    return bytes[length - 2] == crc[0] && bytes[length - 1] == crc[1];
+}
+
+QString hexShown(const Bytes& bytes) {
+    if (bytes.size() <= kMostBytesShown) return QString::fromStdString(toHex(bytes));
+    const Bytes first(bytes.begin(), bytes.begin() + kMostBytesShown);
+    return QString::fromStdString(toHex(first)) + QStringLiteral(" ...");
+}
+
+QString bytesOf(std::size_t got, int expected) {
+    return QStringLiteral("%1 of %2 bytes").arg(got).arg(expected);
+}
+
+bool startsWith(const Bytes& bytes, const Bytes& lead) {
+    return !lead.empty() && bytes.size() >= lead.size() &&
+           std::equal(lead.begin(), lead.end(), bytes.begin());
+}
+
+// What a reply that came instead of a good one was; arrived is not empty.
+QString what(const Bytes& request, int expected, const Bytes& arrived) {
+    const std::uint8_t function = request.size() > 1 ? request[1] : 0;
+    const std::size_t size = arrived.size();
+    const auto want = static_cast<std::size_t>(expected);
+    const QString standard =
+        QStringLiteral("this device speaks standard Modbus, not the QZ318-RL framing");
+
+    // Our own request ahead of more bytes: the line hands back what we send.
+    if (size > request.size() && startsWith(arrived, request)) {
+        return QStringLiteral("%1 bytes for a reply of %2, our own request first (%3)")
+            .arg(size)
+            .arg(expected)
+            .arg(kLineRepeatsRequests);
+    }
+    // A standard Modbus read reply: address, 3, a one-byte count, the data, the CRC.
+    if (function == kRead && request.size() >= 6 && size >= 5 && arrived[1] == kRead) {
+        const std::size_t count = std::size_t{request[4]} << 8 | request[5];
+        if (arrived[2] == (2 * count & 0xFF) && crcClosesFirst(arrived, 2 * count + 5) &&
+            size == 2 * count + 5) {
+            return bytesOf(size, expected) + QStringLiteral("; a one-byte count: ") + standard;
+        }
+    }
+    // A standard Modbus exception: address, function + 128, code, CRC.
+    if (size >= 5 && arrived[1] == (function | 0x80) && crcClosesFirst(arrived, 5)) {
+        return QStringLiteral("an exception reply (code %1): ").arg(arrived[2]) + standard;
+    }
+    if (size > want) {
+        if (crcClosesFirst(arrived, want) && arrived[1] == function) {
+            return QStringLiteral(
+                       "%1 bytes for a reply of %2: a good reply and %3 surplus "
+                       "byte(s) (noise on the line, or a second device)")
+                .arg(size)
+                .arg(expected)
+                .arg(size - want);
+        }
+        return QStringLiteral(
+                   "%1 bytes for a reply of %2 that make no good reply (noise on "
+                   "the line, another device or another baud rate)")
+            .arg(size)
+            .arg(expected);
+    }
+    if (size < want) {
+        return bytesOf(size, expected) +
+               QStringLiteral(
+                   "; the reply stopped short (a loose connection, another device "
+                   "or another baud rate)");
+    }
+    if (arrived[0] != 1) {
+        return QStringLiteral("a reply from device %1; the drive is device 1").arg(arrived[0]);
+    }
+    if (!crcClosesFirst(arrived, want)) {
+        return QStringLiteral("a reply with a bad CRC (noise on the line or another baud rate)");
+    }
+    if (arrived[1] != function) {
+        return QStringLiteral("a reply to function %1, not %2").arg(arrived[1]).arg(function);
+    }
+    return QStringLiteral("a reply that does not match the request");
+}
+
+}  // namespace
+
+QString describeFailure(const LinkFailure& failure) {
+    switch (failure.reason) {
+        case FailureReason::PortClosed:
+            return QStringLiteral("the port went away (adapter unplugged?)");
+        case FailureReason::TimedOut:
+            return {};
+        case FailureReason::OwnEchoOnly:
+            return QStringLiteral("only our own request came back (%1)").arg(kLineRepeatsRequests);
+        case FailureReason::OwnEchoCorrupted:
+            return QStringLiteral(
+                       "our request came back from the line with bytes changed: noise "
+                       "on the line (%1) (%2)")
+                .arg(kLineRepeatsRequests, hexShown(failure.arrived));
+        default:
+            break;
+    }
+    // The echo of a line known to repeat our requests is no part of the reply.
+    Bytes reply = failure.arrived;
+    if (failure.echoingLine && startsWith(reply, failure.request)) {
+        reply.erase(reply.begin(), reply.begin() + static_cast<long>(failure.request.size()));
+    }
+    if (reply.empty()) return {};
+    return what(failure.request, failure.expected, reply) + QStringLiteral(" (") + hexShown(reply) +
+           QLatin1Char(')');
+}
+
+}  // namespace veltrane::link

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include "link/bytes.h"
+
+namespace veltrane::link {
+
+// Why a transaction's attempt got no good reply, as the link saw it.
+enum class FailureReason {
+    TimedOut,               // nothing of a reply arrived
+    ShortReply,             // part of a reply arrived, then nothing more
+    SurplusBytes,           // more bytes than a reply
+    WrongDeviceOrFunction,  // the reply's first two bytes
+    CrcFailed,
+    ByteCountMismatch,
+    EchoMismatch,      // the drive's reply to a write differs from the request
+    OwnEchoOnly,       // only our own request came back, nothing of the drive's
+    OwnEchoCorrupted,  // our request came back from the line with bytes changed
+    PortClosed,
+};
+
+// The last attempt of a transaction that gave up.
+struct LinkFailure {
+    FailureReason reason = FailureReason::TimedOut;
+    Bytes request;             // the frame sent, CRC included
+    int expected = 0;          // the length of a good reply
+    Bytes arrived;             // every byte that came back for it, an echo included
+    bool echoingLine = false;  // the line was known to repeat our requests
+
+    // The drive did not answer: nothing came, or only our own request.
+    bool silent() const {
+        return reason == FailureReason::TimedOut || reason == FailureReason::OwnEchoOnly;
+    }
+};
+
+// What repeating our requests means, in the user's words.
+inline const QString kLineRepeatsRequests =
+    QStringLiteral("the line repeats our requests: a two-wire RS-485 adapter");
+
+// What came instead of a good reply, in the user's words, with the bytes: "7 of 8 bytes; a
+// one-byte count: this device speaks standard Modbus, not the QZ318-RL framing (01 03 02
+// 03 E8 B8 FA)". For a silent drive: what there was to know about the silence, or empty.
+QString describeFailure(const LinkFailure& failure);
+
+}  // namespace veltrane::link
