@@ -188,6 +188,9 @@ bool DriveModel::spoils(const link::Bytes& frame) {
         case Fault::StandardReadReply:
             applies = frame[1] == kRead;
             break;
+        case Fault::SingleReads:
+            applies = frame[1] == kRead && (frame[4] != 0 || frame[5] > 1);
+            break;
         case Fault::Vanish:
         case Fault::Silent:
             applies = m_requests > m_fault.afterRequests;
@@ -239,6 +242,11 @@ ReplyPlan DriveModel::spoil(link::Bytes reply, std::uint8_t function) {
         }
         case Fault::SurplusByte:
             reply.push_back(0x00);
+            break;
+        case Fault::SingleReads:
+            // Illegal data address: address, function + 128, code, CRC.
+            reply = {reply[0], static_cast<std::uint8_t>(function | 0x80), 0x02};
+            appendCrc(reply);
             break;
         case Fault::Noise: {
             link::Bytes noisy;

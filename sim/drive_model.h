@@ -24,6 +24,7 @@ enum class Fault {
     SurplusByte,         // one extra byte after the reply
     Noise,               // noise bytes before the reply
     Vanish,              // the line disappears after FaultConfig::afterRequests requests
+    SingleReads,         // a read of several registers gets a Modbus exception (code 2)
 };
 
 struct FaultConfig {

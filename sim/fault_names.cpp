@@ -26,6 +26,8 @@ std::string_view faultName(Fault fault) {
             return "noise";
         case Fault::Vanish:
             return "vanish";
+        case Fault::SingleReads:
+            return "single-reads";
     }
     return "none";
 }

@@ -18,7 +18,7 @@ inline constexpr Fault kAllFaults[] = {
     Fault::None,         Fault::Silent,     Fault::SilentFromRegister,
     Fault::WrongAddress, Fault::CorruptCrc, Fault::StandardReadReply,
     Fault::LateReply,    Fault::Dribble,    Fault::SurplusByte,
-    Fault::Noise,        Fault::Vanish,
+    Fault::Noise,        Fault::Vanish,     Fault::SingleReads,
 };
 
 }  // namespace veltrane::sim

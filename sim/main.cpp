@@ -40,7 +40,7 @@ void printUsage(std::FILE* to) {
         "  --state FILE          keep the drive's EEPROM in FILE across runs\n"
         "  --fault NAME          none, silent, silent-from-register, wrong-address,\n"
         "                        corrupt-crc, standard-read-reply, late-reply, dribble,\n"
-        "                        surplus-byte, noise, vanish\n"
+        "                        surplus-byte, noise, vanish, single-reads\n"
         "  --from-register N     silent-from-register: silent for registers >= N\n"
         "  --delay-ms N          late-reply: delay (default %u); dribble: pause between\n"
         "                        the halves of a reply (default %u)\n"

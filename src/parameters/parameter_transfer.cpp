@@ -39,18 +39,31 @@ std::uint16_t wordAt(const link::LinkState& state, int k) {
 }
 
 // One read of `count` registers from entry `first`, tried up to 12 times while the drive
-// stays silent. A reply of another shape (a drive that takes reads of one register only)
-// ends it at once with fellBack set.
+// stays silent or the line garbles the exchange. An answer of another shape (an exception,
+// a shorter reply, another byte count: a drive that takes reads of one register only) ends
+// it at once with fellBack set.
 link::TxResult readRun(link::DriveLink& link, int first, int count, bool& fellBack) {
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         const link::TxResult result =
             link.read(StoredRegister(first), static_cast<float>(count), 1);
         if (result != link::TxResult::GaveUp) return result;
         const auto& failure = link.lastFailure();
-        if (!failure || failure->reason == link::FailureReason::PortClosed) return result;
-        if (!failure->silent()) {
-            fellBack = true;
-            return result;
+        if (!failure) return result;
+        switch (failure->reason) {
+            case link::FailureReason::PortClosed:
+                return result;
+            case link::FailureReason::ShortReply:
+            case link::FailureReason::WrongDeviceOrFunction:
+            case link::FailureReason::ByteCountMismatch:
+            case link::FailureReason::EchoMismatch:
+                fellBack = true;
+                return result;
+            case link::FailureReason::TimedOut:
+            case link::FailureReason::OwnEchoOnly:
+            case link::FailureReason::SurplusBytes:
+            case link::FailureReason::CrcFailed:
+            case link::FailureReason::OwnEchoCorrupted:
+                break;
         }
     }
     return link::TxResult::GaveUp;

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/exit_codes.h"
-#include "cli_rig.h"
 #include "cli/port_open_message.h"
+#include "cli_rig.h"
 #include "link/port_names.h"
 
 namespace veltrane::testing {
@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"MissingOptionValue", {"read", "-o"}, "Missing value after '-o'"},
         UsageCase{"BadInterval", {"watch", "--interval", "fast"}, "--interval takes"},
         UsageCase{"ZeroCount", {"watch", "--count", "0"}, "--count takes"},
-        UsageCase{"PortThirteen", {"--port", "13", "read"},
+        UsageCase{"PortThirteen",
+                  {"--port", "13", "read"},
                   "--port 13: port numbers go from 1 to 12; give other ports by their device path"},
         UsageCase{"PortZeroAsCom", {"--port", "COM0", "read"}, "--port COM0: port numbers go"},
         UsageCase{"PortEmpty", {"--port", "", "read"}, "--port needs a port"},
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"PortComWithoutNumber", {"--port", "COMx", "read"}, "COM takes a number 1..12"},
         UsageCase{"HelpForNoSuchCommand", {"help", "flash"}, "unknown command \"flash\""},
         UsageCase{"RoundWithRead", {"read", "--round"}, "--round does not go with read"},
-        UsageCase{"RestoreWithTune", {"tune", "--amps", "1", "--restore"},
+        UsageCase{"RestoreWithTune",
+                  {"tune", "--amps", "1", "--restore"},
                   "--restore does not go with tune"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -128,7 +130,8 @@ TEST(CliHelp, EachCommandHasItsOwnHelp) {
           "--csv FILE", "Example:\n  veltrane-cli step --kp 1200"},
          {"--max-tests", "--no-commit"}},
         {"read", {"-o, --output FILE", "(\"-\": standard output)", "--json"}, {"--kp"}},
-        {"ports", {"Usage: veltrane-cli [--port P] [options] ports\n", "veltrane-cli ports\n"},
+        {"ports",
+         {"Usage: veltrane-cli [--port P] [options] ports\n", "veltrane-cli ports\n"},
          {"Options:", "Common options"}},
     };
     for (const Row& row : rows) {
@@ -138,8 +141,9 @@ TEST(CliHelp, EachCommandHasItsOwnHelp) {
             ASSERT_EQ(rig.run(arguments), cli::kExitOk) << rig.errText().toStdString();
             const QString help = rig.outText();
             for (const QString& text : row.mustHave) {
-                EXPECT_TRUE(help.contains(text)) << row.command << ": " << text.toStdString()
-                                                 << "\n" << help.toStdString();
+                EXPECT_TRUE(help.contains(text))
+                    << row.command << ": " << text.toStdString() << "\n"
+                    << help.toStdString();
             }
             for (const QString& text : row.mustNotHave) {
                 EXPECT_FALSE(help.contains(text)) << row.command << ": " << text.toStdString();
@@ -294,25 +298,25 @@ INSTANTIATE_TEST_SUITE_P(
                         {"/dev/ttyUSB0", "/dev/ttyUSB0: Permission error while locking the device",
                          kDialoutHint, true, true, "process 4711 (minicom)"},
                         "cannot open /dev/ttyUSB0: it is in use by process 4711 (minicom)."},
-        PortMessageCase{"BusyHolderUnknown",
-                        {"/dev/ttyUSB0", "/dev/ttyUSB0: Permission denied", kDialoutHint, true,
-                         true, ""},
-                        "cannot open /dev/ttyUSB0: Permission denied. Another program may hold "
-                        "the port."},
-        PortMessageCase{"NoAccess",
-                        {"/dev/ttyS0", "/dev/ttyS0: Permission denied", kDialoutHint, true, false,
-                         ""},
-                        "cannot open /dev/ttyS0: permission denied. Add your user to the dialout "
-                        "group (sudo usermod -aG dialout $USER) and log in again."},
+        PortMessageCase{
+            "BusyHolderUnknown",
+            {"/dev/ttyUSB0", "/dev/ttyUSB0: Permission denied", kDialoutHint, true, true, ""},
+            "cannot open /dev/ttyUSB0: Permission denied. Another program may hold "
+            "the port."},
+        PortMessageCase{
+            "NoAccess",
+            {"/dev/ttyS0", "/dev/ttyS0: Permission denied", kDialoutHint, true, false, ""},
+            "cannot open /dev/ttyS0: permission denied. Add your user to the dialout "
+            "group (sudo usermod -aG dialout $USER) and log in again."},
         PortMessageCase{"Missing",
                         {"/dev/ttyUSB7", "/dev/ttyUSB7: No such file or directory",
                          "Check that the USB adapter is plugged in.", false, true, ""},
                         "cannot open /dev/ttyUSB7: there is no such device. Check that the "
                         "adapter is plugged in (veltrane-cli ports lists the ports)."},
-        PortMessageCase{"OtherReason",
-                        {"/tmp/file", "/tmp/file: Inappropriate ioctl for device", "", true, true,
-                         ""},
-                        "cannot open /tmp/file: Inappropriate ioctl for device"}),
+        PortMessageCase{
+            "OtherReason",
+            {"/tmp/file", "/tmp/file: Inappropriate ioctl for device", "", true, true, ""},
+            "cannot open /tmp/file: Inappropriate ioctl for device"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- progress ---------------------------------------------------------------------------

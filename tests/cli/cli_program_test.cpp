@@ -2,6 +2,8 @@
 // Few and bounded: every wait has a time-out and none is a sleep.
 
 #include <csignal>
+#include <optional>
+#include <ostream>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -145,7 +147,8 @@ TEST(CliProgram, ReadThenWriteOfThatFileRoundTripsInRegisterOrder) {
     const CliRun write = runCli({"--port", drive.device(), "--quiet", "write", file});
     EXPECT_EQ(write.exitCode, cli::kExitOk) << write.err.toStdString();
     EXPECT_TRUE(write.err.isEmpty()) << write.err.toStdString();
-    QStringList expected;
+    // The read that shows the line comes before the first write.
+    QStringList expected{requestHex(3, 0, 1)};
     for (int i = 0; i < 16; ++i) {
         const auto reg = parameters::StoredRegister(i);
         const auto word = static_cast<std::uint16_t>(
@@ -155,6 +158,129 @@ TEST(CliProgram, ReadThenWriteOfThatFileRoundTripsInRegisterOrder) {
     expected << requestHex(6, 12, 1);
     EXPECT_EQ(drive.requests(), expected);
 }
+
+// The set's runs of consecutive registers, one read each, as --fast reads them.
+QStringList readRunsHex() {
+    return {requestHex(3, 0, 2),   requestHex(3, 31, 2),  requestHex(3, 64, 2),
+            requestHex(3, 68, 2),  requestHex(3, 72, 2),  requestHex(3, 78, 3),
+            requestHex(3, 153, 1), requestHex(3, 255, 1), requestHex(3, 33, 1)};
+}
+
+struct EchoCase {
+    const char* name;
+    QStringList simOptions;
+    QStringList arguments;  // after --port DEVICE; FILE stands for the factory set's file
+    int exitCode;
+    QString errContains;  // empty: nothing on standard error
+    std::optional<QStringList> requests;
+    int requestCount;  // when requests is not given; -1: not checked
+};
+
+void PrintTo(const EchoCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+QStringList factoryWriteHex(bool commit) {
+    QStringList out{requestHex(3, 0, 1)};
+    for (int i = 0; i < 16; ++i) {
+        out << requestHex(6, parameters::StoredRegister(i),
+                          static_cast<std::uint16_t>(parameters::StoredValueToRegister(
+                              i, parameters::kStoredParameters[i].factory)));
+    }
+    out << readRunsHex();
+    if (commit) out << requestHex(6, 12, 1);
+    return out;
+}
+
+const QString kEchoOnly = QStringLiteral(
+    "only our own request came back (the line repeats our requests: a two-wire RS-485 "
+    "adapter)");
+
+const EchoCase kEchoCases[] = {
+    {"Read", {"--echo"}, {"read"}, cli::kExitOk, {}, {}, 16},
+    {"ReadFast", {"--echo"}, {"--fast", "read"}, cli::kExitOk, {}, readRunsHex(), 0},
+    {"WriteFast",
+     {"--echo"},
+     {"--fast", "write", "FILE"},
+     cli::kExitOk,
+     {},
+     factoryWriteHex(true),
+     0},
+    {"DiffFast", {"--echo"}, {"--fast", "diff", "FILE"}, cli::kExitOk, {}, readRunsHex(), 0},
+    {"ErrorsClear",
+     {"--echo"},
+     {"--fast", "errors", "--clear"},
+     cli::kExitOk,
+     {},
+     QStringList{requestHex(3, 0, 1), requestHex(6, 16, 1), requestHex(3, 16, 10)},
+     0},
+    {"FactoryReset", {"--echo"}, {"--fast", "factory-reset", "--yes"}, cli::kExitOk, {}, {}, 18},
+    {"Step",
+     {"--echo"},
+     {"--fast", "step", "--kp", "1200", "--ki", "300", "--amps", "2"},
+     cli::kExitOk,
+     {},
+     {},
+     -1},
+    // A silent drive behind an echoing line: its own requests are no answer.
+    {"SilentRead",
+     {"--echo", "--fault", "silent"},
+     {"--fast", "read"},
+     cli::kExitSilent,
+     kEchoOnly,
+     {},
+     12},
+    {"SilentClear",
+     {"--echo", "--fault", "silent"},
+     {"--fast", "errors", "--clear"},
+     cli::kExitSilent,
+     kEchoOnly,
+     {},
+     5},
+    // Silent from the EEPROM commit on: the read, 16 writes and 9 read-backs are answered.
+    {"SilentAtCommit",
+     {"--echo", "--fault", "silent", "--after-requests", "26"},
+     {"--fast", "write", "FILE"},
+     cli::kExitSilent,
+     "committing to EEPROM (register 12): the drive did not answer",
+     {},
+     26 + 4},
+    // A flipped bit in the third request's echo: that read is sent again.
+    {"FlippedEcho", {"--echo-flip", "3"}, {"--fast", "read"}, cli::kExitOk, {}, {}, 10},
+    // A plain line: the drive's copy of a write is its answer.
+    {"PlainWrite", {}, {"--fast", "write", "FILE"}, cli::kExitOk, {}, factoryWriteHex(true), 0},
+};
+
+class EchoingLine : public ::testing::TestWithParam<EchoCase> {};
+
+TEST_P(EchoingLine, CommandsWorkAndSilenceIsReportedAsSilence) {
+    const EchoCase& row = GetParam();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("factory.txt");
+    ASSERT_EQ(runCli({"--demo", "read", "-o", file}).exitCode, cli::kExitOk);
+    SimDrive drive(row.simOptions + QStringList{"--steady"});
+    ASSERT_FALSE(drive.device().isEmpty());
+    QStringList arguments{"--port", drive.device()};
+    for (const QString& argument : row.arguments) {
+        arguments << (argument == QLatin1String("FILE") ? file : argument);
+    }
+    const CliRun run = runCli(arguments + QStringList{"--quiet"});
+    EXPECT_EQ(run.exitCode, row.exitCode) << run.err.toStdString();
+    if (row.errContains.isEmpty()) {
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    } else {
+        EXPECT_TRUE(run.err.contains(row.errContains)) << run.err.toStdString();
+    }
+    const QStringList requests = drive.requests();
+    if (row.requests) {
+        EXPECT_EQ(requests, *row.requests);
+    } else if (row.requestCount >= 0) {
+        EXPECT_EQ(requests.size(), row.requestCount) << requests.join('\n').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, EchoingLine, ::testing::ValuesIn(kEchoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliProgram, ADriveThatFallsSilentMidwaySaysWhichRegister) {
     SimDrive drive({"--fault", "silent-from-register", "--from-register", "72"});
@@ -234,8 +360,7 @@ TEST_P(StopSignals, LeaveTheDriveAsItWas) {
     ASSERT_TRUE(finishes(cli));
 
     EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit) << "the signal did not end it at once";
-    EXPECT_EQ(cli.exitCode(), GetParam().exitCode)
-        << cli.readAllStandardError().toStdString();
+    EXPECT_EQ(cli.exitCode(), GetParam().exitCode) << cli.readAllStandardError().toStdString();
     const QStringList requests = drive.requests();
     ASSERT_GE(requests.size(), 3);
     if (GetParam().waitFor != kFirstReading) {
@@ -319,12 +444,11 @@ TEST_P(ClosedPipes, StopTheCommandLikeASignal) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ClosedPipes,
-    ::testing::Values(PipeCase{"Step", kStep, "true", {}, true},
-                      PipeCase{"Tune", kTune, "head", {"-n", "1"}, true},
-                      PipeCase{"Watch", kWatch, "head", {"-n", "2"}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ClosedPipes,
+                         ::testing::Values(PipeCase{"Step", kStep, "true", {}, true},
+                                           PipeCase{"Tune", kTune, "head", {"-n", "1"}, true},
+                                           PipeCase{"Watch", kWatch, "head", {"-n", "2"}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- output that scripts can trust ------------------------------------------------------
 
@@ -382,11 +506,11 @@ TEST(CliProgram, ABusyPortSaysWhoHoldsIt) {
     const CliRun second = runCli({"--port", drive.device(), "read"});
 
     EXPECT_EQ(second.exitCode, cli::kExitPort);
-    EXPECT_TRUE(second.err.startsWith("veltrane-cli: cannot open " + drive.device() +
-                                      ": it is in use by "))
+    EXPECT_TRUE(
+        second.err.startsWith("veltrane-cli: cannot open " + drive.device() + ": it is in use by "))
         << second.err.toStdString();
-    EXPECT_TRUE(second.err.contains(
-        QStringLiteral("process %1 (veltrane-cli)").arg(holder.processId())))
+    EXPECT_TRUE(
+        second.err.contains(QStringLiteral("process %1 (veltrane-cli)").arg(holder.processId())))
         << second.err.toStdString();
     EXPECT_FALSE(second.err.contains("dialout")) << second.err.toStdString();
     ::kill(static_cast<pid_t>(holder.processId()), SIGTERM);

@@ -19,6 +19,10 @@
 
 namespace veltrane::testing {
 
+// The one read before the first write on a newly opened port: a write reply is a copy of the
+// request, so only a read tells whether the line repeats our requests.
+inline const std::string kLineProbeHex = "01 03 00 00 00 01 84 0A";
+
 // Standard output that takes the first `room` bytes and then fails, as a full disk or a
 // closed pipe does.
 class FullDevice final : public QIODevice {

@@ -49,9 +49,9 @@ TEST(CliStep, GainsAmplitudeStartCaptureThenTestModeEnds) {
 
     // The drive's own gains first; 2 A goes out as 2 x 1024 = 2048.
     EXPECT_EQ(rig.requestsHex(),
-              (std::vector<std::string>{readHex(0), readHex(1), writeHex(0, 1200),
-                                        writeHex(1, 300), writeHex(4, 2048), writeHex(2, 1),
-                                        readHex(5, 200), writeHex(2, 0)}));
+              (std::vector<std::string>{readHex(0), readHex(1), writeHex(0, 1200), writeHex(1, 300),
+                                        writeHex(4, 2048), writeHex(2, 1), readHex(5, 200),
+                                        writeHex(2, 0)}));
     // The test's gains stay, and the user is told so.
     EXPECT_EQ(rig.drive.model().reg(0), 1200);
     EXPECT_EQ(rig.errText(),

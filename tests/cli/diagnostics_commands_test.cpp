@@ -44,16 +44,17 @@ TEST_P(ErrorCommands, WriteRegister16ThenReadTheLogAgain) {
 
     EXPECT_EQ(rig.run({"errors", GetParam().option}), cli::kExitOk);
 
-    EXPECT_EQ(rig.requestsHex(),
-              (std::vector<std::string>{writeHex(16, GetParam().value), readHex(16, 10)}));
+    EXPECT_EQ(
+        rig.requestsHex(),
+        (std::vector<std::string>{kLineProbeHex, writeHex(16, GetParam().value), readHex(16, 10)}));
     // The read follows the command's reply at once: its request starts after the pre-wait,
     // the 120 ms and the poll wait, without a post-wait.
     std::vector<std::uint64_t> requestEnds;
     for (const auto& record : rig.drive.traffic()) {
         if (record.fromTool) requestEnds.push_back(record.timeUs);
     }
-    ASSERT_EQ(requestEnds.size(), 2U);
-    const auto gapMs = (requestEnds[1] - requestEnds[0]) / 1000;
+    ASSERT_EQ(requestEnds.size(), 3U);
+    const auto gapMs = (requestEnds[2] - requestEnds[1]) / 1000;
     const std::uint32_t expected = GetParam().preWaitMs + 120 + 50;  // + sending the next request
     EXPECT_GE(gapMs, expected);
     EXPECT_LT(gapMs, expected + 20);
@@ -78,7 +79,8 @@ TEST(CliErrors, ASilentDriveGivesUpAfterFiveAttempts) {
     rig.drive.setFault({sim::Fault::Silent});
     EXPECT_EQ(rig.run({"errors", "--clear"}), cli::kExitSilent);
     EXPECT_EQ(rig.drive.requests().size(), 5U);
-    EXPECT_EQ(rig.errText(), "veltrane-cli: writing 1 to register 16: the drive did not answer on sim\n");
+    EXPECT_EQ(rig.errText(),
+              "veltrane-cli: writing 1 to register 16: the drive did not answer on sim\n");
 }
 
 TEST(CliWatch, PrintsCsvLinesWithATimeColumnOneIntervalApart) {
@@ -125,7 +127,8 @@ TEST(CliWatch, ADriveThatStopsAnsweringEndsTheWatchWithTheRegister) {
     CliRig rig;
     rig.drive.setFault({sim::Fault::SilentFromRegister, 38});
     EXPECT_EQ(rig.run({"watch", "--count", "2"}), cli::kExitSilent);
-    EXPECT_EQ(rig.errText(), "veltrane-cli: reading register 38: the drive did not answer on sim\n");
+    EXPECT_EQ(rig.errText(),
+              "veltrane-cli: reading register 38: the drive did not answer on sim\n");
     EXPECT_EQ(rig.outText().count('\n'), 1) << "the header only";
 }
 

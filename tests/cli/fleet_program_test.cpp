@@ -107,7 +107,8 @@ QString writeSetFile(const QTemporaryDir& dir) {
         "User Set Micro Step = 4 \r\nAmplitude1 = 0 \r\nPhase1 = 0 \r\nAmplitude2 = 0 \r\n"
         "Phase2 = 0 \r\nAmplitude3 = 128 \r\nPhase3 = 128 \r\nIdle Current = 50 \r\n"
         "Idle Current Delay = 2000 \r\nInput Pulse Filter Enable = 0 \r\n"
-        "Moderato Control Coefficient = 1000 \r\nInput Pulse Mode = 0 \r\nMotor Stop Mode = 0 \r\n");
+        "Moderato Control Coefficient = 1000 \r\nInput Pulse Mode = 0 \r\nMotor Stop Mode = 0 "
+        "\r\n");
     return path;
 }
 
@@ -176,7 +177,8 @@ TEST(FleetProgram, MixedDrivesGiveTheirOwnResultsAndTheWorstExitCode) {
     // Standard error is a pipe: one plain line per drive as it ends, then the tally.
     EXPECT_TRUE(run.err.contains("COM2 " + com.at(1) +
                                  ": silent (exit 4): writing register 0 (Proportional Gain): "
-                                 "the drive did not answer on " + com.at(1) + "\n"))
+                                 "the drive did not answer on " +
+                                 com.at(1) + "\n"))
         << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("COM1 " + com.at(0) + ": done\n")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("write on 4 drives: 1 check failed, 2 done, 1 silent\n"))
@@ -195,8 +197,7 @@ TEST(FleetProgram, MixedDrivesGiveTheirOwnResultsAndTheWorstExitCode) {
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QStringList rows = QString::fromUtf8(csv.readAll()).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), 3) << rows.join('\n').toStdString();
-    EXPECT_TRUE(rows.at(1).startsWith("\"2\",\"" + com.at(1) + "\",\"write " + file +
-                                      "\",\""));
+    EXPECT_TRUE(rows.at(1).startsWith("\"2\",\"" + com.at(1) + "\",\"write " + file + "\",\""));
     EXPECT_TRUE(rows.at(1).contains("\"silent\",\"4\""));
     EXPECT_TRUE(rows.at(2).startsWith("\"3\","));
     EXPECT_TRUE(rows.at(2).contains("\"check failed\",\"5\""));
@@ -204,7 +205,8 @@ TEST(FleetProgram, MixedDrivesGiveTheirOwnResultsAndTheWorstExitCode) {
 
 TEST(FleetProgram, APortThatVanishesMidWriteIsReportedAndTheOthersFinish) {
     QTemporaryDir dir;
-    // Drive 2 answers ten requests (five values written and read back), then its line goes.
+    // Drive 2 answers ten requests (the read that shows the line and nine values written; the
+    // fast write reads the set back after the last one), then its line goes.
     SimLine line(dir.filePath("links"), 3,
                  {"--steady", "--faulty", "2:vanish", "--after-requests", "10"});
     ASSERT_EQ(line.devices().size(), 3);
@@ -219,8 +221,9 @@ TEST(FleetProgram, APortThatVanishesMidWriteIsReportedAndTheOthersFinish) {
     const QJsonObject gone = drives.at(1).toObject();
     EXPECT_EQ(gone.value("port").toString(), line.link(2));
     EXPECT_EQ(gone.value("exit_code").toInt(), cli::kExitPort);
-    EXPECT_TRUE(gone.value("message").toString().startsWith("writing register 65 (Phase1): the "
-                                                            "port went away"))
+    EXPECT_TRUE(
+        gone.value("message").toString().startsWith("writing register 73 (Phase3): the "
+                                                    "port went away"))
         << gone.value("message").toString().toStdString();
     for (const int i : {0, 2}) {
         EXPECT_EQ(drives.at(i).toObject().value("exit_code").toInt(-1), cli::kExitOk)
@@ -247,15 +250,15 @@ TEST(FleetProgram, AStopSignalEndsEveryDriveAndTheReportIsStillWritten) {
     cli.terminate();
     ASSERT_TRUE(cli.waitForFinished(kStartMs));
     EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(cli.exitCode(), cli::kExitMismatch)
-        << cli.readAllStandardError().toStdString();
+    EXPECT_EQ(cli.exitCode(), cli::kExitMismatch) << cli.readAllStandardError().toStdString();
     QFile csv(report);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QStringList rows = QString::fromUtf8(csv.readAll()).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), 4) << rows.join('\n').toStdString();
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_TRUE(rows.at(i).contains("\"mismatch\",\"1\",\"stopped by a signal before the "
-                                        "command had ended\""))
+        EXPECT_TRUE(
+            rows.at(i).contains("\"mismatch\",\"1\",\"stopped by a signal before the "
+                                "command had ended\""))
             << rows.at(i).toStdString();
         EXPECT_TRUE(rows.at(i).endsWith(",\"\"")) << "no error log read after the stop";
     }
@@ -266,8 +269,8 @@ TEST(FleetProgram, ReadPutsEachDrivesSetInItsOwnFile) {
     SimLine line(dir.filePath("links"), 2, {"--steady"});
     ASSERT_EQ(line.devices().size(), 2);
     const QString folder = dir.filePath("sets");
-    const CliRun run = runCli({"--port", "1,2", "--fast", "read", "-o", folder},
-                              {line.link(1), line.link(2)});
+    const CliRun run =
+        runCli({"--port", "1,2", "--fast", "read", "-o", folder}, {line.link(1), line.link(2)});
     EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err.toStdString();
     for (const char* name : {"COM1.txt", "COM2.txt"}) {
         QFile set(QDir(folder).filePath(name));
@@ -289,16 +292,21 @@ TEST(FleetProgram, WhatIsWrongBeforeTheLineStartsIsSaidOnce) {
         int exitCode;
         const char* error;
     } cases[] = {
-        {{"--port", "/dev/vt-no-1,/dev/vt-no-2", "write", bad}, cli::kExitFileInvalid,
+        {{"--port", "/dev/vt-no-1,/dev/vt-no-2", "write", bad},
+         cli::kExitFileInvalid,
          "veltrane-cli: "},
-        {{"--port", "1,2", "watch"}, cli::kExitUsage,
+        {{"--port", "1,2", "watch"},
+         cli::kExitUsage,
          "veltrane-cli: watch runs on one port at a time"},
-        {{"--port", "1,2", "factory-reset"}, cli::kExitUsage,
+        {{"--port", "1,2", "factory-reset"},
+         cli::kExitUsage,
          "veltrane-cli: factory-reset overwrites the drives' parameters"},
         {{"--port", "1-13", "read"}, cli::kExitUsage, "veltrane-cli: --port 1-13: a range"},
-        {{"--port", "1,2", "read", "--report", "r.txt"}, cli::kExitUsage,
+        {{"--port", "1,2", "read", "--report", "r.txt"},
+         cli::kExitUsage,
          "veltrane-cli: --report takes a FILE.csv or a FILE.json"},
-        {{"--retry-failed", dir.filePath("none.json"), "read"}, cli::kExitFileInvalid,
+        {{"--retry-failed", dir.filePath("none.json"), "read"},
+         cli::kExitFileInvalid,
          "veltrane-cli: cannot read "},
     };
     for (const auto& c : cases) {
@@ -310,13 +318,13 @@ TEST(FleetProgram, WhatIsWrongBeforeTheLineStartsIsSaidOnce) {
     }
     // Ports that cannot be opened are each a drive of the line, with the port's exit code.
     const QString report = dir.filePath("missing.json");
-    const CliRun run = runCli(
-        {"--port", "/dev/vt-no-1,/dev/vt-no-2", "--fast", "read", "--report", report});
+    const CliRun run =
+        runCli({"--port", "/dev/vt-no-1,/dev/vt-no-2", "--fast", "read", "--report", report});
     EXPECT_EQ(run.exitCode, cli::kExitPort);
     const QJsonArray drives = reportDrives(report);
     ASSERT_EQ(drives.size(), 2);
-    EXPECT_TRUE(drives.at(1).toObject().value("message").toString().startsWith(
-        "cannot open /dev/vt-no-2"));
+    EXPECT_TRUE(
+        drives.at(1).toObject().value("message").toString().startsWith("cannot open /dev/vt-no-2"));
 }
 
 }  // namespace

@@ -81,9 +81,9 @@ TEST(FleetRun, OnlyAListOrTheLineOptionsMakeALineRun) {
 
 TEST(FleetRun, TheHelpTellsHowToRunSeveralPorts) {
     const QString help = cli::HelpText();
-    for (const char* text : {"--port LIST", "--report FILE", "--with-errors",
-                             "--retry-failed REPORT", "read -o DIR",
-                             "veltrane-cli --port 1-8 --fast write drive.txt --report line.csv"}) {
+    for (const char* text :
+         {"--port LIST", "--report FILE", "--with-errors", "--retry-failed REPORT", "read -o DIR",
+          "veltrane-cli --port 1-8 --fast write drive.txt --report line.csv"}) {
         EXPECT_TRUE(help.contains(text)) << text;
     }
 }
@@ -112,8 +112,9 @@ std::vector<cli::DriveRecord> sampleDrives() {
 TEST(FleetReport, CsvGivesBackTheFailedPortsAndTheCommand) {
     const QByteArray csv = cli::ReportCsv(sampleDrives());
     const QString text = QString::fromUtf8(csv);
-    EXPECT_TRUE(text.startsWith("port,device,command,start,end,result,exit_code,message,values,"
-                                "output,error_records\r\n"));
+    EXPECT_TRUE(
+        text.startsWith("port,device,command,start,end,result,exit_code,message,values,"
+                        "output,error_records\r\n"));
     EXPECT_TRUE(text.contains("\"Proportional Gain=1000;Integral Gain=200\""));
     EXPECT_TRUE(text.contains("\"Record 0: 0x0001 Over Current;Record 1: 0x0000 none\""));
     EXPECT_TRUE(text.contains("\"silent\",\"4\""));

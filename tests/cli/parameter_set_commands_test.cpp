@@ -37,9 +37,10 @@ std::vector<std::string> readSetHex() {
     return out;
 }
 
-// Each register written and read back, in register order, then the commit.
+// The read that shows the line, each register written and read back, in register order,
+// then the commit.
 std::vector<std::string> writeSetHex(const std::array<std::uint16_t, 16>& words, bool commit) {
-    std::vector<std::string> out;
+    std::vector<std::string> out{kLineProbeHex};
     for (int i = 0; i < 16; ++i) {
         out.push_back(writeHex(StoredRegister(i), words[i]));
         out.push_back(readHex(StoredRegister(i)));
@@ -189,7 +190,8 @@ QByteArray setFile(const std::map<int, QByteArray>& replaced = {}, const QByteAr
         }
         out += QByteArray(parameters::kStoredParameters[i].name.data(),
                           static_cast<qsizetype>(parameters::kStoredParameters[i].name.size())) +
-               "= " + QByteArray::number(static_cast<double>(parameters::kStoredParameters[i].factory)) +
+               "= " +
+               QByteArray::number(static_cast<double>(parameters::kStoredParameters[i].factory)) +
                " \r\n";
     }
     return out + extra;
@@ -253,41 +255,69 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFileCase{"NotANumber", setFile({{4, "Amplitude1 = abc "}}), {}, "Line 5: \"abc\""},
         BadFileCase{"NoEquals", setFile({{2, "User Set Current Value 1"}}), {}, "Line 3: "},
-        BadFileCase{"TooShort", setFile({{10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {15, ""}}),
+        BadFileCase{"TooShort",
+                    setFile({{10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {15, ""}}),
                     {},
                     "Idle Current, Idle Current Delay, Input Pulse Filter Enable, Moderato "
                     "Control Coefficient, Input Pulse Mode, Motor Stop Mode are missing"},
-        BadFileCase{"Misspelt", setFile({{1, "Integal Gain = 200 "}}), {},
+        BadFileCase{"Misspelt",
+                    setFile({{1, "Integal Gain = 200 "}}),
+                    {},
                     "Line 2: \"Integal Gain\" is not a parameter name"},
-        BadFileCase{"Seventeenth", setFile({}, "Phase1 = 5 \r\n"), {},
+        BadFileCase{"Seventeenth",
+                    setFile({}, "Phase1 = 5 \r\n"),
+                    {},
                     "Line 17: Phase1 again; line 6 names it already."},
-        BadFileCase{"Garbage", setFile({}, "hello\r\n"), {},
+        BadFileCase{"Garbage",
+                    setFile({}, "hello\r\n"),
+                    {},
                     "Line 17: \"hello\" is not a \"name = value\" line."},
-        BadFileCase{"TwoEquals", setFile({{0, "Proportional Gain = 1000 = 2"}}), {},
+        BadFileCase{"TwoEquals",
+                    setFile({{0, "Proportional Gain = 1000 = 2"}}),
+                    {},
                     "Line 1: more than one \"=\""},
-        BadFileCase{"CannotBeSent", setFile({{4, "Amplitude1 = 70000 "}}), {},
+        BadFileCase{"CannotBeSent",
+                    setFile({{4, "Amplitude1 = 70000 "}}),
+                    {},
                     "Line 5: Amplitude1 70000 is outside 0..3500, the range the windows accept."},
-        BadFileCase{"GainTheWindowsRefuse", setFile({{0, "Proportional Gain = 3001 "}}), {},
+        BadFileCase{"GainTheWindowsRefuse",
+                    setFile({{0, "Proportional Gain = 3001 "}}),
+                    {},
                     "Line 1: Proportional Gain 3001 is outside 0..3000"},
-        BadFileCase{"MicroStepTheWindowsRefuse", setFile({{3, "User Set Micro Step = 60000 "}}),
-                    {}, "Line 4: User Set Micro Step 60000 is outside 1..512"},
-        BadFileCase{"CurrentTheWindowsRefuse", setFile({{2, "User Set Current Value = 7.5 "}}),
-                    {}, "Line 3: User Set Current Value 7.5 is outside 0..7 A"},
-        BadFileCase{"Fraction", setFile({{4, "Amplitude1 = 50.5 "}}), {},
+        BadFileCase{"MicroStepTheWindowsRefuse",
+                    setFile({{3, "User Set Micro Step = 60000 "}}),
+                    {},
+                    "Line 4: User Set Micro Step 60000 is outside 1..512"},
+        BadFileCase{"CurrentTheWindowsRefuse",
+                    setFile({{2, "User Set Current Value = 7.5 "}}),
+                    {},
+                    "Line 3: User Set Current Value 7.5 is outside 0..7 A"},
+        BadFileCase{"Fraction",
+                    setFile({{4, "Amplitude1 = 50.5 "}}),
+                    {},
                     "Line 5: Amplitude1 50.5 cannot be held by register 64, which holds whole "
                     "numbers; the nearest value it holds is 50 (--round sends that)."},
-        BadFileCase{"FractionWithComma", setFile({{4, "Amplitude1 = 50,7 "}}), {},
+        BadFileCase{"FractionWithComma",
+                    setFile({{4, "Amplitude1 = 50,7 "}}),
+                    {},
                     "the nearest value it holds is 51"},
-        BadFileCase{"CurrentBelowAStep", setFile({{2, "User Set Current Value = 2.555 "}}), {},
+        BadFileCase{"CurrentBelowAStep",
+                    setFile({{2, "User Set Current Value = 2.555 "}}),
+                    {},
                     "Line 3: User Set Current Value 2.555 cannot be held by register 31, which "
                     "holds steps of 1/1024 A, read back to 0.01 A; the nearest value it holds "
                     "is 2.55"},
-        BadFileCase{"ByPositionStillChecksRanges", setFile({{0, "Whatever = 3001 "}}),
-                    {"--by-position"}, "Line 1: Proportional Gain 3001 is outside 0..3000"},
-        BadFileCase{"ByPositionNeedsSixteenLines", setFile({{15, ""}}), {"--by-position"},
+        BadFileCase{"ByPositionStillChecksRanges",
+                    setFile({{0, "Whatever = 3001 "}}),
+                    {"--by-position"},
+                    "Line 1: Proportional Gain 3001 is outside 0..3000"},
+        BadFileCase{"ByPositionNeedsSixteenLines",
+                    setFile({{15, ""}}),
+                    {"--by-position"},
                     "Line 16: missing"},
         BadFileCase{"JsonWithTheWrongRegister",
-                    R"([{"name": "Phase1", "register": 64, "value": 0}])", {},
+                    R"([{"name": "Phase1", "register": 64, "value": 0}])",
+                    {},
                     "Entry 1: Phase1 is register 65, not 64."},
         BadFileCase{"JsonNotAnArray", R"({"name": "Phase1"})", {}, "JSON: an array"},
         BadFileCase{"JsonBroken", "[{\"name\": ", {}, "JSON: "}),
@@ -295,15 +325,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ParameterFiles, ValuesGoByNameInAnyOrder) {
     // Lines 1 and 2 swapped, the integral gain named first.
-    const QString file = write(
-        "set.txt", setFile({{0, "Integral Gain = 250 "}, {1, "Proportional Gain = 1100 "}}));
+    const QString file =
+        write("set.txt", setFile({{0, "Integral Gain = 250 "}, {1, "Proportional Gain = 1100 "}}));
     CliRig rig;
 
     EXPECT_EQ(rig.run({"write", file, "--no-commit", "--quiet"}), cli::kExitOk)
         << rig.errText().toStdString();
 
-    EXPECT_EQ(rig.requestsHex().at(0), writeHex(0, 1100));
-    EXPECT_EQ(rig.requestsHex().at(2), writeHex(1, 250));
+    EXPECT_EQ(rig.requestsHex().at(1), writeHex(0, 1100));
+    EXPECT_EQ(rig.requestsHex().at(3), writeHex(1, 250));
     EXPECT_EQ(rig.drive.model().reg(0), 1100);
     EXPECT_EQ(rig.drive.model().reg(1), 250);
 
@@ -319,8 +349,8 @@ TEST_F(ParameterFiles, ByPositionKeepsTheWindowsLoadingRule) {
     QByteArray bytes;
     for (int i = 0; i < 16; ++i) {
         const float value = i == 0 ? 1100.0F : parameters::kStoredParameters[i].factory;
-        bytes += "p" + QByteArray::number(i) + " = " + QByteArray::number(static_cast<double>(value)) +
-                 " \r\n";
+        bytes += "p" + QByteArray::number(i) + " = " +
+                 QByteArray::number(static_cast<double>(value)) + " \r\n";
     }
     bytes += "anything at all\r\n";
     const QString file = write("set.txt", bytes);
@@ -335,8 +365,8 @@ TEST_F(ParameterFiles, ByPositionKeepsTheWindowsLoadingRule) {
 // write and diff agree about a value the register cannot hold: both refuse it without
 // --round, and with --round write sends the nearest and diff then finds the drive equal.
 TEST_F(ParameterFiles, RoundSendsTheNearestHeldValueAndDiffAgrees) {
-    const QString file = write("set.txt", setFile({{4, "Amplitude1 = 50,5 "},
-                                                   {2, "User Set Current Value = 2.555 "}}));
+    const QString file = write(
+        "set.txt", setFile({{4, "Amplitude1 = 50,5 "}, {2, "User Set Current Value = 2.555 "}}));
     CliRig rig;
 
     EXPECT_EQ(rig.run({"write", file, "--round", "--no-commit"}), cli::kExitOk)
@@ -399,9 +429,10 @@ TEST_F(ParameterFiles, ADriveThatStopsAnsweringMidwayNamesTheRegisterAndCommitsN
     EXPECT_EQ(rig.errText(),
               "veltrane-cli: writing register 64 (Amplitude1): the drive did not answer on sim\n");
     const auto requests = rig.requestsHex();
-    // Four registers written and read back, four attempts at register 64, nothing after.
-    ASSERT_EQ(requests.size(), 8U + 4U);
-    for (std::size_t i = 8; i < requests.size(); ++i) EXPECT_EQ(requests[i], writeHex(64, 1));
+    // The read that shows the line, four registers written and read back, four attempts at
+    // register 64, nothing after.
+    ASSERT_EQ(requests.size(), 1U + 8U + 4U);
+    for (std::size_t i = 9; i < requests.size(); ++i) EXPECT_EQ(requests[i], writeHex(64, 1));
     EXPECT_EQ(rig.drive.model().eepromCommits(), 0);
 }
 
@@ -483,7 +514,7 @@ TEST(CliFactoryReset, WritesTheDefaultsThenCommitsWithTheLongWaits) {
 
     EXPECT_EQ(rig.run({"factory-reset", "--yes"}), cli::kExitOk) << rig.errText().toStdString();
 
-    std::vector<std::string> expected;
+    std::vector<std::string> expected{kLineProbeHex};
     for (int i = 0; i < 16; ++i) expected.push_back(writeHex(StoredRegister(i), kFactoryWords[i]));
     expected.push_back(kCommitHex);
     EXPECT_EQ(rig.requestsHex(), expected);

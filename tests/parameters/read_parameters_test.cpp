@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "command_rig.h"
+#include "parameters/parameter_transfer.h"
 #include "qt_print.h"
 #include "support/drive_texts.h"
 
@@ -123,6 +124,70 @@ TEST(ReadAllParameters, ARetriedRegisterStillGivesItsValue) {
     EXPECT_EQ(rig.app.DriveParameters[2], 1.01F);
     EXPECT_EQ(rig.drive.requests().size(), 18U);
     EXPECT_TRUE(rig.messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace veltrane::testing
+
+namespace veltrane::testing {
+namespace {
+
+// The command line's fast read: each run of consecutive registers in one request.
+std::vector<std::string> runsHex() {
+    auto run = [](std::uint16_t reg, std::uint16_t count) {
+        return link::toHex(requestFrame(3, reg, count));
+    };
+    return {run(0, 2),  run(31, 2),  run(64, 2),  run(68, 2), run(72, 2),
+            run(78, 3), run(153, 1), run(255, 1), run(33, 1)};
+}
+
+struct RunsCase {
+    const char* name;
+    sim::Fault fault;
+    bool fellBack;
+    std::size_t requests;  // the nine runs, or the first one and then sixteen single reads
+};
+
+class ReadInRuns : public ::testing::TestWithParam<RunsCase> {};
+
+TEST_P(ReadInRuns, NineRequestsOrSingleReadsAfterAReplyOfAnotherShape) {
+    CommandRig rig;
+    const std::array<std::uint16_t, 16> words{900, 150, 2048, 16,   3500, 1608, 1,      2,
+                                              3,   4,   60,   1500, 1,    6000, 0xFFFF, 1};
+    for (int i = 0; i < 16; ++i) rig.drive.model().setReg(StoredRegister(i), words[i]);
+    rig.drive.setFault({GetParam().fault});
+    rig.link.setFastTiming(true);
+
+    std::array<float, 16> values{};
+    std::array<std::uint16_t, 16> read{};
+    const parameters::SetStep step =
+        parameters::ReadParameterSet(rig.link, values, &read, parameters::SetReadShape::Runs);
+
+    EXPECT_EQ(step.result, link::TxResult::Done);
+    EXPECT_EQ(step.fellBackToSingleReads, GetParam().fellBack);
+    EXPECT_EQ(read, words) << "0xFFFF is 65535, never -1";
+    EXPECT_EQ(values[2], 2.0F);
+    const auto requests = rig.requestsHex();
+    ASSERT_EQ(requests.size(), GetParam().requests);
+    if (!GetParam().fellBack) {
+        EXPECT_EQ(requests, runsHex());
+    } else {
+        EXPECT_EQ(requests.front(), runsHex().front());
+        EXPECT_EQ(requests.at(1), readHex(0));
+        EXPECT_EQ(requests.back(), readHex(33));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, ReadInRuns,
+                         ::testing::Values(RunsCase{"Runs", sim::Fault::None, false, 9},
+                                           RunsCase{"SingleReads", sim::Fault::SingleReads, true,
+                                                    1 + 16}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadInRuns, TheRunsFollowTheSetsRegisterOrder) {
+    const std::vector<std::pair<int, int>> runs{{0, 2},  {2, 2},  {4, 2},  {6, 2}, {8, 2},
+                                                {10, 3}, {13, 1}, {14, 1}, {15, 1}};
+    EXPECT_EQ(parameters::ParameterRuns(), runs);
 }
 
 }  // namespace

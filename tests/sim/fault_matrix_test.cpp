@@ -212,6 +212,10 @@ const Row kRows[] = {
      kSurplusAttempt + kPrompt,
      "SurplusByteOnce"},
     {fault(Fault::Noise), Op::Read, TxResult::GaveUp, 1, {}, 12, 12 * kSurplusAttempt, "Noise"},
+
+    // Reads of one register and writes are answered as ever.
+    {fault(Fault::SingleReads), Op::Read, TxResult::Done, 0, {}, 1, kPrompt, "SingleReads"},
+    {fault(Fault::SingleReads), Op::Write, TxResult::Done, 0, {}, 1, kPrompt, "SingleReads"},
     {fault(Fault::Noise), Op::Checked, {}, 1, {kRestart}, 4, 4 * kSurplusAttempt, "Noise"},
 
     // The line goes during the first reply: that attempt fails at its first poll and the port
