@@ -84,6 +84,9 @@ void startAutoconnect(ui::main::MDIForm1& window, int& exitCode) {
                 std::fprintf(stdout, "%s\n", line.toUtf8().constData());
             }
             std::fflush(stdout);
+            // What the status bar says of the connection, for whoever reads the log.
+            std::fprintf(stderr, "veltrane: status bar: %s\n",
+                         window.controller().status().text().toUtf8().constData());
             exitCode = state.link.CommFault ? 1 : 0;
         }
         window.close();

@@ -9,7 +9,8 @@ namespace veltrane::app {
 //  VELTRANE_AUTOCONNECT=1   once the main window is up: "Connect To Drive", "Open" on COM1
 //                           through the connection dialog, the read of the parameter set,
 //                           then every entry of DriveParameters on stdout as "name=value",
-//                           and the normal shut-down. Exit code 0 when the read was complete,
+//                           and the normal shut-down; the status bar's text on stderr.
+//                           Exit code 0 when the read was complete,
 //                           1 when it failed, 2 when the port did not open. Messages go to
 //                           stderr instead of message boxes.
 //  VELTRANE_STARTUP_PROBE=1 prints "veltrane: shown" on stdout the first time the main

@@ -56,9 +56,9 @@ AppRun runApp(const QString& com1) {
 // The simulated drive for the length of a test.
 class SimDrive {
 public:
-    SimDrive() {
+    explicit SimDrive(const QStringList& options = {}) {
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(QStringLiteral(VELTRANE_SIM_PATH), {});
+        m_process.start(QStringLiteral(VELTRANE_SIM_PATH), options);
         if (!m_process.waitForStarted(kSimStartMs)) return;
         // The first line of its output is the device.
         while (!m_process.canReadLine()) {
@@ -80,8 +80,13 @@ private:
     QString m_device;
 };
 
-TEST(EndToEnd, ConnectsToTheSimulatedDriveAndReadsTheSet) {
-    SimDrive drive;
+class EndToEndLine : public ::testing::TestWithParam<bool> {};
+
+// On a plain line and on one that repeats our requests (a two-wire RS-485 adapter): the same
+// set, and the status bar names the echo.
+TEST_P(EndToEndLine, ConnectsToTheSimulatedDriveAndReadsTheSet) {
+    const bool echo = GetParam();
+    SimDrive drive(echo ? QStringList{"--echo"} : QStringList{});
     ASSERT_FALSE(drive.device().isEmpty()) << "veltrane-sim did not name its device";
 
     const AppRun run = runApp(drive.device());
@@ -111,7 +116,14 @@ TEST(EndToEnd, ConnectsToTheSimulatedDriveAndReadsTheSet) {
     EXPECT_FALSE(run.err.contains(QLatin1String("veltrane: message")))
         << "no message box came up:\n"
         << run.err.toStdString();
+    EXPECT_EQ(run.err.contains(QLatin1String(
+                  ", echo taken off (the line repeats our requests: a two-wire RS-485 adapter)")),
+              echo)
+        << run.err.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, EndToEndLine, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Echoing" : "Plain"; });
 
 TEST(EndToEnd, APortThatDoesNotExistGivesTheWarningWithItsReason) {
     const AppRun run = runApp(QStringLiteral("/dev/veltrane-no-such-port"));

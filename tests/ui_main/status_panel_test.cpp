@@ -187,6 +187,27 @@ TEST(StatusPanel, FollowsTheConnectionAndTheRunningCommand) {
     }
 }
 
+// A line that repeats our requests is named from the first reply on, until the port closes.
+TEST(StatusPanel, NamesAnEchoingLineOnceTheConnectionHasLearntIt) {
+    StatusFixture f;
+    f.rig.drive.setEcho({true, 0});
+    f.openPortClick();
+    const QString echoing =
+        kLine + QStringLiteral(
+                    ", echo taken off (the line repeats our requests: a two-wire RS-485 adapter)");
+    EXPECT_EQ(f.view.statusTexts.last(), echoing);
+    EXPECT_TRUE(
+        f.view.statusTexts.contains(with(kLine, QStringLiteral("Reading parameters 1/16"))));
+    EXPECT_TRUE(
+        f.view.statusTexts.contains(with(echoing, QStringLiteral("Reading parameters 2/16"))));
+    EXPECT_TRUE(f.messagesWithStatus.isEmpty());
+
+    f.openPortClick();  // Close
+    f.rig.drive.setEcho({});
+    f.openPortClick();
+    EXPECT_EQ(f.view.statusTexts.last(), kLine) << "another adapter, learnt anew";
+}
+
 TEST(StatusPanel, LampKeepsItsPicturesWhileThePanelTalks) {
     StatusFixture f;
     f.openPortClick();
