@@ -70,6 +70,8 @@ int runReplyTarget(const std::uint8_t* data, std::size_t size) {
     const float count = static_cast<float>((data[0] & 0x7F) % 100 + 1);
     const link::Bytes reply(data + 2, data + size);
     const std::size_t split = reply.empty() ? 0 : data[1] % (reply.size() + 1);
+    // What the link knows of the line: not yet, plain, or repeating our requests.
+    const auto known = static_cast<link::LineEcho>((data[1] >> 6) % 3);
 
     // The check alone, on the reply as it stands.
     {
@@ -87,14 +89,22 @@ int runReplyTarget(const std::uint8_t* data, std::size_t size) {
     NullMessages messages;
     NullLamp lamp;
     link::DriveLink driveLink(state, port, clock, messages, lamp);
+    driveLink.lineOpened(known);
     link::Transaction tx;
     tx.function = write ? 6 : 3;
     tx.valueOrCount = write ? 1.0F : count;
     tx.attempts = 1;
     driveLink.run(tx);
-    if (state.LinkFaultCount == 0 && !write && state.ReadValues.size() != static_cast<std::size_t>(count)) {
+    if (state.LinkFaultCount == 0 && !write &&
+        state.ReadValues.size() != static_cast<std::size_t>(count)) {
         __builtin_trap();  // an accepted read always carries exactly the values asked for
     }
+    // Unless the line is known to be plain, a write is answered only by a copy after the
+    // request's own: a copy alone may be the line's echo.
+    if (state.LinkFaultCount == 0 && write && known != link::LineEcho::Plain && reply.size() < 16) {
+        __builtin_trap();
+    }
+    if (const auto& failure = driveLink.lastFailure()) link::describeFailure(*failure);
     return 0;
 }
 
