@@ -6,14 +6,15 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QSettings>
 
 #include "app/console_messages.h"
 #include "app/unattended.h"
 #include "link/drive_link.h"
 #include "link/frame_trace.h"
 #include "link/port_names.h"
-#include "link/system_serial_port.h"
 #include "link/qt_wait_host.h"
+#include "link/system_serial_port.h"
 #include "parameters/app_state.h"
 #include "ui/config_table/config_table_window.h"
 #include "ui/current_loop/current_loop_window.h"
@@ -73,6 +74,12 @@ int main(int argc, char** argv) {
                        "standard error)."),
         QStringLiteral("file"));
     options.addOption(traceOption);
+    // --fast: the fast link for this run, whatever the "Fast Link" entry was left at.
+    const QCommandLineOption fastOption(
+        QStringLiteral("fast"),
+        QStringLiteral("Take each reply as soon as it is complete (the \"Fast Link\" entry of "
+                       "the Drive menu) for this run; the requests stay the same."));
+    options.addOption(fastOption);
     options.process(application);
     std::unique_ptr<veltrane::link::FrameTrace> trace;
     if (options.isSet(traceOption)) {
@@ -100,6 +107,11 @@ int main(int argc, char** argv) {
 
     MDIForm1 window(context, lamp);
     messageBoxes.setParentWidget(&window);
+    // The one setting the program keeps: whether the user left the fast link on.
+    QSettings settings(QStringLiteral("Veltrane"), QStringLiteral("Veltrane"));
+    const QString fastKey = QStringLiteral("link/fast");
+    window.setFastLink(options.isSet(fastOption) || settings.value(fastKey, false).toBool());
+    window.setFastLinkListener([&settings, fastKey](bool on) { settings.setValue(fastKey, on); });
     registerToolWindows(window, context);
 
     // A pulled adapter: the port has closed itself; the menus follow and the user is told once.

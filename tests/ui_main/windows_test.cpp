@@ -77,7 +77,9 @@ const std::vector<ExpectedMenu> kMenuTree = {
       {"SaveToDrive", "Save To Drive", true, false},
       {"WriteEEPROM", "Write EEPROM", false, false},
       {"RestoreFactorySetting", "Restore Factory Setting", true, false},
-      {"ConfigDrive", "Config Drive", false, false}}},
+      {"ConfigDrive", "Config Drive", false, false},
+      {"", "", true, true},  // a separator before the fast link, which is not in the design
+      {"FastLink", "Fast Link", true, true}}},
     {"MyHelp", "Help", {{"contactUs", "About", true, true}}},
 };
 
@@ -235,6 +237,48 @@ TEST_F(WindowFixture, StatusBarNamesTheConnectionBesideTheLamp) {
     rig.drive.close();
     window.portLost(QStringLiteral("Input/output error"));
     EXPECT_EQ(panel->text(), QStringLiteral("Connection lost"));
+}
+
+// "Fast Link" in the Drive menu: off at start; on, the connection sends the same sixteen
+// reads, takes far less time, and the status bar says so.
+TEST_F(WindowFixture, FastLinkEntrySwitchesTheLinkAndTheStatusBarSaysSo) {
+    QAction* fast = window.fastLinkAction();
+    ASSERT_NE(fast, nullptr);
+    EXPECT_TRUE(fast->isCheckable());
+    EXPECT_FALSE(fast->isChecked());
+    std::vector<bool> chosen;
+    window.setFastLinkListener([&](bool on) { chosen.push_back(on); });
+    auto* panel = window.statusBar()->findChild<QLabel*>(QStringLiteral("Panel1"));
+    ASSERT_NE(panel, nullptr);
+
+    std::vector<std::vector<link::Bytes>> requests;
+    std::vector<std::uint64_t> tookUs;
+    for (const bool on : {false, true}) {
+        if (on) fast->trigger();
+        EXPECT_EQ(rig.link.fastTiming(), on);
+        rig.drive.clearTraffic();
+        const std::uint64_t start = rig.clock.nowUs();
+        window.controller().choose(MenuEntry::ConnectToDerive);
+        window.connectionDialog()->openPort()->click();
+        tookUs.push_back(rig.clock.nowUs() - start);
+        requests.push_back(rig.drive.requests());
+        EXPECT_EQ(panel->text(), QStringLiteral("COM1 \u2014 /tmp/veltrane-sim-tty, 38400 8N2") +
+                                     (on ? QStringLiteral(", fast link") : QString()));
+        window.controller().choose(MenuEntry::ConnectToDerive);
+        window.connectionDialog()->openPort()->click();  // Close
+    }
+    EXPECT_EQ(requests[0].size(), 16U);
+    EXPECT_EQ(requests[1], requests[0]) << "the same requests in the same order";
+    EXPECT_LT(tookUs[1] * 10, tookUs[0]) << "at least ten times quicker";
+    EXPECT_EQ(chosen, std::vector<bool>{true});
+
+    fast->trigger();
+    EXPECT_FALSE(rig.link.fastTiming());
+    EXPECT_EQ(panel->text(), QStringLiteral("Not connected"));
+    window.setFastLink(true);  // from the program's start (veltrane --fast, or remembered)
+    EXPECT_TRUE(fast->isChecked());
+    EXPECT_TRUE(rig.link.fastTiming());
+    EXPECT_EQ(chosen, (std::vector<bool>{true, false})) << "only the user's choices are kept";
 }
 
 TEST_F(WindowFixture, DriveInformationTextsFontsAndPlace) {

@@ -87,7 +87,26 @@ void MDIForm1::buildMenus() {
                     [this, entry] { m_controller.choose(entry); });
             m_actions[entry] = action;
         }
+        if (design.name == "MyDrive") {
+            // Not in the window design: the fast link for the windows, off unless chosen.
+            menu->addSeparator();
+            m_fastLink = menu->addAction(QStringLiteral("Fast Link"));
+            m_fastLink->setObjectName(QStringLiteral("FastLink"));
+            m_fastLink->setCheckable(true);
+            m_fastLink->setToolTip(
+                QStringLiteral("Take each reply as soon as it is complete; the requests stay "
+                               "the same"));
+            connect(m_fastLink, &QAction::triggered, this, [this](bool checked) {
+                m_controller.setFastLink(checked);
+                if (m_fastLinkChosen) m_fastLinkChosen(checked);
+            });
+        }
     }
+}
+
+void MDIForm1::setFastLink(bool on) {
+    if (m_fastLink) m_fastLink->setChecked(on);
+    m_controller.setFastLink(on);
 }
 
 void MDIForm1::buildStatusBar(StatusLampPanel& lamp) {

@@ -47,6 +47,13 @@ public:
     void portLost(const QString& reason);
     const UiContext& context() const { return m_context; }
     QAction* entryAction(MenuEntry entry) const;
+    // "Fast Link" at the end of the "Drive" menu, checkable: the fast link on or off. chosen
+    // hears the user's choices (not setFastLink's), so the program can remember them.
+    QAction* fastLinkAction() const { return m_fastLink; }
+    void setFastLink(bool on);
+    void setFastLinkListener(std::function<void(bool)> chosen) {
+        m_fastLinkChosen = std::move(chosen);
+    }
     QMdiArea* mdiArea() const { return m_area; }
     // The loaded window of a kind (its frame inside the main window, or the top-level
     // window); null when it is not loaded.
@@ -85,6 +92,8 @@ private:
     QtFileDialogs m_dialogs;
     std::function<QString(int)> m_describePort;
     std::map<MenuEntry, QAction*> m_actions;
+    QAction* m_fastLink = nullptr;
+    std::function<void(bool)> m_fastLinkChosen;
     std::map<WindowKind, Registration> m_factories;
     std::map<WindowKind, QPointer<QWidget>> m_loaded;
     MainWindowController m_controller;

@@ -42,6 +42,12 @@ void MainWindowController::setDriveCommandsEnabled(bool enabled) {
     }
 }
 
+void MainWindowController::setFastLink(bool on) {
+    m_fastLink = on;
+    m_status.setFastLink(on);
+    m_context.link.whenIdle(m_alive, [this] { m_context.link.setFastTiming(m_fastLink); });
+}
+
 bool MainWindowController::talksToDrive(MenuEntry entry) {
     switch (entry) {
         case MenuEntry::ErrorLog:

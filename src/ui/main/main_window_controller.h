@@ -41,6 +41,12 @@ public:
     }
     const StatusPanel& status() const { return m_status; }
 
+    // The fast link: each reply is taken as soon as it is complete, the same requests in the
+    // same order; the waits the drive itself needs stay. Switched between transactions only:
+    // chosen while the drive talks, it takes effect once the link is free.
+    void setFastLink(bool on);
+    bool fastLink() const { return m_fastLink; }
+
     // The serial line went away under the open port: the drive commands are switched off
     // and the user is told once, after whatever was talking to the drive has given up.
     void portLost(const QString& reason);
@@ -75,6 +81,7 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     std::set<MenuEntry> m_heldBack;
     bool m_closeHeldBack = false;
+    bool m_fastLink = false;
     Stage m_stage = Stage::Running;
 };
 

@@ -37,6 +37,11 @@ void StatusPanel::lineEchoes() {
     update();
 }
 
+void StatusPanel::setFastLink(bool on) {
+    m_fastLink = on;
+    update();
+}
+
 void StatusPanel::disconnected() {
     m_connection = kNotConnected;
     m_echoes = false;
@@ -57,6 +62,7 @@ void StatusPanel::progressChanged(const QString& text) {
 void StatusPanel::update() {
     QString text = m_connection;
     if (m_echoes) text += QStringLiteral(", echo taken off (%1)").arg(link::kLineRepeatsRequests);
+    if (m_fastLink) text += QStringLiteral(", fast link");
     if (!m_progress.isEmpty()) text += QStringLiteral(" \u00b7 ") + m_progress;
     if (text == m_text) return;
     m_text = text;

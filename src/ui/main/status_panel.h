@@ -39,6 +39,8 @@ public:
     void connected(int portNumber, const QString& settings);
     // The line repeats our requests (learnt from the first replies after connecting).
     void lineEchoes();
+    // The fast link is on: ", fast link" after the connection.
+    void setFastLink(bool on);
     void disconnected();
     void lost();
     void progressChanged(const QString& text) override;
@@ -52,6 +54,7 @@ private:
     std::function<QString(int)> m_describe;
     QString m_connection = kNotConnected;
     bool m_echoes = false;
+    bool m_fastLink = false;
     QString m_progress;
     QString m_text;
 };
