@@ -508,3 +508,31 @@ TEST_F(CurrentLoopControllerTest, HeldBackActionsDieWithTheController) {
 
 }  // namespace
 }  // namespace veltrane::ui::current_loop
+
+namespace veltrane::ui::current_loop {
+namespace {
+
+// The fast link sends the Test's requests exactly as the drive's timing does, in a fraction
+// of the time; the capture still waits for the drive.
+TEST(CurrentLoopFastLink, TestSendsTheSameRequestsInAFractionOfTheTime) {
+    std::vector<std::vector<std::string>> sent;
+    std::vector<std::uint64_t> tookUs;
+    for (const bool fast : {false, true}) {
+        test::Harness h;
+        h.rig.link.setFastTiming(fast);
+        h.view.boxes = {"1200", "150", "2.5"};
+        const std::uint64_t start = h.rig.clock.nowUs();
+        h.controller.Test();
+        tookUs.push_back(h.rig.clock.nowUs() - start);
+        sent.push_back(h.requests());
+        EXPECT_TRUE(h.strictlyAlternating());
+        EXPECT_GT(h.session.plot.CaptureSamples.at(100), 2.0F) << "the drive answered the step";
+    }
+    EXPECT_EQ(sent[1], sent[0]);
+    EXPECT_EQ(sent[0].size(), 5U);
+    // Most of what is left is the drive's own capture of the step.
+    EXPECT_LT(tookUs[1] * 4, tookUs[0]);
+}
+
+}  // namespace
+}  // namespace veltrane::ui::current_loop

@@ -386,3 +386,26 @@ TEST(ErrorLog, RecordsAsTextForTheClipboard) {
 
 }  // namespace
 }  // namespace veltrane::ui::diagnostics::test
+
+namespace veltrane::ui::diagnostics::test {
+namespace {
+
+// The fast link opens the error log with the same read, in a fraction of the time.
+TEST(ErrorLogFastLink, OpenSendsTheSameRequests) {
+    std::vector<std::vector<link::Bytes>> sent;
+    std::vector<std::uint64_t> tookUs;
+    for (const bool fast : {false, true}) {
+        ErrorLogHarness h({0x0009, 0x0001});
+        h.rig.link.setFastTiming(fast);
+        const std::uint64_t start = h.rig.clock.nowUs();
+        h.controller.Open();
+        tookUs.push_back(h.rig.clock.nowUs() - start);
+        sent.push_back(h.rig.drive.requests());
+    }
+    EXPECT_EQ(sent[1], sent[0]);
+    EXPECT_FALSE(sent[0].empty());
+    EXPECT_LT(tookUs[1] * 10, tookUs[0]);
+}
+
+}  // namespace
+}  // namespace veltrane::ui::diagnostics::test

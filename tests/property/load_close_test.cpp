@@ -222,3 +222,29 @@ TEST_F(LoadCloseTest, TheClosingQuestionDuringStartStopsTheGeneratorAfterTheSequ
 
 }  // namespace
 }  // namespace veltrane::ui::property
+
+namespace veltrane::ui::property {
+namespace {
+
+// The fast link loads the window with the same reads and write-backs in the same order.
+TEST(PropertyFastLink, LoadSendsTheSameRequestsInAFractionOfTheTime) {
+    std::vector<std::vector<std::string>> sent;
+    std::vector<std::uint64_t> tookUs;
+    for (const bool fast : {false, true}) {
+        Harness h;
+        h.rig.drive.model().setReg(31, 2355);
+        h.rig.drive.model().setReg(32, 16);
+        h.rig.link.setFastTiming(fast);
+        const std::uint64_t start = h.rig.clock.nowUs();
+        h.controller.window().Load();
+        tookUs.push_back(h.rig.clock.nowUs() - start);
+        sent.push_back(h.requests());
+        EXPECT_TRUE(h.strictlyAlternating());
+    }
+    EXPECT_EQ(sent[1], sent[0]);
+    EXPECT_GE(sent[0].size(), 17U);
+    EXPECT_LT(tookUs[1] * 10, tookUs[0]);
+}
+
+}  // namespace
+}  // namespace veltrane::ui::property
