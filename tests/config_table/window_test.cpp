@@ -65,6 +65,42 @@ TEST_F(WindowFixture, AfterAReadTheGridShowsFifteenRowsUnderTheFourHeaders) {
     window.close();
 }
 
+// Whether a text shows whole in Label1, in its own face.
+bool fitsLabel(const QLabel* label, const QString& text) {
+    return label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width();
+}
+
+TEST_F(WindowFixture, EveryTextOfTheStatusLabelShowsWholeInItsPlace) {
+    Form5 window(ctx, databasePath());
+    window.show();
+    const QLabel* label = window.label();
+    EXPECT_EQ(label->geometry().topLeft(), QPoint(162, 48));  // 2430, 720 twips
+    EXPECT_LE(label->geometry().right(), window.width());
+    EXPECT_LT(label->geometry().bottom(), window.grid()->geometry().top());
+    for (const QString& text : {kWindowCaption, kReadingLabel, kReadOkLabel, kWritingLabel,
+                                kRestoringLabel, readStoppedLabel(255)}) {
+        EXPECT_TRUE(fitsLabel(label, text)) << text.toStdString();
+    }
+
+    // A drive that stops answering at register 64, as a user met it.
+    rig.drive.setFault({sim::Fault::SilentFromRegister, 64});
+    QString whileReading;
+    rig.clock.at(rig.clock.nowUs() + 200'000, [&] { whileReading = label->text(); });
+    window.button(ConfigButton::readdata)->click();
+    EXPECT_EQ(whileReading, kReadingLabel);
+    EXPECT_EQ(label->text(), QStringLiteral("Stopped at register 64: no answer"));
+    EXPECT_TRUE(fitsLabel(label, label->text()));
+    EXPECT_EQ(label->toolTip(),
+              QStringLiteral(u"Reading stopped at register 64 (低速振动抑制幅值1): the drive did "
+                             u"not answer. It and the rows after it keep their previous values."));
+    // The next command's text stands alone again.
+    rig.drive.setFault({});
+    window.button(ConfigButton::readdata)->click();
+    EXPECT_EQ(label->text(), kReadOkLabel);
+    EXPECT_TRUE(label->toolTip().isEmpty());
+    window.close();
+}
+
 TEST_F(WindowFixture, TheDesignedControlsAreInTheirPlaces) {
     Form5 window(ctx, databasePath());
     window.show();

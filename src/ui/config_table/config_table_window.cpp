@@ -30,7 +30,9 @@ struct Place {
     int width;
     int height;
 };
-constexpr Place kLabel1{2430, 720, 4800, 420};
+// Label1 keeps its place and reaches to the window's right margin, so that the status texts
+// of the commands fit in its 13.5-point bold face.
+constexpr Place kLabel1{2430, 720, 7560, 420};
 constexpr Place kGrid{90, 1350, 7215, 3735};
 // readdata, writedata, EEProm, reset
 constexpr Place kButtonPlaces[4] = {{7515, 1440, 2400, 560},
@@ -208,6 +210,11 @@ void Form5::closeEvent(QCloseEvent* event) {
 
 void Form5::setLabelText(const QString& text) {
     m_label1->setText(text);
+    m_label1->setToolTip(QString());
+}
+
+void Form5::setLabelDetail(const QString& detail) {
+    m_label1->setToolTip(detail);
 }
 
 void Form5::setLabelVisible(bool visible) {

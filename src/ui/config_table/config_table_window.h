@@ -49,6 +49,7 @@ protected:
 private:
     // ConfigTableView
     void setLabelText(const QString& text) override;
+    void setLabelDetail(const QString& detail) override;
     void setLabelVisible(bool visible) override;
     void setButtonEnabled(ConfigButton button, bool enabled) override;
     void setWindowEnabled(bool enabled) override;
