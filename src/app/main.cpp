@@ -12,13 +12,14 @@
 #include "link/drive_link.h"
 #include "link/frame_trace.h"
 #include "link/port_names.h"
-#include "link/system_serial_port.h"
 #include "link/qt_wait_host.h"
+#include "link/system_serial_port.h"
 #include "parameters/app_state.h"
 #include "ui/config_table/config_table_window.h"
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/diagnostics/error_log_window.h"
 #include "ui/diagnostics/offset_window.h"
+#include "ui/journal/changes_window.h"
 #include "ui/main/main_window.h"
 #include "ui/main/product_icon.h"
 #include "ui/property/property_window.h"
@@ -47,6 +48,10 @@ void registerToolWindows(MDIForm1& window, UiContext& context) {
     });
     window.registerWindow(WindowKind::ErrorLog, [&context](QWidget* parent) -> QWidget* {
         return new veltrane::ui::diagnostics::Form4(context, parent);
+    });
+    window.registerWindow(WindowKind::Changes, [&window, &context](QWidget* parent) -> QWidget* {
+        return new veltrane::ui::journal::ChangesWindow(context, window.controller().journal(),
+                                                        parent);
     });
     window.registerWindow(WindowKind::Offset, [&context](QWidget* parent) -> QWidget* {
         return new veltrane::ui::diagnostics::Form7(context, parent);

@@ -84,6 +84,7 @@ void ConnectionController::openThePort() {
         m_parameters.ReadAllParameters();
         m_reading = false;
     }
+    m_commands.connectedAndRead(m_parameters.lastReadRegisters());
     m_view.unload();
 }
 
