@@ -49,10 +49,13 @@ void registerToolWindows(MDIForm1& window, UiContext& context) {
     window.registerWindow(WindowKind::ErrorLog, [&context](QWidget* parent) -> QWidget* {
         return new veltrane::ui::diagnostics::Form4(context, parent);
     });
-    window.registerWindow(WindowKind::Changes, [&window, &context](QWidget* parent) -> QWidget* {
-        return new veltrane::ui::journal::ChangesWindow(context, window.controller().journal(),
-                                                        parent);
-    });
+    window.registerWindow(
+        WindowKind::Changes,
+        [&window, &context](QWidget* parent) -> QWidget* {
+            return new veltrane::ui::journal::ChangesWindow(context, window.controller().journal(),
+                                                            parent);
+        },
+        veltrane::ui::main::SubWindowFrame::Sizable);
     window.registerWindow(WindowKind::Offset, [&context](QWidget* parent) -> QWidget* {
         return new veltrane::ui::diagnostics::Form7(context, parent);
     });

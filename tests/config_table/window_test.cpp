@@ -74,20 +74,29 @@ TEST_F(WindowFixture, EveryTextOfTheStatusLabelShowsWholeInItsPlace) {
     Form5 window(ctx, databasePath());
     window.show();
     const QLabel* label = window.label();
-    EXPECT_EQ(label->geometry().topLeft(), QPoint(162, 48));  // 2430, 720 twips
-    EXPECT_LE(label->geometry().right(), window.width());
-    EXPECT_LT(label->geometry().bottom(), window.grid()->geometry().top());
+    // The title in the design's box, 2430, 720, 4800 x 420 twips.
+    EXPECT_EQ(label->geometry(), QRect(162, 48, 320, 28));
+    const QRect widest = statusLabelPlace(100000);
+    EXPECT_EQ(widest.topLeft(), QPoint(162, 48));
+    EXPECT_EQ(widest.right(), window.width() - 7);
+    EXPECT_LT(widest.bottom(), window.grid()->geometry().top());
     for (const QString& text : {kWindowCaption, kReadingLabel, kReadOkLabel, kWritingLabel,
                                 kRestoringLabel, readStoppedLabel(255)}) {
-        EXPECT_TRUE(fitsLabel(label, text)) << text.toStdString();
+        const int advance = label->fontMetrics().horizontalAdvance(text);
+        EXPECT_LE(advance, widest.width() - label->margin() * 2) << text.toStdString();
     }
 
     // A drive that stops answering at register 64, as a user met it.
     rig.drive.setFault({sim::Fault::SilentFromRegister, 64});
     QString whileReading;
-    rig.clock.at(rig.clock.nowUs() + 200'000, [&] { whileReading = label->text(); });
+    bool fitWhileReading = false;
+    rig.clock.at(rig.clock.nowUs() + 200'000, [&] {
+        whileReading = label->text();
+        fitWhileReading = fitsLabel(label, whileReading);
+    });
     window.button(ConfigButton::readdata)->click();
     EXPECT_EQ(whileReading, kReadingLabel);
+    EXPECT_TRUE(fitWhileReading);
     EXPECT_EQ(label->text(), QStringLiteral("Stopped at register 64: no answer"));
     EXPECT_TRUE(fitsLabel(label, label->text()));
     EXPECT_EQ(label->toolTip(),

@@ -30,9 +30,12 @@ struct ChangesWindowFixture : ::testing::Test {
     ChangesWindowFixture() {
         rig.drive.close();
         rig.drive.model().setReg(0, 1000);
-        window.registerWindow(WindowKind::Changes, [this](QWidget* parent) -> QWidget* {
-            return new ChangesWindow(context, window.controller().journal(), parent);
-        });
+        window.registerWindow(
+            WindowKind::Changes,
+            [this](QWidget* parent) -> QWidget* {
+                return new ChangesWindow(context, window.controller().journal(), parent);
+            },
+            main::SubWindowFrame::Sizable);
         window.show();
         QApplication::setActiveWindow(&window);
     }

@@ -75,7 +75,7 @@ void ChangesController::runRevert() {
     link::DriveLink::Sequence sequence(m_ctx.link);
     const MessageAnswer answer = m_ctx.link.messages().show(
         Message(QStringLiteral("Write back the values read at connect for %1 parameter(s): %2?\n"
-                               "They will be %3.")
+                               "(%3.)")
                     .arg(plan.size())
                     .arg(names.join(QStringLiteral(", ")), kNotCommitted),
                 kChangesCaption, MessageButtons::YesNo, MessageIcon::Information));

@@ -14,7 +14,6 @@ ChangesWindow::ChangesWindow(UiContext ctx, parameters::ChangeJournal& journal, 
     : QWidget(parent) {
     setObjectName(QStringLiteral("Changes"));
     setWindowTitle(kChangesCaption);
-    resize(640, 300);
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("ChangeList"));

@@ -27,6 +27,8 @@ public:
     QPushButton* revertButton() const { return m_revert; }
     QPushButton* copyButton() const { return m_copy; }
     QPushButton* closeButton() const { return m_close; }
+    // Wide enough for a line with a long parameter name.
+    QSize sizeHint() const override { return {680, 300}; }
 
 private:
     // ChangesView
