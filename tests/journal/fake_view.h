@@ -8,6 +8,7 @@ namespace veltrane::ui::journal::test {
 class FakeChangesView final : public ChangesView {
 public:
     void showLines(const QStringList& shown) override { lines = shown; }
+    void appendLines(const QStringList& more) override { lines += more; }
     void setRevertEnabled(bool enabled) override { revertEnabled = enabled; }
     void copyToClipboard(const QString& text) override { clipboard = text; }
 

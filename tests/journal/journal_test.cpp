@@ -222,6 +222,17 @@ TEST(ChangesCopy, PutsTheJournalAsText) {
     EXPECT_EQ(
         j.view.clipboard,
         QStringLiteral("12:03:41  Property  register 80 Input Pulse Filter Enable: 112 -> 1\n"));
+
+    // The window follows the journal: lines are added as they come, and a new connect
+    // empties it.
+    ASSERT_EQ(j.rig.link.write(80, 0), link::TxResult::Done);
+    EXPECT_EQ(j.view.lines.size(), 2);
+    EXPECT_TRUE(j.view.lines.last().endsWith(QStringLiteral("1 -> 0")));
+    j.connect();
+    EXPECT_TRUE(j.view.lines.isEmpty());
+    ASSERT_EQ(j.rig.link.write(80, 1), link::TxResult::Done);
+    ASSERT_EQ(j.view.lines.size(), 1);
+    EXPECT_TRUE(j.view.lines.first().endsWith(QStringLiteral("0 -> 1")));
 }
 
 }  // namespace

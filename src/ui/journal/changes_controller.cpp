@@ -22,10 +22,18 @@ ChangesController::~ChangesController() {
 }
 
 void ChangesController::refresh() {
+    const auto& all = m_journal.lines();
+    // Fewer lines than shown: the journal started afresh.
+    const std::size_t from = all.size() >= m_shown && m_shown > 0 ? m_shown : 0;
     QStringList lines;
-    for (const parameters::JournalLine& line : m_journal.lines())
-        lines.push_back(parameters::journalLineText(line));
-    m_view.showLines(lines);
+    for (std::size_t i = from; i < all.size(); ++i)
+        lines.push_back(parameters::journalLineText(all[i]));
+    if (from == 0) {
+        m_view.showLines(lines);
+    } else if (!lines.isEmpty()) {
+        m_view.appendLines(lines);
+    }
+    m_shown = all.size();
     m_view.setRevertEnabled(!m_journal.revertPlan().empty());
 }
 

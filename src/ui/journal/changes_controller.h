@@ -33,7 +33,8 @@ public:
     ChangesController(const ChangesController&) = delete;
     ChangesController& operator=(const ChangesController&) = delete;
 
-    // The journal changed: the lines and Revert's state follow.
+    // The journal changed: the lines and Revert's state follow. New lines are appended, so
+    // a write costs the same however long the journal has grown.
     void refresh();
     void Revert();
     void Copy();
@@ -47,6 +48,7 @@ private:
     ChangesView& m_view;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     bool m_revertHeld = false;
+    std::size_t m_shown = 0;  // journal lines the view shows
 };
 
 }  // namespace veltrane::ui::journal

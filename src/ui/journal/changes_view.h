@@ -10,8 +10,10 @@ class ChangesView {
 public:
     virtual ~ChangesView() = default;
 
-    // The journal's lines, oldest first.
+    // The journal's lines, oldest first, in place of those shown.
     virtual void showLines(const QStringList& lines) = 0;
+    // New lines after those shown.
+    virtual void appendLines(const QStringList& lines) = 0;
     // "&Revert": enabled while some stored parameter differs from the value read at connect.
     virtual void setRevertEnabled(bool enabled) = 0;
     // "&Copy": the text goes to the clipboard.

@@ -58,6 +58,11 @@ void ChangesWindow::showLines(const QStringList& lines) {
     m_list->scrollToBottom();
 }
 
+void ChangesWindow::appendLines(const QStringList& lines) {
+    m_list->addItems(lines);
+    m_list->scrollToBottom();
+}
+
 void ChangesWindow::setRevertEnabled(bool enabled) {
     m_revert->setEnabled(enabled);
 }

@@ -33,6 +33,7 @@ public:
 private:
     // ChangesView
     void showLines(const QStringList& lines) override;
+    void appendLines(const QStringList& lines) override;
     void setRevertEnabled(bool enabled) override;
     void copyToClipboard(const QString& text) override;
 
