@@ -196,5 +196,24 @@ TEST_F(CurrentLoopComparisonTest, TheReadoutNamesTheSampleAndCurrentUnderThePoin
     QToolTip::hideText();
 }
 
+TEST_F(CurrentLoopComparisonTest, AWindowOpenedAgainComparesOnlyItsOwnCaptures) {
+    runSixTests();
+    window.close();
+    // The session keeps the last capture for the next opening, not the comparison.
+    CurrentLoopWindow again(ctx, session);
+    EXPECT_TRUE(session.plot.Earlier.empty());
+    again.textBox(0)->setText(QStringLiteral("900"));
+    again.textBox(1)->setText(QStringLiteral("200"));
+    again.textBox(2)->setText(QStringLiteral("2"));
+    again.testButton()->click();
+    EXPECT_TRUE(session.plot.Earlier.empty());
+    again.drawTick();
+    again.drawTick();
+    for (Rgb color : plot::kEarlierColors)
+        EXPECT_EQ(countPixels(again.plotPicture()->grab().toImage(), color), 0);
+    again.testButton()->click();
+    EXPECT_EQ(session.plot.Earlier.size(), 1U);
+}
+
 }  // namespace
 }  // namespace veltrane::ui::current_loop

@@ -106,7 +106,10 @@ void MDIForm1::addChangesEntry() {
 QString MDIForm1::writerName() const {
     if (!m_controller.runningCommand().isEmpty()) return m_controller.runningCommand();
     if (const QMdiSubWindow* active = m_area->activeSubWindow()) {
-        if (const QWidget* window = active->widget()) return window->windowTitle();
+        // The caption without what a window adds while it works ("Current Loop Tuning -
+        // Test 3/25: ...").
+        if (const QWidget* window = active->widget())
+            return window->windowTitle().section(QStringLiteral(" - "), 0, 0);
     }
     return QStringLiteral("Drive");
 }
