@@ -88,5 +88,19 @@ int main(int argc, char** argv) {
         plot.DrawTick(box, testValue, false);
         report("zoomed to samples 5..45", timeTicks(plot, box, testValue));
     }
+    {
+        // Five tests compared: four earlier curves beneath the newest, and the legend.
+        PictureBox box;
+        ResponsePlot plot;
+        for (std::uint16_t kp : {400, 700, 1000, 1600, 2400}) {
+            const auto step = veltrane::sim::simulateStep(kp, 200, 2560);
+            const std::vector<std::int16_t> captured(step.begin(), step.end());
+            plot.LoadCapture(
+                captured, testValue, box,
+                veltrane::parameters::CaptureConditions{static_cast<float>(kp), 200.0F, testValue});
+        }
+        plot.DrawTick(box, testValue, false);
+        report("five captures and the legend", timeTicks(plot, box, testValue));
+    }
     return 0;
 }

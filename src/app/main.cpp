@@ -20,6 +20,7 @@
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/diagnostics/error_log_window.h"
 #include "ui/diagnostics/offset_window.h"
+#include "ui/journal/changes_window.h"
 #include "ui/main/main_window.h"
 #include "ui/main/product_icon.h"
 #include "ui/property/property_window.h"
@@ -49,6 +50,13 @@ void registerToolWindows(MDIForm1& window, UiContext& context) {
     window.registerWindow(WindowKind::ErrorLog, [&context](QWidget* parent) -> QWidget* {
         return new veltrane::ui::diagnostics::Form4(context, parent);
     });
+    window.registerWindow(
+        WindowKind::Changes,
+        [&window, &context](QWidget* parent) -> QWidget* {
+            return new veltrane::ui::journal::ChangesWindow(context, window.controller().journal(),
+                                                            parent);
+        },
+        veltrane::ui::main::SubWindowFrame::Sizable);
     window.registerWindow(WindowKind::Offset, [&context](QWidget* parent) -> QWidget* {
         return new veltrane::ui::diagnostics::Form7(context, parent);
     });

@@ -292,6 +292,12 @@ void DriveLink::judgeReply(std::uint8_t address, std::uint8_t function, std::uin
             m_input.replyAccepted();
             m_lastFailure.reset();
             m_failureOpen = false;
+            // An accepted write reply echoes the request: register and value in bytes 2 to 5.
+            if (function == kWriteRegister && m_writeListener) {
+                const Bytes& r = m_state.ReplyBuffer;
+                m_writeListener->acknowledged(static_cast<std::uint16_t>(r[2] << 8 | r[3]),
+                                              static_cast<std::uint16_t>(r[4] << 8 | r[5]));
+            }
             return;
     }
 }

@@ -14,6 +14,7 @@
 #include "link/serial_port.h"
 #include "link/services.h"
 #include "link/wait_host.h"
+#include "link/write_listener.h"
 
 namespace veltrane::link {
 
@@ -96,6 +97,8 @@ public:
     // and the waits stay exactly as they are.
     void setTrace(FrameTrace* trace) { m_trace = trace; }
     FrameTrace* trace() const { return m_trace; }
+    // Every write the drive acknowledges from now on is told to listener (nullptr: none).
+    void setWriteListener(WriteListener* listener) { m_writeListener = listener; }
 
     // Fast timing, for unattended runs; the windows keep the drive's timing. A request goes
     // out in one write once the line has been quiet for 3.5 characters since the last
@@ -199,6 +202,7 @@ private:
     StatusLamp& m_lamp;
     Progress m_progress;
     FrameTrace* m_trace = nullptr;
+    WriteListener* m_writeListener = nullptr;
     bool m_fast = false;
     std::optional<std::uint64_t> m_lineQuietSinceUs;  // when the last reply was taken
     LineInput m_input{m_port};

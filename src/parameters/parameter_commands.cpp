@@ -1,5 +1,6 @@
 #include "parameters/parameter_commands.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "link/codec.h"
@@ -46,7 +47,15 @@ bool ParameterCommands::ReadAllParameters() {
 ParameterCommands::Outcome ParameterCommands::readAll() {
     link::DriveLink::Sequence sequence(m_link);
     link::Progress::Scope progress(m_link.progress());
-    switch (ReadParameterSet(m_link, m_state.DriveParameters).result) {
+    std::array<std::uint16_t, kParameterCount> words{};
+    const SetStep step = ReadParameterSet(m_link, m_state.DriveParameters, &words);
+    const int read =
+        step.result == link::TxResult::Done ? kParameterCount : std::max(0, step.index);
+    for (int i = 0; i < kParameterCount; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        m_lastRead[index] = i < read ? std::optional<std::uint16_t>(words[index]) : std::nullopt;
+    }
+    switch (step.result) {
         case link::TxResult::Done:
             return Outcome::Done;
         case link::TxResult::GaveUp:

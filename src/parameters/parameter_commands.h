@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 #include "link/drive_link.h"
 #include "link/services.h"
@@ -30,6 +32,11 @@ public:
     // Reads the sixteen registers into DriveParameters; silent on success, one
     // "Please check connection and restart!" on failure (later entries keep their values).
     bool ReadAllParameters();
+    // The register words the last whole-set read took, in DriveParameters order; entries it
+    // did not reach are empty.
+    const std::array<std::optional<std::uint16_t>, kParameterCount>& lastReadRegisters() const {
+        return m_lastRead;
+    }
     // The hidden "Read Drive Setting" command.
     bool ReadDriveSetting();
     // "Save To Drive": the sixteen values, then the EEPROM commit. A value that cannot be
@@ -59,6 +66,7 @@ private:
     AppState& m_state;
     link::DriveLink& m_link;
     link::BusyPointer& m_busy;
+    std::array<std::optional<std::uint16_t>, kParameterCount> m_lastRead{};
 };
 
 }  // namespace veltrane::parameters

@@ -60,4 +60,12 @@ QString metricsSummary(const StepMetrics& metrics) {
              QString::number(static_cast<int>(kSettlingBand * 100.0F + 0.5F)), settling);
 }
 
+QString metricsBrief(const StepMetrics& metrics) {
+    const QString settling =
+        metrics.settlingSamples ? QString::number(*metrics.settlingSamples) : QStringLiteral("n/a");
+    return QStringLiteral("overshoot %1, rise %2, settling %3")
+        .arg(orNotAvailable(metrics.overshootPercent, 1, QStringLiteral(" %")),
+             orNotAvailable(metrics.riseSamples, 1, QString()), settling);
+}
+
 }  // namespace veltrane::parameters

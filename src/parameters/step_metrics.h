@@ -25,5 +25,8 @@ StepMetrics computeStepMetrics(std::span<const float> samples, float setPoint);
 // One line for the user: "Overshoot 9.1 %, rise (10-90 %) 27.3 samples, settling (5 %)
 // 61 samples"; a figure that cannot be had reads "n/a".
 QString metricsSummary(const StepMetrics& metrics);
+// The same figures, short enough for one line of the plot's legend: "overshoot 9.1 %,
+// rise 27.3, settling 61" (samples); a figure that cannot be had reads "n/a".
+QString metricsBrief(const StepMetrics& metrics);
 
 }  // namespace veltrane::parameters

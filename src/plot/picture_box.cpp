@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <QBuffer>
+#include <QFont>
 #include <QPainter>
 #include <QPen>
 
@@ -108,6 +109,27 @@ void PictureBox::drawBox(PlotPoint a, PlotPoint b, Rgb color) {
     const QPoint corners[] = {
         first, {second.x(), first.y()}, second, {first.x(), second.y()}, first};
     painterFor(color).drawPolyline(corners, 5);
+}
+
+void PictureBox::drawPixelLine(PixelIndex from, PixelIndex to, int width, Rgb color) {
+    QPainter& painter = painterFor(color);
+    QPen pen = painter.pen();
+    pen.setWidth(width);
+    pen.setStyle(Qt::SolidLine);
+    painter.setPen(pen);
+    painter.drawLine(QPoint(from.column, from.row), QPoint(to.column, to.row));
+}
+
+void PictureBox::drawPixelText(PixelIndex baselineLeft, const QString& text, Rgb color) {
+    QPainter& painter = painterFor(color);
+    static const QFont font = [] {
+        QFont f(QStringLiteral("Sans Serif"));
+        f.setStyleHint(QFont::SansSerif);
+        f.setPixelSize(10);
+        return f;
+    }();
+    painter.setFont(font);
+    painter.drawText(QPoint(baselineLeft.column, baselineLeft.row), text);
 }
 
 QImage capturePicture(std::span<const std::int16_t> values, float testValue) {

@@ -38,6 +38,9 @@ public:
     void setPenStyle(PenStyle style) override { m_penStyle = style; }
     void drawLine(PlotPoint from, PlotPoint to, Rgb color) override;
     void drawBox(PlotPoint a, PlotPoint b, Rgb color) override;
+    int currentPenWidth() const override { return m_penWidth; }
+    void drawPixelLine(PixelIndex from, PixelIndex to, int width, Rgb color) override;
+    void drawPixelText(PixelIndex baselineLeft, const QString& text, Rgb color) override;
 
     // Ends the painter a tick drew with, so the image can be shown or saved.
     void finishDrawing();

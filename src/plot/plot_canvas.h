@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <QString>
+
 #include "plot/plot_geometry.h"
 
 namespace veltrane::plot {
@@ -39,9 +41,15 @@ public:
     virtual void setScale(const ZoomView& scale) = 0;
     virtual void setPenWidth(int pixels) = 0;
     virtual void setPenStyle(PenStyle style) = 0;
+    virtual int currentPenWidth() const = 0;
     virtual void drawLine(PlotPoint from, PlotPoint to, Rgb color) = 0;
     // The outline of the rectangle with opposite corners a and b.
     virtual void drawBox(PlotPoint a, PlotPoint b, Rgb color) = 0;
+
+    // Drawing in pixels from the top left corner, outside the user scale and without
+    // touching the pen the box keeps (the legend).
+    virtual void drawPixelLine(PixelIndex from, PixelIndex to, int width, Rgb color) = 0;
+    virtual void drawPixelText(PixelIndex baselineLeft, const QString& text, Rgb color) = 0;
 };
 
 }  // namespace veltrane::plot

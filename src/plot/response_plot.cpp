@@ -1,13 +1,23 @@
 #include "plot/response_plot.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "parameters/register_map.h"
 
 namespace veltrane::plot {
 
 void ResponsePlot::LoadCapture(std::span<const std::int16_t> values, float testValue,
-                               PlotCanvas& picture) {
+                               PlotCanvas& picture,
+                               const std::optional<parameters::CaptureConditions>& compareAs) {
+    if (compareAs && !NewestLegend.isEmpty()) {
+        // Colours go round, so the four earlier captures always have four different ones.
+        const Rgb color = kEarlierColors[static_cast<std::size_t>(m_nextColor)];
+        m_nextColor = (m_nextColor + 1) % kEarlierCaptures;
+        Earlier.push_back({std::move(CaptureSamples), color, NewestLegend});
+        if (Earlier.size() > static_cast<std::size_t>(kEarlierCaptures))
+            Earlier.erase(Earlier.begin());
+    }
     FullScale = testValue * 3.0F;
     if (FullScale == 0.0F) FullScale = 0.2F;
     ZoomLevel = 0;
@@ -18,6 +28,12 @@ void ResponsePlot::LoadCapture(std::span<const std::int16_t> values, float testV
     CaptureSamples.assign(values.size(), 0.0F);
     std::transform(values.begin(), values.end(), CaptureSamples.begin(),
                    [](std::int16_t v) { return parameters::CountsToAmps(static_cast<float>(v)); });
+    NewestLegend = compareAs ? captureLegend(*compareAs, CaptureSamples) : QString();
+}
+
+void ResponsePlot::EndComparison() {
+    Earlier.clear();
+    NewestLegend.clear();
 }
 
 void ResponsePlot::DrawTick(PlotCanvas& picture, float testValue, bool minimized) const {
@@ -25,6 +41,22 @@ void ResponsePlot::DrawTick(PlotCanvas& picture, float testValue, bool minimized
     picture.clear();
     const ZoomView& view = currentView();
     picture.setScale(view);
+
+    if (!Earlier.empty()) {
+        const int pen = picture.currentPenWidth();
+        picture.setPenWidth(1);
+        for (const EarlierCapture& earlier : Earlier) {
+            const int count = static_cast<int>(earlier.samples.size());
+            const int end = std::min(view.Left + view.Width, count - 1);
+            for (int i = std::max(0, static_cast<int>(view.Left)); i < end; ++i) {
+                picture.drawLine(
+                    {static_cast<float>(i), earlier.samples[static_cast<std::size_t>(i)]},
+                    {static_cast<float>(i + 1), earlier.samples[static_cast<std::size_t>(i + 1)]},
+                    earlier.color);
+            }
+        }
+        picture.setPenWidth(pen);
+    }
 
     // The curve keeps the pen the previous tick left: solid and 2 pixels wide (the box's
     // 1-pixel pen at its very first tick).
@@ -46,7 +78,21 @@ void ResponsePlot::DrawTick(PlotCanvas& picture, float testValue, bool minimized
     const auto right = static_cast<float>(view.Left + view.Width);
     picture.drawLine({left, 0.0F}, {right, 0.0F}, kZeroLineColor);
     picture.drawLine({left, testValue}, {right, testValue}, kSetPointColor);
+    if (!Earlier.empty()) drawLegend(picture);
     picture.setPenWidth(2);
+}
+
+void ResponsePlot::drawLegend(PlotCanvas& picture) const {
+    const int count = static_cast<int>(Earlier.size()) + 1;
+    const auto line = [&](int index, Rgb color, const QString& text) {
+        const LegendRow row = legendRow(index, count);
+        picture.drawPixelLine(row.swatchFrom, row.swatchTo, 2, color);
+        picture.drawPixelText(row.textBaseline, text, legendTextColor(color));
+    };
+    line(0, kCurveColor, NewestLegend);
+    int index = 1;
+    for (auto it = Earlier.rbegin(); it != Earlier.rend(); ++it)
+        line(index++, it->color, it->legend);
 }
 
 void ResponsePlot::MouseDown(int button, PlotPoint at, bool commFault) {

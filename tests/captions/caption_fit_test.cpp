@@ -27,6 +27,7 @@
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/diagnostics/error_log_window.h"
 #include "ui/diagnostics/offset_window.h"
+#include "ui/journal/changes_window.h"
 #include "ui/main/about_window.h"
 #include "ui/main/connection_dialog.h"
 #include "ui/main/drive_information_window.h"
@@ -90,6 +91,12 @@ const std::vector<WindowRow>& windowRows() {
          [](WindowEnvironment& env) -> QWidget* {
              return new ui::config_table::Form5(
                  env.context, env.dataFolder.filePath(QStringLiteral("QZ318RL1.db")));
+         },
+         {}},
+        {"changes",
+         [](WindowEnvironment& env) -> QWidget* {
+             return new ui::journal::ChangesWindow(env.context,
+                                                   env.mainWindow.controller().journal());
          },
          {}},
     };

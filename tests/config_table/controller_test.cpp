@@ -178,7 +178,8 @@ TEST_F(ConfigTableControllerTest, AReadThatStopsSaysWhichRegisterAndKeepsTheLate
     EXPECT_EQ(rig.messages.shown[0].text, kCheckConnection);
     EXPECT_EQ(rig.messages.shown[0].title, kComError);
     EXPECT_TRUE(rig.app.link.CommFault);
-    EXPECT_EQ(view.labelText,
+    EXPECT_EQ(view.labelText, QStringLiteral("Stopped at register 31: no answer"));
+    EXPECT_EQ(view.labelDetail,
               QStringLiteral(u"Reading stopped at register 31 (用户设置电流值): the drive did not "
                              u"answer. It and the rows after it keep their previous values."));
     EXPECT_NE(view.labelText, QStringLiteral("Readed Data OK!"));

@@ -16,8 +16,10 @@ class FakeView final : public ConfigTableView {
 public:
     void setLabelText(const QString& text) override {
         labelText = text;
+        labelDetail.clear();
         labelTexts.push_back(text);
     }
+    void setLabelDetail(const QString& detail) override { labelDetail = detail; }
     void setLabelVisible(bool visible) override { labelVisible = visible; }
     void setButtonEnabled(ConfigButton button, bool enabled) override { buttons[button] = enabled; }
     void setWindowEnabled(bool enabled) override {
@@ -50,6 +52,7 @@ public:
     }
 
     QString labelText;
+    QString labelDetail;
     std::vector<QString> labelTexts;
     bool labelVisible = true;
     std::map<ConfigButton, bool> buttons;

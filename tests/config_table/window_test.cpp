@@ -65,6 +65,51 @@ TEST_F(WindowFixture, AfterAReadTheGridShowsFifteenRowsUnderTheFourHeaders) {
     window.close();
 }
 
+// Whether a text shows whole in Label1, in its own face.
+bool fitsLabel(const QLabel* label, const QString& text) {
+    return label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width();
+}
+
+TEST_F(WindowFixture, EveryTextOfTheStatusLabelShowsWholeInItsPlace) {
+    Form5 window(ctx, databasePath());
+    window.show();
+    const QLabel* label = window.label();
+    // The title in the design's box, 2430, 720, 4800 x 420 twips.
+    EXPECT_EQ(label->geometry(), QRect(162, 48, 320, 28));
+    const QRect widest = statusLabelPlace(100000);
+    EXPECT_EQ(widest.topLeft(), QPoint(162, 48));
+    EXPECT_EQ(widest.right(), window.width() - 7);
+    EXPECT_LT(widest.bottom(), window.grid()->geometry().top());
+    for (const QString& text : {kWindowCaption, kReadingLabel, kReadOkLabel, kWritingLabel,
+                                kRestoringLabel, readStoppedLabel(255)}) {
+        const int advance = label->fontMetrics().horizontalAdvance(text);
+        EXPECT_LE(advance, widest.width() - label->margin() * 2) << text.toStdString();
+    }
+
+    // A drive that stops answering at register 64, as a user met it.
+    rig.drive.setFault({sim::Fault::SilentFromRegister, 64});
+    QString whileReading;
+    bool fitWhileReading = false;
+    rig.clock.at(rig.clock.nowUs() + 200'000, [&] {
+        whileReading = label->text();
+        fitWhileReading = fitsLabel(label, whileReading);
+    });
+    window.button(ConfigButton::readdata)->click();
+    EXPECT_EQ(whileReading, kReadingLabel);
+    EXPECT_TRUE(fitWhileReading);
+    EXPECT_EQ(label->text(), QStringLiteral("Stopped at register 64: no answer"));
+    EXPECT_TRUE(fitsLabel(label, label->text()));
+    EXPECT_EQ(label->toolTip(),
+              QStringLiteral(u"Reading stopped at register 64 (低速振动抑制幅值1): the drive did "
+                             u"not answer. It and the rows after it keep their previous values."));
+    // The next command's text stands alone again.
+    rig.drive.setFault({});
+    window.button(ConfigButton::readdata)->click();
+    EXPECT_EQ(label->text(), kReadOkLabel);
+    EXPECT_TRUE(label->toolTip().isEmpty());
+    window.close();
+}
+
 TEST_F(WindowFixture, TheDesignedControlsAreInTheirPlaces) {
     Form5 window(ctx, databasePath());
     window.show();

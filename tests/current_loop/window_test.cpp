@@ -337,3 +337,4 @@ TEST(CurrentLoopSessionLife, WorkingValuesOutliveTheWindow) {
 
 }  // namespace
 }  // namespace veltrane::ui::current_loop
+

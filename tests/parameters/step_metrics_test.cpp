@@ -63,6 +63,9 @@ TEST(StepMetrics, SummaryLine) {
     EXPECT_EQ(
         metricsSummary(m),
         QStringLiteral("Overshoot 9.1 %, rise (10-90 %) 27.3 samples, settling (5 %) 61 samples"));
+    // The plot's legend gives the same figures, shorter.
+    EXPECT_EQ(metricsBrief(m), QStringLiteral("overshoot 9.1 %, rise 27.3, settling 61"));
+    EXPECT_EQ(metricsBrief(StepMetrics{}), QStringLiteral("overshoot n/a, rise n/a, settling n/a"));
 }
 
 TEST(CaptureCsv, HeaderWithConditionsAndMetricsThenOneLinePerSample) {

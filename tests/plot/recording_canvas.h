@@ -9,7 +9,7 @@ namespace veltrane::plot::test {
 // A picture box that records what is drawn on it, with the pen each line was drawn with.
 class RecordingCanvas final : public PlotCanvas {
 public:
-    enum class Kind { Clear, Line, Box };
+    enum class Kind { Clear, Line, Box, PixelLine, Text };
     struct Op {
         Kind kind;
         PlotPoint a;
@@ -18,6 +18,9 @@ public:
         int penWidth;
         PenStyle penStyle;
         ZoomView scale;
+        QString text = {};
+        PixelIndex pixelA = {};
+        PixelIndex pixelB = {};
     };
 
     void clear() override { ops.push_back({Kind::Clear, {}, {}, {}, penWidth, penStyle, scale}); }
@@ -32,6 +35,23 @@ public:
     }
     void drawBox(PlotPoint a, PlotPoint b, Rgb color) override {
         ops.push_back({Kind::Box, a, b, color, penWidth, penStyle, scale});
+    }
+
+    int currentPenWidth() const override { return penWidth; }
+    void drawPixelLine(PixelIndex from, PixelIndex to, int width, Rgb color) override {
+        ops.push_back(
+            {Kind::PixelLine, {}, {}, color, width, PenStyle::Solid, scale, {}, from, to});
+    }
+    void drawPixelText(PixelIndex baselineLeft, const QString& text, Rgb color) override {
+        ops.push_back(
+            {Kind::Text, {}, {}, color, penWidth, penStyle, scale, text, baselineLeft, {}});
+    }
+    std::vector<QString> texts() const {
+        std::vector<QString> out;
+        for (const Op& op : ops) {
+            if (op.kind == Kind::Text) out.push_back(op.text);
+        }
+        return out;
     }
 
     std::vector<Op> linesIn(Rgb color) const {

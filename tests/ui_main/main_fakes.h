@@ -42,6 +42,8 @@ inline QString windowName(ui::main::WindowKind kind) {
             return QStringLiteral("Offset");
         case WindowKind::ConfigDrive:
             return QStringLiteral("ConfigDrive");
+        case WindowKind::Changes:
+            return QStringLiteral("Changes");
     }
     return {};
 }

@@ -66,7 +66,9 @@ const std::vector<ExpectedMenu> kMenuTree = {
     {"View",
      "View",
      {{"ErrorLog", "Error Log", true, false},
-      {"DriveInformation", "Drive Information", true, true}}},
+      {"DriveInformation", "Drive Information", true, true},
+      // The journal of changes, after the design's entries.
+      {"Changes", "Changes", true, true}}},
     {"MyDrive",
      "Drive",
      {{"ConnectToDerive", "Connect To Drive", true, true},

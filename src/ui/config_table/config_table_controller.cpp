@@ -164,22 +164,32 @@ void ConfigTableController::runCommand(Command command) {
 
 // --- "Read From Drive" ---------------------------------------------------------------------
 
+QString readStoppedLabel(int reg) {
+    return QStringLiteral("Stopped at register %1: no answer").arg(reg);
+}
+
+QString readStoppedDetail(int reg, const QString& rowName) {
+    return QStringLiteral(
+               "Reading stopped at register %1 (%2): the drive did not answer. It and "
+               "the rows after it keep their previous values.")
+        .arg(reg)
+        .arg(rowName);
+}
+
 void ConfigTableController::runRead() {
     link::DriveLink::Sequence sequence(m_ctx.link);
-    busy(QStringLiteral("Reading from drive...please wait..."));
+    busy(kReadingLabel);
     const std::optional<int> failedRow = ReadConfigFromDrive();
     // The table takes the rows as they are, also after a failure: new values up to the
     // failing row, the previous ones from it on.
     RebuildConfigTable();
     if (failedRow) {
         const ConfigRow& row = m_rows[static_cast<std::size_t>(*failedRow)];
-        m_view.setLabelText(QStringLiteral("Reading stopped at register %1 (%2): the drive did "
-                                           "not answer. It and the rows after it keep their "
-                                           "previous values.")
-                                .arg(row.reg)
-                                .arg(row.name));
+        // The label has room for a line; the whole of it is one hover away.
+        m_view.setLabelText(readStoppedLabel(row.reg));
+        m_view.setLabelDetail(readStoppedDetail(row.reg, row.name));
     } else {
-        m_view.setLabelText(QStringLiteral("Readed Data OK!"));
+        m_view.setLabelText(kReadOkLabel);
     }
     idle();
     m_dataPresent = true;
@@ -249,7 +259,7 @@ void ConfigTableController::runSave(bool sendValues) {
         m_running = false;
         return;
     }
-    busy(QStringLiteral("Writing......please wait..."));
+    busy(kWritingLabel);
     Outcome outcome = sendValues ? writeRows(false) : Outcome::Done;
     if (outcome != Outcome::Refused) {
         const Outcome committed = commitEeprom();
@@ -264,7 +274,7 @@ void ConfigTableController::runSave(bool sendValues) {
 
 void ConfigTableController::runRestore() {
     link::DriveLink::Sequence sequence(m_ctx.link);
-    busy(QStringLiteral("Writing to drive,please wait..."));
+    busy(kRestoringLabel);
     Outcome outcome = writeRows(true);
     if (outcome != Outcome::Refused) {
         const Outcome committed = commitEeprom();

@@ -21,6 +21,14 @@ inline const QString kReadFirst =
 inline const QString kAskSave = QStringLiteral("Are you sure to save the current config to EPROM?");
 inline const QString kPromptTitle = QStringLiteral("Prompt");
 inline const QString kAppTitle = QStringLiteral("QZ318RL");
+// Label1's status texts while and after the drive commands run.
+inline const QString kReadingLabel = QStringLiteral("Reading from drive...please wait...");
+inline const QString kReadOkLabel = QStringLiteral("Readed Data OK!");
+inline const QString kWritingLabel = QStringLiteral("Writing......please wait...");
+inline const QString kRestoringLabel = QStringLiteral("Writing to drive,please wait...");
+// A read that gave up: the label's short text, and the whole story behind it (its tooltip).
+QString readStoppedLabel(int reg);
+QString readStoppedDetail(int reg, const QString& rowName);
 
 // The configuration table window `Form5`: fifteen of the drive's stored parameters in a grid
 // with their values, range texts and defaults, read from the drive or a file, written back

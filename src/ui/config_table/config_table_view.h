@@ -15,7 +15,10 @@ public:
     virtual ~ConfigTableView() = default;
 
     // Label1: the title, then the status line of the commands.
+    // Every new text clears the detail.
     virtual void setLabelText(const QString& text) = 0;
+    // The whole text behind a short label text: shown when the pointer rests on the label.
+    virtual void setLabelDetail(const QString& detail) = 0;
     virtual void setLabelVisible(bool visible) = 0;
     virtual void setButtonEnabled(ConfigButton button, bool enabled) = 0;
     virtual void setWindowEnabled(bool enabled) = 0;

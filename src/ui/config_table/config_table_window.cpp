@@ -1,5 +1,7 @@
 #include "ui/config_table/config_table_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QFont>
@@ -31,6 +33,8 @@ struct Place {
     int height;
 };
 constexpr Place kLabel1{2430, 720, 4800, 420};
+// How far Label1 may grow to the right for a long status text: to the window's right margin.
+constexpr int kLabel1RightLimitTwips = kClientWidthTwips - 90;
 constexpr Place kGrid{90, 1350, 7215, 3735};
 // readdata, writedata, EEProm, reset
 constexpr Place kButtonPlaces[4] = {{7515, 1440, 2400, 560},
@@ -45,6 +49,20 @@ constexpr int kTimer1Ms = 200;
 QRect placeRect(const Place& place) {
     return twipsRectToPixels(place.left, place.top, place.width, place.height);
 }
+
+}  // namespace
+
+QRect statusLabelPlace(int textWidthPx) {
+    // A text that fits keeps the design's box, and so its centre; a longer one widens the box
+    // to the right as far as the window's margin.
+    const QRect design = placeRect(kLabel1);
+    const int widest = twipsToPixels(kLabel1RightLimitTwips) - design.left();
+    QRect place = design;
+    place.setWidth(std::clamp(textWidthPx + 4, design.width(), widest));
+    return place;
+}
+
+namespace {
 
 std::size_t slot(ConfigButton button) {
     return static_cast<std::size_t>(button);
@@ -207,7 +225,13 @@ void Form5::closeEvent(QCloseEvent* event) {
 // --- ConfigTableView ----------------------------------------------------------------------
 
 void Form5::setLabelText(const QString& text) {
+    m_label1->setGeometry(statusLabelPlace(m_label1->fontMetrics().horizontalAdvance(text)));
     m_label1->setText(text);
+    m_label1->setToolTip(QString());
+}
+
+void Form5::setLabelDetail(const QString& detail) {
+    m_label1->setToolTip(detail);
 }
 
 void Form5::setLabelVisible(bool visible) {

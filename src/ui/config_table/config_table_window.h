@@ -23,6 +23,10 @@ namespace veltrane::ui::config_table {
 // Form5, "QZ318-RL Config": the toolbar, the status label, the grid bound to the table store
 // and the four drive commands. Shown inside the main window; it opens its table store when
 // it is first shown and takes its records out again when it closes.
+// Label1's box for a status text this many pixels wide: the design's box (left 2430, top 720
+// twips) while the text fits it, otherwise widened to the right up to the window's margin.
+QRect statusLabelPlace(int textWidthPx);
+
 class Form5 final : public QWidget, private ConfigTableView {
     Q_OBJECT
 
@@ -49,6 +53,7 @@ protected:
 private:
     // ConfigTableView
     void setLabelText(const QString& text) override;
+    void setLabelDetail(const QString& detail) override;
     void setLabelVisible(bool visible) override;
     void setButtonEnabled(ConfigButton button, bool enabled) override;
     void setWindowEnabled(bool enabled) override;

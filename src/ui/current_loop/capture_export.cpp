@@ -5,6 +5,8 @@ namespace veltrane::ui::current_loop {
 QString plotToolTip(const std::optional<StepMetrics>& metrics) {
     QString tip = QStringLiteral(
         "Drag a box to zoom in, click to go back one level, right-click for the full view.\n"
+        "The plot keeps the last five tests; Delete, or Clear in the menu of Shift+right-click,\n"
+        "the Menu key or Shift+F10, forgets all but the newest.\n"
         "Ctrl+S saves the response as CSV or the plot as PNG; Ctrl+C copies the plot.\n"
         "Ctrl+T auto-tunes the gains with a series of tests; Esc or Cancel stops it.");
     tip += QLatin1Char('\n');

@@ -33,7 +33,10 @@ bool isBoxKey(int key) {
 
 CurrentLoopController::CurrentLoopController(UiContext ctx, CurrentLoopSession& session,
                                              CurrentLoopView& view)
-    : m_ctx(ctx), m_session(session), m_view(view) {}
+    : m_ctx(ctx), m_session(session), m_view(view) {
+    // The comparison covers the captures of one window's life.
+    m_session.plot.EndComparison();
+}
 
 CurrentLoopController::~CurrentLoopController() = default;
 
@@ -237,7 +240,7 @@ void CurrentLoopController::runTest() {
     values.SampleCount = static_cast<std::int16_t>(parameters::reg::kCaptureCount);
     m_session.capturedWith =
         CaptureConditions{values.ProportionalGain, values.IntegralGain, values.TestValue};
-    m_session.plot.LoadCapture(capture, values.TestValue, m_view.picture());
+    m_session.plot.LoadCapture(capture, values.TestValue, m_view.picture(), m_session.capturedWith);
     m_view.startDataSource();
 
     endSequence();
@@ -374,7 +377,8 @@ void CurrentLoopController::showCapture(const parameters::TuneTrial& trial) {
     values.SampleCount = static_cast<std::int16_t>(parameters::reg::kCaptureCount);
     m_session.capturedWith =
         CaptureConditions{trial.proportionalGain, trial.integralGain, values.TestValue};
-    m_session.plot.LoadCapture(trial.capture, values.TestValue, m_view.picture());
+    m_session.plot.LoadCapture(trial.capture, values.TestValue, m_view.picture(),
+                               m_session.capturedWith);
     m_view.startDataSource();
 }
 

@@ -7,18 +7,22 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPalette>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QShortcut>
 #include <QTimer>
+#include <QToolTip>
 
 #include "parameters/parameter_ranges.h"
+#include "plot/comparison.h"
 #include "ui/current_loop/capture_export.h"
 #include "ui/current_loop/plot_picture.h"
 #include "ui/toolkit/design_fonts.h"
@@ -148,8 +152,23 @@ void CurrentLoopWindow::buildControls() {
         plot.MouseUp(button, at, link.CommFault);
     };
 
-    // Right-click is the full view and the window has no room for more controls: saving and
-    // copying are keyboard commands of the plot.
+    // The right button alone is the full view: the plot's context menu comes with Shift and
+    // the right button, the Menu key or Shift+F10. Its one entry forgets the earlier captures,
+    // as Delete does while the plot has the focus.
+    m_plotMenu = new QMenu(m_picture1);
+    m_plotMenu->setObjectName(QStringLiteral("PlotMenu"));
+    m_clearAction = m_plotMenu->addAction(QStringLiteral("Clear"));
+    m_clearAction->setObjectName(QStringLiteral("Clear"));
+    connect(m_clearAction, &QAction::triggered, this, [this] { clearEarlierCaptures(); });
+    m_picture1->onContextMenu = [this](QPoint at) { showPlotMenu(at); };
+    auto* clear =
+        new QShortcut(QKeySequence::Delete, m_picture1, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(clear, &QShortcut::activated, this, [this] { clearEarlierCaptures(); });
+    // The readout: the sample under the pointer and the newest capture's current there.
+    m_picture1->installEventFilter(this);
+
+    // The window has no room for more controls: saving and copying are keyboard commands of
+    // the plot.
     auto* save =
         new QShortcut(QKeySequence::Save, m_picture1, nullptr, nullptr, Qt::WidgetShortcut);
     connect(save, &QShortcut::activated, this, [this] { askSaveFile(); });
@@ -220,6 +239,23 @@ void CurrentLoopWindow::closeFrame() {
 }
 
 bool CurrentLoopWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_picture1) {
+        if (event->type() == QEvent::MouseMove) {
+            const auto* move = static_cast<QMouseEvent*>(event);
+            if (move->buttons() == Qt::NoButton)
+                showReadout(move->globalPosition().toPoint(), move->position());
+        } else if (event->type() == QEvent::ToolTip) {
+            // The help text, under the readout while a capture is shown.
+            const auto* help = static_cast<QHelpEvent*>(event);
+            const QString readout = readoutAtPixel(help->pos());
+            const QString tip = readout.isEmpty()
+                                    ? m_picture1->toolTip()
+                                    : readout + QLatin1Char('\n') + m_picture1->toolTip();
+            QToolTip::showText(help->globalPos(), tip, m_picture1, m_picture1->rect());
+            return true;
+        }
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         for (int i = 0; i < 3; ++i) {
             if (watched != m_boxes[static_cast<std::size_t>(i)]) continue;
@@ -249,6 +285,29 @@ void CurrentLoopWindow::drawTick() {
     m_session.plot.DrawTick(m_box, m_session.values.TestValue, isMinimizedNow());
     m_box.finishDrawing();
     m_picture1->update();
+}
+
+QString CurrentLoopWindow::readoutAtPixel(QPointF pixel) const {
+    if (!m_captureShown) return {};
+    const auto readout = plot::readoutAt(m_session.plot.CaptureSamples, m_picture1->toPlot(pixel));
+    return readout ? plot::readoutText(*readout) : QString();
+}
+
+void CurrentLoopWindow::showReadout(QPoint globalAt, QPointF pixel) {
+    const QString text = readoutAtPixel(pixel);
+    if (text.isEmpty()) return;
+    QToolTip::showText(globalAt, text, m_picture1, m_picture1->rect());
+}
+
+void CurrentLoopWindow::clearEarlierCaptures() {
+    m_session.plot.ClearEarlier();
+    if (m_dataSource->isActive()) drawTick();
+}
+
+void CurrentLoopWindow::showPlotMenu(QPoint at) {
+    if (m_plotMenu->isVisible()) return;
+    m_clearAction->setEnabled(!m_session.plot.Earlier.empty());
+    m_plotMenu->popup(at);
 }
 
 void CurrentLoopWindow::updatePlotToolTip() {
@@ -313,6 +372,7 @@ void CurrentLoopWindow::disableWindow() {
 }
 
 void CurrentLoopWindow::startDataSource() {
+    m_captureShown = true;
     updatePlotToolTip();
     m_dataSource->start();
 }

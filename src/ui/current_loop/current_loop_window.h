@@ -11,8 +11,10 @@
 #include "ui/current_loop/session.h"
 #include "ui/toolkit/ui_context.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTimer;
 
@@ -48,6 +50,14 @@ public:
     bool saveCaptureCsv(const QString& fileName);
     bool savePlotPng(const QString& fileName);
     void copyPlot();
+    // "Clear" (the plot's context menu, or Delete on the plot): the earlier captures go.
+    void clearEarlierCaptures();
+    // The plot's context menu, opened at a global position; its "Clear" entry.
+    void showPlotMenu(QPoint at);
+    QMenu* plotMenu() const { return m_plotMenu; }
+    QAction* clearAction() const { return m_clearAction; }
+    // What the pointer readout says at a pixel of the plot; empty with no capture shown.
+    QString readoutAtPixel(QPointF pixel) const;
 
 protected:
     bool event(QEvent* event) override;
@@ -74,6 +84,7 @@ private:
     void updatePlotToolTip();
     void askSaveFile();
     void closeFrame();
+    void showReadout(QPoint globalAt, QPointF pixel);
 
     UiContext m_ctx;
     CurrentLoopSession& m_session;
@@ -83,6 +94,9 @@ private:
     std::array<QLineEdit*, 3> m_boxes{};
     QPushButton* m_command1 = nullptr;
     QTimer* m_dataSource = nullptr;
+    QMenu* m_plotMenu = nullptr;
+    QAction* m_clearAction = nullptr;
+    bool m_captureShown = false;  // a capture has been drawn in this window's life
     std::unique_ptr<CurrentLoopController> m_controller;
     bool m_opened = false;
     bool m_closing = false;

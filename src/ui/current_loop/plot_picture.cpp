@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -13,6 +15,10 @@ int buttonCode(Qt::MouseButtons buttons) {
     if (buttons & Qt::RightButton) code += kRightButton;
     if (buttons & Qt::MiddleButton) code += kMiddleButton;
     return code;
+}
+
+bool isContextMenuPress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    return button == Qt::RightButton && (modifiers & Qt::ShiftModifier);
 }
 
 PlotPicture::PlotPicture(PictureBox& box, QWidget* parent) : QWidget(parent), m_box(box) {
@@ -36,6 +42,10 @@ void PlotPicture::paintEvent(QPaintEvent*) {
 }
 
 void PlotPicture::mousePressEvent(QMouseEvent* event) {
+    if (isContextMenuPress(event->button(), event->modifiers())) {
+        if (onContextMenu) onContextMenu(event->globalPosition().toPoint());
+        return;
+    }
     if (onMouseDown) onMouseDown(buttonCode(event->button()), toPlot(event->position()));
 }
 
@@ -43,7 +53,26 @@ void PlotPicture::mouseMoveEvent(QMouseEvent* event) {
     if (onMouseMove) onMouseMove(buttonCode(event->buttons()), toPlot(event->position()));
 }
 
+void PlotPicture::keyPressEvent(QKeyEvent* event) {
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (event->key() == Qt::Key_Menu || shiftF10) {
+        if (onContextMenu) onContextMenu(mapToGlobal(rect().center()));
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PlotPicture::contextMenuEvent(QContextMenuEvent* event) {
+    // The platform's own context-menu request: from the keyboard it opens the menu; from the
+    // mouse it follows a right press, which has already been the full view or, with Shift,
+    // opened the menu.
+    if (event->reason() == QContextMenuEvent::Keyboard && onContextMenu)
+        onContextMenu(mapToGlobal(rect().center()));
+    event->accept();
+}
+
 void PlotPicture::mouseReleaseEvent(QMouseEvent* event) {
+    if (isContextMenuPress(event->button(), event->modifiers())) return;
     if (onMouseUp) onMouseUp(buttonCode(event->button()), toPlot(event->position()));
 }
 

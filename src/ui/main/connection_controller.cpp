@@ -85,6 +85,7 @@ void ConnectionController::openThePort() {
         m_parameters.ReadAllParameters();
         m_reading = false;
     }
+    m_commands.connectedAndRead(m_parameters.lastReadRegisters());
     m_view.unload();
 }
 

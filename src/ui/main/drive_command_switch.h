@@ -1,5 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "parameters/app_state.h"
+
 namespace veltrane::ui::main {
 
 // Switches the main window's seven drive commands; the connection dialog calls it as the
@@ -8,6 +14,12 @@ class DriveCommandSwitch {
 public:
     virtual ~DriveCommandSwitch() = default;
     virtual void setDriveCommandsEnabled(bool enabled) = 0;
+    // The port opened and the parameter set was read: read holds the register words the
+    // read took (empty where it stopped).
+    virtual void connectedAndRead(
+        const std::array<std::optional<std::uint16_t>, parameters::kParameterCount>& read) {
+        static_cast<void>(read);
+    }
 };
 
 }  // namespace veltrane::ui::main

@@ -52,6 +52,7 @@ MDIForm1::MDIForm1(UiContext context, StatusLampPanel& lamp, QWidget* parent)
     connect(configDrive, &QShortcut::activated, this,
             [this] { m_controller.choose(MenuEntry::ConfigDrive); });
     buildStatusBar(lamp);
+    addChangesEntry();
     registerOwnWindows();
     m_controller.setPortDescriber(m_describePort);
 
@@ -107,6 +108,29 @@ void MDIForm1::buildMenus() {
 void MDIForm1::setFastLink(bool on) {
     if (m_fastLink) m_fastLink->setChecked(on);
     m_controller.setFastLink(on);
+}
+
+void MDIForm1::addChangesEntry() {
+    // The journal of changes, at the end of the View menu; the drive's writes are named by
+    // the command that runs them, or else by the window the user works in.
+    QMenu* view = menuBar()->findChild<QMenu*>(QStringLiteral("View"));
+    if (view == nullptr) return;
+    m_changes = view->addAction(QStringLiteral("Changes"));
+    m_changes->setObjectName(QStringLiteral("Changes"));
+    m_changes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    connect(m_changes, &QAction::triggered, this, [this] { showWindow(WindowKind::Changes); });
+    m_controller.journal().setSourceNamer([this] { return writerName(); });
+}
+
+QString MDIForm1::writerName() const {
+    if (!m_controller.runningCommand().isEmpty()) return m_controller.runningCommand();
+    if (const QMdiSubWindow* active = m_area->activeSubWindow()) {
+        // The caption without what a window adds while it works ("Current Loop Tuning -
+        // Test 3/25: ...").
+        if (const QWidget* window = active->widget())
+            return window->windowTitle().section(QStringLiteral(" - "), 0, 0);
+    }
+    return QStringLiteral("Drive");
 }
 
 void MDIForm1::buildStatusBar(StatusLampPanel& lamp) {

@@ -54,6 +54,8 @@ public:
     void setFastLinkListener(std::function<void(bool)> chosen) {
         m_fastLinkChosen = std::move(chosen);
     }
+    // View, "Changes" (Ctrl+J): the journal of changes.
+    QAction* changesAction() const { return m_changes; }
     QMdiArea* mdiArea() const { return m_area; }
     // The loaded window of a kind (its frame inside the main window, or the top-level
     // window); null when it is not loaded.
@@ -81,6 +83,8 @@ private:
 
     void buildMenus();
     void buildStatusBar(StatusLampPanel& lamp);
+    void addChangesEntry();
+    QString writerName() const;
     void registerOwnWindows();
     void bringToFront(QWidget* window);
     void forget(WindowKind kind, QWidget* window);
@@ -88,6 +92,7 @@ private:
     UiContext m_context;
     QMdiArea* m_area;
     QLabel* m_panel1 = nullptr;
+    QAction* m_changes = nullptr;
     WidgetBusyPointer m_busy;
     QtFileDialogs m_dialogs;
     std::function<QString(int)> m_describePort;

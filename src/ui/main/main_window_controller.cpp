@@ -8,17 +8,26 @@ MainWindowController::MainWindowController(UiContext context, MainWindowView& vi
     : m_context(context),
       m_view(view),
       m_commands(context.state, context.link, view.busyPointer()),
+      m_journal(context.state),
       m_status(view) {
     // The drive commands report their steps to the link's progress; the status bar shows them.
     m_context.link.progress().setListener(&m_status);
     m_context.link.setLineListener([this](link::LineEcho echo) {
         if (echo == link::LineEcho::Echoes) m_status.lineEchoes();
     });
+    // Every write the drive acknowledges goes into the journal, whoever made it.
+    m_context.link.setWriteListener(&m_journal);
 }
 
 MainWindowController::~MainWindowController() {
+    m_context.link.setWriteListener(nullptr);
     m_context.link.progress().setListener(nullptr);
     m_context.link.setLineListener({});
+}
+
+void MainWindowController::connectedAndRead(
+    const std::array<std::optional<std::uint16_t>, parameters::kParameterCount>& read) {
+    m_journal.start(read);
 }
 
 void MainWindowController::load() {
@@ -135,6 +144,12 @@ void MainWindowController::runParameterCommand(MenuEntry entry) {
     // The whole command, its closing message included, is one sequence: a command held back
     // meanwhile follows after that message rather than before it.
     link::DriveLink::Sequence sequence(m_context.link);
+    const std::string_view caption = menuItem(entry).caption;
+    m_runningCommand = QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
+    struct Ended {
+        QString& name;
+        ~Ended() { name.clear(); }
+    } ended{m_runningCommand};
     switch (entry) {
         case MenuEntry::ReadDriveSetting:
             m_commands.ReadDriveSetting();

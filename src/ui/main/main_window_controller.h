@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "parameters/change_journal.h"
 #include "parameters/parameter_commands.h"
 #include "ui/main/drive_command_switch.h"
 #include "ui/main/main_window_view.h"
@@ -35,6 +36,9 @@ public:
     void choose(MenuEntry entry);
     // The connection dialog calls it as the port opens and closes; the status bar follows.
     void setDriveCommandsEnabled(bool enabled) override;
+    // The journal of changes starts afresh with the values just read.
+    void connectedAndRead(
+        const std::array<std::optional<std::uint16_t>, parameters::kParameterCount>& read) override;
     // The device behind a port number, for the status bar.
     void setPortDescriber(std::function<QString(int)> describe) {
         m_status.setPortDescriber(std::move(describe));
@@ -58,6 +62,10 @@ public:
     void shutDown();
 
     parameters::ParameterCommands& commands() { return m_commands; }
+    // Every write the drive acknowledged since the port was opened (fed by the link).
+    parameters::ChangeJournal& journal() { return m_journal; }
+    // The caption of the whole-set command running now; empty when none is.
+    const QString& runningCommand() const { return m_runningCommand; }
     bool isShutDown() const { return m_stage == Stage::Closed; }
 
 private:
@@ -77,6 +85,8 @@ private:
     UiContext m_context;
     MainWindowView& m_view;
     parameters::ParameterCommands m_commands;
+    parameters::ChangeJournal m_journal;
+    QString m_runningCommand;
     StatusPanel m_status;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     std::set<MenuEntry> m_heldBack;

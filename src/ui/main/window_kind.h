@@ -12,6 +12,7 @@ enum class WindowKind {
     Property,          // exclusive tool window
     Offset,            // a top-level window outside the one-tool-window rule
     ConfigDrive,
+    Changes,  // the journal of changes (View, "Changes"), outside the one-tool-window rule
 };
 
 }  // namespace veltrane::ui::main

@@ -1,0 +1,117 @@
+#include "parameters/change_journal.h"
+
+#include "parameters/register_map.h"
+
+namespace veltrane::parameters {
+
+namespace {
+
+// What the registers outside the stored set do, for the journal's lines.
+QString registerPurpose(std::uint16_t r) {
+    switch (r) {
+        case reg::kStepTest:
+            return QStringLiteral("Step test mode");
+        case reg::kStepAmplitude:
+            return QStringLiteral("Step test value");
+        case reg::kPulseGenerator:
+            return QStringLiteral("Pulse generator");
+        case reg::kEepromCommit:
+            return QStringLiteral("EEPROM commit");
+        case reg::kErrorRecords:
+            return QStringLiteral("Error records");
+        case reg::kPulserClose:
+            return QStringLiteral("Pulse generator close");
+        default:
+            return QString();
+    }
+}
+
+}  // namespace
+
+QString journalLineText(const JournalLine& line) {
+    const QString head = line.time.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") +
+                         line.source + QStringLiteral("  ");
+    switch (line.kind) {
+        case JournalKind::EepromCommit:
+            return head + QStringLiteral("EEPROM commit");
+        case JournalKind::FactoryRestore:
+            return head + QStringLiteral("Factory settings restored and committed to EEPROM");
+        case JournalKind::Write:
+            break;
+    }
+    const QString before = line.before ? QString::number(*line.before) : QStringLiteral("?");
+    QString where = QStringLiteral("register %1").arg(line.reg);
+    if (!line.name.isEmpty()) where += QLatin1Char(' ') + line.name;
+    return head + where + QStringLiteral(": %1 -> %2").arg(before).arg(line.after);
+}
+
+ChangeJournal::ChangeJournal(const AppState& state)
+    : m_state(state), m_now([] { return QTime::currentTime(); }) {}
+
+void ChangeJournal::start(const std::array<std::optional<std::uint16_t>, kParameterCount>& read) {
+    m_lines.clear();
+    m_known.clear();
+    for (int i = 0; i < kParameterCount; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        std::uint16_t value = 0;
+        if (read[index]) {
+            value = *read[index];
+        } else if (const auto encoded = EncodeStoredValue(i, m_state.DriveParameters[index])) {
+            value = *encoded;
+        }
+        m_atConnect[index] = value;
+        m_known[StoredRegister(i)] = value;
+    }
+    m_started = true;
+    if (m_changed) m_changed();
+}
+
+void ChangeJournal::acknowledged(std::uint16_t reg, std::uint16_t value) {
+    JournalLine line;
+    line.time = m_now();
+    line.source = m_source ? m_source() : QString();
+    line.reg = reg;
+    line.name = nameOf(reg);
+    line.after = value;
+    if (const auto known = m_known.find(reg); known != m_known.end()) line.before = known->second;
+    if (reg == reg::kEepromCommit && value == 1) {
+        line.kind = line.source.contains(QStringLiteral("Factory"), Qt::CaseInsensitive)
+                        ? JournalKind::FactoryRestore
+                        : JournalKind::EepromCommit;
+    } else {
+        m_known[reg] = value;
+    }
+    m_lines.push_back(std::move(line));
+    if (m_changed) m_changed();
+}
+
+QString ChangeJournal::nameOf(std::uint16_t r) const {
+    // The register map's names: a loaded file may have renamed ParameterNames.
+    for (const StoredParameter& parameter : kStoredParameters) {
+        if (parameter.reg != r) continue;
+        return QString::fromLatin1(parameter.name.data(),
+                                   static_cast<qsizetype>(parameter.name.size()))
+            .trimmed();
+    }
+    return registerPurpose(r);
+}
+
+QString ChangeJournal::text() const {
+    QString out;
+    for (const JournalLine& line : m_lines) out += journalLineText(line) + QLatin1Char('\n');
+    return out;
+}
+
+std::vector<RevertStep> ChangeJournal::revertPlan() const {
+    std::vector<RevertStep> plan;
+    if (!m_started) return plan;
+    for (int i = 0; i < kParameterCount; ++i) {
+        const std::uint16_t r = StoredRegister(i);
+        const auto known = m_known.find(r);
+        const std::uint16_t atConnect = m_atConnect[static_cast<std::size_t>(i)];
+        if (known != m_known.end() && known->second != atConnect) plan.push_back({i, r, atConnect});
+    }
+    return plan;
+}
+
+}  // namespace veltrane::parameters

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QTime>
+
+#include "link/write_listener.h"
+#include "parameters/app_state.h"
+
+namespace veltrane::parameters {
+
+// What a journal line records.
+enum class JournalKind {
+    Write,           // one register write
+    EepromCommit,    // register 12 = 1: the drive stores its parameters
+    FactoryRestore,  // the commit that ends a factory restore
+};
+
+// One write the drive acknowledged.
+struct JournalLine {
+    QTime time;
+    QString source;  // the window or command that made it
+    std::uint16_t reg = 0;
+    QString name;                         // the parameter's name, or what the register does
+    std::optional<std::uint16_t> before;  // empty when the register was never read or written
+    std::uint16_t after = 0;
+    JournalKind kind = JournalKind::Write;
+};
+
+// "12:03:41  Property  register 32 User Set Micro Step: 8 -> 16"; a commit reads
+// "12:05:10  Save To Drive  EEPROM commit".
+QString journalLineText(const JournalLine& line);
+
+// One parameter to put back: its DriveParameters entry, register and the value read at
+// connect.
+struct RevertStep {
+    int index = 0;
+    std::uint16_t reg = 0;
+    std::uint16_t value = 0;
+};
+
+// The journal of changes: every write the drive acknowledged since the port was opened, fed
+// by the link (DriveLink::setWriteListener), so that no window or command writes without its
+// line. It also keeps the register values read at connect and the last value written to each
+// register, from which it knows which of the sixteen stored parameters differ now.
+class ChangeJournal final : public link::WriteListener {
+public:
+    explicit ChangeJournal(const AppState& state);
+
+    // Who is writing, asked at every acknowledged write ("Property", "Save To Drive").
+    void setSourceNamer(std::function<QString()> namer) { m_source = std::move(namer); }
+    // The time of day of a line; the system clock unless a test sets another.
+    void setClock(std::function<QTime()> now) { m_now = std::move(now); }
+    // Told after every change of the lines.
+    void setChangeListener(std::function<void()> changed) { m_changed = std::move(changed); }
+
+    // The port opened and the set was read: the journal starts empty. read holds the
+    // sixteen register words as read, in DriveParameters order; an entry the read did not
+    // reach is taken from DriveParameters as a whole-set write would send it.
+    void start(const std::array<std::optional<std::uint16_t>, kParameterCount>& read);
+    bool started() const { return m_started; }
+
+    void acknowledged(std::uint16_t reg, std::uint16_t value) override;
+
+    const std::vector<JournalLine>& lines() const { return m_lines; }
+    // The lines as text, one a line, for the clipboard.
+    QString text() const;
+    // The stored parameters whose last written value differs from the one read at connect,
+    // in register-set order.
+    std::vector<RevertStep> revertPlan() const;
+
+private:
+    QString nameOf(std::uint16_t reg) const;
+
+    const AppState& m_state;
+    std::function<QString()> m_source;
+    std::function<QTime()> m_now;
+    std::function<void()> m_changed;
+    bool m_started = false;
+    std::array<std::uint16_t, kParameterCount> m_atConnect{};
+    std::map<std::uint16_t, std::uint16_t> m_known;  // register -> value the drive now holds
+    std::vector<JournalLine> m_lines;
+};
+
+}  // namespace veltrane::parameters

@@ -1,0 +1,27 @@
+#include "parameters/journal_revert.h"
+
+#include "link/codec.h"
+#include "parameters/register_map.h"
+
+namespace veltrane::parameters {
+
+RevertResult RevertChanges(link::DriveLink& link, AppState& state,
+                           const std::vector<RevertStep>& plan) {
+    link::DriveLink::Sequence sequence(link);
+    link::Progress::Scope progress(link.progress());
+    RevertResult outcome;
+    const int total = static_cast<int>(plan.size());
+    for (const RevertStep& step : plan) {
+        link.progress().report(QStringLiteral("Reverting"), outcome.reverted + 1, total);
+        outcome.result = link.write(step.reg, step.value);
+        if (outcome.result != link::TxResult::Done) return outcome;
+        outcome.result = link.read(step.reg);
+        if (outcome.result != link::TxResult::Done) return outcome;
+        state.DriveParameters[static_cast<std::size_t>(step.index)] =
+            StoredValueFromRegister(step.index, link::replyWord(link.state()));
+        ++outcome.reverted;
+    }
+    return outcome;
+}
+
+}  // namespace veltrane::parameters

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+
+#include "parameters/change_journal.h"
+#include "ui/journal/changes_view.h"
+#include "ui/toolkit/ui_context.h"
+
+namespace veltrane::ui::journal {
+
+// Texts of the "Changes" window.
+inline const QString kChangesCaption = QStringLiteral("Changes");
+inline const QString kNotCommitted =
+    QStringLiteral("not committed to EEPROM: Save To Drive commits");
+inline const QString kConfigureComFirst = QStringLiteral("Please configure COM first!");
+inline const QString kComErrorTitle = QStringLiteral("Com Error!");
+inline const QString kShutOtherWindowFirst =
+    QStringLiteral("Please shut down the other window first!");
+inline const QString kPromptTitle = QStringLiteral("Prompt!");
+
+// The "Changes" window: the journal of every write the drive acknowledged since the port
+// was opened, with Revert and Copy.
+//
+// Revert writes back, in register-set order, each of the sixteen stored parameters whose
+// value differs from the one read at connect, reads each back into DriveParameters and
+// commits nothing. It runs only while no tool window is open (the one-tool-window rule), and
+// never in the middle of another transaction: asked for while the link is busy, it waits
+// (DriveLink::whenIdle) and runs once the link is free.
+class ChangesController {
+public:
+    ChangesController(UiContext ctx, parameters::ChangeJournal& journal, ChangesView& view);
+    ~ChangesController();
+    ChangesController(const ChangesController&) = delete;
+    ChangesController& operator=(const ChangesController&) = delete;
+
+    // The journal changed: the lines and Revert's state follow. New lines are appended, so
+    // a write costs the same however long the journal has grown.
+    void refresh();
+    void Revert();
+    void Copy();
+
+private:
+    void runRevert();
+    void tell(const QString& text, const QString& title, link::MessageIcon icon);
+
+    UiContext m_ctx;
+    parameters::ChangeJournal& m_journal;
+    ChangesView& m_view;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    bool m_revertHeld = false;
+    std::size_t m_shown = 0;  // journal lines the view shows
+};
+
+}  // namespace veltrane::ui::journal

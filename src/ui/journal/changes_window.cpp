@@ -1,0 +1,74 @@
+#include "ui/journal/changes_window.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace veltrane::ui::journal {
+
+ChangesWindow::ChangesWindow(UiContext ctx, parameters::ChangeJournal& journal, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("Changes"));
+    setWindowTitle(kChangesCaption);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("ChangeList"));
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_revert = new QPushButton(QStringLiteral("&Revert"), this);
+    m_revert->setObjectName(QStringLiteral("Revert"));
+    m_revert->setToolTip(QStringLiteral(
+        "Writes back the values read at connect; not committed to EEPROM: Save To Drive commits"));
+    m_copy = new QPushButton(QStringLiteral("&Copy"), this);
+    m_copy->setObjectName(QStringLiteral("Copy"));
+    m_close = new QPushButton(QStringLiteral("&Close"), this);
+    m_close->setObjectName(QStringLiteral("Close"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_revert);
+    buttons->addWidget(m_copy);
+    buttons->addWidget(m_close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(buttons);
+
+    m_controller =
+        std::make_unique<ChangesController>(ctx, journal, static_cast<ChangesView&>(*this));
+    connect(m_revert, &QPushButton::clicked, this, [this] { m_controller->Revert(); });
+    connect(m_copy, &QPushButton::clicked, this, [this] { m_controller->Copy(); });
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            frame->close();
+        } else {
+            close();
+        }
+    });
+}
+
+ChangesWindow::~ChangesWindow() = default;
+
+void ChangesWindow::showLines(const QStringList& lines) {
+    m_list->clear();
+    m_list->addItems(lines);
+    m_list->scrollToBottom();
+}
+
+void ChangesWindow::appendLines(const QStringList& lines) {
+    m_list->addItems(lines);
+    m_list->scrollToBottom();
+}
+
+void ChangesWindow::setRevertEnabled(bool enabled) {
+    m_revert->setEnabled(enabled);
+}
+
+void ChangesWindow::copyToClipboard(const QString& text) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+}
+
+}  // namespace veltrane::ui::journal

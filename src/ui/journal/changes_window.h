@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+#include <QWidget>
+
+#include "ui/journal/changes_controller.h"
+#include "ui/journal/changes_view.h"
+
+class QListWidget;
+class QPushButton;
+
+namespace veltrane::ui::journal {
+
+// "Changes": the journal's lines in a list, with "&Revert", "&Copy" and "&Close" below it.
+// An MDI child of the main window (View, "Changes", Ctrl+J); it takes no part in the
+// one-tool-window rule.
+class ChangesWindow final : public QWidget, private ChangesView {
+    Q_OBJECT
+
+public:
+    ChangesWindow(UiContext ctx, parameters::ChangeJournal& journal, QWidget* parent = nullptr);
+    ~ChangesWindow() override;
+
+    ChangesController& controller() { return *m_controller; }
+    QListWidget* list() const { return m_list; }
+    QPushButton* revertButton() const { return m_revert; }
+    QPushButton* copyButton() const { return m_copy; }
+    QPushButton* closeButton() const { return m_close; }
+    // Wide enough for a line with a long parameter name.
+    QSize sizeHint() const override { return {680, 300}; }
+
+private:
+    // ChangesView
+    void showLines(const QStringList& lines) override;
+    void appendLines(const QStringList& lines) override;
+    void setRevertEnabled(bool enabled) override;
+    void copyToClipboard(const QString& text) override;
+
+    QListWidget* m_list = nullptr;
+    QPushButton* m_revert = nullptr;
+    QPushButton* m_copy = nullptr;
+    QPushButton* m_close = nullptr;
+    std::unique_ptr<ChangesController> m_controller;
+};
+
+}  // namespace veltrane::ui::journal
