@@ -116,9 +116,7 @@ TEST_P(EndToEndLine, ConnectsToTheSimulatedDriveAndReadsTheSet) {
     EXPECT_FALSE(run.err.contains(QLatin1String("veltrane: message")))
         << "no message box came up:\n"
         << run.err.toStdString();
-    EXPECT_EQ(run.err.contains(QLatin1String(
-                  ", echo taken off (the line repeats our requests: a two-wire RS-485 adapter)")),
-              echo)
+    EXPECT_EQ(run.err.contains(QLatin1String(", echoing line (two-wire RS-485)")), echo)
         << run.err.toStdString();
 }
 

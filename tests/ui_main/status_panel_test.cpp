@@ -192,9 +192,7 @@ TEST(StatusPanel, NamesAnEchoingLineOnceTheConnectionHasLearntIt) {
     StatusFixture f;
     f.rig.drive.setEcho({true, 0});
     f.openPortClick();
-    const QString echoing =
-        kLine + QStringLiteral(
-                    ", echo taken off (the line repeats our requests: a two-wire RS-485 adapter)");
+    const QString echoing = kLine + QStringLiteral(", echoing line (two-wire RS-485)");
     EXPECT_EQ(f.view.statusTexts.last(), echoing);
     EXPECT_TRUE(
         f.view.statusTexts.contains(with(kLine, QStringLiteral("Reading parameters 1/16"))));

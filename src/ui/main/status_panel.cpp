@@ -2,8 +2,6 @@
 
 #include <QStringList>
 
-#include "link/link_failure.h"
-
 namespace veltrane::ui::main {
 
 QString settingsText(const QString& settings) {
@@ -61,7 +59,8 @@ void StatusPanel::progressChanged(const QString& text) {
 
 void StatusPanel::update() {
     QString text = m_connection;
-    if (m_echoes) text += QStringLiteral(", echo taken off (%1)").arg(link::kLineRepeatsRequests);
+    // Short: the panel shares the bar with the lamp; the trace and the messages say more.
+    if (m_echoes) text += QStringLiteral(", echoing line (two-wire RS-485)");
     if (m_fastLink) text += QStringLiteral(", fast link");
     if (!m_progress.isEmpty()) text += QStringLiteral(" \u00b7 ") + m_progress;
     if (text == m_text) return;

@@ -37,7 +37,8 @@ public:
     }
 
     void connected(int portNumber, const QString& settings);
-    // The line repeats our requests (learnt from the first replies after connecting).
+    // The line repeats our requests (learnt from the first replies after connecting):
+    // ", echoing line (two-wire RS-485)" after the connection.
     void lineEchoes();
     // The fast link is on: ", fast link" after the connection.
     void setFastLink(bool on);
