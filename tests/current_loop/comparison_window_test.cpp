@@ -14,6 +14,7 @@
 #include "plot/comparison.h"
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/current_loop/plot_picture.h"
+#include "window_rig.h"
 
 // The plot's step comparison, its menu and keys and the readout, on the real window.
 namespace veltrane::ui::current_loop {
@@ -23,22 +24,8 @@ QColor asColor(Rgb c) {
     return QColor(c.red, c.green, c.blue);
 }
 
-class CurrentLoopComparisonTest : public ::testing::Test {
+class CurrentLoopComparisonTest : public ::testing::Test, protected test::WindowRig {
 protected:
-    CurrentLoopComparisonTest() {
-        rig.drive.model().setReg(0, 1000);
-        rig.drive.model().setReg(1, 200);
-    }
-
-    void runTest(const QString& p, const QString& i, const QString& amplitude) {
-        window.textBox(0)->setText(p);
-        window.textBox(1)->setText(i);
-        window.textBox(2)->setText(amplitude);
-        window.testButton()->click();
-    }
-    void sendMouse(QEvent::Type type, QPoint pixel, Qt::MouseButton button, Qt::MouseButtons held) {
-        sendMouseWith(type, pixel, button, held, Qt::NoModifier);
-    }
     // Six tests with rising proportional gains: the last five stay on the plot.
     void runSixTests() {
         for (const char* p : {"200", "400", "700", "1000", "1500", "2200"}) {
@@ -58,17 +45,6 @@ protected:
         QApplication::setActiveWindow(&window);
         window.plotPicture()->setFocus();
     }
-    void sendMouseWith(QEvent::Type type, QPoint pixel, Qt::MouseButton button,
-                       Qt::MouseButtons held, Qt::KeyboardModifiers modifiers) {
-        QMouseEvent event(type, QPointF(pixel), window.plotPicture()->mapToGlobal(QPointF(pixel)),
-                          button, held, modifiers);
-        QApplication::sendEvent(window.plotPicture(), &event);
-    }
-
-    veltrane::testing::Rig rig;
-    UiContext ctx{rig.app, rig.link};
-    CurrentLoopSession session;
-    CurrentLoopWindow window{ctx, session};
 };
 
 TEST_F(CurrentLoopComparisonTest, OneCaptureLooksExactlyAsTheDesignDrawsIt) {
@@ -129,15 +105,14 @@ TEST_F(CurrentLoopComparisonTest, TheRightButtonIsTheFullViewAndShiftRightOpensT
     session.plot.ZoomLevel = 1;
     session.plot.ZoomHistory[1] = ZoomView{3.0F, 10, -3.0F, 50};
 
-    sendMouseWith(QEvent::MouseButtonPress, {50, 50}, Qt::RightButton, Qt::RightButton,
-                  Qt::ShiftModifier);
+    sendMouse(QEvent::MouseButtonPress, {50, 50}, Qt::RightButton, Qt::RightButton,
+              Qt::ShiftModifier);
     EXPECT_EQ(session.plot.ZoomLevel, 1);  // the menu, not the full view
     ASSERT_TRUE(window.plotMenu()->isVisible());
     ASSERT_TRUE(window.clearAction()->isEnabled());
     window.plotMenu()->hide();
 
-    sendMouseWith(QEvent::MouseButtonPress, {50, 50}, Qt::RightButton, Qt::RightButton,
-                  Qt::NoModifier);
+    sendMouse(QEvent::MouseButtonPress, {50, 50}, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     EXPECT_EQ(session.plot.ZoomLevel, 0);
     EXPECT_FALSE(window.plotMenu()->isVisible());
 

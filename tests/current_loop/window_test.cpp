@@ -16,6 +16,7 @@
 #include "harness.h"
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/current_loop/plot_picture.h"
+#include "window_rig.h"
 
 namespace veltrane::ui::current_loop {
 namespace {
@@ -24,38 +25,12 @@ QColor rgb(Rgb c) {
     return QColor(c.red, c.green, c.blue);
 }
 
-class CurrentLoopWindowTest : public ::testing::Test {
+class CurrentLoopWindowTest : public ::testing::Test, protected test::WindowRig {
 protected:
-    CurrentLoopWindowTest() {
-        rig.drive.model().setReg(0, 1000);
-        rig.drive.model().setReg(1, 200);
-    }
-
-    void runTest(const QString& p, const QString& i, const QString& amplitude) {
-        window.textBox(0)->setText(p);
-        window.textBox(1)->setText(i);
-        window.textBox(2)->setText(amplitude);
-        window.testButton()->click();
-    }
     void sendKey(QWidget* target, int key, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(target, &press);
     }
-    void sendMouse(QEvent::Type type, QPoint pixel, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent event(type, QPointF(pixel), window.plotPicture()->mapToGlobal(QPointF(pixel)),
-                          button, held, Qt::NoModifier);
-        QApplication::sendEvent(window.plotPicture(), &event);
-    }
-    std::vector<std::string> requests() const {
-        std::vector<std::string> out;
-        for (const auto& frame : rig.drive.requests()) out.push_back(link::toHex(frame));
-        return out;
-    }
-
-    veltrane::testing::Rig rig;
-    UiContext ctx{rig.app, rig.link};
-    CurrentLoopSession session;
-    CurrentLoopWindow window{ctx, session};
 };
 
 TEST_F(CurrentLoopWindowTest, LaysOutTheDesignInPixelsOf15Twips) {
@@ -337,4 +312,3 @@ TEST(CurrentLoopSessionLife, WorkingValuesOutliveTheWindow) {
 
 }  // namespace
 }  // namespace veltrane::ui::current_loop
-
