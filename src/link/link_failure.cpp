@@ -102,7 +102,7 @@ QString describeFailure(const LinkFailure& failure) {
         case FailureReason::TimedOut:
             return {};
         case FailureReason::OwnEchoOnly:
-            return QStringLiteral("only our own request came back (%1)").arg(kLineRepeatsRequests);
+            return QStringLiteral("only our own request came back; %1").arg(kLineRepeatsRequests);
         case FailureReason::OwnEchoCorrupted:
             return QStringLiteral(
                        "our request came back from the line with bytes changed: noise "

@@ -193,8 +193,8 @@ QStringList factoryWriteHex(bool commit) {
 }
 
 const QString kEchoOnly = QStringLiteral(
-    "only our own request came back (the line repeats our requests: a two-wire RS-485 "
-    "adapter)");
+    "only our own request came back; the line repeats our requests: a two-wire RS-485 "
+    "adapter");
 
 const EchoCase kEchoCases[] = {
     {"Read", {"--echo"}, {"read"}, cli::kExitOk, {}, {}, 16},

@@ -39,8 +39,8 @@ TEST(DescribeFailure, SaysWhatCameInTheUsersWords) {
          "E4)"},
         {"echo only",
          {FailureReason::OwnEchoOnly, kWrite32, 8, kWrite32, true},
-         "only our own request came back (the line repeats our requests: a two-wire RS-485 "
-         "adapter)"},
+         "only our own request came back; the line repeats our requests: a two-wire RS-485 "
+         "adapter"},
         {"changed echo",
          {FailureReason::OwnEchoCorrupted, kRead0, 8, fromHex("01 03 00 01 00 01 84 0A"), true},
          "our request came back from the line with bytes changed: noise on the line (the line "
