@@ -66,7 +66,9 @@ MDIForm1::~MDIForm1() {
     // Windows still loaded go while the controller they refer to is still here.
     std::vector<QPointer<QWidget>> windows;
     for (auto& [kind, window] : m_loaded) windows.push_back(window);
-    for (QMdiSubWindow* frame : m_area->subWindowList()) windows.emplace_back(frame);
+    // Closed frames whose deletion is still pending count too: they hold windows that refer
+    // to the controller.
+    for (QMdiSubWindow* frame : m_area->findChildren<QMdiSubWindow*>()) windows.emplace_back(frame);
     m_loaded.clear();
     for (const QPointer<QWidget>& window : windows) delete window.data();
 }
