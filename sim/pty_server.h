@@ -53,6 +53,7 @@ private:
     std::uint64_t nowUs() const;
     void receive(std::uint64_t nowUs);
     void schedule(const ReplyPlan& plan, std::uint64_t requestEndUs);
+    void garbleForFarSide(std::size_t from);
     void sendDue();
     void vanish();
     void closeLine();
@@ -72,6 +73,7 @@ private:
     std::uint64_t m_vanishAtUs = 0;
     bool m_vanishing = false;
     int m_savedCommits = 0;
+    std::string m_farSideSeen = "38400 8N2";  // the far side's settings, as last logged
 };
 
 }  // namespace veltrane::sim

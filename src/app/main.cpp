@@ -11,8 +11,8 @@
 #include "app/unattended.h"
 #include "link/drive_link.h"
 #include "link/frame_trace.h"
+#include "link/line_port.h"
 #include "link/port_names.h"
-#include "link/system_serial_port.h"
 #include "link/qt_wait_host.h"
 #include "parameters/app_state.h"
 #include "ui/config_table/config_table_window.h"
@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
 
     veltrane::parameters::AppState state;
     veltrane::link::QtWaitHost host;
-    veltrane::link::SystemSerialPort port(veltrane::link::resolvePortDevice);
+    // A serial device, or a device server that VELTRANE_COMn names (tcp://, rfc2217://).
+    veltrane::link::LinePort port(veltrane::link::resolvePortDevice);
     veltrane::ui::QtMessageService messageBoxes;
     veltrane::app::ConsoleMessages consoleMessages;
     veltrane::link::MessageService& messages =
@@ -102,8 +103,9 @@ int main(int argc, char** argv) {
     messageBoxes.setParentWidget(&window);
     registerToolWindows(window, context);
 
-    // A pulled adapter: the port has closed itself; the menus follow and the user is told once.
-    QObject::connect(&port, &veltrane::link::SystemSerialPort::lost, &window,
+    // A pulled adapter or a closed connection: the port has closed itself; the menus follow
+    // and the user is told once.
+    QObject::connect(&port, &veltrane::link::LinePort::lost, &window,
                      [&window](const QString& reason) { window.portLost(reason); });
 
     int exitCode = 0;

@@ -31,7 +31,10 @@ Session::~Session() {
 
 int Session::driveFailure(const QString& what) {
     if (!m_port.isOpen()) {
-        m_output.error(QStringLiteral("%1: the port went away (adapter unplugged?)").arg(what));
+        const QString why = m_port.lossReason();
+        m_output.error(why.isEmpty()
+                           ? QStringLiteral("%1: the port went away (adapter unplugged?)").arg(what)
+                           : QStringLiteral("%1: %2").arg(what, why));
         return kExitPort;
     }
     const auto failure = m_witness.lastFailure();
