@@ -37,6 +37,7 @@ public:
 };
 
 double median(std::vector<double> values) {
+    if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
@@ -63,7 +64,7 @@ Figures measure(const QString& name) {
     const link::OpenResult opened = port.open(1, QStringLiteral("38400,n,8,2"));
     figures.openMs = msSince(start);
     if (!opened.ok) {
-        std::printf("  cannot open %s: %s\n", qPrintable(name), qPrintable(opened.reason));
+        std::printf("  cannot open: %s\n", qPrintable(opened.reason));
         figures.allRead = false;
         return figures;
     }
@@ -89,13 +90,17 @@ int main(int argc, char** argv) {
         "pseudo-terminal, and through ser2net on 127.0.0.1 (raw TCP, RFC 2217); LinePort +\n"
         "QtWaitHost, 38400 baud; %d runs each, the drive's timing and fast timing alternating\n",
         kRuns);
+    // Two drives: ser2net takes a moment to let go of a device after a client leaves, so the
+    // RFC 2217 port has its own.
     bench::SimulatedDrive sim;
+    bench::SimulatedDrive second;
     if (!sim.start("  ", {QStringLiteral("--steady")})) return 1;
+    if (!second.start("  ", {QStringLiteral("--steady")})) return 1;
     const QString device = sim.device();
     bench::Ser2netServer server;
     const quint16 raw = server.add(QStringLiteral("tcp"), device, QStringLiteral("38400n82"));
     const quint16 telnet =
-        server.add(QStringLiteral("telnet(rfc2217)"), device, QStringLiteral("38400n82"));
+        server.add(QStringLiteral("telnet(rfc2217)"), second.device(), QStringLiteral("38400n82"));
     if (!server.start()) {
         std::printf("  ser2net did not start (scripts/setup.sh installs it)\n");
         return 1;
@@ -128,5 +133,6 @@ int main(int argc, char** argv) {
         "the pseudo-terminal's\n");
     server.stop();
     sim.stop(5000);
+    second.stop(5000);
     return allRead ? 0 : 1;
 }

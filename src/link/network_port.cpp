@@ -4,6 +4,12 @@
 
 #include <QElapsedTimer>
 
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 #include "link/port_names.h"
 #include "link/port_settings.h"
 
@@ -231,6 +237,7 @@ void NetworkPort::pump() {
     if (m_socket.bytesAvailable() <= 0) return;
     const QByteArray chunk = m_socket.readAll();
     if (chunk.isEmpty()) return;
+    acknowledgeAtOnce();
     if (!m_telnet) {
         takeRaw(chunk);
         return;
@@ -238,6 +245,20 @@ void NetworkPort::pump() {
     const Bytes answer = m_telnet->receive(reinterpret_cast<const std::uint8_t*>(chunk.constData()),
                                            static_cast<std::size_t>(chunk.size()), m_data);
     if (!answer.empty()) sendRaw(answer);
+}
+
+void NetworkPort::acknowledgeAtOnce() {
+#ifdef Q_OS_LINUX
+    // A server that sends a reply in pieces (an RFC 2217 answer, then the data) without
+    // TCP_NODELAY holds each piece until the one before is acknowledged, and Linux delays an
+    // acknowledgement up to 40 ms: a read of the set would take eight times as long. Quick
+    // acknowledgement lasts only until the next delayed one, so it is asked for again after
+    // every read.
+    const int fd = static_cast<int>(m_socket.socketDescriptor());
+    if (fd < 0) return;
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+#endif
 }
 
 void NetworkPort::takeRaw(const QByteArray& chunk) {

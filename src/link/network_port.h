@@ -67,6 +67,7 @@ Q_SIGNALS:
 private:
     OpenResult negotiate(const QString& shown);
     void pump();
+    void acknowledgeAtOnce();
     void takeRaw(const QByteArray& chunk);
     void sendRaw(const Bytes& bytes);
     void goLost(const QString& reason);

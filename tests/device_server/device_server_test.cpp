@@ -2,6 +2,9 @@
 // veltrane-sim. The simulated drive checks the settings ser2net made on its line and garbles
 // its replies unless they are 38400 8N2, so a read that succeeds shows the line was set up.
 
+#include <memory>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -25,15 +28,19 @@ int parameterLines(const QString& out) {
     return static_cast<int>(out.count(QLatin1Char('=')));
 }
 
+// ser2net takes a moment to let go of a device after its client has left ("Port's device
+// already in use" meanwhile): each port of a test has a drive of its own.
 TEST(DeviceServer, ReadsThroughARawPortAndAnRfc2217Port) {
     SimOnPty drive({QStringLiteral("--steady")});
+    SimOnPty second({QStringLiteral("--steady")});
     ASSERT_FALSE(drive.device().isEmpty());
+    ASSERT_FALSE(second.device().isEmpty());
     Ser2net server;
     const quint16 raw =
         server.add(QStringLiteral("tcp"), drive.device(), QStringLiteral("38400n82"));
     // ser2net opens the line at 9600 8N1: only RFC 2217's settings make it the drive's.
     const quint16 telnet =
-        server.add(QStringLiteral("telnet(rfc2217)"), drive.device(), QStringLiteral("9600n81"));
+        server.add(QStringLiteral("telnet(rfc2217)"), second.device(), QStringLiteral("9600n81"));
     ASSERT_TRUE(server.start()) << server.why().toStdString();
 
     for (const QString& port : {address("tcp", raw), address("rfc2217", telnet)}) {
@@ -45,46 +52,52 @@ TEST(DeviceServer, ReadsThroughARawPortAndAnRfc2217Port) {
                                                    << run.out.toStdString();
         }
     }
-    const QString log = drive.stopAndLog();
-    EXPECT_FALSE(log.contains(QStringLiteral("garbled"))) << log.toStdString();
+    for (SimOnPty* sim : {&drive, &second}) {
+        const QString log = sim->stopAndLog();
+        EXPECT_FALSE(log.contains(QStringLiteral("garbled"))) << log.toStdString();
+    }
 }
 
 TEST(DeviceServer, AServerLineSetUpOtherwiseThanTheDrivesFailsTheRead) {
-    SimOnPty drive({QStringLiteral("--steady")});
-    ASSERT_FALSE(drive.device().isEmpty());
-    Ser2net server;
     // Another rate, one stop bit, odd parity. (Linux keeps a pseudo-terminal at 8 data bits
     // without parity enabled, so 7 data bits and even parity do not reach the drive's side.)
     const char* wrong[] = {"9600n82", "38400n81", "38400o82"};
+    const char* seen[] = {"9600 8N2", "38400 8N1", "38400 8O2"};
+    std::vector<std::unique_ptr<SimOnPty>> drives;
+    Ser2net server;
     QList<quint16> ports;
     for (const char* settings : wrong) {
-        ports << server.add(QStringLiteral("tcp"), drive.device(), QString::fromLatin1(settings));
+        drives.push_back(std::make_unique<SimOnPty>(QStringList{QStringLiteral("--steady")}));
+        ASSERT_FALSE(drives.back()->device().isEmpty());
+        ports << server.add(QStringLiteral("tcp"), drives.back()->device(),
+                            QString::fromLatin1(settings));
     }
     ASSERT_TRUE(server.start()) << server.why().toStdString();
-    for (int i = 0; i < ports.size(); ++i) {
-        const ProgramRun run = runCli({"--port", address("tcp", ports[i]), "--fast", "read"});
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+        const ProgramRun run =
+            runCli({"--port", address("tcp", ports[static_cast<qsizetype>(i)]), "--fast", "read"});
         EXPECT_TRUE(run.exitCode == cli::kExitCheckFailed || run.exitCode == cli::kExitSilent)
             << wrong[i] << ": exit " << run.exitCode << ", " << run.err.toStdString();
         EXPECT_EQ(parameterLines(run.out), 0) << wrong[i];
-    }
-    const QString log = drive.stopAndLog();
-    for (const char* seen : {"9600 8N2", "38400 8N1", "38400 8O2"}) {
+        const QString log = drives[i]->stopAndLog();
         EXPECT_TRUE(log.contains(QStringLiteral("the far side set %1 on the line, not 38400 8N2: "
                                                 "replies arrive garbled")
-                                     .arg(QLatin1String(seen))))
-            << seen << "\n"
+                                     .arg(QLatin1String(seen[i]))))
+            << seen[i] << "\n"
             << log.toStdString();
     }
 }
 
 TEST(DeviceServer, TheWrongProtocolIsDiagnosedAndExitsAsAPortThatDoesNotOpen) {
     SimOnPty drive({QStringLiteral("--steady")});
+    SimOnPty second({QStringLiteral("--steady")});
     ASSERT_FALSE(drive.device().isEmpty());
+    ASSERT_FALSE(second.device().isEmpty());
     Ser2net server;
     const quint16 raw =
         server.add(QStringLiteral("tcp"), drive.device(), QStringLiteral("38400n82"));
     const quint16 telnet =
-        server.add(QStringLiteral("telnet(rfc2217)"), drive.device(), QStringLiteral("38400n82"));
+        server.add(QStringLiteral("telnet(rfc2217)"), second.device(), QStringLiteral("38400n82"));
     ASSERT_TRUE(server.start()) << server.why().toStdString();
 
     // RFC 2217 to a raw port: no telnet comes back.
