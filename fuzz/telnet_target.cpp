@@ -74,7 +74,9 @@ int runTelnetTarget(const std::uint8_t* data, std::size_t size) {
     }
     // Start, the four settings, and one answer of at most 13 bytes (a signature) per command.
     check(answerEvents.size() <= 5 + 4 + wholeEvents.size());
-    if (client.phase() == link::Rfc2217Client::Phase::Ready) check(client.comPortAccepted());
+    // Ready needs the server's telnet; a server may still withdraw the com port option
+    // afterwards (the line stays as it was set up).
+    if (client.phase() == link::Rfc2217Client::Phase::Ready) check(client.heardTelnet());
     if (client.phase() != link::Rfc2217Client::Phase::Ready) check(!client.problem().isEmpty());
     // Purging before the option is taken sends nothing; after, one well-formed command.
     const Bytes purge = client.purge(link::telnet::com::kPurgeBoth);

@@ -175,6 +175,14 @@ struct Options {
                                 QStringLiteral("tune: at most N step tests, 1..100 (default 25)."),
                                 QStringLiteral("N")};
 
+    // Every option, in the order the help lists them.
+    std::vector<const QCommandLineOption*> all() const {
+        return {&port,     &demo,     &quiet, &trace, &fast,     &version,    &help,
+                &output,   &json,     &noCommit, &round, &byPosition, &yes,  &clear,
+                &release,  &interval, &count, &kp,    &ki,       &amps,       &restore,
+                &csv,      &png,      &maxTests};
+    }
+
     void addTo(QCommandLineParser& parser) const {
         parser.addOptions({port,     demo,   quiet, trace, fast,     version, help,
                            output,   json,   noCommit, round, byPosition, yes, clear,
@@ -351,6 +359,22 @@ QString portArgumentError(const QString& given) {
 }
 
 }  // namespace
+
+bool OptionTakesValue(const QString& name) {
+    const Options options;
+    for (const QCommandLineOption* option : options.all()) {
+        if (option->names().contains(name)) return !option->valueName().isEmpty();
+    }
+    return false;
+}
+
+bool OptionIsSet(const QStringList& arguments, const QString& name) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    Options options;
+    options.addTo(parser);
+    return parser.parse(QStringList{kProgram} + arguments) && parser.isSet(name);
+}
 
 StartupNeeds StartupNeedsOf(const QStringList& arguments) {
     QCommandLineParser parser;

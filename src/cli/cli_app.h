@@ -21,6 +21,12 @@ struct StartupNeeds {
 };
 StartupNeeds StartupNeedsOf(const QStringList& arguments);
 
+// The program's options, for the many-drives front end that passes them on to a run per
+// port: whether an option (by any of its names) takes a value, and whether arguments set it,
+// read as the program itself reads them ("-by-position" as "--by-position").
+bool OptionTakesValue(const QString& name);
+bool OptionIsSet(const QStringList& arguments, const QString& name);
+
 // The text of --help.
 QString HelpText();
 // The text of "help COMMAND" and "COMMAND --help": synopsis, options, an example. Empty for
