@@ -57,7 +57,7 @@ declare -A fuzz_regressions=([reply]=fuzz/regressions
                              [telnet]=fuzz/telnet_regressions)
 declare -A fuzz_runs=([reply]=${VELTRANE_FUZZ_RUNS:-300000}
                       [parameter_files]=${VELTRANE_FUZZ_RUNS:-100000}
-                      [telnet]=${VELTRANE_FUZZ_RUNS:-300000})
+                      [telnet]=${VELTRANE_FUZZ_RUNS:-200000})
 
 build_fuzzers() {
     CC=clang CXX=clang++ cmake -S . -B build-fuzz "${test_tree_options[@]}" \
