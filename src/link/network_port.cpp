@@ -45,6 +45,18 @@ OpenResult connectFailure(const QTcpSocket& socket, const NetworkAddress& addres
     }
 }
 
+// What a server said as it turned the client away ("Port's device already in use"): the
+// bytes before the close when they are a short line of text, else nothing.
+QString serverSaid(const Bytes& bytes) {
+    if (bytes.empty() || bytes.size() > 120) return {};
+    for (const std::uint8_t byte : bytes) {
+        if ((byte < 0x20 && byte != '\r' && byte != '\n') || byte > 0x7E) return {};
+    }
+    return QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()),
+                               static_cast<qsizetype>(bytes.size()))
+        .simplified();
+}
+
 // A telnet server opens the connection with negotiation: IAC and then WILL, WONT, DO, DONT
 // or SB. A drive's reply starts with its address, never with these two bytes.
 bool opensWithTelnet(const QByteArray& head) {
@@ -129,12 +141,7 @@ OpenResult NetworkPort::negotiate(const QString& shown) {
             QString why = QStringLiteral(
                 "the server closed the connection while the line was "
                 "set up");
-            // What a server says as it turns a client away ("Port already in use").
-            const QString said =
-                QString::fromLatin1(
-                    reinterpret_cast<const char*>(m_data.data()),
-                    static_cast<qsizetype>(std::min<std::size_t>(m_data.size(), 80)))
-                    .simplified();
+            const QString said = serverSaid(m_data);
             if (!said.isEmpty()) why += QStringLiteral(" (it said \"%1\")").arg(said);
             return {false, QStringLiteral("%1: %2").arg(shown, why),
                     QStringLiteral("Another client may hold the server's port, or its serial "
@@ -300,7 +307,14 @@ void NetworkPort::goLost(const QString& reason) {
 
 void NetworkPort::onDisconnected() {
     if (!m_open) return;
-    goLost(QStringLiteral("the server at %1 closed the connection").arg(deviceName()));
+    pump();  // the last bytes, which may say why
+    if (!m_open) return;
+    QString reason = QStringLiteral("the server at %1 closed the connection").arg(deviceName());
+    Bytes last = m_data;
+    last.insert(last.end(), m_head.begin(), m_head.end());
+    const QString said = serverSaid(last);
+    if (!said.isEmpty()) reason += QStringLiteral(" (it said \"%1\")").arg(said);
+    goLost(reason);
 }
 
 }  // namespace veltrane::link

@@ -250,6 +250,23 @@ TEST(NetworkPort, AClosedConnectionIsALostLineReportedOnce) {
     EXPECT_EQ(port.lossReason(), lost.value(0));
 }
 
+TEST(NetworkPort, WhatTheServerSaidAsItClosedIsPartOfTheReason) {
+    ScriptedServer server([](QTcpSocket& socket) {
+        socket.write("Port's device already in use\r\n");
+        socket.flush();
+        socket.disconnectFromHost();
+    });
+    const QString name = address("tcp", server.port());
+    NetworkPort port([name](int) { return name; });
+    ASSERT_TRUE(port.open(1, kSettings).ok);  // a raw port has nothing to wait for
+    server.finish();
+    receive(port, 1000);  // until the connection closes
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(port.lossReason(), QStringLiteral("the server at %1 closed the connection (it said "
+                                                "\"Port's device already in use\")")
+                                     .arg(name));
+}
+
 TEST(NetworkPort, ARawClientToATelnetServerIsToldToUseRfc2217) {
     ScriptedServer server([](QTcpSocket& socket) {
         send(socket, "FF FB 03 FF FD 03 FF FB 01");
