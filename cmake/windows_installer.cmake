@@ -12,6 +12,7 @@ set(VELTRANE_QT_RUNTIME
     $<TARGET_FILE:Qt6::Core>
     $<TARGET_FILE:Qt6::Gui>
     $<TARGET_FILE:Qt6::Widgets>
+    $<TARGET_FILE:Qt6::Network>
     $<TARGET_FILE:Qt6::Sql>)
 install(FILES ${VELTRANE_QT_RUNTIME} DESTINATION .)
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)

@@ -47,14 +47,17 @@ timed() {
 
 # The fuzz targets: their executable, longest input, regression folder and the number of
 # inputs test.sh runs with its fixed seed. Each keeps its corpus in fuzz/corpus/<name>/.
-fuzz_targets=(reply parameter_files)
+fuzz_targets=(reply parameter_files telnet)
 declare -A fuzz_binary=([reply]=veltrane_fuzz_reply
-                        [parameter_files]=veltrane_fuzz_parameter_files)
-declare -A fuzz_max_len=([reply]=512 [parameter_files]=4096)
+                        [parameter_files]=veltrane_fuzz_parameter_files
+                        [telnet]=veltrane_fuzz_telnet)
+declare -A fuzz_max_len=([reply]=512 [parameter_files]=4096 [telnet]=1024)
 declare -A fuzz_regressions=([reply]=fuzz/regressions
-                             [parameter_files]=fuzz/parameter_file_regressions)
+                             [parameter_files]=fuzz/parameter_file_regressions
+                             [telnet]=fuzz/telnet_regressions)
 declare -A fuzz_runs=([reply]=${VELTRANE_FUZZ_RUNS:-300000}
-                      [parameter_files]=${VELTRANE_FUZZ_RUNS:-100000})
+                      [parameter_files]=${VELTRANE_FUZZ_RUNS:-100000}
+                      [telnet]=${VELTRANE_FUZZ_RUNS:-200000})
 
 build_fuzzers() {
     CC=clang CXX=clang++ cmake -S . -B build-fuzz "${test_tree_options[@]}" \

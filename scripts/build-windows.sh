@@ -53,7 +53,8 @@ qt_version=${host_qt_version%%+*}           # 6.4.2+dfsg-10 -> 6.4.2
 qt_version=${qt_version#*:}
 qt_prefix=$cache/qt-$qt_version-x86_64-w64-mingw32
 # Only what Veltrane loads: Core, Gui, Widgets, Sql with the bundled SQLite
-# driver, the Windows platform plugin and styles.
+# driver, Network (serial device servers: tcp://, rfc2217://), the Windows
+# platform plugin and styles.
 qt_options=(
   -DCMAKE_BUILD_TYPE=Release
   -DBUILD_SHARED_LIBS=ON
@@ -64,7 +65,7 @@ qt_options=(
   -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=OFF
   -DFEATURE_sql_odbc=OFF -DFEATURE_sql_psql=OFF -DFEATURE_sql_mysql=OFF
   -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF -DFEATURE_sql_db2=OFF
-  -DFEATURE_network=OFF -DFEATURE_testlib=OFF -DFEATURE_concurrent=OFF
+  -DFEATURE_network=ON -DFEATURE_testlib=OFF -DFEATURE_concurrent=OFF
   -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF -DFEATURE_dbus=OFF
   -DFEATURE_vulkan=OFF
   # OpenGL off needs both: INPUT_opengl is what configure's "-opengl no"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Explores with both fuzzers: each runs SECONDS (default 600) from a random seed, starting
+# Explores with every fuzzer: each runs SECONDS (default 600) from a random seed, starting
 # from its kept corpus and regressions. Inputs that reach code the kept corpus does not are
 # merged into fuzz/corpus/<target>/ (commit them: test.sh replays the kept corpus with a
 # fixed seed on every run). Findings land in build-fuzz/findings/<date>/<target>/, and the

@@ -6,6 +6,8 @@ packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev lld ccache pkg-config
     qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libgl-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev libmodbus-dev
+    # the serial device server the network-port tests put in front of the simulated drive
+    ser2net
     # the faces the windows' design fonts map to ("MS Sans Serif", "宋体")
     fonts-liberation fonts-noto-cjk
 )

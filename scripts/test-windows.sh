@@ -145,7 +145,7 @@ log "installing $(basename "$installer") silently"
 wine "$installer" /S
 dir=$WINEPREFIX/drive_c/Program\ Files/Veltrane
 for f in veltrane.exe veltrane-cli.exe Uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
-         Qt6Sql.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll sqldrivers/qsqlite.dll \
+         Qt6Network.dll Qt6Sql.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll sqldrivers/qsqlite.dll \
          libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
          licenses/NOTICE.txt licenses/LGPL-3.txt licenses/GPL-3.txt licenses/qt6-base.txt \
          licenses/gcc-mingw-w64.txt licenses/mingw-w64.txt; do

@@ -2,7 +2,7 @@
 # Installs what is missing, then builds and runs every test three ways:
 #   1. the normal build, warnings as errors;
 #   2. the AddressSanitizer + UndefinedBehaviorSanitizer build;
-#   3. the reply fuzzer and the parameter-file fuzzer (clang, libFuzzer, sanitizers on), each
+#   3. the reply, parameter-file and telnet fuzzers (clang, libFuzzer, sanitizers on), each
 #      over its kept corpus and regressions and then for a fixed number of inputs from a fixed
 #      seed, so that every machine and every run comes to the same verdict.
 # Each step ends with its wall and CPU time. Exploring with random seeds is scripts/fuzz.sh.

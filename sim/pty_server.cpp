@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "sim/far_side_line.h"
 #include "sim/line_timing.h"
 
 namespace veltrane::sim {
@@ -41,6 +42,46 @@ bool makeRaw(int fd) {
     cfsetispeed(&tio, B38400);
     cfsetospeed(&tio, B38400);
     return tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+// What the far side set on the device side of the line (the termios of the pseudo-terminal,
+// which a client's tcsetattr changes).
+FarSideLine farSideLine(int fd) {
+    termios tio{};
+    FarSideLine line;
+    if (fd < 0 || tcgetattr(fd, &tio) != 0) return line;
+    static const std::pair<speed_t, int> rates[] = {
+        {B0, 0},         {B300, 300},       {B1200, 1200},    {B2400, 2400},
+        {B4800, 4800},   {B9600, 9600},     {B19200, 19200},  {B38400, 38400},
+        {B57600, 57600}, {B115200, 115200}, {B230400, 230400}};
+    line.baud = -1;
+    const speed_t speed = cfgetospeed(&tio);
+    for (const auto& [code, baud] : rates) {
+        if (code == speed) line.baud = baud;
+    }
+    switch (tio.c_cflag & CSIZE) {
+        case CS5:
+            line.dataBits = 5;
+            break;
+        case CS6:
+            line.dataBits = 6;
+            break;
+        case CS7:
+            line.dataBits = 7;
+            break;
+        default:
+            line.dataBits = 8;
+            break;
+    }
+    // Linux keeps a pseudo-terminal at CS8 without PARENB whatever a client asks, so data
+    // bits and even parity do not show there; PARODD, the rate and CSTOPB are kept as set.
+    if ((tio.c_cflag & PARODD) != 0) {
+        line.parity = FarSideLine::Parity::Odd;
+    } else if ((tio.c_cflag & PARENB) != 0) {
+        line.parity = FarSideLine::Parity::Even;
+    }
+    line.stopBits = (tio.c_cflag & CSTOPB) != 0 ? 2 : 1;
+    return line;
 }
 
 }  // namespace
@@ -171,7 +212,9 @@ void PtyServer::receive(std::uint64_t now) {
 }
 
 void PtyServer::schedule(const ReplyPlan& plan, std::uint64_t requestEndUs) {
+    const std::size_t already = m_pending.size();
     ScheduledReply scheduled = scheduleReply(plan, requestEndUs, kDriveBaud, m_pending);
+    garbleForFarSide(already);
     if (scheduled.vanishAtUs) {
         m_vanishing = true;
         m_vanishAtUs = *scheduled.vanishAtUs;
@@ -179,6 +222,33 @@ void PtyServer::schedule(const ReplyPlan& plan, std::uint64_t requestEndUs) {
     if (m_options.log && !scheduled.bytes.empty()) {
         logFrame("drive -> tool", scheduled.bytes, scheduled.byteTimesUs.back());
     }
+}
+
+void PtyServer::garbleForFarSide(std::size_t from) {
+    // A far side set up otherwise than the drive's line receives the reply garbled.
+    const FarSideLine line = farSideLine(m_slave);
+    const std::string seen = describeLine(line);
+    if (seen != m_farSideSeen) {
+        m_farSideSeen = seen;
+        if (line != kDriveLine) {
+            std::fprintf(stderr,
+                         "veltrane-sim: the far side set %s on the line, not %s: "
+                         "replies arrive garbled\n",
+                         seen.c_str(), describeLine(kDriveLine).c_str());
+        }
+    }
+    if (line == kDriveLine || from >= m_pending.size()) return;
+    link::Bytes sent;
+    for (std::size_t i = from; i < m_pending.size(); ++i) sent.push_back(m_pending[i].byte);
+    const link::Bytes received = asReceivedBy(sent, line);
+    std::vector<LineByte> garbled;
+    for (std::size_t i = 0; i < received.size(); ++i) {
+        LineByte byte = m_pending[std::min(from + i, m_pending.size() - 1)];
+        byte.byte = received[i];
+        garbled.push_back(byte);
+    }
+    m_pending.resize(from);
+    m_pending.insert(m_pending.end(), garbled.begin(), garbled.end());
 }
 
 void PtyServer::sendDue() {

@@ -55,6 +55,7 @@ private:
     std::uint64_t nowUs() const;
     void receive(std::uint64_t nowUs);
     void schedule(const ReplyPlan& plan, std::uint64_t requestEndUs);
+    void garbleForFarSide(std::size_t from);
     void sendDue();
     void vanish();
     void closeLine();
@@ -75,6 +76,7 @@ private:
     bool m_vanishing = false;
     int m_savedCommits = 0;
     std::uint64_t m_echoedBytes = 0;
+    std::string m_farSideSeen = "38400 8N2";  // the far side's settings, as last logged
 };
 
 }  // namespace veltrane::sim

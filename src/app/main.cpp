@@ -12,6 +12,7 @@
 #include "app/unattended.h"
 #include "link/drive_link.h"
 #include "link/frame_trace.h"
+#include "link/line_port.h"
 #include "link/port_names.h"
 #include "link/qt_wait_host.h"
 #include "link/system_serial_port.h"
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
 
     veltrane::parameters::AppState state;
     veltrane::link::QtWaitHost host;
-    veltrane::link::SystemSerialPort port(veltrane::link::resolvePortDevice);
+    // A serial device, or a device server that VELTRANE_COMn names (tcp://, rfc2217://).
+    veltrane::link::LinePort port(veltrane::link::resolvePortDevice);
     veltrane::ui::QtMessageService messageBoxes;
     veltrane::app::ConsoleMessages consoleMessages;
     veltrane::link::MessageService& messages =
@@ -122,8 +124,9 @@ int main(int argc, char** argv) {
     window.setFastLinkListener([&settings, fastKey](bool on) { settings.setValue(fastKey, on); });
     registerToolWindows(window, context);
 
-    // A pulled adapter: the port has closed itself; the menus follow and the user is told once.
-    QObject::connect(&port, &veltrane::link::SystemSerialPort::lost, &window,
+    // A pulled adapter or a closed connection: the port has closed itself; the menus follow
+    // and the user is told once.
+    QObject::connect(&port, &veltrane::link::LinePort::lost, &window,
                      [&window](const QString& reason) { window.portLost(reason); });
 
     int exitCode = 0;

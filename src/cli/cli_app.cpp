@@ -17,6 +17,7 @@
 #include "cli/parameter_set_commands.h"
 #include "cli/ports_command.h"
 #include "link/frame_trace.h"
+#include "link/network_address.h"
 #include "parameters/parameter_file_format.h"
 #include "parameters/parameter_ranges.h"
 #include "parameters/parameter_set_file.h"
@@ -105,7 +106,9 @@ const std::map<QString, CommandInfo>& commands() {
 struct Options {
     QCommandLineOption port{QStringLiteral("port"),
                             QStringLiteral("Serial port: 1..12 as the connection dialog numbers "
-                                           "them, COMn or a device path. Default 1."),
+                                           "them, COMn, a device path, or a serial device "
+                                           "server: tcp://HOST:PORT (raw) or "
+                                           "rfc2217://HOST:PORT. Default 1."),
                             QStringLiteral("P")};
     QCommandLineOption demo{QStringLiteral("demo"),
                             QStringLiteral("Talk to the built-in simulated drive, no hardware.")};
@@ -171,6 +174,14 @@ struct Options {
     QCommandLineOption maxTests{QStringLiteral("max-tests"),
                                 QStringLiteral("tune: at most N step tests, 1..100 (default 25)."),
                                 QStringLiteral("N")};
+
+    // Every option, in the order the help lists them.
+    std::vector<const QCommandLineOption*> all() const {
+        return {&port,     &demo,     &quiet, &trace, &fast,     &version,    &help,
+                &output,   &json,     &noCommit, &round, &byPosition, &yes,  &clear,
+                &release,  &interval, &count, &kp,    &ki,       &amps,       &restore,
+                &csv,      &png,      &maxTests};
+    }
 
     void addTo(QCommandLineParser& parser) const {
         parser.addOptions({port,     demo,   quiet, trace, fast,     version, help,
@@ -322,7 +333,13 @@ std::optional<float> gainOption(const QString& option, const QString& text, int 
 QString portArgumentError(const QString& given) {
     const QString text = given.trimmed();
     if (text.isEmpty()) {
-        return QStringLiteral("--port needs a port: 1..12, COMn or a device path");
+        return QStringLiteral("--port needs a port: 1..12, COMn, a device path or a device "
+                              "server's tcp://HOST:PORT or rfc2217://HOST:PORT");
+    }
+    if (link::looksLikeNetworkAddress(text)) {
+        QString error;
+        if (!link::parseNetworkAddress(text, &error)) return QStringLiteral("--port ") + error;
+        return {};
     }
     QString numberText = text;
     if (text.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) numberText = text.mid(3);
@@ -343,6 +360,37 @@ QString portArgumentError(const QString& given) {
 }
 
 }  // namespace
+
+bool OptionTakesValue(const QString& name) {
+    const Options options;
+    for (const QCommandLineOption* option : options.all()) {
+        if (option->names().contains(name)) return !option->valueName().isEmpty();
+    }
+    return false;
+}
+
+bool OptionIsSet(const QStringList& arguments, const QString& name) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    Options options;
+    options.addTo(parser);
+    return parser.parse(QStringList{kProgram} + arguments) && parser.isSet(name);
+}
+
+StartupNeeds StartupNeedsOf(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    Options options;
+    options.addTo(parser);
+    StartupNeeds needs;
+    // Arguments the parser refuses end in a usage error before anything is drawn or waited on.
+    if (!parser.parse(QStringList{kProgram} + arguments)) return needs;
+    needs.guiApplication = parser.isSet(options.png);
+    const QString command = parser.positionalArguments().value(0);
+    needs.catchStopSignals = command == QLatin1String("watch") ||
+                             command == QLatin1String("step") || command == QLatin1String("tune");
+    return needs;
+}
 
 QString HelpText() {
     return buildHelp() + FleetHelpText();

@@ -12,6 +12,21 @@ namespace veltrane::cli {
 int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, QIODevice& err,
            bool errIsTerminal);
 
+// What the program sets up before the command runs, read from the arguments by the commands'
+// own parser (so "-png" counts as it does for the command): a GUI application object for a
+// PNG's text, and stop signals caught for the commands that stop at a safe point.
+struct StartupNeeds {
+    bool guiApplication = false;
+    bool catchStopSignals = false;
+};
+StartupNeeds StartupNeedsOf(const QStringList& arguments);
+
+// The program's options, for the many-drives front end that passes them on to a run per
+// port: whether an option (by any of its names) takes a value, and whether arguments set it,
+// read as the program itself reads them ("-by-position" as "--by-position").
+bool OptionTakesValue(const QString& name);
+bool OptionIsSet(const QStringList& arguments, const QString& name);
+
 // The text of --help.
 QString HelpText();
 // The text of "help COMMAND" and "COMMAND --help": synopsis, options, an example. Empty for

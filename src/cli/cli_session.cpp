@@ -34,7 +34,10 @@ Session::~Session() {
 int Session::driveFailure(const QString& what) {
     const std::optional<link::LinkFailure>& failure = m_link.lastFailure();
     if (!m_port.isOpen() || (failure && failure->reason == link::FailureReason::PortClosed)) {
-        m_output.error(QStringLiteral("%1: the port went away (adapter unplugged?)").arg(what));
+        const QString why = m_port.lossReason();
+        m_output.error(why.isEmpty()
+                           ? QStringLiteral("%1: the port went away (adapter unplugged?)").arg(what)
+                           : QStringLiteral("%1: %2").arg(what, why));
         return kExitPort;
     }
     const QString described = failure ? link::describeFailure(*failure) : QString();

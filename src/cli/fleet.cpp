@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "cli/cli_output.h"
+#include "cli/cli_app.h"
 #include "cli/exit_codes.h"
 #include "cli/fleet_report.h"
 #include "cli/port_list.h"
@@ -40,14 +41,10 @@ namespace {
 const std::set<QString> kFleetCommands{QStringLiteral("read"), QStringLiteral("write"),
                                        QStringLiteral("diff"), QStringLiteral("errors"),
                                        QStringLiteral("factory-reset")};
-// Options of the single-port program that take a value, so that the value is not taken for
-// the command.
-const std::set<QString> kValueOptions{
-    QStringLiteral("port"),     QStringLiteral("trace"), QStringLiteral("o"),
-    QStringLiteral("output"),   QStringLiteral("interval"), QStringLiteral("count"),
-    QStringLiteral("kp"),       QStringLiteral("ki"),    QStringLiteral("amps"),
-    QStringLiteral("csv"),      QStringLiteral("png"),   QStringLiteral("max-tests"),
-    QStringLiteral("report"),   QStringLiteral("retry-failed")};
+// The options of this front end that take a value; the program's own come from its table
+// (OptionTakesValue).
+const std::set<QString> kFleetValueOptions{QStringLiteral("report"),
+                                           QStringLiteral("retry-failed")};
 // Redrawing the progress lines at most this often keeps eight drives' updates (each about
 // every 170 ms while writing) from flooding the terminal.
 constexpr int kRedrawMs = 100;
@@ -93,7 +90,7 @@ FleetArguments parseArguments(const QStringList& arguments) {
             value = name.mid(equals + 1);
             name = name.left(equals);
         }
-        if (kValueOptions.count(name) != 0 && !value) {
+        if ((OptionTakesValue(name) || kFleetValueOptions.count(name) != 0) && !value) {
             if (i + 1 >= arguments.size()) {
                 parsed.error = QStringLiteral("--%1 needs a value").arg(name);
                 return parsed;
@@ -451,8 +448,7 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
     };
     FleetArguments parsed = parseArguments(arguments);
     if (!parsed.error.isEmpty()) return usage(parsed.error);
-    const bool quiet = parsed.passThrough.contains(QStringLiteral("--quiet")) ||
-                       parsed.passThrough.contains(QStringLiteral("-quiet"));
+    const bool quiet = OptionIsSet(parsed.passThrough, QStringLiteral("quiet"));
     output.setQuiet(quiet);
 
     // --retry-failed: the ports, and the command when none is given, come from the report.
@@ -507,7 +503,7 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
                          .arg(command));
     }
     if (command == QLatin1String("factory-reset") &&
-        !parsed.passThrough.contains(QStringLiteral("--yes"))) {
+        !OptionIsSet(parsed.passThrough, QStringLiteral("yes"))) {
         return usage(QStringLiteral(
             "factory-reset overwrites the drives' parameters and their EEPROM; add --yes to go "
             "ahead"));
@@ -534,8 +530,8 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
         }
         // The same reading as each drive's run makes, with the same options.
         parameters::SetFileOptions options;
-        options.byPosition = parsed.passThrough.contains(QStringLiteral("--by-position"));
-        options.round = parsed.passThrough.contains(QStringLiteral("--round"));
+        options.byPosition = OptionIsSet(parsed.passThrough, QStringLiteral("by-position"));
+        options.round = OptionIsSet(parsed.passThrough, QStringLiteral("round"));
         const parameters::SetFileContents contents = parameters::ReadParameterSetFile(
             file.read(parameters::kMostParameterFileBytes + 1), options);
         if (!contents.ok()) {
@@ -545,7 +541,7 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
         fileValues = namedValues(contents.values);
     }
     // read -o DIR: one file per drive in DIR, named after its port.
-    const bool json = parsed.passThrough.contains(QStringLiteral("--json"));
+    const bool json = OptionIsSet(parsed.passThrough, QStringLiteral("json"));
     if (parsed.outputGiven) {
         if (command != QLatin1String("read")) {
             return usage(QStringLiteral("--output does not go with %1").arg(command));
@@ -595,7 +591,7 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
     }
 
     QStringList errorsArguments{QStringLiteral("--quiet"), QStringLiteral("errors")};
-    if (parsed.passThrough.contains(QStringLiteral("--fast"))) {
+    if (OptionIsSet(parsed.passThrough, QStringLiteral("fast"))) {
         errorsArguments.prepend(QStringLiteral("--fast"));
     }
     FleetRunner runner(program, platform, output, err, errIsTerminal, quiet);

@@ -2,7 +2,6 @@
 // the veltrane_cli library; this file gives them the machine's streams, ports and clock.
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include <QCoreApplication>
@@ -25,28 +24,27 @@ namespace {
 
 // The step PNG has text, which needs the system's fonts and so a GUI application object;
 // without a display it draws offscreen. Other runs need Qt Core only.
-std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--png") == 0 || std::strncmp(argv[i], "--png=", 6) == 0) {
-            if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            }
-            // Standard error carries the command's own lines only: the platform's remarks
-            // while it starts (no runtime folder, no display) are dropped.
-            const QtMessageHandler previous =
-                qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-            auto application = std::make_unique<QGuiApplication>(argc, argv);
-            qInstallMessageHandler(previous);
-            return application;
-        }
-    }
-    return std::make_unique<QCoreApplication>(argc, argv);
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, bool gui) {
+    if (!gui) return std::make_unique<QCoreApplication>(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Standard error carries the command's own lines only: the platform's remarks while it
+    // starts (no runtime folder, no display) are dropped.
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    auto application = std::make_unique<QGuiApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    return application;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv);
+    // The arguments as the commands' parser reads them, before any application object.
+    QStringList given;
+    for (int i = 1; i < argc; ++i) given << QString::fromLocal8Bit(argv[i]);
+    const veltrane::cli::StartupNeeds needs = veltrane::cli::StartupNeedsOf(given);
+    const std::unique_ptr<QCoreApplication> application =
+        makeApplication(argc, argv, needs.guiApplication);
     QCoreApplication::setApplicationName(QStringLiteral("veltrane-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTRANE_VERSION));
 
@@ -55,9 +53,7 @@ int main(int argc, char** argv) {
     // Ctrl+C, SIGTERM and SIGHUP end a watch at the end of its line and a step or tune after
     // the running test, so the drive leaves test mode with its old gains; the other commands
     // stop at once.
-    if (arguments.contains(QStringLiteral("watch")) || arguments.contains(QStringLiteral("step")) ||
-        arguments.contains(QStringLiteral("tune")))
-        veltrane::cli::SystemPlatform::catchStopSignals();
+    if (needs.catchStopSignals) veltrane::cli::SystemPlatform::catchStopSignals();
     veltrane::cli::SystemPlatform::ignoreBrokenPipe();
 
     // The descriptors themselves, unbuffered: every line is out when it is written (a watch

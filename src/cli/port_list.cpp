@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "link/network_address.h"
+
 namespace veltrane::cli {
 
 namespace {
@@ -42,6 +44,15 @@ PortListExpansion ExpandPortList(const QString& text, const QStringList& allDevi
             for (const QString& device : allDevices) add(device);
             continue;
         }
+        if (link::looksLikeNetworkAddress(item)) {
+            QString why;
+            if (!link::parseNetworkAddress(item, &why)) {
+                result.error = QStringLiteral("--port ") + why;
+                return result;
+            }
+            add(item);
+            continue;
+        }
         const auto range = rangePattern().match(item);
         if (range.hasMatch()) {
             const int first = range.captured(1).toInt();
@@ -62,6 +73,12 @@ PortListExpansion ExpandPortList(const QString& text, const QStringList& allDevi
 }
 
 QString PortLabel(const QString& port) {
+    // A device server: its host and port, fit for a file name ("192.168.1.20-4001").
+    if (const auto address = link::parseNetworkAddress(port)) {
+        QString label = address->host + QLatin1Char('-') + QString::number(address->port);
+        static const QRegularExpression unfit(QStringLiteral("[^A-Za-z0-9._-]"));
+        return label.replace(unfit, QStringLiteral("-"));
+    }
     QString number = port;
     if (number.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) number = number.mid(3);
     bool isNumber = false;

@@ -5,8 +5,10 @@
 
 namespace veltrane::cli {
 
-// Several ports in one --port: "1,2,5-8", "COM3,/dev/ttyUSB0", "all". Each item is what
-// --port takes for one port (a number, COMn or a device path); "N-M" is the numbers N to M.
+// Several ports in one --port: "1,2,5-8", "COM3,/dev/ttyUSB0", "all",
+// "tcp://10.0.0.5:4001,tcp://10.0.0.5:4002". Each item is what --port takes for one port (a
+// number, COMn, a device path or a device server's address); "N-M" is the numbers N to M.
+// A malformed address is an error of the list.
 bool IsPortList(const QString& text);
 
 struct PortListExpansion {
@@ -17,7 +19,7 @@ struct PortListExpansion {
 PortListExpansion ExpandPortList(const QString& text, const QStringList& allDevices);
 
 // A short name for a port in file names and reports: "COM3" for 3 and COM3, the file name
-// of a device path (ttyUSB0).
+// of a device path (ttyUSB0), host and port of a device server (10.0.0.5-4001).
 QString PortLabel(const QString& port);
 
 }  // namespace veltrane::cli

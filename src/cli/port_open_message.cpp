@@ -4,6 +4,15 @@ namespace veltrane::cli {
 
 QString PortOpenMessage(const PortOpenFacts& facts) {
     const QString head = QStringLiteral("cannot open %1: ").arg(facts.device);
+    if (facts.network) {
+        // The network port names the address in its reason, and has no device file.
+        QString reason = facts.reason;
+        const QString prefix = facts.device + QStringLiteral(": ");
+        if (reason.startsWith(prefix)) reason = reason.mid(prefix.size());
+        if (reason.isEmpty()) reason = QStringLiteral("the connection failed");
+        return head + reason +
+               (facts.hint.isEmpty() ? QString() : QStringLiteral(". ") + facts.hint);
+    }
     if (!facts.exists) {
         return head + QStringLiteral("there is no such device. Check that the adapter is "
                                      "plugged in (veltrane-cli ports lists the ports).");

@@ -12,6 +12,7 @@ struct PortOpenFacts {
     bool exists = true;    // the device file is there
     bool mayOpen = true;   // this user has read and write access to it
     QString holder;        // "process 4711 (minicom)" when another process has it open
+    bool network = false;  // a device server's address, not a device file
 };
 
 // One line, naming the device once: "cannot open /dev/ttyUSB0: it is in use by process 4711

@@ -8,11 +8,12 @@
 
 #include "cli/demo_port.h"
 #include "cli/port_open_message.h"
-#include "link/system_serial_port.h"
+#include "link/line_port.h"
+#include "link/network_address.h"
 
 #ifndef Q_OS_WIN
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 #endif
 
 namespace veltrane::cli {
@@ -108,7 +109,8 @@ CliPlatform::OpenedPort SystemPlatform::openPort(const QString& portArgument, bo
             return opened;
         }
         opened.device = device;
-        m_port = std::make_unique<link::SystemSerialPort>([device](int) { return device; });
+        // A device path, or a device server's address (tcp://, rfc2217://).
+        m_port = std::make_unique<link::LinePort>([device](int) { return device; });
     }
     const link::OpenResult result = m_port->open(1, kSettings);
     if (!result.ok) {
@@ -116,7 +118,8 @@ CliPlatform::OpenedPort SystemPlatform::openPort(const QString& portArgument, bo
         facts.device = opened.device;
         facts.reason = result.reason;
         facts.hint = result.hint;
-        if (!demo) {
+        facts.network = !demo && link::looksLikeNetworkAddress(opened.device);
+        if (!demo && !facts.network) {
             facts.exists = QFileInfo::exists(opened.device);
             facts.mayOpen = !facts.exists || mayOpen(opened.device);
             if (facts.exists && facts.mayOpen) facts.holder = holderOf(opened.device);

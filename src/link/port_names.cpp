@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "link/network_address.h"
 #include "link/system_serial_devices.h"
 
 namespace veltrane::link {
@@ -64,6 +65,12 @@ QString resolvePortArgument(const QString& text, QString* error) {
         return QString();
     };
     if (trimmed.isEmpty()) return fail(QStringLiteral("no port given"));
+    if (looksLikeNetworkAddress(trimmed)) {
+        QString why;
+        const auto address = parseNetworkAddress(trimmed, &why);
+        if (!address) return fail(why);
+        return trimmed;
+    }
     QString numberText = trimmed;
     const bool comName = trimmed.startsWith(QLatin1String("COM"), Qt::CaseInsensitive);
     if (comName) numberText = trimmed.mid(3);

@@ -9,7 +9,8 @@
 namespace veltrane::link {
 
 // The connection dialog lists "COM1".."COM12". A number becomes a system device here:
-//  1. the environment variable VELTRANE_COM<n> (VELTRANE_COM1=/dev/ttyUSB0), when set;
+//  1. the environment variable VELTRANE_COM<n> (VELTRANE_COM1=/dev/ttyUSB0), when set; it
+//     may name a device server too (VELTRANE_COM2=rfc2217://192.168.1.20:4001);
 //  2. on Windows "COM<n>";
 //  3. elsewhere the n-th serial device the system lists, USB adapters first (by their
 //     /dev/serial/by-id name where present), then the rest by name.
@@ -35,7 +36,8 @@ struct SerialDeviceDetails {
 std::vector<SerialDeviceDetails> listSerialDevices();
 
 // A port as the user names it on a command line: a number 1..12 (resolved as above),
-// "COM<n>" (the device of that name on Windows, the number n elsewhere) or a device path.
+// "COM<n>" (the device of that name on Windows, the number n elsewhere), a device path or a
+// device server's address ("tcp://HOST:PORT", "rfc2217://HOST:PORT"; see network_address.h).
 // Empty, with error set, when the text names no device.
 QString resolvePortArgument(const QString& text, QString* error = nullptr);
 

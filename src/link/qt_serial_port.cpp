@@ -50,7 +50,12 @@ OpenResult QtSerialPort::open(int portNumber, const QString& settings) {
                 QStringLiteral("Plug in the adapter, or set VELTRANE_COM%1 to its device.")
                     .arg(portNumber)};
     }
-    m_port.setPortName(device);
+    // Qt takes a name without a leading "/", "./" or "../" for one under /dev: a path
+    // relative to the working directory (lines/drive1) is given as ./lines/drive1.
+    const bool relativePath =
+        device.contains(QLatin1Char('/')) && !device.startsWith(QLatin1Char('/')) &&
+        !device.startsWith(QLatin1String("./")) && !device.startsWith(QLatin1String("../"));
+    m_port.setPortName(relativePath ? QStringLiteral("./") + device : device);
     m_port.setBaudRate(parsed.baud);
     switch (parsed.parity) {
         case PortSettings::Parity::None:

@@ -13,8 +13,8 @@ struct OpenResult {
     QString hint;    // what the user can do about it, may be empty
 };
 
-// The serial line as the link uses it. Two implementations: the Qt binding on a real
-// port and the simulated drive.
+// The serial line as the link uses it. Implementations: the system's binding on a real port,
+// a serial device server on the network, and the simulated drive.
 class SerialPort {
 public:
     virtual ~SerialPort() = default;
@@ -34,6 +34,10 @@ public:
     // host.microsecondCount() (false), processing the host's events meanwhile. This port
     // looks again every millisecond; a port that can be woken by its input does better.
     virtual bool waitForInput(WaitHost& host, std::uint64_t deadlineUs);
+
+    // Why an open port closed under its user (a network server ended the connection), in
+    // the user's words; empty when the port does not know or did not close that way.
+    virtual QString lossReason() const { return {}; }
 };
 
 }  // namespace veltrane::link

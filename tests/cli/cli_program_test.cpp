@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -515,6 +516,34 @@ TEST(CliProgram, ABusyPortSaysWhoHoldsIt) {
     EXPECT_FALSE(second.err.contains("dialout")) << second.err.toStdString();
     ::kill(static_cast<pid_t>(holder.processId()), SIGTERM);
     EXPECT_TRUE(finishes(holder));
+}
+
+TEST(CliProgram, ADevicePathRelativeToTheWorkingDirectoryOpensThatPath) {
+    // As a script that keeps its pseudo-terminals beside it: lines/drive1 in its folder.
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("lines")));
+    SimDrive drive({"--link", dir.filePath(QStringLiteral("lines/drive1"))});
+    ASSERT_FALSE(drive.device().isEmpty());
+    QProcess cli;
+    cli.setProcessEnvironment(cleanEnvironment());
+    cli.setWorkingDirectory(dir.path());
+    cli.start(QStringLiteral(VELTRANE_CLI_PROGRAM), {"--port", "lines/drive1", "--fast", "errors"});
+    ASSERT_TRUE(finishes(cli));
+    EXPECT_EQ(cli.exitCode(), cli::kExitOk) << cli.readAllStandardError().toStdString();
+    EXPECT_EQ(cli.readAllStandardOutput().count('\n'), 10);
+}
+
+TEST(CliProgram, APngOptionWithOneDashDrawsAsWithTwo) {
+    // The command's parser takes -png as --png; the start-up must make the GUI application
+    // for it as well, or drawing the text aborts the program.
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("step.png"));
+    const CliRun run =
+        runCli({"--demo", "step", "--kp", "1200", "--ki", "300", "--amps", "2", "-png", png});
+    EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err.toStdString();
+    QFile file(png);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(8).startsWith("\x89PNG"));
 }
 
 }  // namespace

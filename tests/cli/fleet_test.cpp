@@ -35,6 +35,12 @@ TEST(PortList, ExpandsEveryFormPortTakes) {
         {"8-5", {}, "--port 8-5: a range goes from low to high"},
         {"1-13", {}, "--port 1-13: a range goes from low to high within 1..12"},
         {"0-2", {}, "--port 0-2: a range"},
+        // Device servers, and a malformed address in a list.
+        {"tcp://10.0.0.5:4001,rfc2217://[::1]:4002,2",
+         {"tcp://10.0.0.5:4001", "rfc2217://[::1]:4002", "2"},
+         ""},
+        {"tcp://10.0.0.5:4001,tcp://10.0.0.5", {}, "--port tcp://10.0.0.5: no port after the host"},
+        {"1,ftp://host:21", {}, "--port ftp://host:21: unknown scheme \"ftp\""},
     };
     for (const PortListCase& c : cases) {
         const cli::PortListExpansion got = cli::ExpandPortList(QString::fromUtf8(c.text), all);
@@ -54,6 +60,22 @@ TEST(PortList, LabelsNameThePortForFiles) {
     EXPECT_EQ(cli::PortLabel("com12"), "COM12");
     EXPECT_EQ(cli::PortLabel("/dev/ttyUSB0"), "ttyUSB0");
     EXPECT_EQ(cli::PortLabel("\\\\.\\COM15"), "COM15");
+    EXPECT_EQ(cli::PortLabel("tcp://10.0.0.5:4001"), "10.0.0.5-4001");
+    EXPECT_EQ(cli::PortLabel("rfc2217://[fe80::1]:2217"), "fe80--1-2217");
+}
+
+TEST(FleetRun, ReadsTheProgramsOptionsFromItsOwnTable) {
+    // One dash or two, as the program per port reads them.
+    for (const char* option : {"--by-position", "-by-position"}) {
+        EXPECT_TRUE(cli::OptionIsSet({"write", "line.txt", option}, "by-position")) << option;
+    }
+    EXPECT_FALSE(cli::OptionIsSet({"write", "line.txt", "--round"}, "by-position"));
+    for (const char* name : {"port", "o", "output", "png", "max-tests", "trace"}) {
+        EXPECT_TRUE(cli::OptionTakesValue(name)) << name;
+    }
+    for (const char* name : {"by-position", "fast", "yes", "json", "quiet"}) {
+        EXPECT_FALSE(cli::OptionTakesValue(name)) << name;
+    }
 }
 
 TEST(FleetRun, OnlyAListOrTheLineOptionsMakeALineRun) {

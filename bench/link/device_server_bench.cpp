@@ -1,0 +1,138 @@
+// Reading the sixteen-parameter set through a serial device server: ser2net on loopback in
+// front of veltrane-sim on a pseudo-terminal, raw TCP and RFC 2217, against the same drive on
+// its pseudo-terminal directly; the drive's timing and fast timing, alternating. Printed, not
+// judged by a test:
+//
+//   cmake --build build --target veltrane_device_server_bench &&
+//   ./build/bench/link/veltrane_device_server_bench
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <QCoreApplication>
+
+#include "link/drive_link.h"
+#include "link/line_port.h"
+#include "link/qt_wait_host.h"
+#include "parameters/app_state.h"
+#include "parameters/parameter_commands.h"
+#include "support/ser2net_server.h"
+#include "support/sim_drive.h"
+
+namespace {
+
+using namespace veltrane;
+using bench::Clock;
+using bench::CountingMessages;
+using bench::msSince;
+using bench::NoLamp;
+
+constexpr int kRuns = 5;
+constexpr int kRegisters = 16;
+
+class NoPointer final : public link::BusyPointer {
+public:
+    void setBusy(bool) override {}
+};
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Figures {
+    std::vector<double> drive;
+    std::vector<double> fast;
+    double openMs = 0;
+    bool allRead = true;
+};
+
+Figures measure(const QString& name) {
+    Figures figures;
+    parameters::AppState state;
+    parameters::BuildParameterNames(state);
+    link::LinePort port([name](int) { return name; });
+    link::QtWaitHost host;
+    CountingMessages messages;
+    NoLamp lamp;
+    NoPointer pointer;
+    link::DriveLink driveLink(state.link, port, host, messages, lamp);
+    parameters::ParameterCommands commands(state, driveLink, pointer);
+    const auto start = Clock::now();
+    const link::OpenResult opened = port.open(1, QStringLiteral("38400,n,8,2"));
+    figures.openMs = msSince(start);
+    if (!opened.ok) {
+        std::printf("  cannot open: %s\n", qPrintable(opened.reason));
+        figures.allRead = false;
+        return figures;
+    }
+    state.link.BaudKilo = 38;
+    for (int run = 0; run < kRuns; ++run) {
+        for (bool useFast : {false, true}) {
+            driveLink.setFastTiming(useFast);
+            const auto begin = Clock::now();
+            figures.allRead = commands.ReadAllParameters() && figures.allRead;
+            (useFast ? figures.fast : figures.drive).push_back(msSince(begin));
+        }
+    }
+    port.close();
+    return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::printf(
+        "Reading the 16-parameter set (ReadAllParameters) from veltrane-sim: on its\n"
+        "pseudo-terminal, and through ser2net on 127.0.0.1 (raw TCP, RFC 2217); LinePort +\n"
+        "QtWaitHost, 38400 baud; %d runs each, the drive's timing and fast timing alternating\n",
+        kRuns);
+    // Two drives: ser2net takes a moment to let go of a device after a client leaves, so the
+    // RFC 2217 port has its own.
+    bench::SimulatedDrive sim;
+    bench::SimulatedDrive second;
+    if (!sim.start("  ", {QStringLiteral("--steady")})) return 1;
+    if (!second.start("  ", {QStringLiteral("--steady")})) return 1;
+    const QString device = sim.device();
+    bench::Ser2netServer server;
+    const quint16 raw = server.add(QStringLiteral("tcp"), device, QStringLiteral("38400n82"));
+    const quint16 telnet =
+        server.add(QStringLiteral("telnet(rfc2217)"), second.device(), QStringLiteral("38400n82"));
+    if (!server.start()) {
+        std::printf("  ser2net did not start (scripts/setup.sh installs it)\n");
+        return 1;
+    }
+    const QString names[] = {device, QStringLiteral("tcp://127.0.0.1:%1").arg(raw),
+                             QStringLiteral("rfc2217://127.0.0.1:%1").arg(telnet)};
+    std::vector<Figures> all;
+    for (const QString& name : names) all.push_back(measure(name));
+
+    // The drive's timing per register: 8 x WaitMs(1), pre-wait, the poll wait after the
+    // reading, post-wait; every WaitMs(ms) needs the tick to advance by ms + 1. At 38400 baud
+    // an 8-byte reply gives 52, 50 and 52 ms: 16 x (16 + 53 + 51 + 53) - 1 = 2767 ms.
+    const int perRegisterTicks = 8 * 2 + 53 + 51 + 53;
+    const double tickFloorMs = kRegisters * perRegisterTicks - 1.0;
+    const double ptyFast = median(all[0].fast);
+    std::printf("  tick floor of the drive's timing: %.0f ms\n", tickFloorMs);
+    std::printf("  %-32s %9s %14s %14s %16s %14s\n", "port", "open", "drive timing", "x tick floor",
+                "fast timing", "x pty's fast");
+    bool allRead = true;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const double drive = median(all[i].drive);
+        const double fast = median(all[i].fast);
+        allRead = allRead && all[i].allRead;
+        std::printf("  %-32s %6.1f ms %11.1f ms %14.3f %13.1f ms %14.2f%s\n", qPrintable(names[i]),
+                    all[i].openMs, drive, drive / tickFloorMs, fast, fast / ptyFast,
+                    all[i].allRead ? "" : "  [SOME READS FAILED]");
+    }
+    std::printf(
+        "  goals over loopback: drive timing <= 1.1 x its tick floor, fast timing <= 2 x "
+        "the pseudo-terminal's\n");
+    server.stop();
+    sim.stop(5000);
+    second.stop(5000);
+    return allRead ? 0 : 1;
+}

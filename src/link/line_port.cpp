@@ -1,0 +1,32 @@
+#include "link/line_port.h"
+
+#include "link/network_address.h"
+#include "link/port_names.h"
+
+namespace veltrane::link {
+
+LinePort::LinePort(std::function<QString(int)> resolve, QObject* parent)
+    : QObject(parent),
+      m_resolve(resolve ? std::move(resolve) : resolvePortDevice),
+      m_serial([this](int) { return m_name; }),
+      m_network([this](int) { return m_name; }),
+      m_active(&m_serial) {
+    connect(&m_serial, &SystemSerialPort::lost, this, &LinePort::lost);
+    connect(&m_network, &NetworkPort::lost, this, &LinePort::lost);
+}
+
+LinePort::~LinePort() = default;
+
+OpenResult LinePort::open(int portNumber, const QString& settings) {
+    m_active->close();
+    m_name = m_resolve(portNumber);
+    m_active = looksLikeNetworkAddress(m_name) ? static_cast<SerialPort*>(&m_network)
+                                               : static_cast<SerialPort*>(&m_serial);
+    return m_active->open(portNumber, settings);
+}
+
+QString LinePort::deviceName() const {
+    return isNetwork() ? m_network.deviceName() : m_serial.deviceName();
+}
+
+}  // namespace veltrane::link

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+
+#include "link/network_port.h"
+#include "link/serial_port.h"
+#include "link/system_serial_port.h"
+
+namespace veltrane::link {
+
+// The port the programs open by name: what the port number resolves to is either a serial
+// device (the system's binding) or a device server's address, "tcp://HOST:PORT" or
+// "rfc2217://HOST:PORT" (NetworkPort). Each open() picks the one its name asks for; the
+// link, the windows and the commands see one port.
+class LinePort final : public QObject, public SerialPort {
+    Q_OBJECT
+public:
+    // resolve maps the dialog's port number to a device or an address (resolvePortDevice by
+    // default).
+    explicit LinePort(std::function<QString(int)> resolve = {}, QObject* parent = nullptr);
+    ~LinePort() override;
+
+    OpenResult open(int portNumber, const QString& settings) override;
+    void close() override { m_active->close(); }
+    bool isOpen() const override { return m_active->isOpen(); }
+    void discardOutput() override { m_active->discardOutput(); }
+    void discardInput() override { m_active->discardInput(); }
+    int bytesWaiting() override { return m_active->bytesWaiting(); }
+    Bytes readAll() override { return m_active->readAll(); }
+    void write(const Bytes& bytes) override { m_active->write(bytes); }
+    bool waitForInput(WaitHost& host, std::uint64_t deadlineUs) override {
+        return m_active->waitForInput(host, deadlineUs);
+    }
+    QString lossReason() const override { return m_active->lossReason(); }
+
+    // The device or address the last open() used.
+    QString deviceName() const;
+    bool isNetwork() const { return m_active == &m_network; }
+    NetworkPort& networkPort() { return m_network; }
+
+Q_SIGNALS:
+    // The line went away under an open port (adapter pulled, connection closed).
+    void lost(const QString& reason);
+
+private:
+    std::function<QString(int)> m_resolve;
+    QString m_name;
+    SystemSerialPort m_serial;
+    NetworkPort m_network;
+    SerialPort* m_active;
+};
+
+}  // namespace veltrane::link

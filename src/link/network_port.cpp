@@ -1,0 +1,320 @@
+#include "link/network_port.h"
+
+#include <algorithm>
+
+#include <QElapsedTimer>
+
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
+#include "link/port_names.h"
+#include "link/port_settings.h"
+
+namespace veltrane::link {
+
+namespace {
+
+// What to tell the user about a connection that did not come up, and what to do about it.
+OpenResult connectFailure(const QTcpSocket& socket, const NetworkAddress& address, int timeoutMs) {
+    const QString shown = address.text();
+    switch (socket.error()) {
+        case QAbstractSocket::ConnectionRefusedError:
+            return {false, QStringLiteral("%1: the connection was refused").arg(shown),
+                    QStringLiteral("Check that the device server runs and that %1 is its port.")
+                        .arg(address.port)};
+        case QAbstractSocket::HostNotFoundError:
+            return {false,
+                    QStringLiteral("%1: the host \"%2\" is not known").arg(shown, address.host),
+                    QStringLiteral("Check the host name.")};
+        case QAbstractSocket::SocketTimeoutError:
+        case QAbstractSocket::UnknownSocketError:
+            return {false,
+                    QStringLiteral("%1: no answer from %2 within %3 s")
+                        .arg(shown, address.host)
+                        .arg(timeoutMs / 1000.0),
+                    QStringLiteral("Check the address and that the server can be reached.")};
+        case QAbstractSocket::RemoteHostClosedError:
+            return {false, QStringLiteral("%1: the server closed the connection").arg(shown),
+                    QStringLiteral("Another client may hold the server's port.")};
+        default:
+            return {false, QStringLiteral("%1: %2").arg(shown, socket.errorString()),
+                    QStringLiteral("Check the address and that the server can be reached.")};
+    }
+}
+
+// What a server said as it turned the client away ("Port's device already in use"): the
+// bytes before the close when they are a short line of text, else nothing.
+QString serverSaid(const Bytes& bytes) {
+    if (bytes.empty() || bytes.size() > 120) return {};
+    for (const std::uint8_t byte : bytes) {
+        if ((byte < 0x20 && byte != '\r' && byte != '\n') || byte > 0x7E) return {};
+    }
+    return QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()),
+                               static_cast<qsizetype>(bytes.size()))
+        .simplified();
+}
+
+// A telnet server opens the connection with negotiation: IAC and then WILL, WONT, DO, DONT
+// or SB. A drive's reply starts with its address, never with these two bytes.
+bool opensWithTelnet(const QByteArray& head) {
+    if (head.size() < 2 || static_cast<std::uint8_t>(head[0]) != telnet::kIac) return false;
+    const auto verb = static_cast<std::uint8_t>(head[1]);
+    return (verb >= telnet::kWill && verb <= telnet::kDont) || verb == telnet::kSb;
+}
+
+}  // namespace
+
+NetworkPort::NetworkPort(std::function<QString(int)> resolve, QObject* parent)
+    : QObject(parent), m_resolve(resolve ? std::move(resolve) : resolvePortDevice) {
+    connect(&m_socket, &QTcpSocket::readyRead, this, &NetworkPort::pump);
+    connect(&m_socket, &QTcpSocket::disconnected, this, &NetworkPort::onDisconnected);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this,
+            [this](QAbstractSocket::SocketError error) {
+                // waitForReadyRead reports its time-outs as errors; they are not.
+                if (error == QAbstractSocket::SocketTimeoutError) return;
+                if (m_open && m_socket.state() != QAbstractSocket::ConnectedState) onDisconnected();
+            });
+}
+
+NetworkPort::~NetworkPort() {
+    // No signals into a half-destroyed port.
+    m_socket.disconnect(this);
+    m_socket.abort();
+}
+
+OpenResult NetworkPort::open(int portNumber, const QString& settings) {
+    close();
+    m_lostReported = false;
+    m_lossReason.clear();
+    PortSettings parsed;
+    if (!parsePortSettings(settings, parsed)) {
+        return {false, QStringLiteral("Invalid port settings \"%1\".").arg(settings), {}};
+    }
+    m_device = m_resolve(portNumber);
+    QString error;
+    m_address = parseNetworkAddress(m_device, &error);
+    if (!m_address) return {false, error, {}};
+    const QString shown = m_address->text();
+
+    m_socket.connectToHost(m_address->host, m_address->port);
+    if (!m_socket.waitForConnected(m_timeouts.connectMs)) {
+        OpenResult result = connectFailure(m_socket, *m_address, m_timeouts.connectMs);
+        m_socket.abort();
+        return result;
+    }
+    // Each request byte goes out at once, not when the previous one is acknowledged.
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    m_data.clear();
+    m_head.clear();
+    m_headChecked = false;
+    m_pendingPurge = 0;
+    if (m_address->protocol == NetworkAddress::Protocol::Rfc2217) {
+        m_telnet = std::make_unique<Rfc2217Client>(parsed);
+        const OpenResult negotiated = negotiate(shown);
+        if (!negotiated.ok) {
+            m_telnet.reset();
+            m_socket.abort();
+            return negotiated;
+        }
+    } else {
+        m_telnet.reset();
+    }
+    m_open = true;
+    return {true, {}, {}};
+}
+
+OpenResult NetworkPort::negotiate(const QString& shown) {
+    sendRaw(m_telnet->start());
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        pump();
+        if (m_telnet->phase() == Rfc2217Client::Phase::Ready) return {true, {}, {}};
+        if (m_telnet->phase() == Rfc2217Client::Phase::Failed) {
+            return {false, QStringLiteral("%1: %2").arg(shown, m_telnet->problem()), {}};
+        }
+        if (m_socket.state() != QAbstractSocket::ConnectedState) {
+            QString why = QStringLiteral(
+                "the server closed the connection while the line was "
+                "set up");
+            const QString said = serverSaid(m_data);
+            if (!said.isEmpty()) why += QStringLiteral(" (it said \"%1\")").arg(said);
+            return {false, QStringLiteral("%1: %2").arg(shown, why),
+                    QStringLiteral("Another client may hold the server's port, or its serial "
+                                   "device may not open.")};
+        }
+        const qint64 left = m_timeouts.negotiationMs - timer.elapsed();
+        if (left <= 0) {
+            return {false, QStringLiteral("%1: %2").arg(shown, m_telnet->problem()),
+                    m_telnet->heardTelnet()
+                        ? QString()
+                        : QStringLiteral("A raw TCP port is named tcp://HOST:PORT.")};
+        }
+        m_socket.waitForReadyRead(static_cast<int>(left));
+    }
+}
+
+void NetworkPort::close() {
+    m_open = false;
+    if (m_socket.state() == QAbstractSocket::UnconnectedState) return;
+    m_socket.flush();
+    m_socket.disconnectFromHost();
+    if (m_socket.state() != QAbstractSocket::UnconnectedState) m_socket.waitForDisconnected(200);
+    m_socket.abort();
+}
+
+bool NetworkPort::isOpen() const {
+    return m_open && m_socket.state() == QAbstractSocket::ConnectedState;
+}
+
+void NetworkPort::discardOutput() {
+    // Every write is pushed out at once: nothing of ours waits here. The server's transmit
+    // buffer is purged with the next request.
+    if (m_telnet) m_pendingPurge |= telnet::com::kPurgeTransmit;
+}
+
+void NetworkPort::discardInput() {
+    if (!isOpen()) return;
+    pump();  // telnet commands in what has come are still answered
+    m_data.clear();
+    if (m_telnet) m_pendingPurge |= telnet::com::kPurgeReceive;
+}
+
+int NetworkPort::bytesWaiting() {
+    if (!isOpen()) return 0;
+    // Qt takes in received bytes only while events run: take in what the system holds now,
+    // without blocking.
+    if (m_socket.bytesAvailable() == 0) m_socket.waitForReadyRead(0);
+    pump();
+    if (!isOpen()) return 0;
+    return static_cast<int>(m_data.size());
+}
+
+Bytes NetworkPort::readAll() {
+    if (!isOpen()) return {};
+    pump();
+    Bytes out;
+    out.swap(m_data);
+    return out;
+}
+
+void NetworkPort::write(const Bytes& bytes) {
+    if (!isOpen()) return;
+    if (!m_telnet) {
+        sendRaw(bytes);
+        return;
+    }
+    Bytes wire;
+    if (m_pendingPurge != 0) {
+        wire = m_telnet->purge(m_pendingPurge);
+        m_pendingPurge = 0;
+    }
+    const Bytes data = Rfc2217Client::encodeData(bytes);
+    wire.insert(wire.end(), data.begin(), data.end());
+    sendRaw(wire);
+}
+
+bool NetworkPort::waitForInput(WaitHost& host, std::uint64_t deadlineUs) {
+    if (!isOpen()) return false;
+    pump();
+    const std::size_t before = m_data.size();
+    for (;;) {
+        host.processEventsUs(0);
+        pump();
+        if (!isOpen()) return false;
+        if (m_data.size() > before) return true;
+        const std::uint64_t now = host.microsecondCount();
+        if (now >= deadlineUs) return false;
+        const std::uint64_t leftMs = (deadlineUs - now + 999) / 1000;
+        m_socket.waitForReadyRead(static_cast<int>(std::min<std::uint64_t>(leftMs, 10)));
+        pump();
+        if (m_data.size() > before) return true;
+    }
+}
+
+QString NetworkPort::deviceName() const {
+    return m_address ? m_address->text() : m_device;
+}
+
+void NetworkPort::pump() {
+    if (m_socket.bytesAvailable() <= 0) return;
+    const QByteArray chunk = m_socket.readAll();
+    if (chunk.isEmpty()) return;
+    acknowledgeAtOnce();
+    if (!m_telnet) {
+        takeRaw(chunk);
+        return;
+    }
+    const Bytes answer = m_telnet->receive(reinterpret_cast<const std::uint8_t*>(chunk.constData()),
+                                           static_cast<std::size_t>(chunk.size()), m_data);
+    if (!answer.empty()) sendRaw(answer);
+}
+
+void NetworkPort::acknowledgeAtOnce() {
+#ifdef Q_OS_LINUX
+    // A server that sends a reply in pieces (an RFC 2217 answer, then the data) without
+    // TCP_NODELAY holds each piece until the one before is acknowledged, and Linux delays an
+    // acknowledgement up to 40 ms: a read of the set would take eight times as long. Quick
+    // acknowledgement lasts only until the next delayed one, so it is asked for again after
+    // every read.
+    const int fd = static_cast<int>(m_socket.socketDescriptor());
+    if (fd < 0) return;
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+#endif
+}
+
+void NetworkPort::takeRaw(const QByteArray& chunk) {
+    if (m_headChecked) {
+        m_data.insert(m_data.end(), chunk.begin(), chunk.end());
+        return;
+    }
+    m_head += chunk;
+    // A lone 0xFF may be the start of a command: wait for the byte after it.
+    if (m_head.size() < 2 && static_cast<std::uint8_t>(m_head[0]) == telnet::kIac) return;
+    m_headChecked = true;
+    if (opensWithTelnet(m_head)) {
+        m_head.clear();
+        goLost(QStringLiteral("the server at %1 speaks telnet; for an RFC 2217 server use "
+                              "rfc2217://%2")
+                   .arg(deviceName(), deviceName().section(QStringLiteral("://"), 1)));
+        return;
+    }
+    m_data.insert(m_data.end(), m_head.begin(), m_head.end());
+    m_head.clear();
+}
+
+void NetworkPort::sendRaw(const Bytes& bytes) {
+    if (bytes.empty()) return;
+    m_socket.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    // Out now, not when the event loop next runs: the drive's timing starts with the byte.
+    m_socket.flush();
+}
+
+void NetworkPort::goLost(const QString& reason) {
+    const bool wasOpen = m_open;
+    m_open = false;
+    m_socket.abort();
+    if (!wasOpen || m_lostReported) return;
+    m_lostReported = true;
+    m_lossReason = reason;
+    Q_EMIT lost(reason);
+}
+
+void NetworkPort::onDisconnected() {
+    if (!m_open) return;
+    pump();  // the last bytes, which may say why
+    if (!m_open) return;
+    QString reason = QStringLiteral("the server at %1 closed the connection").arg(deviceName());
+    Bytes last = m_data;
+    last.insert(last.end(), m_head.begin(), m_head.end());
+    const QString said = serverSaid(last);
+    if (!said.isEmpty()) reason += QStringLiteral(" (it said \"%1\")").arg(said);
+    goLost(reason);
+}
+
+}  // namespace veltrane::link

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QByteArray>
+#include <QObject>
+#include <QTcpSocket>
+
+#include "link/network_address.h"
+#include "link/rfc2217_client.h"
+#include "link/serial_port.h"
+
+namespace veltrane::link {
+
+// The link's port on a serial device server: a raw TCP port, or an RFC 2217 server whose
+// line this port sets up at open. Above the link nothing knows the line is a network.
+//
+// Open connects within a few seconds or fails with the reason (refused, unknown host, no
+// answer). For RFC 2217 it also sets the server's line to the settings string and fails when
+// the server confirms other values, refuses the com port option, or says nothing telnet at
+// all. Where the link discards the port's buffers, an RFC 2217 server is asked to purge its
+// own, in front of the next request. A connection that closes under an open port is a line
+// that went away, as a pulled adapter: the port closes and lost(reason) comes once. A raw
+// connection whose server opens with telnet negotiation is closed the same way, with the
+// advice to use rfc2217://.
+class NetworkPort final : public QObject, public SerialPort {
+    Q_OBJECT
+public:
+    // How long open waits for the connection and for the server's answers to the line's
+    // settings. Over a network a device server answers in milliseconds; a silent one must
+    // not keep the user waiting.
+    struct Timeouts {
+        int connectMs = 3000;
+        int negotiationMs = 2000;
+    };
+
+    // resolve maps the dialog's port number to an address (resolvePortDevice by default).
+    explicit NetworkPort(std::function<QString(int)> resolve = {}, QObject* parent = nullptr);
+    ~NetworkPort() override;
+
+    void setTimeouts(Timeouts timeouts) { m_timeouts = timeouts; }
+
+    OpenResult open(int portNumber, const QString& settings) override;
+    void close() override;
+    bool isOpen() const override;
+    void discardOutput() override;
+    void discardInput() override;
+    int bytesWaiting() override;
+    Bytes readAll() override;
+    void write(const Bytes& bytes) override;
+    // Sleeps on the socket, woken by the first data byte that arrives; window events are
+    // handled at least every 10 ms meanwhile.
+    bool waitForInput(WaitHost& host, std::uint64_t deadlineUs) override;
+    QString lossReason() const override { return m_lossReason; }
+
+    // The address the last open() used, as the user wrote it.
+    QString deviceName() const;
+    // PURGE-DATA commands the server has answered since open (RFC 2217 only).
+    int purgesAnswered() const { return m_telnet ? m_telnet->purgesAnswered() : 0; }
+
+Q_SIGNALS:
+    // The connection closed under an open port; emitted once per open.
+    void lost(const QString& reason);
+
+private:
+    OpenResult negotiate(const QString& shown);
+    void pump();
+    void acknowledgeAtOnce();
+    void takeRaw(const QByteArray& chunk);
+    void sendRaw(const Bytes& bytes);
+    void goLost(const QString& reason);
+    void onDisconnected();
+
+    std::function<QString(int)> m_resolve;
+    Timeouts m_timeouts;
+    QTcpSocket m_socket;
+    std::optional<NetworkAddress> m_address;
+    QString m_device;
+    std::unique_ptr<Rfc2217Client> m_telnet;  // null on a raw port
+    Bytes m_data;                             // received data, telnet commands taken out
+    QByteArray m_head;  // raw: the connection's first byte while it may open a command
+    bool m_headChecked = false;
+    std::uint8_t m_pendingPurge = 0;  // PURGE-DATA to send in front of the next data
+    bool m_open = false;
+    bool m_lostReported = false;
+    QString m_lossReason;
+};
+
+}  // namespace veltrane::link

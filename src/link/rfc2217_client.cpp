@@ -1,0 +1,285 @@
+#include "link/rfc2217_client.h"
+
+#include <cstring>
+
+#include <QStringList>
+
+namespace veltrane::link {
+
+namespace {
+
+constexpr const char* kSignatureText = "Veltrane";
+
+bool weMayPerform(std::uint8_t option) {
+    return option == telnet::kBinary || option == telnet::kSuppressGoAhead ||
+           option == telnet::kComPortOption;
+}
+
+// The server may perform binary transmission and suppress-go-ahead; a server that offers
+// the com port option itself (some do, the wrong way round) is let do so as well. Echo is
+// refused: every request would come back as if it were the drive's reply.
+bool serverMayPerform(std::uint8_t option) {
+    return option == telnet::kBinary || option == telnet::kSuppressGoAhead ||
+           option == telnet::kComPortOption;
+}
+
+std::uint8_t parityCode(PortSettings::Parity parity) {
+    switch (parity) {
+        case PortSettings::Parity::Odd:
+            return telnet::com::kParityOdd;
+        case PortSettings::Parity::Even:
+            return telnet::com::kParityEven;
+        case PortSettings::Parity::None:
+            break;
+    }
+    return telnet::com::kParityNone;
+}
+
+QString stopSizeText(std::uint8_t code) {
+    switch (code) {
+        case telnet::com::kStopOne:
+            return QStringLiteral("1 stop bit");
+        case telnet::com::kStopTwo:
+            return QStringLiteral("2 stop bits");
+        case 3:
+            return QStringLiteral("1.5 stop bits");
+        default:
+            return QStringLiteral("stop size %1").arg(code);
+    }
+}
+
+}  // namespace
+
+QString describeParity(std::uint8_t code) {
+    switch (code) {
+        case telnet::com::kParityNone:
+            return QStringLiteral("no parity");
+        case telnet::com::kParityOdd:
+            return QStringLiteral("odd parity");
+        case telnet::com::kParityEven:
+            return QStringLiteral("even parity");
+        case 4:
+            return QStringLiteral("mark parity");
+        case 5:
+            return QStringLiteral("space parity");
+        default:
+            return QStringLiteral("parity %1").arg(code);
+    }
+}
+
+Rfc2217Client::Rfc2217Client(const PortSettings& settings) : m_settings(settings) {}
+
+Bytes Rfc2217Client::start() {
+    Bytes out;
+    auto ask = [&out](std::uint8_t verb, std::uint8_t option) {
+        const Bytes command = telnet::negotiation(verb, option);
+        out.insert(out.end(), command.begin(), command.end());
+    };
+    m_us[telnet::kComPortOption] = State::WantYes;
+    ask(telnet::kWill, telnet::kComPortOption);
+    m_us[telnet::kBinary] = State::WantYes;
+    ask(telnet::kWill, telnet::kBinary);
+    m_him[telnet::kBinary] = State::WantYes;
+    ask(telnet::kDo, telnet::kBinary);
+    m_us[telnet::kSuppressGoAhead] = State::WantYes;
+    ask(telnet::kWill, telnet::kSuppressGoAhead);
+    m_him[telnet::kSuppressGoAhead] = State::WantYes;
+    ask(telnet::kDo, telnet::kSuppressGoAhead);
+    return out;
+}
+
+Bytes Rfc2217Client::receive(const std::uint8_t* bytes, std::size_t size, Bytes& data) {
+    std::vector<telnet::Event> events;
+    m_reader.feed(bytes, size, data, events);
+    Bytes out;
+    for (const telnet::Event& event : events) {
+        m_heardTelnet = true;
+        if (event.kind == telnet::Event::Kind::Negotiation) {
+            onNegotiation(event.verb, event.option, out);
+        } else if (event.kind == telnet::Event::Kind::Subnegotiation &&
+                   event.option == telnet::kComPortOption) {
+            onComPort(event.payload, out);
+        }
+        // Other subnegotiations and two-byte commands (NOP, GA) need no answer.
+    }
+    return out;
+}
+
+void Rfc2217Client::onNegotiation(std::uint8_t verb, std::uint8_t option, Bytes& out) {
+    auto answer = [&out](std::uint8_t answerVerb, std::uint8_t answerOption) {
+        const Bytes command = telnet::negotiation(answerVerb, answerOption);
+        out.insert(out.end(), command.begin(), command.end());
+    };
+    State& us = m_us[option];
+    State& him = m_him[option];
+    switch (verb) {
+        case telnet::kDo:
+            if (!weMayPerform(option)) {
+                answer(telnet::kWont, option);  // a refusal; the server does not ask again
+            } else if (us == State::No) {
+                us = State::Yes;
+                answer(telnet::kWill, option);
+            } else {
+                us = State::Yes;  // WantYes: the server's agreement; Yes: nothing changes
+            }
+            if (option == telnet::kComPortOption && us == State::Yes && !m_settingsSent)
+                sendSettings(out);
+            break;
+        case telnet::kDont:
+            if (us == State::Yes) {
+                us = State::No;
+                answer(telnet::kWont, option);
+            } else {
+                us = State::No;
+            }
+            if (option == telnet::kComPortOption && m_phase == Phase::Negotiating) {
+                fail(
+                    QStringLiteral("the server refused RFC 2217's com port option: it does not "
+                                   "let a client set up its serial line"));
+            }
+            break;
+        case telnet::kWill:
+            if (!serverMayPerform(option)) {
+                if (him != State::No) him = State::No;
+                answer(telnet::kDont, option);
+            } else if (him == State::No) {
+                him = State::Yes;
+                answer(telnet::kDo, option);
+            } else {
+                him = State::Yes;
+            }
+            break;
+        case telnet::kWont:
+            if (him == State::Yes) answer(telnet::kDont, option);
+            him = State::No;
+            break;
+        default:
+            break;
+    }
+}
+
+void Rfc2217Client::sendSettings(Bytes& out) {
+    m_settingsSent = true;
+    auto add = [&out](std::uint8_t command, const Bytes& value) {
+        const Bytes bytes = telnet::comPortCommand(command, value);
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    };
+    add(telnet::com::kSetBaudRate,
+        telnet::baudRateValue(static_cast<std::uint32_t>(m_settings.baud)));
+    add(telnet::com::kSetDataSize, {static_cast<std::uint8_t>(m_settings.dataBits)});
+    add(telnet::com::kSetParity, {parityCode(m_settings.parity)});
+    add(telnet::com::kSetStopSize,
+        {m_settings.stopBits == 2 ? telnet::com::kStopTwo : telnet::com::kStopOne});
+}
+
+void Rfc2217Client::onComPort(const Bytes& payload, Bytes& out) {
+    if (payload.empty()) return;
+    const std::uint8_t command = payload.front();
+    const Bytes value(payload.begin() + 1, payload.end());
+    if (command == telnet::com::kServerOffset + telnet::com::kSignature) {
+        // An empty signature asks for ours.
+        if (value.empty()) {
+            const Bytes text(kSignatureText, kSignatureText + std::strlen(kSignatureText));
+            const Bytes bytes = telnet::comPortCommand(telnet::com::kSignature, text);
+            out.insert(out.end(), bytes.begin(), bytes.end());
+        } else {
+            m_signature = QString::fromLatin1(reinterpret_cast<const char*>(value.data()),
+                                              static_cast<qsizetype>(value.size()));
+        }
+        return;
+    }
+    if (command == telnet::com::kServerOffset + telnet::com::kPurgeData) {
+        ++m_purgesAnswered;
+        return;
+    }
+    // The line's settings count only while the telnet::negotiation runs; notifications of line and
+    // modem state and answers to other commands need nothing.
+    if (m_phase != Phase::Negotiating || !m_settingsSent) return;
+    auto malformed = [this](const char* what) {
+        fail(QStringLiteral("the server's answer to %1 is malformed").arg(QLatin1String(what)));
+    };
+    switch (command) {
+        case telnet::com::kServerOffset + telnet::com::kSetBaudRate:
+            if (value.size() != 4) return malformed("SET-BAUDRATE");
+            m_baudAnswer = (std::uint32_t{value[0]} << 24) | (std::uint32_t{value[1]} << 16) |
+                           (std::uint32_t{value[2]} << 8) | std::uint32_t{value[3]};
+            break;
+        case telnet::com::kServerOffset + telnet::com::kSetDataSize:
+            if (value.size() != 1) return malformed("SET-DATASIZE");
+            m_dataSizeAnswer = value[0];
+            break;
+        case telnet::com::kServerOffset + telnet::com::kSetParity:
+            if (value.size() != 1) return malformed("SET-PARITY");
+            m_parityAnswer = value[0];
+            break;
+        case telnet::com::kServerOffset + telnet::com::kSetStopSize:
+            if (value.size() != 1) return malformed("SET-STOPSIZE");
+            m_stopSizeAnswer = value[0];
+            break;
+        default:
+            return;
+    }
+    checkReady();
+}
+
+void Rfc2217Client::checkReady() {
+    const std::uint8_t parity = parityCode(m_settings.parity);
+    const std::uint8_t stop =
+        m_settings.stopBits == 2 ? telnet::com::kStopTwo : telnet::com::kStopOne;
+    if (m_baudAnswer && *m_baudAnswer != static_cast<std::uint32_t>(m_settings.baud)) {
+        return fail(QStringLiteral("the server set %1 baud where %2 was asked")
+                        .arg(*m_baudAnswer)
+                        .arg(m_settings.baud));
+    }
+    if (m_dataSizeAnswer && *m_dataSizeAnswer != m_settings.dataBits) {
+        return fail(QStringLiteral("the server set %1 data bits where %2 were asked")
+                        .arg(*m_dataSizeAnswer)
+                        .arg(m_settings.dataBits));
+    }
+    if (m_parityAnswer && *m_parityAnswer != parity) {
+        return fail(QStringLiteral("the server set %1 where %2 was asked")
+                        .arg(describeParity(*m_parityAnswer), describeParity(parity)));
+    }
+    if (m_stopSizeAnswer && *m_stopSizeAnswer != stop) {
+        return fail(QStringLiteral("the server set %1 where %2 were asked")
+                        .arg(stopSizeText(*m_stopSizeAnswer), stopSizeText(stop)));
+    }
+    if (m_baudAnswer && m_dataSizeAnswer && m_parityAnswer && m_stopSizeAnswer) {
+        m_phase = Phase::Ready;
+    }
+}
+
+void Rfc2217Client::fail(const QString& why) {
+    if (m_phase == Phase::Failed) return;
+    m_phase = Phase::Failed;
+    m_problem = why;
+}
+
+Bytes Rfc2217Client::purge(std::uint8_t which) {
+    if (m_us[telnet::kComPortOption] != State::Yes) return {};
+    return telnet::comPortCommand(telnet::com::kPurgeData, {which});
+}
+
+QString Rfc2217Client::problem() const {
+    if (m_phase == Phase::Failed) return m_problem;
+    if (m_phase == Phase::Ready) return {};
+    if (!m_heardTelnet) {
+        return QStringLiteral(
+            "the server did not answer the telnet negotiation; is it a raw "
+            "TCP port (tcp://)?");
+    }
+    if (!comPortAccepted()) {
+        return QStringLiteral(
+            "the server speaks telnet but did not take RFC 2217's com port "
+            "option");
+    }
+    QStringList missing;
+    if (!m_baudAnswer) missing << QStringLiteral("baud rate");
+    if (!m_dataSizeAnswer) missing << QStringLiteral("data bits");
+    if (!m_parityAnswer) missing << QStringLiteral("parity");
+    if (!m_stopSizeAnswer) missing << QStringLiteral("stop bits");
+    return QStringLiteral("the server did not confirm the line's %1")
+        .arg(missing.join(QStringLiteral(", ")));
+}
+
+}  // namespace veltrane::link

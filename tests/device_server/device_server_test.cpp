@@ -1,0 +1,232 @@
+// veltrane-cli and veltrane through ser2net, a real serial device server, in front of
+// veltrane-sim. The simulated drive checks the settings ser2net made on its line and garbles
+// its replies unless they are 38400 8N2, so a read that succeeds shows the line was set up.
+
+#include <memory>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "cli/exit_codes.h"
+#include "device_server/ser2net_rig.h"
+
+namespace veltrane::testing {
+namespace {
+
+QString address(const char* scheme, quint16 port) {
+    return QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(port);
+}
+
+// The sixteen "name = value" lines of a read.
+int parameterLines(const QString& out) {
+    return static_cast<int>(out.count(QLatin1Char('=')));
+}
+
+// ser2net takes a moment to let go of a device after its client has left ("Port's device
+// already in use" meanwhile): each port of a test has a drive of its own.
+TEST(DeviceServer, ReadsThroughARawPortAndAnRfc2217Port) {
+    SimOnPty drive({QStringLiteral("--steady")});
+    SimOnPty second({QStringLiteral("--steady")});
+    ASSERT_FALSE(drive.device().isEmpty());
+    ASSERT_FALSE(second.device().isEmpty());
+    Ser2net server;
+    const quint16 raw =
+        server.add(QStringLiteral("tcp"), drive.device(), QStringLiteral("38400n82"));
+    // ser2net opens the line at 9600 8N1: only RFC 2217's settings make it the drive's.
+    const quint16 telnet =
+        server.add(QStringLiteral("telnet(rfc2217)"), second.device(), QStringLiteral("9600n81"));
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+
+    for (const QString& port : {address("tcp", raw), address("rfc2217", telnet)}) {
+        for (const char* timing : {"--fast", "--quiet"}) {
+            const ProgramRun run = runCli({"--port", port, timing, "read"});
+            EXPECT_EQ(run.exitCode, cli::kExitOk)
+                << port.toStdString() << ": " << run.err.toStdString();
+            EXPECT_EQ(parameterLines(run.out), 16) << port.toStdString() << "\n"
+                                                   << run.out.toStdString();
+        }
+    }
+    for (SimOnPty* sim : {&drive, &second}) {
+        const QString log = sim->stopAndLog();
+        EXPECT_FALSE(log.contains(QStringLiteral("garbled"))) << log.toStdString();
+    }
+}
+
+TEST(DeviceServer, AServerLineSetUpOtherwiseThanTheDrivesFailsTheRead) {
+    // Another rate, one stop bit, odd parity. (Linux keeps a pseudo-terminal at 8 data bits
+    // without parity enabled, so 7 data bits and even parity do not reach the drive's side.)
+    const char* wrong[] = {"9600n82", "38400n81", "38400o82"};
+    const char* seen[] = {"9600 8N2", "38400 8N1", "38400 8O2"};
+    std::vector<std::unique_ptr<SimOnPty>> drives;
+    Ser2net server;
+    QList<quint16> ports;
+    for (const char* settings : wrong) {
+        drives.push_back(std::make_unique<SimOnPty>(QStringList{QStringLiteral("--steady")}));
+        ASSERT_FALSE(drives.back()->device().isEmpty());
+        ports << server.add(QStringLiteral("tcp"), drives.back()->device(),
+                            QString::fromLatin1(settings));
+    }
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+        const ProgramRun run =
+            runCli({"--port", address("tcp", ports[static_cast<qsizetype>(i)]), "--fast", "read"});
+        EXPECT_TRUE(run.exitCode == cli::kExitCheckFailed || run.exitCode == cli::kExitSilent)
+            << wrong[i] << ": exit " << run.exitCode << ", " << run.err.toStdString();
+        EXPECT_EQ(parameterLines(run.out), 0) << wrong[i];
+        const QString log = drives[i]->stopAndLog();
+        EXPECT_TRUE(log.contains(QStringLiteral("the far side set %1 on the line, not 38400 8N2: "
+                                                "replies arrive garbled")
+                                     .arg(QLatin1String(seen[i]))))
+            << seen[i] << "\n"
+            << log.toStdString();
+    }
+}
+
+TEST(DeviceServer, TheWrongProtocolIsDiagnosedAndExitsAsAPortThatDoesNotOpen) {
+    SimOnPty drive({QStringLiteral("--steady")});
+    SimOnPty second({QStringLiteral("--steady")});
+    ASSERT_FALSE(drive.device().isEmpty());
+    ASSERT_FALSE(second.device().isEmpty());
+    Ser2net server;
+    const quint16 raw =
+        server.add(QStringLiteral("tcp"), drive.device(), QStringLiteral("38400n82"));
+    const quint16 telnet =
+        server.add(QStringLiteral("telnet(rfc2217)"), second.device(), QStringLiteral("38400n82"));
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+
+    // RFC 2217 to a raw port: no telnet comes back.
+    const ProgramRun rfc2217 = runCli({"--port", address("rfc2217", raw), "read"});
+    EXPECT_EQ(rfc2217.exitCode, cli::kExitPort);
+    EXPECT_EQ(rfc2217.err, QStringLiteral("veltrane-cli: cannot open %1: the server did not answer "
+                                          "the telnet negotiation; is it a raw TCP port (tcp://)?. "
+                                          "A raw TCP port is named tcp://HOST:PORT.\n")
+                               .arg(address("rfc2217", raw)));
+    EXPECT_LT(rfc2217.elapsedMs, 5000);
+
+    // Raw to a telnet port: the server's negotiation is seen, not taken for the drive's reply.
+    const ProgramRun plain = runCli({"--port", address("tcp", telnet), "read"});
+    EXPECT_EQ(plain.exitCode, cli::kExitPort) << plain.err.toStdString();
+    EXPECT_TRUE(plain.err.contains(QStringLiteral("speaks telnet; for an RFC 2217 server use "
+                                                  "rfc2217://127.0.0.1:%1")
+                                       .arg(telnet)))
+        << plain.err.toStdString();
+    EXPECT_LT(plain.elapsedMs, 5000);
+}
+
+TEST(DeviceServer, ARefusedConnectionOrAMalformedAddressSaysWhatIsWrong) {
+    const quint16 nobody = freePort();
+    const ProgramRun refused = runCli({"--port", address("tcp", nobody), "read"});
+    EXPECT_EQ(refused.exitCode, cli::kExitPort);
+    EXPECT_EQ(refused.err, QStringLiteral("veltrane-cli: cannot open %1: the connection was "
+                                          "refused. Check that the device server runs and that "
+                                          "%2 is its port.\n")
+                               .arg(address("tcp", nobody))
+                               .arg(nobody));
+    EXPECT_LT(refused.elapsedMs, 5000);
+
+    const std::pair<const char*, const char*> malformed[] = {
+        {"tcp://127.0.0.1", "no port after the host (tcp://HOST:PORT)"},
+        {"rfc2217://127.0.0.1:70000", "the port 70000 is outside 1..65535"},
+        {"udp://127.0.0.1:4001", "unknown scheme \"udp\""},
+        {"tcp://:4001", "no host before the port"},
+    };
+    for (const auto& [port, why] : malformed) {
+        const ProgramRun run = runCli({"--port", port, "read"});
+        EXPECT_EQ(run.exitCode, cli::kExitUsage) << port;
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("veltrane-cli: --port %1: %2")
+                                           .arg(QLatin1String(port), QLatin1String(why))))
+            << run.err.toStdString();
+        // In a list of ports for many drives as well.
+        const ProgramRun list =
+            runCli({"--port", QStringLiteral("tcp://127.0.0.1:1,") + port, "read"});
+        EXPECT_EQ(list.exitCode, cli::kExitUsage) << port;
+        EXPECT_TRUE(list.err.contains(QLatin1String(why))) << list.err.toStdString();
+    }
+}
+
+TEST(DeviceServer, AConnectionThatClosesIsAPortThatWentAway) {
+    SimOnPty drive({QStringLiteral("--steady")});
+    ASSERT_FALSE(drive.device().isEmpty());
+    Ser2net server;
+    const quint16 telnet =
+        server.add(QStringLiteral("telnet(rfc2217)"), drive.device(), QStringLiteral("38400n82"));
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    QProcess watch;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("VELTRANE_COM1"));
+    watch.setProcessEnvironment(env);
+    watch.start(QStringLiteral(VELTRANE_CLI_PROGRAM),
+                {"--port", address("rfc2217", telnet), "watch", "--interval", "100"});
+    // The first line of readings, then the server goes.
+    QElapsedTimer timer;
+    timer.start();
+    while (!watch.canReadLine() || watch.readLine().startsWith("time")) {
+        ASSERT_LT(timer.elapsed(), 30'000) << "no readings";
+        watch.waitForReadyRead(1000);
+    }
+    server.stop();
+    ASSERT_TRUE(watch.waitForFinished(30'000));
+    EXPECT_EQ(watch.exitCode(), cli::kExitPort);
+    const QString err = QString::fromUtf8(watch.readAllStandardError());
+    EXPECT_TRUE(err.contains(
+        QStringLiteral("the server at %1 closed the connection").arg(address("rfc2217", telnet))))
+        << err.toStdString();
+}
+
+TEST(DeviceServer, ManyDrivesOnAListOfAddresses) {
+    SimOnPty first({QStringLiteral("--steady")});
+    SimOnPty second({QStringLiteral("--steady")});
+    ASSERT_FALSE(first.device().isEmpty());
+    ASSERT_FALSE(second.device().isEmpty());
+    Ser2net server;
+    const quint16 a = server.add(QStringLiteral("tcp"), first.device(), QStringLiteral("38400n82"));
+    const quint16 b =
+        server.add(QStringLiteral("telnet(rfc2217)"), second.device(), QStringLiteral("38400n82"));
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    QTemporaryDir dir;
+    const ProgramRun run = runCli({"--port", address("tcp", a) + "," + address("rfc2217", b),
+                                   "--fast", "read", "-o", dir.path()});
+    EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err.toStdString();
+    for (const quint16 port : {a, b}) {
+        QFile file(dir.filePath(QStringLiteral("127.0.0.1-%1.txt").arg(port)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        EXPECT_EQ(file.readAll().count('='), 16);
+    }
+}
+
+TEST(DeviceServer, TheWindowsConnectThroughVeltraneComN) {
+    SimOnPty drive({QStringLiteral("--steady")});
+    ASSERT_FALSE(drive.device().isEmpty());
+    Ser2net server;
+    const quint16 telnet =
+        server.add(QStringLiteral("telnet(rfc2217)"), drive.device(), QStringLiteral("9600n81"));
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& key : env.keys()) {
+        if (key.startsWith(QLatin1String("VELTRANE_"))) env.remove(key);
+    }
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELTRANE_AUTOCONNECT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("VELTRANE_COM1"), address("rfc2217", telnet));
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(VELTRANE_APP_PROGRAM), {});
+    ASSERT_TRUE(app.waitForFinished(60'000));
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
+    EXPECT_EQ(app.readAllStandardOutput().count('='), 16);
+}
+
+}  // namespace
+}  // namespace veltrane::testing
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace veltrane::testing {
+
+inline constexpr int kStartMs = 10'000;
+
+// veltrane-sim on a pseudo-terminal for the length of a test, its frame log kept.
+class SimOnPty {
+public:
+    explicit SimOnPty(const QStringList& options = {});
+    ~SimOnPty();
+    QString device() const { return m_device; }
+    // Stops the drive and gives what it logged on standard error.
+    QString stopAndLog();
+
+private:
+    QProcess m_process;
+    QString m_device;
+    QByteArray m_log;
+};
+
+// ser2net on 127.0.0.1 for the length of a test, with a configuration file written here: one
+// connection per call of add(), each on a free port.
+class Ser2net {
+public:
+    Ser2net();
+    ~Ser2net();
+
+    // A connection from a TCP port to device, with the accepter's protocol ("tcp" for raw,
+    // "telnet(rfc2217)") and the line settings ser2net opens the device with ("38400n82").
+    // Returns the port.
+    quint16 add(const QString& accepter, const QString& device, const QString& lineSettings);
+    // Starts ser2net and waits until every port listens; false with why() on failure.
+    bool start();
+    void stop();
+    QString why() const { return m_why; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_config;
+    QList<quint16> m_ports;
+    QProcess m_process;
+    QString m_why;
+};
+
+struct ProgramRun {
+    int exitCode = -1;  // -1: did not end by itself within the time allowed
+    qint64 elapsedMs = 0;
+    QString out;
+    QString err;
+};
+// veltrane-cli with arguments, no VELTRANE_ variables inherited.
+ProgramRun runCli(const QStringList& arguments, int timeoutMs = 60'000);
+
+// A free TCP port on 127.0.0.1 that nothing listens on.
+quint16 freePort();
+
+}  // namespace veltrane::testing
