@@ -8,6 +8,8 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev libmodbus-dev
     # the faces the windows' design fonts map to ("MS Sans Serif", "宋体")
     fonts-liberation fonts-noto-cjk
+    # the user guide: its HTML (GitHub's Markdown, tables included) and its pictures' size
+    cmark-gfm optipng
 )
 
 missing=()
