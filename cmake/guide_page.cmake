@@ -17,6 +17,17 @@ file(REMOVE ${OUT}.md)
 if(failed)
   message(FATAL_ERROR "${CMARK} could not convert ${PAGE}")
 endif()
+# The headings get the ids GitHub gives them, so that "page.html#a-heading" lands there.
+string(REGEX MATCHALL "<h[2-6]>[^<]*</h[2-6]>" headings "${body}")
+foreach(heading IN LISTS headings)
+  string(REGEX REPLACE "^<h([2-6])>([^<]*)</h[2-6]>$" "\\1" level "${heading}")
+  string(REGEX REPLACE "^<h[2-6]>([^<]*)</h[2-6]>$" "\\1" text "${heading}")
+  string(TOLOWER "${text}" slug)
+  string(REGEX REPLACE "&[a-z]+;" "" slug "${slug}")
+  string(REGEX REPLACE "[^a-z0-9 _-]" "" slug "${slug}")
+  string(REPLACE " " "-" slug "${slug}")
+  string(REPLACE "${heading}" "<h${level} id=\"${slug}\">${text}</h${level}>" body "${body}")
+endforeach()
 file(WRITE ${OUT} "<!DOCTYPE html>
 <html lang=\"en\"><head><meta charset=\"utf-8\">
 <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">
