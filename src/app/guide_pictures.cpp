@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -33,6 +34,7 @@
 #include "sim/sim_port.h"
 #include "ui/config_table/config_table_window.h"
 #include "ui/current_loop/current_loop_window.h"
+#include "ui/current_loop/plot_picture.h"
 #include "ui/diagnostics/offset_window.h"
 #include "ui/main/connection_dialog.h"
 #include "ui/main/main_window.h"
@@ -158,6 +160,29 @@ const std::vector<Picture>& pictures() {
              // Three step tests with rising gains: the newest curve over two earlier ones and
              // the legend that names them.
              for (const char* gain : {"400", "1000", "2200"}) runStepTest(*loop, gain);
+             loop->drawTick();
+             loop->drawTick();
+             return nullptr;
+         }},
+        {"current-loop-zoom.png",
+         [](Scene& scene) -> QWidget* {
+             scene.connect();
+             scene.window.controller().choose(MenuEntry::I_test);
+             auto* loop = scene.content<veltrane::ui::current_loop::CurrentLoopWindow>(
+                 WindowKind::CurrentLoop);
+             if (loop == nullptr) return nullptr;
+             for (const char* gain : {"400", "1000", "2200"}) runStepTest(*loop, gain);
+             // A box dragged with the left button around the rise.
+             QWidget* plot = loop->plotPicture();
+             const auto mouse = [plot](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                                       Qt::MouseButtons held) {
+                 QMouseEvent event(type, QPointF(at), plot->mapToGlobal(QPointF(at)), button, held,
+                                   Qt::NoModifier);
+                 QApplication::sendEvent(plot, &event);
+             };
+             mouse(QEvent::MouseButtonPress, {2, 40}, Qt::LeftButton, Qt::LeftButton);
+             mouse(QEvent::MouseMove, {110, 110}, Qt::NoButton, Qt::LeftButton);
+             mouse(QEvent::MouseButtonRelease, {110, 110}, Qt::LeftButton, Qt::NoButton);
              loop->drawTick();
              loop->drawTick();
              return nullptr;
