@@ -10,6 +10,8 @@ packages=(
     ser2net
     # the faces the windows' design fonts map to ("MS Sans Serif", "宋体")
     fonts-liberation fonts-noto-cjk
+    # the user guide: its HTML (GitHub's Markdown, tables included) and its pictures' size
+    cmark-gfm optipng
 )
 
 missing=()

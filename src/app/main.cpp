@@ -9,6 +9,7 @@
 #include <QSettings>
 
 #include "app/console_messages.h"
+#include "app/tool_windows.h"
 #include "app/unattended.h"
 #include "link/drive_link.h"
 #include "link/frame_trace.h"
@@ -17,14 +18,8 @@
 #include "link/qt_wait_host.h"
 #include "link/system_serial_port.h"
 #include "parameters/app_state.h"
-#include "ui/config_table/config_table_window.h"
-#include "ui/current_loop/current_loop_window.h"
-#include "ui/diagnostics/error_log_window.h"
-#include "ui/diagnostics/offset_window.h"
-#include "ui/journal/changes_window.h"
 #include "ui/main/main_window.h"
 #include "ui/main/product_icon.h"
-#include "ui/property/property_window.h"
 #include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/message_box_service.h"
 #include "ui/toolkit/status_lamp_panel.h"
@@ -34,34 +29,6 @@ namespace {
 
 using veltrane::ui::UiContext;
 using veltrane::ui::main::MDIForm1;
-using veltrane::ui::main::WindowKind;
-
-// The tool windows register with the main window here, one factory each; a menu command whose
-// window is not registered shows nothing.
-void registerToolWindows(MDIForm1& window, UiContext& context) {
-    window.registerWindow(WindowKind::CurrentLoop, [&context](QWidget* parent) -> QWidget* {
-        return new veltrane::ui::current_loop::CurrentLoopWindow(context, parent);
-    });
-    window.registerWindow(WindowKind::Property, [&context](QWidget* parent) -> QWidget* {
-        return new veltrane::ui::property::Form3(context, parent);
-    });
-    window.registerWindow(WindowKind::ConfigDrive, [&context](QWidget* parent) -> QWidget* {
-        return new veltrane::ui::config_table::Form5(context, parent);
-    });
-    window.registerWindow(WindowKind::ErrorLog, [&context](QWidget* parent) -> QWidget* {
-        return new veltrane::ui::diagnostics::Form4(context, parent);
-    });
-    window.registerWindow(
-        WindowKind::Changes,
-        [&window, &context](QWidget* parent) -> QWidget* {
-            return new veltrane::ui::journal::ChangesWindow(context, window.controller().journal(),
-                                                            parent);
-        },
-        veltrane::ui::main::SubWindowFrame::Sizable);
-    window.registerWindow(WindowKind::Offset, [&context](QWidget* parent) -> QWidget* {
-        return new veltrane::ui::diagnostics::Form7(context, parent);
-    });
-}
 
 }  // namespace
 
@@ -122,7 +89,7 @@ int main(int argc, char** argv) {
     const QString fastKey = QStringLiteral("link/fast");
     window.setFastLink(options.isSet(fastOption) || settings.value(fastKey, false).toBool());
     window.setFastLinkListener([&settings, fastKey](bool on) { settings.setValue(fastKey, on); });
-    registerToolWindows(window, context);
+    veltrane::app::registerToolWindows(window, context);
 
     // A pulled adapter or a closed connection: the port has closed itself; the menus follow
     // and the user is told once.

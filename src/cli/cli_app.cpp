@@ -184,16 +184,15 @@ struct Options {
     }
 
     void addTo(QCommandLineParser& parser) const {
-        parser.addOptions({port,     demo,   quiet, trace, fast,     version, help,
-                           output,   json,   noCommit, round, byPosition, yes, clear,
-                           release,  interval, count, kp,  ki,       amps,    restore,
-                           csv,      png,    maxTests});
+        parser.addOptions({port, demo,   quiet,   trace,    fast,  version,
+                           help, output, json,    noCommit, round, byPosition,
+                           yes,  clear,  release, interval, count, kp,
+                           ki,   amps,   restore, csv,      png,   maxTests});
     }
     // The options that belong to one command, by their long name.
     std::vector<const QCommandLineOption*> commandOptions() const {
-        return {&output, &json,     &noCommit, &round, &byPosition, &yes, &clear,
-                &release, &interval, &count,   &kp,    &ki,         &amps, &restore,
-                &csv,     &png,      &maxTests};
+        return {&output, &json, &noCommit, &round, &byPosition, &yes, &clear, &release, &interval,
+                &count,  &kp,   &ki,       &amps,  &restore,    &csv, &png,   &maxTests};
     }
 };
 
@@ -254,8 +253,8 @@ QString ownDescription(const QCommandLineOption& option) {
 
 QString commandHelp(const QString& name, const CommandInfo& info) {
     Options options;
-    QString text = QStringLiteral("Usage: veltrane-cli [--port P] [options] %1\n")
-                       .arg(info.synopsis);
+    QString text =
+        QStringLiteral("Usage: veltrane-cli [--port P] [options] %1\n").arg(info.synopsis);
     QString purpose = info.purpose;
     purpose[0] = purpose[0].toUpper();
     text += purpose + QStringLiteral(".\n");
@@ -312,14 +311,16 @@ std::optional<float> gainOption(const QString& option, const QString& text, int 
     const double value = text.trimmed().toDouble(&ok);
     const parameters::ParameterRange range = parameters::RangeOf(index);
     if (!ok || !(value >= range.low && value <= range.high)) {
-        error = QStringLiteral("--%1 takes a whole number %2").arg(option, parameters::RangeText(index));
+        error = QStringLiteral("--%1 takes a whole number %2")
+                    .arg(option, parameters::RangeText(index));
         return std::nullopt;
     }
     const auto single = static_cast<float>(value);
     const parameters::ValueCheck check = parameters::CheckParameterValue(index, single);
     if (check.verdict != parameters::ValueVerdict::Fits || single != value) {
-        error = QStringLiteral("--%1 %2: register %3 holds whole numbers; the nearest it holds "
-                               "is %4")
+        error = QStringLiteral(
+                    "--%1 %2: register %3 holds whole numbers; the nearest it holds "
+                    "is %4")
                     .arg(option, text.trimmed())
                     .arg(parameters::StoredRegister(index))
                     .arg(static_cast<double>(check.nearest));
@@ -352,11 +353,20 @@ QString portArgumentError(const QString& given) {
         return {};
     }
     if (number < 1 || number > 12) {
-        return QStringLiteral("--port %1: port numbers go from 1 to 12; give other ports by "
-                              "their device path")
+        return QStringLiteral(
+                   "--port %1: port numbers go from 1 to 12; give other ports by "
+                   "their device path")
             .arg(text);
     }
     return {};
+}
+
+// Where the user guide is, for the engineer who starts at --help.
+QString UserGuideHelpText() {
+    return QStringLiteral(
+        "\nThe user guide (the windows and the command line, with pictures):\n"
+        "  /usr/share/doc/veltrane/guide/index.html on Linux, guide\\index.html beside the\n"
+        "  programs on Windows, docs/guide/ in the source; Help > User Guide (F1) in veltrane.\n");
 }
 
 }  // namespace
@@ -393,7 +403,7 @@ StartupNeeds StartupNeedsOf(const QStringList& arguments) {
 }
 
 QString HelpText() {
-    return buildHelp() + FleetHelpText();
+    return buildHelp() + FleetHelpText() + UserGuideHelpText();
 }
 
 QString CommandHelpText(const QString& name) {
@@ -427,7 +437,8 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
             return kExitOk;
         }
         const QString text = CommandHelpText(about.front());
-        if (text.isEmpty()) return usage(QStringLiteral("unknown command \"%1\"").arg(about.front()));
+        if (text.isEmpty())
+            return usage(QStringLiteral("unknown command \"%1\"").arg(about.front()));
         output.print(text);
         return kExitOk;
     }
@@ -568,8 +579,8 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
         if (file.isEmpty()) continue;
         const QString why = CheckWritable(file);
         if (!why.isEmpty()) {
-            output.error(QStringLiteral("cannot write %1: %2. The drive was not touched.")
-                             .arg(file, why));
+            output.error(
+                QStringLiteral("cannot write %1: %2. The drive was not touched.").arg(file, why));
             return kExitOutput;
         }
     }

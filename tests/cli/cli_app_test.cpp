@@ -107,6 +107,7 @@ TEST(CliHelp, HasAnExamplePerCommandAndTheExitCodes) {
                              "6  file invalid", "1  mismatch", "7  output"}) {
         EXPECT_TRUE(help.contains(code)) << code;
     }
+    EXPECT_TRUE(help.contains(QStringLiteral("/usr/share/doc/veltrane/guide/index.html")));
     EXPECT_EQ(rig.opens, 0);
 }
 

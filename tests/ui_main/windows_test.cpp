@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -20,6 +23,7 @@
 #include "ui/main/connection_dialog.h"
 #include "ui/main/drive_information_window.h"
 #include "ui/main/main_window.h"
+#include "ui/main/user_guide.h"
 #include "ui/toolkit/status_lamp_panel.h"
 
 namespace veltrane::testing {
@@ -82,7 +86,10 @@ const std::vector<ExpectedMenu> kMenuTree = {
       {"ConfigDrive", "Config Drive", false, false},
       {"", "", true, true},  // a separator before the fast link, which is not in the design
       {"FastLink", "Fast Link", true, true}}},
-    {"MyHelp", "Help", {{"contactUs", "About", true, true}}},
+    // The user guide, before the design's entry.
+    {"MyHelp",
+     "Help",
+     {{"UserGuide", "User Guide", true, true}, {"contactUs", "About", true, true}}},
 };
 
 TEST_F(WindowFixture, MainWindowCaptionSizeAndMenuTree) {
@@ -109,6 +116,60 @@ TEST_F(WindowFixture, MainWindowCaptionSizeAndMenuTree) {
             EXPECT_EQ(action->isEnabled(), expected.enabledAtStart) << expected.name;
         }
     }
+}
+
+// Where Help, "User Guide" looks, first found wins.
+TEST(UserGuidePath, TheInstalledGuideThenTheBuildTreesThenTheSource) {
+    const ui::main::UserGuidePlaces places{QStringLiteral("/usr/bin"),
+                                           QStringLiteral("/b/docs/guide/index.html"),
+                                           QStringLiteral("/s/docs/guide/README.md")};
+    struct Case {
+        std::vector<QString> present;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {{"/usr/share/doc/veltrane/guide/index.html", "/b/docs/guide/index.html"},
+         "/usr/share/doc/veltrane/guide/index.html"},
+        {{"/usr/bin/guide/index.html", "/s/docs/guide/README.md"}, "/usr/bin/guide/index.html"},
+        {{"/b/docs/guide/index.html", "/s/docs/guide/README.md"}, "/b/docs/guide/index.html"},
+        {{"/s/docs/guide/README.md"}, "/s/docs/guide/README.md"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        const auto exists = [&c](const QString& file) {
+            return std::find(c.present.begin(), c.present.end(), file) != c.present.end();
+        };
+        EXPECT_EQ(ui::main::userGuidePath(places, exists), c.expected) << c.expected.toStdString();
+    }
+    // Windows: the programs and the guide in one folder.
+    EXPECT_EQ(ui::main::userGuidePath({QStringLiteral("C:/Program Files/Veltrane"), {}, {}},
+                                      [](const QString& file) {
+                                          return file ==
+                                                 "C:/Program Files/Veltrane/guide/index.html";
+                                      }),
+              QStringLiteral("C:/Program Files/Veltrane/guide/index.html"));
+}
+
+TEST_F(WindowFixture, F1OpensTheUserGuideAndSaysSoWhenItCannot) {
+    std::vector<QUrl> opened;
+    bool succeed = true;
+    window.setUrlOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return succeed;
+    });
+    EXPECT_EQ(window.userGuideAction()->shortcut(), QKeySequence(Qt::Key_F1));
+    window.userGuideAction()->trigger();
+    ASSERT_EQ(opened.size(), 1U);
+    EXPECT_TRUE(opened[0].isLocalFile());
+    EXPECT_TRUE(QFileInfo::exists(opened[0].toLocalFile())) << opened[0].toString().toStdString();
+    EXPECT_TRUE(rig.messages.shown.empty());
+
+    succeed = false;  // no browser
+    window.userGuideAction()->trigger();
+    ASSERT_EQ(rig.messages.shown.size(), 1U);
+    EXPECT_EQ(rig.messages.shown[0].title, QStringLiteral("User Guide"));
+    EXPECT_TRUE(rig.messages.shown[0].text.startsWith(
+        QStringLiteral("The user guide could not be opened: ")));
 }
 
 TEST_F(WindowFixture, StatusBarHasTheLampInItsSecondPanel) {

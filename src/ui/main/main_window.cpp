@@ -4,9 +4,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
@@ -18,6 +21,7 @@
 #include "ui/main/drive_information_window.h"
 #include "ui/main/info_windows.h"
 #include "ui/main/product_icon.h"
+#include "ui/main/user_guide.h"
 #include "ui/toolkit/close_guard.h"
 #include "ui/toolkit/twips.h"
 
@@ -53,6 +57,7 @@ MDIForm1::MDIForm1(UiContext context, StatusLampPanel& lamp, QWidget* parent)
             [this] { m_controller.choose(MenuEntry::ConfigDrive); });
     buildStatusBar(lamp);
     addChangesEntry();
+    addUserGuideEntry();
     registerOwnWindows();
     m_controller.setPortDescriber(m_describePort);
 
@@ -124,6 +129,30 @@ void MDIForm1::addChangesEntry() {
     m_controller.journal().setSourceNamer([this] { return writerName(); });
 }
 
+void MDIForm1::addUserGuideEntry() {
+    // Help, "User Guide" (F1), before "About": the guide in the system's browser.
+    QMenu* help = menuBar()->findChild<QMenu*>(QStringLiteral("MyHelp"));
+    if (help == nullptr) return;
+    m_userGuide = new QAction(QStringLiteral("User Guide"), help);
+    m_userGuide->setObjectName(QStringLiteral("UserGuide"));
+    m_userGuide->setShortcut(QKeySequence(Qt::Key_F1));
+    help->insertAction(help->actions().value(0), m_userGuide);
+    connect(m_userGuide, &QAction::triggered, this, [this] { openUserGuide(); });
+}
+
+void MDIForm1::openUserGuide() {
+    const QString path =
+        userGuidePath({QCoreApplication::applicationDirPath(), QStringLiteral(VELTRANE_BUILD_GUIDE),
+                       QStringLiteral(VELTRANE_SOURCE_GUIDE)},
+                      [](const QString& file) { return QFileInfo::exists(file); });
+    if (path.isEmpty() || !m_openUrl(QUrl::fromLocalFile(path))) {
+        m_context.link.messages().show(link::Message(
+            path.isEmpty() ? userGuideMissingText()
+                           : QStringLiteral("The user guide could not be opened: %1").arg(path),
+            QStringLiteral("User Guide"), link::MessageButtons::Ok, link::MessageIcon::Warning));
+    }
+}
+
 QString MDIForm1::writerName() const {
     if (!m_controller.runningCommand().isEmpty()) return m_controller.runningCommand();
     if (const QMdiSubWindow* active = m_area->activeSubWindow()) {
@@ -189,6 +218,14 @@ QAction* MDIForm1::entryAction(MenuEntry entry) const {
 
 void MDIForm1::setEntryEnabled(MenuEntry entry, bool enabled) {
     if (QAction* action = entryAction(entry)) action->setEnabled(enabled);
+}
+
+std::vector<WindowKind> MDIForm1::registeredKinds() const {
+    std::vector<WindowKind> kinds;
+    for (const auto& [kind, registration] : m_factories) {
+        if (registration.factory) kinds.push_back(kind);
+    }
+    return kinds;
 }
 
 bool MDIForm1::hasWindow(WindowKind kind) const {

@@ -2,9 +2,12 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
+#include <QDesktopServices>
 #include <QMainWindow>
 #include <QPointer>
+#include <QUrl>
 
 #include "ui/main/main_window_controller.h"
 #include "ui/main/main_window_view.h"
@@ -41,6 +44,8 @@ public:
     // The device behind a port number, for the connection dialog's tooltips.
     void setPortDescriber(std::function<QString(int)> describe);
 
+    // Every kind of window the program can show: its own and those registered.
+    std::vector<WindowKind> registeredKinds() const;
     MainWindowController& controller() { return m_controller; }
     // The serial line went away under the open port: the menus go to the disconnected state,
     // a loaded connection dialog starts afresh ("Open"), and the user is told once.
@@ -56,6 +61,10 @@ public:
     }
     // View, "Changes" (Ctrl+J): the journal of changes.
     QAction* changesAction() const { return m_changes; }
+    // Help, "User Guide" (F1): the guide in the system's browser (userGuidePath).
+    QAction* userGuideAction() const { return m_userGuide; }
+    // How the guide is opened; the system's browser unless replaced (tests).
+    void setUrlOpener(std::function<bool(const QUrl&)> open) { m_openUrl = std::move(open); }
     QMdiArea* mdiArea() const { return m_area; }
     // The loaded window of a kind (its frame inside the main window, or the top-level
     // window); null when it is not loaded.
@@ -84,6 +93,8 @@ private:
     void buildMenus();
     void buildStatusBar(StatusLampPanel& lamp);
     void addChangesEntry();
+    void addUserGuideEntry();
+    void openUserGuide();
     QString writerName() const;
     void registerOwnWindows();
     void bringToFront(QWidget* window);
@@ -93,6 +104,10 @@ private:
     QMdiArea* m_area;
     QLabel* m_panel1 = nullptr;
     QAction* m_changes = nullptr;
+    QAction* m_userGuide = nullptr;
+    std::function<bool(const QUrl&)> m_openUrl = [](const QUrl& url) {
+        return QDesktopServices::openUrl(url);
+    };
     WidgetBusyPointer m_busy;
     QtFileDialogs m_dialogs;
     std::function<QString(int)> m_describePort;

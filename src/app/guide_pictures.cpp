@@ -1,0 +1,390 @@
+// veltrane-guide-pictures: draws the user guide's pictures. Each picture is the program's own
+// main window (or the offset window, which stands apart) against the in-process simulated
+// drive on a virtual clock, in a known state, at the main window's own size, with the design's
+// fonts. With --guide it also checks the guide: every picture a page names is drawn, and every
+// window the program can show is in at least one picture.
+//
+//   veltrane-guide-pictures --out DIR [--guide DIR]
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTime>
+
+#include "app/tool_windows.h"
+#include "link/drive_link.h"
+#include "link/virtual_clock.h"
+#include "parameters/app_state.h"
+#include "sim/sim_port.h"
+#include "ui/config_table/config_table_window.h"
+#include "ui/current_loop/current_loop_window.h"
+#include "ui/current_loop/plot_picture.h"
+#include "ui/diagnostics/offset_window.h"
+#include "ui/main/connection_dialog.h"
+#include "ui/main/main_window.h"
+#include "ui/main/product_icon.h"
+#include "ui/toolkit/design_fonts.h"
+#include "ui/toolkit/status_lamp_panel.h"
+#include "ui/toolkit/ui_context.h"
+
+namespace {
+
+using veltrane::ui::main::MDIForm1;
+using veltrane::ui::main::MenuEntry;
+using veltrane::ui::main::WindowKind;
+
+// The name a window has in the checker's messages. A new kind of window fails the build here
+// until it is named, and then the check until a picture shows it.
+QString kindName(WindowKind kind) {
+    switch (kind) {
+        case WindowKind::Connection:
+            return QStringLiteral("connection dialog");
+        case WindowKind::DriveInformation:
+            return QStringLiteral("drive information");
+        case WindowKind::About:
+            return QStringLiteral("about");
+        case WindowKind::ErrorLog:
+            return QStringLiteral("error log");
+        case WindowKind::CurrentLoop:
+            return QStringLiteral("current-loop tuning");
+        case WindowKind::Property:
+            return QStringLiteral("property");
+        case WindowKind::Offset:
+            return QStringLiteral("offset");
+        case WindowKind::ConfigDrive:
+            return QStringLiteral("configuration table");
+        case WindowKind::Changes:
+            return QStringLiteral("changes");
+    }
+    return QStringLiteral("window %1").arg(static_cast<int>(kind));
+}
+
+// Messages go to standard error: a picture's scene never expects one.
+class PrintedMessages final : public veltrane::link::MessageService {
+public:
+    veltrane::link::MessageAnswer show(const veltrane::link::Message& message) override {
+        std::fprintf(stderr, "veltrane-guide-pictures: message \"%s\" titled \"%s\"\n",
+                     qPrintable(message.text), qPrintable(message.title));
+        return message.buttons == veltrane::link::MessageButtons::YesNo
+                   ? veltrane::link::MessageAnswer::Yes
+                   : veltrane::link::MessageAnswer::Ok;
+    }
+};
+
+// The program as the user starts it, against a drive at its factory settings on port 1.
+struct Scene {
+    Scene() {
+        veltrane::app::registerToolWindows(window, context);
+        window.setPortDescriber([](int n) {
+            return n == 1 ? QStringLiteral("/dev/ttyUSB0 (USB-RS485 adapter)") : QString();
+        });
+        drive.model().setReg(0, 1000);
+        drive.model().setReg(1, 200);
+        // The journal's times of day: a fixed morning, a second per line.
+        window.controller().journal().setClock(
+            [this] { return QTime(9, 30, 0).addSecs(m_lines++); });
+        window.show();
+    }
+    // The connection dialog's "Open" on port 1 at 38400 baud: the port opens and the set is read.
+    void connect() {
+        window.controller().choose(MenuEntry::ConnectToDerive);
+        if (auto* dialog = window.connectionDialog()) dialog->openPort()->click();
+    }
+    template <typename Window>
+    Window* content(WindowKind kind) {
+        QWidget* loaded = window.loadedWindow(kind);
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(loaded)) loaded = frame->widget();
+        return qobject_cast<Window*>(loaded);
+    }
+
+    veltrane::parameters::AppState state;
+    veltrane::link::VirtualClock clock{1000};
+    veltrane::sim::SimPort drive{clock};
+    PrintedMessages messages;
+    veltrane::ui::StatusLampPanel lamp;
+    veltrane::link::DriveLink link{state.link, drive, clock, messages, lamp};
+    veltrane::ui::UiContext context{state, link};
+    MDIForm1 window{context, lamp};
+    int m_lines = 0;
+};
+
+void runStepTest(veltrane::ui::current_loop::CurrentLoopWindow& loop, const char* gain) {
+    loop.textBox(0)->setText(QString::fromLatin1(gain));
+    loop.textBox(1)->setText(QStringLiteral("200"));
+    loop.textBox(2)->setText(QStringLiteral("2"));
+    loop.testButton()->click();
+}
+
+struct Picture {
+    const char* file;
+    // Brings the scene to the state the picture shows; returns the window to draw, or null for
+    // the main window.
+    std::function<QWidget*(Scene&)> stage;
+};
+
+const std::vector<Picture>& pictures() {
+    static const std::vector<Picture> all = {
+        {"main-window.png",
+         [](Scene& scene) -> QWidget* {
+             scene.connect();
+             return nullptr;
+         }},
+        {"connection-dialog.png",
+         [](Scene& scene) -> QWidget* {
+             scene.window.controller().choose(MenuEntry::ConnectToDerive);
+             return nullptr;
+         }},
+        {"current-loop.png",
+         [](Scene& scene) -> QWidget* {
+             scene.connect();
+             scene.window.controller().choose(MenuEntry::I_test);
+             auto* loop = scene.content<veltrane::ui::current_loop::CurrentLoopWindow>(
+                 WindowKind::CurrentLoop);
+             if (loop == nullptr) return nullptr;
+             // Three step tests with rising gains: the newest curve over two earlier ones and
+             // the legend that names them.
+             for (const char* gain : {"400", "1000", "2200"}) runStepTest(*loop, gain);
+             loop->drawTick();
+             loop->drawTick();
+             return nullptr;
+         }},
+        {"current-loop-zoom.png",
+         [](Scene& scene) -> QWidget* {
+             scene.connect();
+             scene.window.controller().choose(MenuEntry::I_test);
+             auto* loop = scene.content<veltrane::ui::current_loop::CurrentLoopWindow>(
+                 WindowKind::CurrentLoop);
+             if (loop == nullptr) return nullptr;
+             for (const char* gain : {"400", "1000", "2200"}) runStepTest(*loop, gain);
+             // A box dragged with the left button around the rise.
+             QWidget* plot = loop->plotPicture();
+             const auto mouse = [plot](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                                       Qt::MouseButtons held) {
+                 QMouseEvent event(type, QPointF(at), plot->mapToGlobal(QPointF(at)), button, held,
+                                   Qt::NoModifier);
+                 QApplication::sendEvent(plot, &event);
+             };
+             mouse(QEvent::MouseButtonPress, {2, 40}, Qt::LeftButton, Qt::LeftButton);
+             mouse(QEvent::MouseMove, {110, 110}, Qt::NoButton, Qt::LeftButton);
+             mouse(QEvent::MouseButtonRelease, {110, 110}, Qt::LeftButton, Qt::NoButton);
+             loop->drawTick();
+             loop->drawTick();
+             return nullptr;
+         }},
+        {"property.png",
+         [](Scene& scene) -> QWidget* {
+             scene.connect();
+             scene.window.controller().choose(MenuEntry::P_test);
+             return nullptr;
+         }},
+        {"error-log.png",
+         [](Scene& scene) -> QWidget* {
+             for (std::size_t k = 0; k < 10; ++k) scene.drive.model().setErrorRecord(k, 0);
+             scene.drive.model().setErrorRecord(0, 0x0009);  // over current, phase error
+             scene.drive.model().setErrorRecord(3, 0x0002);  // over voltage
+             scene.connect();
+             scene.window.controller().choose(MenuEntry::ErrorLog);
+             return nullptr;
+         }},
+        {"offset.png",
+         [](Scene& scene) -> QWidget* {
+             scene.connect();
+             scene.drive.model().setReadingsFrozen(true);
+             const std::uint16_t readings[] = {512, 130, 1023, 700, 680, 2048, 2051, 0};
+             for (std::uint16_t reg = 34; reg <= 41; ++reg)
+                 scene.drive.model().setReg(reg, readings[reg - 34]);
+             scene.window.controller().choose(MenuEntry::ZeroPointDebug);
+             auto* offset = scene.content<veltrane::ui::diagnostics::Form7>(WindowKind::Offset);
+             if (offset == nullptr) return nullptr;
+             offset->cmdBegin()->click();
+             offset->controller().PollOffsets();
+             offset->cmdBegin()->click();  // stopped again: the readings stay
+             return offset;
+         }},
+        {"config-table.png",
+         [](Scene& scene) -> QWidget* {
+             scene.connect();
+             scene.window.controller().choose(MenuEntry::ConfigDrive);
+             auto* table =
+                 scene.content<veltrane::ui::config_table::Form5>(WindowKind::ConfigDrive);
+             if (table != nullptr)
+                 table->button(veltrane::ui::config_table::ConfigButton::readdata)->click();
+             return nullptr;
+         }},
+        {"drive-information.png",
+         [](Scene& scene) -> QWidget* {
+             scene.window.controller().choose(MenuEntry::DriveInformation);
+             return nullptr;
+         }},
+        {"about.png",
+         [](Scene& scene) -> QWidget* {
+             scene.window.controller().choose(MenuEntry::contactUs);
+             return nullptr;
+         }},
+        {"changes.png",
+         [](Scene& scene) -> QWidget* {
+             scene.connect();
+             scene.window.controller().choose(MenuEntry::I_test);
+             if (auto* loop = scene.content<veltrane::ui::current_loop::CurrentLoopWindow>(
+                     WindowKind::CurrentLoop)) {
+                 for (const char* gain : {"800", "1200"}) runStepTest(*loop, gain);
+             }
+             // Revert runs only while no tool window is open.
+             if (QWidget* frame = scene.window.loadedWindow(WindowKind::CurrentLoop))
+                 frame->close();
+             scene.window.changesAction()->trigger();
+             return nullptr;
+         }},
+    };
+    return all;
+}
+
+// The pictures the guide's pages name ("pictures/NAME.png").
+std::set<QString> namedPictures(const QString& guideDir) {
+    std::set<QString> names;
+    static const QRegularExpression reference(QStringLiteral("pictures/([A-Za-z0-9_.-]+\\.png)"));
+    const QDir dir(guideDir);
+    for (const QString& page : dir.entryList({QStringLiteral("*.md")}, QDir::Files)) {
+        QFile file(dir.filePath(page));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QRegularExpressionMatch& match : reference.globalMatch(text))
+            names.insert(match.captured(1));
+    }
+    return names;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Always offscreen: the pictures do not depend on the desktop they are drawn on.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Veltrane"));
+    QApplication::setWindowIcon(veltrane::ui::main::productIcon());
+    veltrane::ui::installDesignFonts();
+    // The configuration table keeps its grid in the application-data folder: a scratch one.
+    QStandardPaths::setTestModeEnabled(true);
+
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Draws the user guide's pictures."));
+    options.addHelpOption();
+    const QCommandLineOption outOption(QStringLiteral("out"),
+                                       QStringLiteral("Write the pictures into <dir>."),
+                                       QStringLiteral("dir"));
+    const QCommandLineOption guideOption(
+        QStringLiteral("guide"),
+        QStringLiteral("Check the guide's pages in <dir> against the pictures and the windows."),
+        QStringLiteral("dir"));
+    options.addOption(outOption);
+    options.addOption(guideOption);
+    options.process(application);
+    if (!options.isSet(outOption)) {
+        std::fprintf(stderr, "veltrane-guide-pictures: --out DIR is required\n");
+        return 2;
+    }
+    const QDir out(options.value(outOption));
+    if (!QDir().mkpath(out.path())) {
+        std::fprintf(stderr, "veltrane-guide-pictures: cannot make %s\n", qPrintable(out.path()));
+        return 2;
+    }
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int failures = 0;
+    std::set<QString> drawn;
+    std::map<QString, std::set<WindowKind>> shown;  // by picture
+    std::vector<WindowKind> every;
+    for (const Picture& picture : pictures()) {
+        Scene scene;
+        every = scene.window.registeredKinds();
+        QWidget* target = picture.stage(scene);
+        if (target == nullptr) target = &scene.window;
+        QCoreApplication::sendPostedEvents();
+        for (WindowKind kind : every) {
+            QWidget* loaded = scene.window.loadedWindow(kind);
+            if (loaded != nullptr && loaded->isVisible() &&
+                (target == &scene.window || loaded == target))
+                shown[QString::fromLatin1(picture.file)].insert(kind);
+        }
+        const QImage image = target->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QString path = out.filePath(QString::fromLatin1(picture.file));
+        // Quality 0: the PNG writer's strongest compression.
+        if (!image.save(path, "PNG", 0)) {
+            std::fprintf(stderr, "veltrane-guide-pictures: cannot write %s\n", qPrintable(path));
+            ++failures;
+            continue;
+        }
+        drawn.insert(QString::fromLatin1(picture.file));
+        std::printf("%s %dx%d\n", qPrintable(path), image.width(), image.height());
+    }
+    std::printf("%zu pictures in %lld ms\n", drawn.size(),
+                static_cast<long long>(elapsed.elapsed()));
+
+    if (options.isSet(guideOption)) {
+        const std::set<QString> named = namedPictures(options.value(guideOption));
+        if (named.empty()) {
+            std::fprintf(stderr, "veltrane-guide-pictures: the guide in %s names no picture\n",
+                         qPrintable(options.value(guideOption)));
+            ++failures;
+        }
+        const QDir guide(options.value(guideOption));
+        for (const QString& name : named) {
+            if (!QFile::exists(guide.filePath(QStringLiteral("pictures/") + name))) {
+                std::fprintf(stderr,
+                             "veltrane-guide-pictures: the guide names pictures/%s, which is "
+                             "missing from %s (scripts/render-guide-pictures.sh draws it)\n",
+                             qPrintable(name), qPrintable(guide.path()));
+                ++failures;
+            }
+            if (drawn.count(name) == 0) {
+                std::fprintf(stderr,
+                             "veltrane-guide-pictures: the guide names pictures/%s, which is "
+                             "not drawn\n",
+                             qPrintable(name));
+                ++failures;
+            }
+        }
+        for (const QString& name : drawn) {
+            if (named.count(name) == 0) {
+                std::fprintf(stderr,
+                             "veltrane-guide-pictures: pictures/%s is drawn but no page of the "
+                             "guide shows it\n",
+                             qPrintable(name));
+                ++failures;
+            }
+        }
+        // A window counts as shown when a picture the guide names shows it.
+        std::set<WindowKind> inGuide;
+        for (const QString& name : named) {
+            const auto found = shown.find(name);
+            if (found != shown.end()) inGuide.insert(found->second.begin(), found->second.end());
+        }
+        for (WindowKind kind : every) {
+            if (inGuide.count(kind) == 0) {
+                std::fprintf(stderr,
+                             "veltrane-guide-pictures: the %s window is in no picture of the "
+                             "guide\n",
+                             qPrintable(kindName(kind)));
+                ++failures;
+            }
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,42 @@
+#include "app/tool_windows.h"
+
+#include "ui/config_table/config_table_window.h"
+#include "ui/current_loop/current_loop_window.h"
+#include "ui/diagnostics/error_log_window.h"
+#include "ui/diagnostics/offset_window.h"
+#include "ui/journal/changes_window.h"
+#include "ui/main/main_window.h"
+#include "ui/property/property_window.h"
+#include "ui/toolkit/ui_context.h"
+
+namespace veltrane::app {
+
+using ui::UiContext;
+using ui::main::MDIForm1;
+using ui::main::WindowKind;
+
+void registerToolWindows(MDIForm1& window, UiContext& context) {
+    window.registerWindow(WindowKind::CurrentLoop, [&context](QWidget* parent) -> QWidget* {
+        return new ui::current_loop::CurrentLoopWindow(context, parent);
+    });
+    window.registerWindow(WindowKind::Property, [&context](QWidget* parent) -> QWidget* {
+        return new ui::property::Form3(context, parent);
+    });
+    window.registerWindow(WindowKind::ConfigDrive, [&context](QWidget* parent) -> QWidget* {
+        return new ui::config_table::Form5(context, parent);
+    });
+    window.registerWindow(WindowKind::ErrorLog, [&context](QWidget* parent) -> QWidget* {
+        return new ui::diagnostics::Form4(context, parent);
+    });
+    window.registerWindow(
+        WindowKind::Changes,
+        [&window, &context](QWidget* parent) -> QWidget* {
+            return new ui::journal::ChangesWindow(context, window.controller().journal(), parent);
+        },
+        ui::main::SubWindowFrame::Sizable);
+    window.registerWindow(WindowKind::Offset, [&context](QWidget* parent) -> QWidget* {
+        return new ui::diagnostics::Form7(context, parent);
+    });
+}
+
+}  // namespace veltrane::app

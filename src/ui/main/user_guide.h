@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+namespace veltrane::ui::main {
+
+// Where Help, "User Guide" finds the guide, first found wins: the HTML installed with the
+// program (programDir/../share/doc/veltrane/guide/ on Linux, programDir/guide/ on Windows),
+// then the HTML the build tree made, then the Markdown in the source tree. Empty when none
+// exists.
+struct UserGuidePlaces {
+    QString programDir;
+    QString buildGuide;   // the build tree's index.html
+    QString sourceGuide;  // docs/guide/README.md
+};
+QString userGuidePath(const UserGuidePlaces& places,
+                      const std::function<bool(const QString&)>& exists);
+
+// The text shown when no guide is found.
+QString userGuideMissingText();
+
+}  // namespace veltrane::ui::main
