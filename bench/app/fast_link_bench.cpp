@@ -33,16 +33,12 @@ namespace {
 
 using namespace veltrane;
 using bench::Clock;
+using bench::median;
 using bench::msSince;
 using ui::main::MenuEntry;
 using ui::main::WindowKind;
 
 constexpr int kRuns = 3;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Answers every message with Ok (or Yes) and counts the ones that are not a success note.
 class QuietMessages final : public link::MessageService {

@@ -25,6 +25,7 @@ namespace {
 
 using namespace veltrane;
 using bench::Clock;
+using bench::median;
 using bench::msSince;
 
 constexpr int kAcknowledgements = 2000;
@@ -39,11 +40,6 @@ public:
     void copyToClipboard(const QString&) override {}
     QStringList shown;
 };
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Microseconds per acknowledged write, over kAcknowledgements writes to alternating registers.
 double perAcknowledgementUs(parameters::ChangeJournal& journal) {

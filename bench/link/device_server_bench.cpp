@@ -25,6 +25,7 @@ namespace {
 using namespace veltrane;
 using bench::Clock;
 using bench::CountingMessages;
+using bench::median;
 using bench::msSince;
 using bench::NoLamp;
 
@@ -35,12 +36,6 @@ class NoPointer final : public link::BusyPointer {
 public:
     void setBusy(bool) override {}
 };
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 struct Figures {
     std::vector<double> drive;

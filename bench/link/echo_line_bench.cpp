@@ -28,15 +28,11 @@ namespace {
 using namespace veltrane;
 using bench::Clock;
 using bench::CountingMessages;
+using bench::median;
 using bench::msSince;
 using bench::NoLamp;
 
 constexpr int kRuns = 3;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // One simulated drive on its own pseudo-terminal with a link on it.
 struct Line {

@@ -14,8 +14,8 @@
 #include <QCoreApplication>
 
 #include "link/drive_link.h"
-#include "link/system_serial_port.h"
 #include "link/qt_wait_host.h"
+#include "link/system_serial_port.h"
 #include "parameters/app_state.h"
 #include "parameters/parameter_commands.h"
 #include "support/sim_drive.h"
@@ -25,6 +25,7 @@ namespace {
 using namespace veltrane;
 using bench::Clock;
 using bench::CountingMessages;
+using bench::median;
 using bench::msSince;
 using bench::NoLamp;
 
@@ -37,11 +38,6 @@ class NoPointer final : public link::BusyPointer {
 public:
     void setBusy(bool) override {}
 };
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 }  // namespace
 

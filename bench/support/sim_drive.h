@@ -2,8 +2,10 @@
 // process, a message service that prints and counts, a lamp that shows nothing, and a stopwatch.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include <QProcess>
 #include <QString>
@@ -17,6 +19,13 @@ using Clock = std::chrono::steady_clock;
 
 inline double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The middle of the runs (the upper one of an even count); 0 for none.
+inline double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // Prints every message with its title and counts them; answers Ok.
@@ -48,8 +57,10 @@ public:
         if (!m_device.isEmpty()) return true;
 #ifndef VELTRANE_SIM_PROGRAM
         (void)options;
-        std::printf("%sset VELTRANE_BENCH_PORT to the port of a drive: this build has no "
-                    "veltrane-sim\n", indent);
+        std::printf(
+            "%sset VELTRANE_BENCH_PORT to the port of a drive: this build has no "
+            "veltrane-sim\n",
+            indent);
         return false;
 #else
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -64,7 +75,9 @@ public:
 #endif
     }
 
-    const QString& device() const { return m_device; }
+    const QString& device() const {
+        return m_device;
+    }
 
     // Asks the drive to end and waits for it at most `waitMs`.
     void stop(int waitMs) {

@@ -46,15 +46,8 @@ void Reader::feed(const std::uint8_t* bytes, std::size_t size, Bytes& data,
                 if (byte == kIac) {
                     data.push_back(kIac);  // a doubled 0xFF is one data byte
                     m_state = State::Data;
-                } else if (byte >= kWill && byte <= kDont) {
-                    m_verb = byte;
-                    m_state = State::Verb;
-                } else if (byte == kSb) {
-                    m_state = State::SbOption;
                 } else {
-                    // NOP, GA, BRK, a stray SE and the rest: nothing for the data.
-                    events.push_back({Event::Kind::Command, byte, 0, {}});
-                    m_state = State::Data;
+                    command(byte, events);
                 }
                 break;
             case State::Verb:
@@ -91,18 +84,25 @@ void Reader::feed(const std::uint8_t* bytes, std::size_t size, Bytes& data,
                     m_payload.clear();
                     if (byte == kSe) {
                         m_state = State::Data;
-                    } else if (byte >= kWill && byte <= kDont) {
-                        m_verb = byte;
-                        m_state = State::Verb;
-                    } else if (byte == kSb) {
-                        m_state = State::SbOption;
                     } else {
-                        events.push_back({Event::Kind::Command, byte, 0, {}});
-                        m_state = State::Data;
+                        command(byte, events);
                     }
                 }
                 break;
         }
+    }
+}
+
+void Reader::command(std::uint8_t byte, std::vector<Event>& events) {
+    if (byte >= kWill && byte <= kDont) {
+        m_verb = byte;
+        m_state = State::Verb;
+    } else if (byte == kSb) {
+        m_state = State::SbOption;
+    } else {
+        // NOP, GA, BRK, a stray SE and the rest: nothing for the data.
+        events.push_back({Event::Kind::Command, byte, 0, {}});
+        m_state = State::Data;
     }
 }
 

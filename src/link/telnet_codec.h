@@ -100,6 +100,8 @@ public:
 
 private:
     enum class State { Data, Iac, Verb, SbOption, SbPayload, SbIac };
+    // The byte after IAC that is neither a doubled 0xFF nor the end of a subnegotiation.
+    void command(std::uint8_t byte, std::vector<Event>& events);
     State m_state = State::Data;
     std::uint8_t m_verb = 0;
     std::uint8_t m_option = 0;
