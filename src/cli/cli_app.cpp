@@ -1,10 +1,12 @@
 #include "cli/cli_app.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <variant>
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -30,13 +32,34 @@ namespace {
 const QString kProgram = QStringLiteral("veltrane-cli");
 constexpr int kDefaultWatchIntervalMs = 500;  // as the offset window polls
 
+struct Invocation;
+// What a command does with its arguments: checks them all before the port is opened (an
+// exit code ends the run there, with nothing on the wire), then runs on the open session.
+using Run = std::function<int(Session&)>;
+using Prepared = std::variant<int, Run>;
+using Handler = Prepared (*)(const Invocation&);
+
+Prepared preparePorts(const Invocation& call);
+Prepared prepareRead(const Invocation& call);
+Prepared prepareWrite(const Invocation& call);
+Prepared prepareDiff(const Invocation& call);
+Prepared prepareFactoryReset(const Invocation& call);
+Prepared prepareStep(const Invocation& call);
+Prepared prepareTune(const Invocation& call);
+Prepared prepareErrors(const Invocation& call);
+Prepared prepareWatch(const Invocation& call);
+
 struct CommandInfo {
     QString synopsis;
     QString purpose;
     QString example;
     std::set<QString> options;  // the command's own options
     int arguments = 0;          // positional arguments after the command
-    bool needsDrive = true;
+    Handler handler = nullptr;
+    bool needsDrive = true;  // false: the handler does it all, no port is opened
+    // Ctrl+C, SIGTERM, SIGHUP stop it at its next safe point (test mode off, old gains back)
+    // instead of ending the program.
+    bool stoppable = false;
 };
 
 const std::map<QString, CommandInfo>& commands() {
@@ -47,31 +70,36 @@ const std::map<QString, CommandInfo>& commands() {
           QStringLiteral("veltrane-cli ports"),
           {},
           0,
+          preparePorts,
           false}},
         {QStringLiteral("read"),
          {QStringLiteral("read [-o FILE] [--json]"),
           QStringLiteral("read the sixteen parameters (parameter-file format or JSON)"),
           QStringLiteral("veltrane-cli --port 1 read -o drive.txt"),
           {QStringLiteral("output"), QStringLiteral("json")},
-          0}},
+          0,
+          prepareRead}},
         {QStringLiteral("write"),
          {QStringLiteral("write FILE [--no-commit] [--round] [--by-position]"),
           QStringLiteral("write a parameter file, read each value back, commit to EEPROM"),
           QStringLiteral("veltrane-cli --port /dev/ttyUSB0 write drive.txt"),
           {QStringLiteral("no-commit"), QStringLiteral("round"), QStringLiteral("by-position")},
-          1}},
+          1,
+          prepareWrite}},
         {QStringLiteral("diff"),
          {QStringLiteral("diff FILE [--round] [--by-position]"),
           QStringLiteral("show the parameters whose values on the drive differ from the file"),
           QStringLiteral("veltrane-cli diff drive.txt || echo differs"),
           {QStringLiteral("round"), QStringLiteral("by-position")},
-          1}},
+          1,
+          prepareDiff}},
         {QStringLiteral("factory-reset"),
          {QStringLiteral("factory-reset --yes"),
           QStringLiteral("restore the factory settings and commit them to EEPROM"),
           QStringLiteral("veltrane-cli --port 2 factory-reset --yes"),
           {QStringLiteral("yes")},
-          0}},
+          0,
+          prepareFactoryReset}},
         {QStringLiteral("step"),
          {QStringLiteral("step --kp N --ki N --amps A [--restore] [--csv FILE] [--png FILE]"),
           QStringLiteral("run the current-loop step test; overshoot, rise, settling"),
@@ -79,26 +107,36 @@ const std::map<QString, CommandInfo>& commands() {
                          "step.png"),
           {QStringLiteral("kp"), QStringLiteral("ki"), QStringLiteral("amps"),
            QStringLiteral("csv"), QStringLiteral("png"), QStringLiteral("restore")},
-          0}},
+          0,
+          prepareStep,
+          true,
+          true}},
         {QStringLiteral("tune"),
          {QStringLiteral("tune --amps A [--max-tests N] [--csv FILE] [--png FILE]"),
           QStringLiteral("auto-tune the current-loop gains (left on the drive, not committed)"),
           QStringLiteral("veltrane-cli tune --amps 2 --max-tests 15 --csv best.csv"),
           {QStringLiteral("amps"), QStringLiteral("max-tests"), QStringLiteral("csv"),
            QStringLiteral("png")},
-          0}},
+          0,
+          prepareTune,
+          true,
+          true}},
         {QStringLiteral("errors"),
          {QStringLiteral("errors [--clear | --release]"),
           QStringLiteral("show the ten error records; clear them or release the protection"),
           QStringLiteral("veltrane-cli errors --release"),
           {QStringLiteral("clear"), QStringLiteral("release")},
-          0}},
+          0,
+          prepareErrors}},
         {QStringLiteral("watch"),
          {QStringLiteral("watch [--interval MS] [--count N]"),
           QStringLiteral("the offset readings (registers 34..41) as CSV until stopped"),
           QStringLiteral("veltrane-cli watch --interval 1000 --count 10 > offsets.csv"),
           {QStringLiteral("interval"), QStringLiteral("count")},
-          0}},
+          0,
+          prepareWatch,
+          true,
+          true}},
     };
     return table;
 }
@@ -177,10 +215,9 @@ struct Options {
 
     // Every option, in the order the help lists them.
     std::vector<const QCommandLineOption*> all() const {
-        return {&port,     &demo,     &quiet, &trace, &fast,     &version,    &help,
-                &output,   &json,     &noCommit, &round, &byPosition, &yes,  &clear,
-                &release,  &interval, &count, &kp,    &ki,       &amps,       &restore,
-                &csv,      &png,      &maxTests};
+        return {&port,  &demo,     &quiet, &trace,      &fast,    &version, &help,    &output,
+                &json,  &noCommit, &round, &byPosition, &yes,     &clear,   &release, &interval,
+                &count, &kp,       &ki,    &amps,       &restore, &csv,     &png,     &maxTests};
     }
 
     void addTo(QCommandLineParser& parser) const {
@@ -334,8 +371,9 @@ std::optional<float> gainOption(const QString& option, const QString& text, int 
 QString portArgumentError(const QString& given) {
     const QString text = given.trimmed();
     if (text.isEmpty()) {
-        return QStringLiteral("--port needs a port: 1..12, COMn, a device path or a device "
-                              "server's tcp://HOST:PORT or rfc2217://HOST:PORT");
+        return QStringLiteral(
+            "--port needs a port: 1..12, COMn, a device path or a device "
+            "server's tcp://HOST:PORT or rfc2217://HOST:PORT");
     }
     if (link::looksLikeNetworkAddress(text)) {
         QString error;
@@ -397,8 +435,8 @@ StartupNeeds StartupNeedsOf(const QStringList& arguments) {
     if (!parser.parse(QStringList{kProgram} + arguments)) return needs;
     needs.guiApplication = parser.isSet(options.png);
     const QString command = parser.positionalArguments().value(0);
-    needs.catchStopSignals = command == QLatin1String("watch") ||
-                             command == QLatin1String("step") || command == QLatin1String("tune");
+    const auto found = commands().find(command);
+    needs.catchStopSignals = found != commands().end() && found->second.stoppable;
     return needs;
 }
 
@@ -413,6 +451,188 @@ QString CommandHelpText(const QString& name) {
 }
 
 namespace {
+
+// One run of a command, as its handler sees it.
+struct Invocation {
+    const QCommandLineParser& parser;
+    const Options& options;
+    const QStringList& positional;  // the command and its arguments
+    const CommandInfo& info;
+    CliPlatform& platform;
+    CliOutput& output;
+
+    int usage(const QString& text) const {
+        output.error(text + QStringLiteral(" (see veltrane-cli --help)"));
+        return kExitUsage;
+    }
+    int synopsis() const {
+        return usage(QStringLiteral("usage: veltrane-cli %1").arg(info.synopsis));
+    }
+    bool isSet(const QCommandLineOption& option) const { return parser.isSet(option); }
+    QString value(const QCommandLineOption& option) const { return parser.value(option); }
+};
+
+// The parameter file of write and diff, read whole and checked; an exit code when it cannot
+// be used.
+std::variant<int, std::array<float, parameters::kParameterCount>> setFile(const Invocation& call) {
+    const QString path = call.positional.at(1);
+    QByteArray bytes;
+    const QString shownPath = path == QLatin1String("-") ? QStringLiteral("standard input") : path;
+    if (path == QLatin1String("-")) {
+        bytes = call.platform.readStandardInput(parameters::kMostParameterFileBytes + 1);
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            call.output.error(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+            return kExitFileInvalid;
+        }
+        bytes = file.read(parameters::kMostParameterFileBytes + 1);
+    }
+    if (bytes.size() > parameters::kMostParameterFileBytes) {
+        call.output.error(QStringLiteral("%1: more than 1 MiB; that is no parameter file. Nothing "
+                                         "was sent.")
+                              .arg(shownPath));
+        return kExitFileInvalid;
+    }
+    parameters::SetFileOptions fileOptions;
+    fileOptions.byPosition = call.isSet(call.options.byPosition);
+    fileOptions.round = call.isSet(call.options.round);
+    const parameters::SetFileContents contents =
+        parameters::ReadParameterSetFile(bytes, fileOptions);
+    if (!contents.ok()) {
+        call.output.error(
+            QStringLiteral("%1: %2 Nothing was sent.").arg(shownPath, contents.error));
+        return kExitFileInvalid;
+    }
+    for (const QString& note : contents.rounded) call.output.note(note);
+    return contents.values;
+}
+
+// The output files of step and tune can be written, or the drive is not touched.
+std::optional<int> exportsUnwritable(const Invocation& call, const CaptureExports& exports) {
+    for (const QString& file : {exports.csvFile, exports.pngFile}) {
+        if (file.isEmpty()) continue;
+        const QString why = CheckWritable(file);
+        if (!why.isEmpty()) {
+            call.output.error(
+                QStringLiteral("cannot write %1: %2. The drive was not touched.").arg(file, why));
+            return kExitOutput;
+        }
+    }
+    return std::nullopt;
+}
+
+CaptureExports exportsOf(const Invocation& call) {
+    return {call.value(call.options.csv), call.value(call.options.png)};
+}
+
+Prepared preparePorts(const Invocation& call) {
+    return PortsCommand(call.platform, call.output);
+}
+
+Prepared prepareRead(const Invocation& call) {
+    QString file = call.value(call.options.output);
+    if (file == QLatin1String("-")) file.clear();
+    const bool json = call.isSet(call.options.json);
+    return Run([file, json](Session& session) { return ReadCommand(session, file, json); });
+}
+
+Prepared prepareWrite(const Invocation& call) {
+    auto values = setFile(call);
+    if (const int* code = std::get_if<int>(&values)) return *code;
+    const bool noCommit = call.isSet(call.options.noCommit);
+    return Run([set = std::get<1>(values), noCommit](Session& session) {
+        return WriteCommand(session, set, noCommit);
+    });
+}
+
+Prepared prepareDiff(const Invocation& call) {
+    auto values = setFile(call);
+    if (const int* code = std::get_if<int>(&values)) return *code;
+    return Run([set = std::get<1>(values)](Session& session) { return DiffCommand(session, set); });
+}
+
+Prepared prepareFactoryReset(const Invocation& call) {
+    if (!call.isSet(call.options.yes)) {
+        return call.usage(QStringLiteral(
+            "factory-reset overwrites the drive's parameters and its EEPROM; add --yes to go "
+            "ahead"));
+    }
+    return Run([](Session& session) { return FactoryResetCommand(session); });
+}
+
+Prepared prepareErrors(const Invocation& call) {
+    if (call.isSet(call.options.clear) && call.isSet(call.options.release)) {
+        return call.usage(QStringLiteral("--clear and --release go one at a time"));
+    }
+    std::optional<parameters::ErrorLogCommand> command;
+    if (call.isSet(call.options.clear)) command = parameters::ErrorLogCommand::ClearAllRecords;
+    if (call.isSet(call.options.release)) command = parameters::ErrorLogCommand::ReleaseProtection;
+    return Run([command](Session& session) { return ErrorsCommand(session, command); });
+}
+
+Prepared prepareWatch(const Invocation& call) {
+    int intervalMs = kDefaultWatchIntervalMs;
+    int count = 0;
+    if (call.isSet(call.options.interval)) {
+        const auto value = positiveNumber(call.value(call.options.interval), 1, 3'600'000);
+        if (!value) return call.usage(QStringLiteral("--interval takes 1..3600000 milliseconds"));
+        intervalMs = *value;
+    }
+    if (call.isSet(call.options.count)) {
+        const auto value = positiveNumber(call.value(call.options.count), 1, 1'000'000'000);
+        if (!value) return call.usage(QStringLiteral("--count takes a number of lines from 1"));
+        count = *value;
+    }
+    return Run(
+        [intervalMs, count](Session& session) { return WatchCommand(session, intervalMs, count); });
+}
+
+// step and tune: the ranges the current-loop window's boxes allow.
+Prepared prepareStep(const Invocation& call) {
+    const Options& options = call.options;
+    for (const QCommandLineOption* required : {&options.kp, &options.ki, &options.amps}) {
+        if (!call.isSet(*required)) return call.synopsis();
+    }
+    QString error;
+    const auto kp = gainOption(QStringLiteral("kp"), call.value(options.kp),
+                               parameters::entry::kProportionalGain, error);
+    if (!kp) return call.usage(error);
+    const auto ki = gainOption(QStringLiteral("ki"), call.value(options.ki),
+                               parameters::entry::kIntegralGain, error);
+    if (!ki) return call.usage(error);
+    const parameters::ParameterRange amplitude = parameters::kStepAmplitudeRange;
+    const auto amps = numberIn(call.value(options.amps), amplitude.low, amplitude.high);
+    if (!amps) return call.usage(QStringLiteral("--amps takes 0 to 5 amperes"));
+    const parameters::StepSettings step{*kp, *ki, *amps};
+    const CaptureExports exports = exportsOf(call);
+    if (const auto code = exportsUnwritable(call, exports)) return *code;
+    const bool restore = call.isSet(options.restore);
+    return Run([step, restore, exports](Session& session) {
+        return StepCommand(session, step, restore, exports);
+    });
+}
+
+Prepared prepareTune(const Invocation& call) {
+    const Options& options = call.options;
+    if (!call.isSet(options.amps)) return call.synopsis();
+    // Without a step there is no set-point to meet.
+    const parameters::ParameterRange amplitude = parameters::kStepAmplitudeRange;
+    const auto amps = numberIn(call.value(options.amps), amplitude.low, amplitude.high);
+    if (!amps || *amps <= 0.0F) {
+        return call.usage(QStringLiteral("--amps takes more than 0 and up to 5 amperes"));
+    }
+    parameters::TuneOptions tune;
+    tune.testValue = *amps;
+    if (call.isSet(options.maxTests)) {
+        const auto value = positiveNumber(call.value(options.maxTests), 1, 100);
+        if (!value) return call.usage(QStringLiteral("--max-tests takes 1..100 tests"));
+        tune.maxTests = *value;
+    }
+    const CaptureExports exports = exportsOf(call);
+    if (const auto code = exportsUnwritable(call, exports)) return *code;
+    return Run([tune, exports](Session& session) { return TuneCommand(session, tune, exports); });
+}
 
 int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& output) {
     auto usage = [&](const QString& text) {
@@ -462,128 +682,17 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
         }
     }
 
-    if (name == QLatin1String("ports")) return PortsCommand(platform, output);
+    const Invocation call{parser, options, positional, info, platform, output};
+    if (!info.needsDrive) return std::get<int>(info.handler(call));
 
     if (parser.isSet(options.port) && !parser.isSet(options.demo)) {
         const QString error = portArgumentError(parser.value(options.port));
         if (!error.isEmpty()) return usage(error);
     }
-
     // Everything a command needs from its arguments is checked before the port is opened:
     // nothing goes on the wire for a bad file or option.
-    std::array<float, parameters::kParameterCount> fileValues{};
-    if (name == QLatin1String("write") || name == QLatin1String("diff")) {
-        const QString path = positional.at(1);
-        QByteArray bytes;
-        const QString shownPath =
-            path == QLatin1String("-") ? QStringLiteral("standard input") : path;
-        if (path == QLatin1String("-")) {
-            bytes = platform.readStandardInput(parameters::kMostParameterFileBytes + 1);
-        } else {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) {
-                output.error(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-                return kExitFileInvalid;
-            }
-            bytes = file.read(parameters::kMostParameterFileBytes + 1);
-        }
-        if (bytes.size() > parameters::kMostParameterFileBytes) {
-            output.error(QStringLiteral("%1: more than 1 MiB; that is no parameter file. Nothing "
-                                        "was sent.")
-                             .arg(shownPath));
-            return kExitFileInvalid;
-        }
-        parameters::SetFileOptions fileOptions;
-        fileOptions.byPosition = parser.isSet(options.byPosition);
-        fileOptions.round = parser.isSet(options.round);
-        const parameters::SetFileContents contents =
-            parameters::ReadParameterSetFile(bytes, fileOptions);
-        if (!contents.ok()) {
-            output.error(QStringLiteral("%1: %2 Nothing was sent.").arg(shownPath, contents.error));
-            return kExitFileInvalid;
-        }
-        for (const QString& note : contents.rounded) output.note(note);
-        fileValues = contents.values;
-    }
-    std::optional<parameters::ErrorLogCommand> errorCommand;
-    if (name == QLatin1String("errors")) {
-        if (parser.isSet(options.clear) && parser.isSet(options.release)) {
-            return usage(QStringLiteral("--clear and --release go one at a time"));
-        }
-        if (parser.isSet(options.clear))
-            errorCommand = parameters::ErrorLogCommand::ClearAllRecords;
-        if (parser.isSet(options.release)) {
-            errorCommand = parameters::ErrorLogCommand::ReleaseProtection;
-        }
-    }
-    if (name == QLatin1String("factory-reset") && !parser.isSet(options.yes)) {
-        return usage(QStringLiteral(
-            "factory-reset overwrites the drive's parameters and its EEPROM; add --yes to go "
-            "ahead"));
-    }
-    int intervalMs = kDefaultWatchIntervalMs;
-    int count = 0;
-    if (name == QLatin1String("watch")) {
-        if (parser.isSet(options.interval)) {
-            const auto value = positiveNumber(parser.value(options.interval), 1, 3'600'000);
-            if (!value) return usage(QStringLiteral("--interval takes 1..3600000 milliseconds"));
-            intervalMs = *value;
-        }
-        if (parser.isSet(options.count)) {
-            const auto value = positiveNumber(parser.value(options.count), 1, 1'000'000'000);
-            if (!value) return usage(QStringLiteral("--count takes a number of lines from 1"));
-            count = *value;
-        }
-    }
-
-    // step and tune: the ranges the current-loop window's boxes allow.
-    parameters::StepSettings step;
-    parameters::TuneOptions tune;
-    const CaptureExports exports{parser.value(options.csv), parser.value(options.png)};
-    const parameters::ParameterRange amplitude = parameters::kStepAmplitudeRange;
-    if (name == QLatin1String("step")) {
-        for (const QCommandLineOption* required : {&options.kp, &options.ki, &options.amps}) {
-            if (!parser.isSet(*required)) {
-                return usage(QStringLiteral("usage: veltrane-cli %1").arg(info.synopsis));
-            }
-        }
-        QString error;
-        const auto kp = gainOption(QStringLiteral("kp"), parser.value(options.kp),
-                                   parameters::entry::kProportionalGain, error);
-        if (!kp) return usage(error);
-        const auto ki = gainOption(QStringLiteral("ki"), parser.value(options.ki),
-                                   parameters::entry::kIntegralGain, error);
-        if (!ki) return usage(error);
-        const auto amps = numberIn(parser.value(options.amps), amplitude.low, amplitude.high);
-        if (!amps) return usage(QStringLiteral("--amps takes 0 to 5 amperes"));
-        step = {*kp, *ki, *amps};
-    }
-    if (name == QLatin1String("tune")) {
-        if (!parser.isSet(options.amps)) {
-            return usage(QStringLiteral("usage: veltrane-cli %1").arg(info.synopsis));
-        }
-        // Without a step there is no set-point to meet.
-        const auto amps = numberIn(parser.value(options.amps), amplitude.low, amplitude.high);
-        if (!amps || *amps <= 0.0F) {
-            return usage(QStringLiteral("--amps takes more than 0 and up to 5 amperes"));
-        }
-        tune.testValue = *amps;
-        if (parser.isSet(options.maxTests)) {
-            const auto value = positiveNumber(parser.value(options.maxTests), 1, 100);
-            if (!value) return usage(QStringLiteral("--max-tests takes 1..100 tests"));
-            tune.maxTests = *value;
-        }
-    }
-    // The output files of step and tune can be written, or the drive is not touched.
-    for (const QString& file : {exports.csvFile, exports.pngFile}) {
-        if (file.isEmpty()) continue;
-        const QString why = CheckWritable(file);
-        if (!why.isEmpty()) {
-            output.error(
-                QStringLiteral("cannot write %1: %2. The drive was not touched.").arg(file, why));
-            return kExitOutput;
-        }
-    }
+    const Prepared prepared = info.handler(call);
+    if (const int* code = std::get_if<int>(&prepared)) return *code;
 
     std::unique_ptr<link::FrameTrace> trace;
     if (parser.isSet(options.trace)) {
@@ -604,22 +713,7 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
     Session session(platform, *opened.port, output, opened.device);
     session.link().setTrace(trace.get());
     session.link().setFastTiming(parser.isSet(options.fast));
-    if (name == QLatin1String("read")) {
-        QString file = parser.value(options.output);
-        if (file == QLatin1String("-")) file.clear();
-        return ReadCommand(session, file, parser.isSet(options.json));
-    }
-    if (name == QLatin1String("write")) {
-        return WriteCommand(session, fileValues, parser.isSet(options.noCommit));
-    }
-    if (name == QLatin1String("diff")) return DiffCommand(session, fileValues);
-    if (name == QLatin1String("factory-reset")) return FactoryResetCommand(session);
-    if (name == QLatin1String("errors")) return ErrorsCommand(session, errorCommand);
-    if (name == QLatin1String("step")) {
-        return StepCommand(session, step, parser.isSet(options.restore), exports);
-    }
-    if (name == QLatin1String("tune")) return TuneCommand(session, tune, exports);
-    return WatchCommand(session, intervalMs, count);
+    return std::get<Run>(prepared)(session);
 }
 
 }  // namespace
