@@ -401,7 +401,11 @@ TxResult DriveLink::run(const Transaction& tx) {
     if (tx.function == kWriteRegister && learnLineBeforeWrite(tx.attempts) != TxResult::Done) {
         return TxResult::GaveUp;
     }
-    for (int attempt = 0; attempt < tx.attempts; ++attempt) {
+    return attempt(tx);
+}
+
+TxResult DriveLink::attempt(const Transaction& tx) {
+    for (int tried = 0; tried < tx.attempts; ++tried) {
         const SendResult sent = send(kDeviceAddress, tx.function, tx.reg, tx.valueOrCount);
         // A closed or vanished port and a value the frame cannot carry do not get better
         // by trying again.
@@ -421,19 +425,13 @@ TxResult DriveLink::run(const Transaction& tx) {
 
 TxResult DriveLink::learnLineBeforeWrite(int attempts) {
     if (!m_readBeforeFirstWrite || m_input.echo() != LineEcho::Unknown) return TxResult::Done;
-    // The drive's read of one register, in the read-with-retry shape.
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        if (send(kDeviceAddress, kReadRegisters, 0.0F, 1.0F) != SendResult::Sent) {
-            return TxResult::GaveUp;
-        }
-        preWait(PreWait::Normal);
-        ReceiveReply(kDeviceAddress, kReadRegisters);
-        if (m_state.LinkFaultCount == 0) {
-            postWait();
-            return TxResult::Done;
-        }
-    }
-    return TxResult::GaveUp;
+    // The drive's read of one register, register 0, inside the write's transaction.
+    Transaction probe;
+    probe.function = kReadRegisters;
+    probe.reg = 0.0F;
+    probe.valueOrCount = 1.0F;
+    probe.attempts = attempts;
+    return attempt(probe);
 }
 
 TxResult DriveLink::read(float reg, float count, int attempts) {

@@ -100,7 +100,7 @@ public:
     // Every write the drive acknowledges from now on is told to listener (nullptr: none).
     void setWriteListener(WriteListener* listener) { m_writeListener = listener; }
 
-    // Fast timing, for unattended runs; the windows keep the drive's timing. A request goes
+    // Fast timing: the command line's --fast and the windows' "Fast Link". A request goes
     // out in one write once the line has been quiet for 3.5 characters since the last
     // reply; the reply is taken as soon as its bytes have arrived, without the pre-, poll-
     // and post-waits, and a reply still incomplete after fastReplyTimeoutMs() is a time-out.
@@ -188,6 +188,8 @@ private:
     void traceEcho(std::uint64_t timeUs);
     void noteLine();
     TxResult learnLineBeforeWrite(int attempts);
+    // The attempts of a transaction already counted as in progress.
+    TxResult attempt(const Transaction& tx);
     // Bytes the line carries back for the pending request: the reply and any echo.
     std::int16_t lineBytes() const;
     void judgeReply(std::uint8_t address, std::uint8_t function, std::uint64_t takenUs);
