@@ -138,6 +138,18 @@ struct Picture {
     std::function<QWidget*(Scene&)> stage;
 };
 
+// The current-loop window after three step tests with rising gains: the newest curve over
+// two earlier ones and the legend that names them.
+veltrane::ui::current_loop::CurrentLoopWindow* currentLoopAfterThreeTests(Scene& scene) {
+    scene.connect();
+    scene.window.controller().choose(MenuEntry::I_test);
+    auto* loop =
+        scene.content<veltrane::ui::current_loop::CurrentLoopWindow>(WindowKind::CurrentLoop);
+    if (loop == nullptr) return nullptr;
+    for (const char* gain : {"400", "1000", "2200"}) runStepTest(*loop, gain);
+    return loop;
+}
+
 const std::vector<Picture>& pictures() {
     static const std::vector<Picture> all = {
         {"main-window.png",
@@ -152,26 +164,16 @@ const std::vector<Picture>& pictures() {
          }},
         {"current-loop.png",
          [](Scene& scene) -> QWidget* {
-             scene.connect();
-             scene.window.controller().choose(MenuEntry::I_test);
-             auto* loop = scene.content<veltrane::ui::current_loop::CurrentLoopWindow>(
-                 WindowKind::CurrentLoop);
+             auto* loop = currentLoopAfterThreeTests(scene);
              if (loop == nullptr) return nullptr;
-             // Three step tests with rising gains: the newest curve over two earlier ones and
-             // the legend that names them.
-             for (const char* gain : {"400", "1000", "2200"}) runStepTest(*loop, gain);
              loop->drawTick();
              loop->drawTick();
              return nullptr;
          }},
         {"current-loop-zoom.png",
          [](Scene& scene) -> QWidget* {
-             scene.connect();
-             scene.window.controller().choose(MenuEntry::I_test);
-             auto* loop = scene.content<veltrane::ui::current_loop::CurrentLoopWindow>(
-                 WindowKind::CurrentLoop);
+             auto* loop = currentLoopAfterThreeTests(scene);
              if (loop == nullptr) return nullptr;
-             for (const char* gain : {"400", "1000", "2200"}) runStepTest(*loop, gain);
              // A box dragged with the left button around the rise.
              QWidget* plot = loop->plotPicture();
              const auto mouse = [plot](QEvent::Type type, QPoint at, Qt::MouseButton button,
