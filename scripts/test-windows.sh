@@ -7,16 +7,32 @@
 #     Wine's COM1, which tests the Win32 serial binding. Tests that need a POSIX
 #     pseudo-terminal (the veltrane-sim and veltrane-cli program runs, the libmodbus peer, the
 #     end-to-end window run) are not part of a Windows build: scripts/test.sh runs them.
-#  2. the installer: silent install; the installed veltrane.exe shows its main window; the
-#     installed veltrane-cli.exe reads the set of the built-in simulated drive (--demo) and,
-#     through COM1, the set of veltrane-sim, the same set the Linux veltrane-cli reads; the
-#     installed veltrane.exe connects with the connection dialog on COM1 and reads the same
-#     set; the uninstaller removes it all.
-#  3. the read benchmark through COM1 (figures, not judged).
+#  2. the installer: silent install, then twice more over itself (one uninstall entry, a
+#     user's file in %APPDATA%\Veltrane kept); the installed veltrane.exe shows its main
+#     window; the installed veltrane-cli.exe reads the set of the built-in simulated drive
+#     (--demo) and, through COM1, the set of veltrane-sim, the same set the Linux
+#     veltrane-cli reads; the installed veltrane.exe connects with the connection dialog on
+#     COM1 and reads the same set.
+#  3. the command line on Windows ports: COM17 reads as COM1 does; "ports" lists exactly the
+#     ports Wine has; a write on COM1,COM2,COM3 at once puts the file on each drive, and with
+#     one drive silent reports it (exit 4); the time of that write against one drive's.
+#  4. stopping a step test: Ctrl+C (SIGINT to the Wine process, and CTRL_C_EVENT through a
+#     console), Ctrl+Break (CTRL_BREAK_EVENT to the command's process group), the session's
+#     end (WM_QUERYENDSESSION and WM_ENDSESSION, from "wineboot --end-session"), Ctrl+C on a
+#     write on three drives: each time the drive ends with test mode off (register 2 = 0)
+#     and its old gains back. Events Wine cannot deliver are reported as skipped, with why.
+#  5. the uninstaller removes the program and its entry and leaves the user's file.
+#  6. the read benchmark through COM1 (figures, not judged).
 #
-# COM1 is a pseudo-terminal served by the Linux veltrane-sim. Wine maps COM ports to devices
-# through the registry value HKLM\Software\Wine\Ports "COM1" (a dosdevices/com1 link alone is
-# reset at each start), read when the Wine server starts.
+# Every check runs and says "ok" or "FAILED" on its own; the figures (three drives against
+# one, the stop times), the skipped checks and the failures are listed at the end.
+#
+# COM1, COM2, COM3 and COM17 are pseudo-terminals, each served by its own Linux veltrane-sim.
+# Wine maps COM ports to devices through the registry values HKLM\Software\Wine\Ports "COMn"
+# (a dosdevices/comN link alone is reset at each start), read when the Wine server starts; it
+# also gives each /dev/ttyS*, /dev/ttyUSB* and /dev/ttyACM* it finds the next free COM number,
+# and lists them all in HKLM\HARDWARE\DEVICEMAP\SERIALCOMM. The ports the tests expect are
+# therefore the ones that key lists, which must include the four mapped here.
 #
 # The Wine prefix is build-windows/wine (VELTRANE_WINEPREFIX); the Linux programs come from
 # build/ (the normal build, made here if missing). Exit code 0 when everything passed.
@@ -33,31 +49,47 @@ qt_prefix=$(sed -n 's/^VELTRANE_QT_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")
 installer=$(ls "$build"/Veltrane-*-win64.exe 2>/dev/null | head -n1 || true)
 [[ -n $installer ]] || die "no installer in $build: run scripts/build-windows.sh"
 
-for p in wine wine64 xvfb fonts-wine; do
+for p in wine wine64 xvfb fonts-wine python3; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || {
-    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q wine wine64 xvfb fonts-wine
+    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q wine wine64 xvfb \
+      fonts-wine python3
     break
   }
 done
 
-# The Linux simulated drive and command line, for COM1 and for the reference read.
+# The Linux simulated drive and command line, for the ports and for the reference reads.
 if [[ ! -x $linux_build/sim/veltrane-sim || ! -x $linux_build/src/cli/veltrane-cli ]]; then
   log "building the Linux veltrane-sim and veltrane-cli"
   cmake -S "$here" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELTRANE_WERROR=ON >/dev/null
   nice -n 19 cmake --build "$linux_build" --target veltrane-sim veltrane-cli
 fi
+linux_cli=$linux_build/src/cli/veltrane-cli
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/veltrane-win.XXXXXX")
-sim_pid=
+declare -A sim_pids=()
 xvfb_pid=
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
-  [[ -n $sim_pid ]] && { kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; }
+  for pid in "${sim_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   [[ -n $xvfb_pid ]] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# --- checks, figures, skips ---------------------------------------------------------------
+failures=()
+skips=()
+figures=()
+ok() { log "ok: $*"; }
+fail() { failures+=("$*"); log "FAILED: $*"; }
+skip() { skips+=("$*"); log "skipped: $*"; }
+figure() { figures+=("$*"); log "figure: $*"; }
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 # A display for the windows: Xvfb on the first free display number.
 if [[ -z ${DISPLAY:-} ]]; then
@@ -90,12 +122,50 @@ for face in /usr/share/wine/fonts/*; do
   [[ -f $fonts/$(basename "$face") ]] || cp "$face" "$fonts/"
 done
 
-# The simulated drive on a pseudo-terminal, reached at the stable path $work/tty.
-coproc SIM { exec "$linux_build/sim/veltrane-sim" --link "$work/tty"; }
-sim_pid=$SIM_PID
-read -r -t 10 sim_device <&"${SIM[0]}" || die "veltrane-sim did not start"
-log "veltrane-sim on $sim_device ($work/tty) is COM1"
-wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$work/tty" /f >/dev/null
+# --- the simulated drives -------------------------------------------------------------------
+# Drive n on a pseudo-terminal reached at the stable path $work/ttyn, every frame it gets in
+# $work/simn.log. A drive started again on the same path is the same COM port to Wine (the
+# path is opened when a program opens the port).
+sim_ports=(1 2 3 17)
+start_sim() {  # N [veltrane-sim options]
+  local n=$1
+  shift
+  rm -f "$work/sim$n.out" "$work/tty$n"
+  "$linux_build/sim/veltrane-sim" --link "$work/tty$n" --steady --log "$@" \
+    >"$work/sim$n.out" 2>"$work/sim$n.log" &
+  sim_pids[$n]=$!
+  for _ in $(seq 100); do
+    [[ -s $work/sim$n.out && -e $work/tty$n ]] && return 0
+    sleep 0.1
+  done
+  die "veltrane-sim for COM$n did not start: $(cat "$work/sim$n.log")"
+}
+stop_sim() {  # N
+  local pid=${sim_pids[$1]:-}
+  [[ -n $pid ]] || return 0
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  unset "sim_pids[$1]"
+}
+# The requests drive N received, oldest first, as function, register and value in hex
+# ("01 06 00 02 00 00": register 2 = 0).
+requests() { sed -n 's/.*tool -> drive: //p' "$work/sim$1.log" | cut -c1-17; }
+write_hex() { printf '01 06 %02X %02X %02X %02X' $(($1 >> 8)) $(($1 & 255)) $(($2 >> 8)) $(($2 & 255)); }
+# Waits until drive N has received the request (hex, as requests prints it); false after S s.
+wait_for_request() {  # N HEX SECONDS
+  local end=$(( $(now_ms) + $3 * 1000 ))
+  until grep -q "tool -> drive: $2" "$work/sim$1.log"; do
+    (( $(now_ms) < end )) || return 1
+    sleep 0.05
+  done
+}
+
+wine reg delete 'HKLM\Software\Wine\Ports' /f >/dev/null 2>&1 || true
+for n in "${sim_ports[@]}"; do
+  start_sim "$n"
+  log "veltrane-sim on $(head -n1 "$work/sim$n.out") ($work/tty$n) is COM$n"
+  wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /t REG_SZ /d "$work/tty$n" /f >/dev/null
+done
 wineserver -k 2>/dev/null || true  # the mapping is read when the server starts
 wineserver -w
 wineserver -p 600 2>>"$work/wineserver.log"  # one server for all the runs below
@@ -104,13 +174,30 @@ wineserver -p 600 2>>"$work/wineserver.log"  # one server for all the runs below
 # that no pipeline below waits for them.
 wine cmd /c exit >/dev/null 2>&1 </dev/null
 
+# The ports Wine has: our four, and any serial device of this machine it found itself.
+wine reg query 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' 2>/dev/null | tr -d '\r' |
+  awk '$2 == "REG_SZ" {print $3}' | sort -uV >"$work/serialcomm"
+for n in "${sim_ports[@]}"; do
+  if ! grep -qx "COM$n" "$work/serialcomm"; then
+    fail "Wine does not list COM$n in HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM"
+  elif [[ $(readlink "$WINEPREFIX/dosdevices/com$n") != "$work/tty$n" ]]; then
+    fail "Wine's COM$n is $(readlink "$WINEPREFIX/dosdevices/com$n"), not $work/tty$n"
+  fi
+done
+for port in $(cat "$work/serialcomm"); do
+  printf '%s\n' "${sim_ports[@]/#/COM}" | grep -qx "$port" ||
+    log "Wine also has $port: $(readlink "$WINEPREFIX/dosdevices/${port,,}" || echo '?')"
+done
+log "the system's ports (SERIALCOMM): $(tr '\n' ' ' <"$work/serialcomm")"
+
 # Windows paths for the test programs: Qt's libraries and plug-ins, the compiler's run time.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 runtime_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 pthread_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
 build_path="$(winpath "$qt_prefix/bin");$(winpath "$runtime_dir");$(winpath "$pthread_dir")"
 
-failures=()
+# The factory set, read by the Linux command line (every drive starts with it).
+"$linux_cli" --port "$work/tty1" read >"$work/com1.linux"
 
 # --- 1. the Windows test suite ------------------------------------------------------------
 log "the Windows test suite under Wine"
@@ -120,16 +207,16 @@ t0=$(date +%s)
 # finds its plug-ins beside its own libraries.
 if ! WINEPATH="$build_path" VELTRANE_TEST_PORT=COM1 VELTRANE_TEST_WRITE=1 \
      ctest --test-dir "$build" -V --timeout 300 >"$work/ctest.log" 2>&1; then
-  failures+=("ctest")
+  fail "ctest"
   cat "$work/ctest.log"
 else
   # Everything the test programs printed is in the log; here only ctest's own lines.
   grep -E '^ *[0-9]+/[0-9]+ Test|tests passed|Total Test time' "$work/ctest.log"
 fi
-grep -q '100% tests passed' "$work/ctest.log" || failures+=("ctest")
+grep -q '100% tests passed' "$work/ctest.log" || fail "ctest: not all tests passed"
 # Each of the real-drive tests that ran (none is skipped with VELTRANE_TEST_PORT set).
 hardware_ran=$(grep -cE '\[ +OK \] RealDrive\.' "$work/ctest.log" || true)
-((hardware_ran >= 4)) || failures+=("hardware suite through COM1 ran $hardware_ran tests")
+((hardware_ran >= 4)) || fail "hardware suite through COM1 ran $hardware_ran tests"
 # The GoogleTest count, and each skipped test with its reason (faces Wine lacks, ...).
 awk '/^[0-9]+: \[  PASSED  \]/ {p += $5} /^[0-9]+: \[  SKIPPED \] [0-9]+ test/ {s += $5}
      END {printf "-- %d GoogleTest tests passed, %d skipped\n", p, s}' "$work/ctest.log"
@@ -139,44 +226,100 @@ awk '/^[0-9]+: .*: Skipped$/ {getline reason; sub(/^[0-9]+: /, "", reason); next
 log "test suite: $(( $(date +%s) - t0 )) s"
 
 # --- 2. the installer ---------------------------------------------------------------------
+dir=$WINEPREFIX/drive_c/Program\ Files/Veltrane
+menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Veltrane
+installed='C:\Program Files\Veltrane'
+cli_exe="$installed\\veltrane-cli.exe"
+# The installed programs run with no WINEPATH: what they load must be installed.
+run_installed() { env -u WINEPATH wine "$@"; }
+
+check_installed_files() {  # LABEL
+  local f missing=()
+  for f in veltrane.exe veltrane-cli.exe Uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
+           Qt6Network.dll Qt6Sql.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll \
+           sqldrivers/qsqlite.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
+           licenses/NOTICE.txt licenses/LGPL-3.txt licenses/GPL-3.txt licenses/qt6-base.txt \
+           licenses/gcc-mingw-w64.txt licenses/mingw-w64.txt; do
+    [[ -f $dir/$f ]] || missing+=("$f")
+  done
+  ((${#missing[@]} == 0)) || fail "$1: installed files missing: ${missing[*]}"
+  [[ -f $menu/Veltrane.lnk ]] || fail "$1: Start-menu entry missing"
+  [[ -f $menu/Uninstall.lnk ]] || fail "$1: Start-menu uninstall entry missing"
+}
+# Veltrane's entries among the programs Windows lists for removal, in both registry views.
+uninstall_entries() {
+  local key
+  for key in 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
+             'HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall'; do
+    wine reg query "$key" /s 2>/dev/null | tr -d '\r' || true
+  done | awk '/^HKEY_/ {key = $0} /^ +DisplayName +REG_/ && /Veltrane/ {print key}' | sort -u
+}
+check_uninstall_entries() {  # LABEL EXPECTED_COUNT
+  local entries count
+  entries=$(uninstall_entries)
+  count=$(grep -c . <<<"$entries" || true)
+  if ((count == $2)); then
+    ok "$1: $count uninstall entries ${entries:+($entries)}"
+  else
+    fail "$1: $count uninstall entries, expected $2: ${entries//$'\n'/; }"
+  fi
+}
+
 log "installing $(basename "$installer") silently"
 # wine returns when the installer has ended. (Not "wineserver -w": the server started above
 # stays up for ten minutes after its last program, and -w waits for it to end.)
 wine "$installer" /S
-dir=$WINEPREFIX/drive_c/Program\ Files/Veltrane
-for f in veltrane.exe veltrane-cli.exe Uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
-         Qt6Network.dll Qt6Sql.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll sqldrivers/qsqlite.dll \
-         libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
-         licenses/NOTICE.txt licenses/LGPL-3.txt licenses/GPL-3.txt licenses/qt6-base.txt \
-         licenses/gcc-mingw-w64.txt licenses/mingw-w64.txt; do
-  [[ -f $dir/$f ]] || failures+=("installed $f missing")
-done
-menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Veltrane
-[[ -f $menu/Veltrane.lnk ]] || failures+=("Start-menu entry missing")
-[[ -f $menu/Uninstall.lnk ]] || failures+=("Start-menu uninstall entry missing")
+check_installed_files "install"
+check_uninstall_entries "install" 1
 
-# The installed programs run with no WINEPATH: what they load must be installed.
-installed='C:\Program Files\Veltrane'
-run_installed() { env -u WINEPATH wine "$@"; }
+# A user's file beside the program's own data (%APPDATA%\Veltrane): no install, reinstall
+# or uninstall may touch it.
+appdata=$(winepath -u "$(wine cmd /c echo %APPDATA% 2>/dev/null </dev/null | tr -d '\r')")
+user_file=$appdata/Veltrane/user-notes.txt
+mkdir -p "$(dirname "$user_file")"
+printf 'drive 7: kp 1500 ki 250, checked %s\r\n' "$(date -u +%FT%TZ)" >"$user_file"
+cp "$user_file" "$work/user-notes.expected"
+check_user_file() {  # LABEL
+  if cmp -s "$user_file" "$work/user-notes.expected"; then
+    ok "$1: the user's file in %APPDATA%\\Veltrane is kept"
+  else
+    fail "$1: the user's file $user_file was changed or removed"
+  fi
+}
+
+for again in 1 2; do
+  log "installing over the installed program ($again)"
+  wine "$installer" /S
+  check_installed_files "install over itself ($again)"
+  check_uninstall_entries "install over itself ($again)" 1
+  check_user_file "install over itself ($again)"
+done
 
 VELTRANE_STARTUP_PROBE=1 run_installed "$installed\\veltrane.exe" >"$work/shown.out" 2>"$work/shown.err" || true
 shown=$(tr -d '\r' <"$work/shown.out")
-[[ $shown == *"veltrane: shown"* ]] || failures+=("veltrane.exe showed no main window: $shown $(cat "$work/shown.err")")
+[[ $shown == *"veltrane: shown"* ]] || fail "veltrane.exe showed no main window: $shown $(cat "$work/shown.err")"
 
-"$linux_build/src/cli/veltrane-cli" --demo read >"$work/demo.linux"
-run_installed "$installed\\veltrane-cli.exe" --demo read >"$work/demo.raw" ||
-  failures+=("veltrane-cli.exe --demo read failed")
+"$linux_cli" --demo read >"$work/demo.linux"
+run_installed "$cli_exe" --demo read >"$work/demo.raw" ||
+  fail "veltrane-cli.exe --demo read failed"
 tr -d '\r' <"$work/demo.raw" >"$work/demo.windows"
-cmp -s "$work/demo.linux" "$work/demo.windows" || failures+=("veltrane-cli.exe --demo read differs from Linux")
-[[ $(wc -l <"$work/demo.windows") -eq 16 ]] || failures+=("veltrane-cli.exe --demo read printed no set")
+cmp -s "$work/demo.linux" "$work/demo.windows" || fail "veltrane-cli.exe --demo read differs from Linux"
+[[ $(wc -l <"$work/demo.windows") -eq 16 ]] || fail "veltrane-cli.exe --demo read printed no set"
 log "veltrane-cli.exe --demo read:"; sed 's/^/    /' "$work/demo.windows" >&2
 
-"$linux_build/src/cli/veltrane-cli" --port "$work/tty" read >"$work/com1.linux"
-run_installed "$installed\\veltrane-cli.exe" --port COM1 read >"$work/com1.raw" ||
-  failures+=("veltrane-cli.exe --port COM1 read failed")
-tr -d '\r' <"$work/com1.raw" >"$work/com1.windows"
-cmp -s "$work/com1.linux" "$work/com1.windows" || failures+=("veltrane-cli.exe --port COM1 read differs from Linux")
-[[ $(wc -l <"$work/com1.windows") -eq 16 ]] || failures+=("veltrane-cli.exe --port COM1 read printed no set")
+read_port() {  # COMn: the installed veltrane-cli.exe reads the set; true when it is Linux's
+  local rc=0
+  run_installed "$cli_exe" --port "$1" read >"$work/$1.raw" 2>"$work/$1.err" || rc=$?
+  tr -d '\r' <"$work/$1.raw" >"$work/$1.windows"
+  if ((rc != 0)); then
+    fail "veltrane-cli.exe --port $1 read: exit code $rc: $(tr -d '\r' <"$work/$1.err")"
+  elif ! cmp -s "$work/com1.linux" "$work/$1.windows"; then
+    fail "veltrane-cli.exe --port $1 read printed another set than Linux reads: $(diff "$work/com1.linux" "$work/$1.windows" | tr '\n' ' ')"
+  else
+    ok "veltrane-cli.exe --port $1 read prints the set Linux reads"
+  fi
+}
+read_port COM1
 
 # The window program: "Connect To Drive", "Open" on COM1 in the connection dialog, the read
 # of the set, every parameter as name=value on stdout.
@@ -186,30 +329,337 @@ if VELTRANE_AUTOCONNECT=1 run_installed "$installed\\veltrane.exe" >"$work/windo
   # "Proportional Gain = 1000 " and "Proportional Gain=1000": the same numbers in order.
   if ! diff <(sed 's/.*= *//; s/ *$//' "$work/com1.linux") \
             <(sed 's/.*=//' "$work/window.out" | head -n 16) >/dev/null; then
-    failures+=("veltrane.exe read a different set through COM1")
+    fail "veltrane.exe read a different set through COM1"
   fi
+  log "veltrane.exe through the connection dialog on COM1:"; sed 's/^/    /' "$work/window.out" >&2
 else
-  failures+=("veltrane.exe could not read through COM1: $(cat "$work/window.err")")
+  fail "veltrane.exe could not read through COM1: $(cat "$work/window.err")"
 fi
-log "veltrane.exe through the connection dialog on COM1:"; sed 's/^/    /' "$work/window.out" >&2
 
+# --- 3. the command line on Windows ports -----------------------------------------------------
+# A port past COM12.
+read_port COM17
+
+# "ports" lists exactly the ports the system has: no COM4..COM12 that nothing answers.
+rc=0
+run_installed "$cli_exe" ports >"$work/ports.raw" 2>"$work/ports.err" || rc=$?
+tr -d '\r' <"$work/ports.raw" >"$work/ports.out"
+log "veltrane-cli.exe ports:"; sed 's/^/    /' "$work/ports.out" >&2
+grep -oE '\bCOM[0-9]+\b' "$work/ports.out" | sort -uV >"$work/ports.listed" || true
+if ((rc != 0)); then
+  fail "veltrane-cli.exe ports: exit code $rc: $(cat "$work/ports.err")"
+elif cmp -s "$work/ports.listed" "$work/serialcomm"; then
+  ok "veltrane-cli.exe ports lists exactly the system's ports: $(tr '\n' ' ' <"$work/serialcomm")"
+else
+  fail "veltrane-cli.exe ports lists $(tr '\n' ' ' <"$work/ports.listed")but the system has $(tr '\n' ' ' <"$work/serialcomm")"
+fi
+
+# A write on three drives at once. The set to write: the factory set with other gains, so
+# that a drive that missed the write shows it.
+set_file() {  # FILE KP KI
+  sed "s/^Proportional Gain = .*/Proportional Gain = $2 /; s/^Integral Gain = .*/Integral Gain = $3 /" \
+    "$work/com1.linux" >"$1"
+}
+set_file "$work/set-a.txt" 1500 250
+set_file "$work/set-b.txt" 1600 260
+# Drive N holds the set in FILE: read by the Linux command line, straight from the drive.
+check_drive_holds() {  # LABEL N FILE
+  local rc=0
+  "$linux_cli" --port "$work/tty$2" --fast read >"$work/held$2.txt" 2>"$work/held$2.err" || rc=$?
+  if ((rc != 0)); then
+    fail "$1: COM$2 could not be read back: $(cat "$work/held$2.err")"
+  elif diff <(sed 's/ *$//' "$3") <(sed 's/ *$//' "$work/held$2.txt") >"$work/held$2.diff"; then
+    ok "$1: COM$2 holds the file's values"
+  else
+    fail "$1: COM$2 holds other values than the file: $(grep '^[<>]' "$work/held$2.diff" | tr '\n' ' ')"
+  fi
+}
+# The report's record per drive: port, result, exit code, the values (name=value;...), the
+# message.
+report_rows() {  # REPORT.json
+  python3 - "$1" <<'EOF'
+import json, sys
+report = json.load(open(sys.argv[1], encoding="utf-8"))
+for drive in report["drives"]:
+    values = ";".join("%s=%g" % (v["name"], v["value"]) for v in drive["values"])
+    # "-" for an empty field: read splits at tabs, and runs of tabs count as one.
+    print("\t".join([drive["port"], drive["result"], str(drive["exit_code"]), values or "-",
+                     drive["message"] or "-"]))
+EOF
+}
+# name=value;... of a parameter file, as report_rows gives the values.
+file_values() { sed 's/ *= */=/; s/ *$//' "$1" | python3 -c '
+import sys
+print(";".join("%s=%g" % (n, float(v)) for n, v in (l.rstrip("\n").split("=", 1) for l in sys.stdin)))'; }
+fleet_write() {  # PORTS FILE REPORT [more options]: the exit code in $fleet_rc
+  local ports=$1 file=$2 report=$3
+  shift 3
+  fleet_rc=0
+  run_installed "$cli_exe" --port "$ports" "$@" write "$(winpath "$file")" \
+    --report "$(winpath "$report")" >"$work/fleet.out" 2>"$work/fleet.err" || fleet_rc=$?
+  tr -d '\r' <"$work/fleet.err" >"$work/fleet.err.txt"
+}
+
+log "write on COM1,COM2,COM3, all three answering"
+fleet_write COM1,COM2,COM3 "$work/set-a.txt" "$work/line-a.json" --fast
+sed 's/^/    /' "$work/fleet.err.txt" >&2
+if ((fleet_rc != 0)); then
+  fail "write on three drives: exit code $fleet_rc, expected 0"
+else
+  ok "write on three drives: exit code 0"
+fi
+grep -q 'write on 3 drives: 3 done' "$work/fleet.err.txt" ||
+  fail "write on three drives: no \"write on 3 drives: 3 done\" line"
+for n in 1 2 3; do check_drive_holds "write on three drives" "$n" "$work/set-a.txt"; done
+if [[ -f $work/line-a.json ]]; then
+  report_rows "$work/line-a.json" >"$work/line-a.rows"
+  expected_values=$(file_values "$work/set-a.txt")
+  for port in COM1 COM2 COM3; do
+    result= code= values= message=
+    IFS=$'\t' read -r _ result code values message < <(grep "^$port"$'\t' "$work/line-a.rows") || true
+    if [[ ${result:-} == done && ${code:-} == 0 && ${values:-} == "$expected_values" ]]; then
+      ok "write on three drives: the report has $port done with the file's values"
+    else
+      fail "write on three drives: the report's $port is '${result:-missing} ${code:-} ${message:-}', values '${values:-}'"
+    fi
+  done
+else
+  fail "write on three drives: no report written"
+fi
+
+log "write on COM1,COM2,COM3, COM3 silent"
+stop_sim 3
+start_sim 3 --fault silent
+fleet_write COM1,COM2,COM3 "$work/set-b.txt" "$work/line-b.json" --fast
+sed 's/^/    /' "$work/fleet.err.txt" >&2
+((fleet_rc == 4)) && ok "write with COM3 silent: exit code 4" ||
+  fail "write with COM3 silent: exit code $fleet_rc, expected 4"
+grep -q 'write on 3 drives: 2 done, 1 silent' "$work/fleet.err.txt" ||
+  fail "write with COM3 silent: no \"write on 3 drives: 2 done, 1 silent\" line"
+grep -qE '^COM3 .*silent \(exit 4\): .*did not answer' "$work/fleet.err.txt" ||
+  fail "write with COM3 silent: no line \"COM3 ... silent (exit 4): ... did not answer\""
+for n in 1 2; do check_drive_holds "write with COM3 silent" "$n" "$work/set-b.txt"; done
+if [[ -f $work/line-b.json ]]; then
+  report_rows "$work/line-b.json" >"$work/line-b.rows"
+  expected_values=$(file_values "$work/set-b.txt")
+  for port in COM1 COM2 COM3; do
+    result= code= values= message=
+    IFS=$'\t' read -r _ result code values message < <(grep "^$port"$'\t' "$work/line-b.rows") || true
+    if [[ $port == COM3 ]]; then
+      if [[ ${result:-} == silent && ${code:-} == 4 && ${values:-} == - &&
+            ${message:-} == *"the drive did not answer"* ]]; then
+        ok "write with COM3 silent: the report has COM3 silent (4): $message"
+      else
+        fail "write with COM3 silent: the report's COM3 is '${result:-missing} ${code:-} ${message:-}'"
+      fi
+    elif [[ ${result:-} == done && ${code:-} == 0 && ${values:-} == "$expected_values" ]]; then
+      ok "write with COM3 silent: the report has $port done with the file's values"
+    else
+      fail "write with COM3 silent: the report's $port is '${result:-missing} ${code:-} ${message:-}'"
+    fi
+  done
+  python3 -c 'import json,sys; sys.exit(json.load(open(sys.argv[1]))["exit_code"] != 4)' \
+    "$work/line-b.json" || fail "write with COM3 silent: the report's exit code is not 4"
+else
+  fail "write with COM3 silent: no report written"
+fi
+stop_sim 3
+start_sim 3
+
+# The figure: three drives against one, each the median of three writes.
+for timing in fast drive; do
+  options=()
+  [[ $timing == fast ]] && options=(--fast)
+  one=()
+  three=()
+  for run in 1 2 3; do
+    set_file "$work/set-t.txt" $((1000 + run)) 200
+    t0=$(now_ms)
+    rc=0
+    run_installed "$cli_exe" --port COM1 "${options[@]}" write "$(winpath "$work/set-t.txt")" \
+      >/dev/null 2>"$work/time.err" || rc=$?
+    one+=($(( $(now_ms) - t0 )))
+    ((rc == 0)) || fail "timed write on COM1 ($timing timing): exit code $rc: $(cat "$work/time.err")"
+    t0=$(now_ms)
+    fleet_write COM1,COM2,COM3 "$work/set-t.txt" "$work/line-t.json" "${options[@]}"
+    three+=($(( $(now_ms) - t0 )))
+    ((fleet_rc == 0)) || fail "timed write on three drives ($timing timing): exit code $fleet_rc"
+  done
+  m1=$(median "${one[@]}")
+  m3=$(median "${three[@]}")
+  figure "$(printf 'write, %s timing: three drives %d ms, one drive %d ms: %s x (goal at most 1.3 x; runs %s / %s ms)' \
+    "$timing" "$m3" "$m1" "$(awk -v a="$m3" -v b="$m1" 'BEGIN {printf "%.2f", a / b}')" \
+    "${three[*]}" "${one[*]}")"
+done
+
+# --- 4. stopping a step test ------------------------------------------------------------------
+# Each case: a fresh drive on COM1 (its gains P 1000, I 200), the installed veltrane-cli.exe
+# runs "step --kp 1200 --ki 300 --amps 2", and once the drive has its first write (register
+# 0 = 1200; the test, about a second, is still to come) the event arrives. The drive must
+# then have run the test, and its last three requests put test mode off and the old gains
+# back; the command says so on standard error.
+step_args=(--port COM1 step --kp 1200 --ki 300 --amps 2)
+step_gain=$(write_hex 0 1200)
+check_step_stopped() {  # LABEL EXPECTED_EXIT (or -) EXIT ERRFILE
+  local label=$1 reqs n
+  mapfile -t reqs < <(requests 1)
+  n=${#reqs[@]}
+  if ((n < 3)); then
+    fail "$label: the drive got only $n requests"
+    return
+  fi
+  local last3="${reqs[n - 3]} | ${reqs[n - 2]} | ${reqs[n - 1]}"
+  local want="$(write_hex 2 0) | $(write_hex 0 1000) | $(write_hex 1 200)"
+  local good=1
+  printf '%s\n' "${reqs[@]}" | grep -qx "$(write_hex 2 1)" ||
+    { fail "$label: the step test never started on the drive (no register 2 = 1)"; good=0; }
+  [[ $last3 == "$want" ]] ||
+    { fail "$label: the drive's last requests are [$last3], not test mode off and the old gains [$want]"; good=0; }
+  [[ $2 == - || $3 == "$2" ]] || { fail "$label: exit code $3, expected $2"; good=0; }
+  if [[ $2 != - ]] &&
+     ! tr -d '\r' <"$4" | grep -q 'the old gains (P 1000, I 200) are back on the drive'; then
+    fail "$label: standard error does not say the old gains are back: $(tr -d '\r' <"$4" | tail -n 2)"
+    good=0
+  fi
+  if ((good)); then ok "$label: test mode off, the old gains back (exit code $3)"; fi
+}
+fresh_com1() { stop_sim 1; start_sim 1; }
+
+# d. Ctrl+C as the Unix side sends it: SIGINT to the Wine process, which Wine turns into
+# CTRL_C_EVENT for the program's console handlers.
+fresh_com1
+# (env and wine exec the program: $! is the Windows process.)
+env -u WINEPATH wine "$cli_exe" "${step_args[@]}" >"$work/sigint.out" 2>"$work/sigint.err" &
+cli_pid=$!
+if wait_for_request 1 "$step_gain" 30; then
+  t0=$(now_ms)
+  kill -INT "$cli_pid"
+  rc=0
+  wait "$cli_pid" || rc=$?
+  figure "Ctrl+C (SIGINT) during step: ended $(( $(now_ms) - t0 )) ms after the signal"
+  check_step_stopped "Ctrl+C (SIGINT) during step" 1 "$rc" "$work/sigint.err"
+else
+  kill "$cli_pid" 2>/dev/null || true
+  wait "$cli_pid" 2>/dev/null || true
+  fail "Ctrl+C (SIGINT) during step: the step never wrote register 0: $(tr -d '\r' <"$work/sigint.err")"
+fi
+
+# f. Console control events, sent as a console sends them, by veltrane-console-event
+# (tests/windows/console_event.cpp): Ctrl+C to the console's processes, Ctrl+Break to the
+# command's process group.
+console_event=$build/tests/windows/veltrane-console-event.exe
+for event in ctrl-c break; do
+  label="console $( [[ $event == break ]] && echo Ctrl+Break || echo Ctrl+C ) during step"
+  if [[ ! -f $console_event ]]; then
+    fail "$label: $console_event is missing (build-windows.sh builds it)"
+    continue
+  fi
+  fresh_com1
+  rc=0
+  wine "$console_event" "--$event" --after-file-text "$(winpath "$work/sim1.log")" \
+    "tool -> drive: $step_gain" -- "$cli_exe" "${step_args[@]}" \
+    >"$work/$event.out" 2>"$work/$event.err" || rc=$?
+  tr -d '\r' <"$work/$event.err" >"$work/$event.err.txt"
+  if ((rc == 120)) && grep -q 'GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT' "$work/$event.err.txt"; then
+    # Wine 8's server propagates CTRL_C_EVENT only (server/console.c,
+    # propagate_console_signal: any other event is STATUS_NOT_IMPLEMENTED, which
+    # GenerateConsoleCtrlEvent reports as ERROR_INVALID_HANDLE).
+    skip "$label: Wine cannot deliver CTRL_BREAK_EVENT: $(grep -m1 'GenerateConsoleCtrlEvent' "$work/$event.err.txt")"
+    continue
+  fi
+  ms=$(sed -n 's/^console-event: exit code [0-9]*, \([0-9]*\) ms after the event$/\1/p' "$work/$event.err.txt")
+  [[ -n $ms ]] && figure "$label: ended $ms ms after the event"
+  check_step_stopped "$label" 1 "$rc" "$work/$event.err.txt"
+done
+
+# g. The session's end: "wineboot --end-session" sends WM_QUERYENDSESSION and then
+# WM_ENDSESSION (lParam 0: a shutdown) to every top-level window, hidden ones too, one
+# process at a time, and ends the process (TerminateProcess, exit code 0) once its
+# WM_ENDSESSION has returned: the program must have stopped safely by then. The exit code is
+# therefore not checked.
+fresh_com1
+env -u WINEPATH wine "$cli_exe" "${step_args[@]}" >"$work/endsession.out" 2>"$work/endsession.err" &
+cli_pid=$!
+if wait_for_request 1 "$step_gain" 30; then
+  t0=$(now_ms)
+  wine wineboot --end-session >"$work/wineboot.out" 2>&1 || log "wineboot --end-session: exit code $?"
+  rc=0
+  wait "$cli_pid" || rc=$?
+  figure "session end (WM_QUERYENDSESSION/WM_ENDSESSION) during step: ended $(( $(now_ms) - t0 )) ms after wineboot --end-session started"
+  check_step_stopped "session end (wineboot --end-session) during step" - "$rc" "$work/endsession.err"
+else
+  kill "$cli_pid" 2>/dev/null || true
+  wait "$cli_pid" 2>/dev/null || true
+  fail "session end during step: the step never wrote register 0"
+fi
+# Found with tests/windows/session_end_probe.cpp under Wine 8: what Wine never delivers.
+skip "console window closed during step: Wine sends no CTRL_CLOSE_EVENT; when the console's conhost ends, the server ends every process attached to it at once (server/thread.c: kill_console_processes, exit code 0)"
+skip "CTRL_LOGOFF_EVENT / CTRL_SHUTDOWN_EVENT during step: nothing in Wine 8 generates them (wineboot --end-session sends window messages only)"
+
+# Ctrl+C on a write on three drives: every drive's run ends, the report is still written,
+# the exit code is 1 (stopped).
+fresh_com1
+rc=0
+env -u WINEPATH wine "$cli_exe" --port COM1,COM2,COM3 write "$(winpath "$work/set-a.txt")" \
+  --report "$(winpath "$work/line-c.json")" >"$work/fleet-stop.out" 2>"$work/fleet-stop.err" &
+cli_pid=$!
+if wait_for_request 1 "$(write_hex 0 1500)" 30; then
+  t0=$(now_ms)
+  kill -INT "$cli_pid"
+  wait "$cli_pid" || rc=$?
+  stop_ms=$(( $(now_ms) - t0 ))
+  figure "Ctrl+C (SIGINT) during a write on three drives: ended $stop_ms ms after the signal"
+  label="Ctrl+C (SIGINT) during a write on three drives"
+  ((rc == 1)) && ok "$label: exit code 1" || fail "$label: exit code $rc, expected 1 (stopped)"
+  if [[ -f $work/line-c.json ]]; then
+    report_rows "$work/line-c.json" >"$work/line-c.rows"
+    stopped=$(awk -F'\t' '$3 == 1' "$work/line-c.rows" | wc -l)
+    ((stopped == 3)) && ok "$label: the report has the three drives stopped" ||
+      fail "$label: the report has $stopped of 3 drives stopped: $(cut -f1-3,5 "$work/line-c.rows" | tr '\t\n' ' ;')"
+  else
+    fail "$label: no report written"
+  fi
+  # No drive got its EEPROM commit: the runs ended before the end of the write.
+  for n in 1 2 3; do
+    if requests "$n" | grep -qx "$(write_hex 12 1)"; then
+      fail "$label: COM$n was written to the end and committed to EEPROM"
+    fi
+  done
+else
+  kill "$cli_pid" 2>/dev/null || true
+  wait "$cli_pid" 2>/dev/null || true
+  fail "Ctrl+C during a write on three drives: COM1 never got register 0 = 1500"
+fi
+
+# --- 5. the uninstaller -------------------------------------------------------------------
 log "uninstalling"
 wine "$installed\\Uninstall.exe" /S "_?=$installed"
 # wine has been seen to return before the uninstaller has removed everything: give it time.
 for _ in $(seq 60); do [[ -e $dir/veltrane.exe || -e $menu ]] || break; sleep 0.5; done
-[[ ! -e $dir/veltrane.exe && ! -e $menu ]] || failures+=("the uninstaller left files")
+[[ ! -e $dir/veltrane.exe && ! -e $menu ]] || fail "the uninstaller left files"
+check_uninstall_entries "uninstall" 0
+check_user_file "uninstall"
 
-# --- 3. the read benchmark through COM1 ---------------------------------------------------
+# --- 6. the read benchmark through COM1 ---------------------------------------------------
 bench_exe=$build/bench/link/veltrane_read_set_bench.exe
 if [[ -f $bench_exe ]]; then
   log "the read benchmark through COM1"
+  fresh_com1
   WINEPATH="$build_path" VELTRANE_BENCH_PORT=COM1 wine "$bench_exe" >"$work/bench.out" ||
-    failures+=("the read benchmark failed")
+    fail "the read benchmark failed"
   tr -d '\r' <"$work/bench.out"
 fi
 
+echo
+echo "== figures"
+printf '   %s\n' "${figures[@]}"
+if ((${#skips[@]})); then
+  echo "== skipped (what Wine cannot deliver)"
+  printf '   %s\n' "${skips[@]}"
+fi
 if ((${#failures[@]})); then
-  printf 'test-windows: FAILED: %s\n' "${failures[@]}" >&2
+  echo "== FAILED (${#failures[@]})"
+  printf '   %s\n' "${failures[@]}"
   exit 1
 fi
 log "all passed"

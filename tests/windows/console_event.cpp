@@ -1,15 +1,17 @@
 // veltrane-console-event: runs a command line in this console and sends it a console control
 // event, as a user's Ctrl+C or Ctrl+Break would; the command's exit code is this program's.
 //
-//   veltrane-console-event --break|--ctrl-c [--after-text TEXT] [--after-ms N]
-//                          [--timeout-ms N] -- PROGRAM [ARGUMENTS...]
+//   veltrane-console-event --break|--ctrl-c [--after-text TEXT]
+//                          [--after-file-text FILE TEXT] [--after-ms N] [--timeout-ms N]
+//                          -- PROGRAM [ARGUMENTS...]
 //
 // --break starts PROGRAM in a process group of its own and sends CTRL_BREAK_EVENT to that
 // group; --ctrl-c starts it in this program's group and sends CTRL_C_EVENT to the console
 // (this program ignores it with a handler of its own: the "ignore Ctrl+C" flag would be
 // inherited, and a group started apart has Ctrl+C switched off). The event goes once TEXT
-// has appeared on the command's standard error (passed on to this program's), or after N ms,
-// whichever comes first. Lines on standard error say what happened:
+// has appeared on the command's standard error (passed on to this program's), or in FILE
+// (such as the frame log of a simulated drive), or after N ms, whichever comes first. Lines
+// on standard error say what happened:
 //   console-event: sent CTRL_BREAK_EVENT to group 1234
 //   console-event: exit code 1, 1480 ms after the event
 // Exit code: the command's; 120 when the event could not be sent (the reason is said; the
@@ -60,6 +62,45 @@ DWORD WINAPI passOnErrors(void* context) {
     return 0;
 }
 
+// A file to watch for a text, looked at every 20 ms on a thread of its own.
+struct WatchedFile {
+    std::wstring path;
+    std::string text;
+    HANDLE seen = nullptr;
+};
+
+DWORD WINAPI watchFile(void* context) {
+    auto* watched = static_cast<WatchedFile*>(context);
+    for (;;) {
+        const HANDLE file =
+            CreateFileW(watched->path.c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            std::string contents;
+            char bytes[65536];
+            DWORD got = 0;
+            while (ReadFile(file, bytes, sizeof bytes, &got, nullptr) && got > 0) {
+                contents.append(bytes, got);
+            }
+            CloseHandle(file);
+            if (contents.find(watched->text) != std::string::npos) {
+                SetEvent(watched->seen);
+                return 0;
+            }
+        }
+        Sleep(20);
+    }
+}
+
+std::string utf8(const wchar_t* text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+    out.resize(out.size() - 1);
+    return out;
+}
+
 BOOL WINAPI ignoreCtrlC(DWORD event) {
     return event == CTRL_C_EVENT ? TRUE : FALSE;
 }
@@ -97,6 +138,7 @@ int wmain(int argc, wchar_t** argv) {
     DWORD event = 0;
     bool eventGiven = false;
     std::string afterText;
+    WatchedFile watched;
     DWORD afterMs = INFINITE;
     DWORD timeoutMs = 60000;
     int first = argc;
@@ -110,12 +152,10 @@ int wmain(int argc, wchar_t** argv) {
             event = arg == L"--break" ? CTRL_BREAK_EVENT : CTRL_C_EVENT;
             eventGiven = true;
         } else if (arg == L"--after-text" && i + 1 < argc) {
-            const int size = WideCharToMultiByte(CP_UTF8, 0, argv[++i], -1, nullptr, 0, nullptr,
-                                                 nullptr);
-            afterText.resize(static_cast<std::size_t>(size > 0 ? size : 1));
-            WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, afterText.data(), size, nullptr,
-                                nullptr);
-            afterText.resize(afterText.size() - 1);
+            afterText = utf8(argv[++i]);
+        } else if (arg == L"--after-file-text" && i + 2 < argc) {
+            watched.path = argv[++i];
+            watched.text = utf8(argv[++i]);
         } else if (arg == L"--after-ms" && i + 1 < argc) {
             afterMs = static_cast<DWORD>(std::wcstoul(argv[++i], nullptr, 10));
         } else if (arg == L"--timeout-ms" && i + 1 < argc) {
@@ -125,7 +165,8 @@ int wmain(int argc, wchar_t** argv) {
             return kUsage;
         }
     }
-    if (!eventGiven || first >= argc || (afterText.empty() && afterMs == INFINITE)) {
+    if (!eventGiven || first >= argc ||
+        (afterText.empty() && watched.text.empty() && afterMs == INFINITE)) {
         usage();
         return kUsage;
     }
@@ -180,13 +221,13 @@ int wmain(int argc, wchar_t** argv) {
     CloseHandle(errWrite);
     const HANDLE reader = CreateThread(nullptr, 0, passOnErrors, &pipe, 0, nullptr);
 
-    // The text, the time, or the command's end, whichever comes first.
-    const HANDLE waits[] = {pipe.seen, child.hProcess};
-    const DWORD waited = WaitForMultipleObjects(afterText.empty() ? 1 : 2,
-                                                afterText.empty() ? &child.hProcess : waits,
-                                                FALSE, afterMs);
+    // A text, the time, or the command's end, whichever comes first.
+    watched.seen = pipe.seen;
+    if (!watched.text.empty()) CreateThread(nullptr, 0, watchFile, &watched, 0, nullptr);
+    const HANDLE waits[] = {child.hProcess, pipe.seen};
+    const DWORD waited = WaitForMultipleObjects(2, waits, FALSE, afterMs);
     DWORD code = 0;
-    if (waited == WAIT_OBJECT_0 + (afterText.empty() ? 0 : 1)) {
+    if (waited == WAIT_OBJECT_0) {
         GetExitCodeProcess(child.hProcess, &code);
         std::fprintf(stderr, "console-event: the command ended (exit code %lu) before the "
                              "event was sent\n", code);
