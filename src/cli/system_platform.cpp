@@ -132,8 +132,8 @@ CliPlatform::OpenedPort SystemPlatform::openPort(const QString& portArgument, bo
     return opened;
 }
 
-std::vector<link::SerialDeviceDetails> SystemPlatform::serialDevices() {
-    return link::listSerialDevices();
+std::vector<link::NumberedPort> SystemPlatform::numberedPorts() {
+    return link::numberedPorts();
 }
 
 QString SystemPlatform::deviceForNumber(int number) {
@@ -141,6 +141,8 @@ QString SystemPlatform::deviceForNumber(int number) {
 }
 
 bool SystemPlatform::mayOpen(const QString& device) {
+    // A device server's address (VELTRANE_COMn=tcp://...) is no file to ask about.
+    if (link::looksLikeNetworkAddress(device)) return true;
 #ifdef Q_OS_WIN
     Q_UNUSED(device);
     return true;

@@ -16,7 +16,7 @@ public:
 
     link::WaitHost& host() override { return m_host; }
     OpenedPort openPort(const QString& portArgument, bool demo) override;
-    std::vector<link::SerialDeviceDetails> serialDevices() override;
+    std::vector<link::NumberedPort> numberedPorts() override;
     QString deviceForNumber(int number) override;
     bool mayOpen(const QString& device) override;
     bool interrupted() override;
