@@ -209,7 +209,13 @@ public:
             for (Drive& drive : *m_drives) {
                 for (QProcess* process : {drive.process.get(), drive.errorsProcess.get()}) {
                     if (process != nullptr && process->state() != QProcess::NotRunning) {
+#ifdef Q_OS_WIN
+                        // A console program has no window to take terminate()'s WM_CLOSE; the
+                        // drives' commands end at once on a stop, as SIGTERM ends them here.
+                        process->kill();
+#else
                         process->terminate();
+#endif
                     }
                 }
             }
