@@ -277,7 +277,8 @@ QString buildHelp() {
         "     closed pipe)\n"
         "\nstep and tune end test mode (register 2 = 0) also after a failure. Ctrl+C, SIGTERM,\n"
         "SIGHUP and a closed output pipe stop step, tune and watch alike: the running test\n"
-        "finishes, test mode ends and the old gains go back on the drive.\n");
+        "finishes, test mode ends and the old gains go back on the drive. On Windows so do\n"
+        "Ctrl+Break, closing the console window, logging off and shutting down.\n");
     return text;
 }
 
