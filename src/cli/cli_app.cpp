@@ -143,8 +143,9 @@ const std::map<QString, CommandInfo>& commands() {
 
 struct Options {
     QCommandLineOption port{QStringLiteral("port"),
-                            QStringLiteral("Serial port: 1..12 as the connection dialog numbers "
-                                           "them, COMn, a device path, or a serial device "
+                            QStringLiteral("Serial port: a number as the connection dialog numbers "
+                                           "them (1..12, then the ports past them), COMn "
+                                           "(1..256), a device path, or a serial device "
                                            "server: tcp://HOST:PORT (raw) or "
                                            "rfc2217://HOST:PORT. Default 1."),
                             QStringLiteral("P")};
@@ -276,7 +277,8 @@ QString buildHelp() {
         "     closed pipe)\n"
         "\nstep and tune end test mode (register 2 = 0) also after a failure. Ctrl+C, SIGTERM,\n"
         "SIGHUP and a closed output pipe stop step, tune and watch alike: the running test\n"
-        "finishes, test mode ends and the old gains go back on the drive.\n");
+        "finishes, test mode ends and the old gains go back on the drive. On Windows so do\n"
+        "Ctrl+Break, closing the console window, logging off and shutting down.\n");
     return text;
 }
 
@@ -366,13 +368,13 @@ std::optional<float> gainOption(const QString& option, const QString& text, int 
     return single;
 }
 
-// --port as given: empty, or a number outside 1..12 (as such or as COMn), is a usage error;
+// --port as given: empty, or a number outside 1..256 (as such or as COMn), is a usage error;
 // names and paths are left to the port to resolve.
 QString portArgumentError(const QString& given) {
     const QString text = given.trimmed();
     if (text.isEmpty()) {
         return QStringLiteral(
-            "--port needs a port: 1..12, COMn, a device path or a device "
+            "--port needs a port: 1..256, COMn, a device path or a device "
             "server's tcp://HOST:PORT or rfc2217://HOST:PORT");
     }
     if (link::looksLikeNetworkAddress(text)) {
@@ -380,21 +382,21 @@ QString portArgumentError(const QString& given) {
         if (!link::parseNetworkAddress(text, &error)) return QStringLiteral("--port ") + error;
         return {};
     }
-    QString numberText = text;
-    if (text.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) numberText = text.mid(3);
-    bool isNumber = false;
-    const int number = numberText.toInt(&isNumber);
-    if (!isNumber) {
-        if (numberText.size() != text.size()) {
-            return QStringLiteral("--port %1: COM takes a number 1..12").arg(text);
+    const link::PortNumberText read = link::readPortNumber(text);
+    if (!read.number) {
+        if (read.comName) {
+            return QStringLiteral("--port %1: COM takes a number 1..%2")
+                .arg(text)
+                .arg(link::kHighestPortNumber);
         }
         return {};
     }
-    if (number < 1 || number > 12) {
+    if (read.value < 1 || read.value > link::kHighestPortNumber) {
         return QStringLiteral(
-                   "--port %1: port numbers go from 1 to 12; give other ports by "
-                   "their device path")
-            .arg(text);
+                   "--port %1: port numbers go from 1 to %2 (COM1 to COM%2); give other ports "
+                   "by their device path")
+            .arg(text)
+            .arg(link::kHighestPortNumber);
     }
     return {};
 }

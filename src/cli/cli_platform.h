@@ -28,9 +28,9 @@ public:
     // demo asks for the in-process simulated drive instead.
     virtual OpenedPort openPort(const QString& portArgument, bool demo) = 0;
 
-    // The serial devices in the connection dialog's order, and the device each number
-    // 1..12 resolves to (empty when none).
-    virtual std::vector<link::SerialDeviceDetails> serialDevices() = 0;
+    // The serial ports the system has, each with the number that reaches it, and the device
+    // each number 1..256 resolves to (empty when none).
+    virtual std::vector<link::NumberedPort> numberedPorts() = 0;
     virtual QString deviceForNumber(int number) = 0;
     // Whether this user may open the device for reading and writing.
     virtual bool mayOpen(const QString& device) = 0;

@@ -209,7 +209,13 @@ public:
             for (Drive& drive : *m_drives) {
                 for (QProcess* process : {drive.process.get(), drive.errorsProcess.get()}) {
                     if (process != nullptr && process->state() != QProcess::NotRunning) {
+#ifdef Q_OS_WIN
+                        // A console program has no window to take terminate()'s WM_CLOSE; the
+                        // drives' commands end at once on a stop, as SIGTERM ends them here.
+                        process->kill();
+#else
                         process->terminate();
+#endif
                     }
                 }
             }
@@ -401,13 +407,8 @@ private:
 
 // The device a --port item opens, for the report; empty when it names none.
 QString deviceOf(const QString& port, CliPlatform& platform) {
-    QString number = port;
-    if (number.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) number = number.mid(3);
-    bool isNumber = false;
-    const int n = number.toInt(&isNumber);
-    if (isNumber && n >= 1 && n <= 12) return platform.deviceForNumber(n);
-    // Past COM12 a COM name is the device itself on Windows; elsewhere the run says why not.
-    if (isNumber) return number.size() == port.size() ? QString() : port;
+    const link::PortNumberText read = link::readPortNumber(port);
+    if (read.number) return platform.deviceForNumber(read.value);
     return port;
 }
 
@@ -486,8 +487,8 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
         ports = report.failedPorts;
     } else {
         QStringList devices;
-        for (const auto& details : platform.serialDevices()) {
-            devices << details.device.systemLocation;
+        for (const auto& port : platform.numberedPorts()) {
+            devices << port.details.device.systemLocation;
         }
         const PortListExpansion expansion =
             ExpandPortList(parsed.portGiven ? parsed.portList : QStringLiteral("1"), devices);

@@ -50,9 +50,9 @@ int main(int argc, char** argv) {
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    // Ctrl+C, SIGTERM and SIGHUP end a watch at the end of its line and a step or tune after
-    // the running test, so the drive leaves test mode with its old gains; the other commands
-    // stop at once.
+    // Ctrl+C, SIGTERM and SIGHUP (on Windows also Ctrl+Break, a closed console, log-off and
+    // shut-down) end a watch at the end of its line and a step or tune after the running
+    // test, so the drive leaves test mode with its old gains; the other commands stop at once.
     if (needs.catchStopSignals) veltrane::cli::SystemPlatform::catchStopSignals();
     veltrane::cli::SystemPlatform::ignoreBrokenPipe();
 
@@ -70,12 +70,16 @@ int main(int argc, char** argv) {
     veltrane::cli::SystemPlatform platform;
     // The production line: several ports run this program once per port, each of which
     // shows its progress to the line on a pipe.
+    int code = 0;
     if (veltrane::cli::IsFleetRun(arguments)) {
         veltrane::cli::SystemPlatform::catchStopSignals();
-        return veltrane::cli::RunFleet(arguments, QCoreApplication::applicationFilePath(),
+        code = veltrane::cli::RunFleet(arguments, QCoreApplication::applicationFilePath(),
                                        platform, out, err, errIsTerminal);
+    } else {
+        const bool showsProgress =
+            errIsTerminal || qEnvironmentVariableIsSet(veltrane::cli::kFleetProgressVariable);
+        code = veltrane::cli::RunCli(arguments, platform, out, err, showsProgress);
     }
-    const bool showsProgress =
-        errIsTerminal || qEnvironmentVariableIsSet(veltrane::cli::kFleetProgressVariable);
-    return veltrane::cli::RunCli(arguments, platform, out, err, showsProgress);
+    veltrane::cli::SystemPlatform::commandEnded();
+    return code;
 }

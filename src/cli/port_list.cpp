@@ -3,17 +3,17 @@
 #include <QRegularExpression>
 
 #include "link/network_address.h"
+#include "link/port_names.h"
 
 namespace veltrane::cli {
 
 namespace {
 
-// Port numbers go up to 12 in the connection dialog; a range is checked against that here
-// so that "1-1000" is refused before anything starts.
-constexpr int kHighestPortNumber = 12;
-
+// "5-8", "COM15-COM18" (any case), "COM15-18". A range is checked against the highest port
+// number here so that "1-1000" is refused before anything starts.
 const QRegularExpression& rangePattern() {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d+)-(\\d+)$"));
+    static const QRegularExpression pattern(QStringLiteral("^(COM)?(\\d+)-(COM)?(\\d+)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
@@ -55,16 +55,23 @@ PortListExpansion ExpandPortList(const QString& text, const QStringList& allDevi
         }
         const auto range = rangePattern().match(item);
         if (range.hasMatch()) {
-            const int first = range.captured(1).toInt();
-            const int last = range.captured(2).toInt();
-            if (first < 1 || last > kHighestPortNumber || first > last) {
+            bool firstOk = false;
+            bool lastOk = false;
+            const int first = range.captured(2).toInt(&firstOk);
+            const int last = range.captured(4).toInt(&lastOk);
+            if (!firstOk || !lastOk || first < 1 || last > link::kHighestPortNumber ||
+                first > last) {
                 result.error =
                     QStringLiteral("--port %1: a range goes from low to high within 1..%2")
                         .arg(item)
-                        .arg(kHighestPortNumber);
+                        .arg(link::kHighestPortNumber);
                 return result;
             }
-            for (int n = first; n <= last; ++n) add(QString::number(n));
+            // The ports as the range names them: COM names for "COM15-COM18", numbers else.
+            const bool comNames = !range.captured(1).isEmpty();
+            for (int n = first; n <= last; ++n) {
+                add(comNames ? QStringLiteral("COM%1").arg(n) : QString::number(n));
+            }
             continue;
         }
         add(item);

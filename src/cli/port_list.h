@@ -7,7 +7,8 @@ namespace veltrane::cli {
 
 // Several ports in one --port: "1,2,5-8", "COM3,/dev/ttyUSB0", "all",
 // "tcp://10.0.0.5:4001,tcp://10.0.0.5:4002". Each item is what --port takes for one port (a
-// number, COMn, a device path or a device server's address); "N-M" is the numbers N to M.
+// number, COMn, a device path or a device server's address); "N-M" is the numbers N to M,
+// "COMn-COMm" the COM names n to m.
 // A malformed address is an error of the list.
 bool IsPortList(const QString& text);
 

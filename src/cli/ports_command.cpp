@@ -8,8 +8,6 @@ namespace veltrane::cli {
 
 namespace {
 
-constexpr int kPortNumbers = 12;
-
 QString orDash(const QString& text) {
     return text.isEmpty() ? QStringLiteral("-") : text;
 }
@@ -24,38 +22,21 @@ QString usbIds(const link::SerialDeviceDetails& info) {
 }  // namespace
 
 int PortsCommand(CliPlatform& platform, CliOutput& output) {
-    const std::vector<link::SerialDeviceDetails> devices = platform.serialDevices();
     std::vector<QStringList> rows;
     rows.push_back({QStringLiteral("PORT"), QStringLiteral("DEVICE"), QStringLiteral("BY-ID"),
                     QStringLiteral("DESCRIPTION"), QStringLiteral("USB"),
                     QStringLiteral("ACCESS")});
-    std::vector<bool> listed(devices.size(), false);
     bool anyDenied = false;
-
-    auto addRow = [&](const QString& port, const QString& device,
-                      const link::SerialDeviceDetails* info) {
+    // Only what the system has (and what VELTRANE_COMn names); a port no number reaches shows
+    // "-" and is opened by its device.
+    for (const link::NumberedPort& port : platform.numberedPorts()) {
+        const link::SerialDeviceDetails& info = port.details;
+        const QString& device = info.device.systemLocation;
         const bool may = platform.mayOpen(device);
         anyDenied = anyDenied || !may;
-        rows.push_back({port, device, orDash(info ? info->device.byIdName : QString()),
-                        orDash(info ? info->description : QString()),
-                        info ? usbIds(*info) : QStringLiteral("-"),
-                        may ? QStringLiteral("yes") : QStringLiteral("no")});
-    };
-    for (int n = 1; n <= kPortNumbers; ++n) {
-        const QString device = platform.deviceForNumber(n);
-        if (device.isEmpty()) continue;
-        const link::SerialDeviceDetails* info = nullptr;
-        for (std::size_t i = 0; i < devices.size(); ++i) {
-            if (devices[i].device.systemLocation == device) {
-                info = &devices[i];
-                listed[i] = true;
-            }
-        }
-        addRow(QString::number(n), device, info);
-    }
-    // Devices past the twelfth: reachable with --port DEVICE only.
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        if (!listed[i]) addRow(QStringLiteral("-"), devices[i].device.systemLocation, &devices[i]);
+        rows.push_back({port.number > 0 ? QString::number(port.number) : QStringLiteral("-"),
+                        device, orDash(info.device.byIdName), orDash(info.description),
+                        usbIds(info), may ? QStringLiteral("yes") : QStringLiteral("no")});
     }
     if (rows.size() == 1) {
         output.note(QStringLiteral("No serial ports found. Plug in the adapter, or use --demo."));

@@ -11,7 +11,9 @@
 #include "link/line_port.h"
 #include "link/network_address.h"
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include "cli/windows_stop_events.h"
+#else
 #include <unistd.h>
 #include <cerrno>
 #endif
@@ -39,6 +41,7 @@ void SystemPlatform::catchStopSignals() {
 #ifdef Q_OS_WIN
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
+    catchWindowsStopEvents(g_interrupted);
 #else
     struct sigaction action {};
     action.sa_handler = onInterrupt;
@@ -46,6 +49,12 @@ void SystemPlatform::catchStopSignals() {
     // Interrupted system calls are restarted: the link's waits and the port go on.
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+#endif
+}
+
+void SystemPlatform::commandEnded() {
+#ifdef Q_OS_WIN
+    windowsCommandEnded();
 #endif
 }
 
@@ -132,8 +141,8 @@ CliPlatform::OpenedPort SystemPlatform::openPort(const QString& portArgument, bo
     return opened;
 }
 
-std::vector<link::SerialDeviceDetails> SystemPlatform::serialDevices() {
-    return link::listSerialDevices();
+std::vector<link::NumberedPort> SystemPlatform::numberedPorts() {
+    return link::numberedPorts();
 }
 
 QString SystemPlatform::deviceForNumber(int number) {
@@ -141,6 +150,8 @@ QString SystemPlatform::deviceForNumber(int number) {
 }
 
 bool SystemPlatform::mayOpen(const QString& device) {
+    // A device server's address (VELTRANE_COMn=tcp://...) is no file to ask about.
+    if (link::looksLikeNetworkAddress(device)) return true;
 #ifdef Q_OS_WIN
     Q_UNUSED(device);
     return true;

@@ -16,15 +16,19 @@ public:
 
     link::WaitHost& host() override { return m_host; }
     OpenedPort openPort(const QString& portArgument, bool demo) override;
-    std::vector<link::SerialDeviceDetails> serialDevices() override;
+    std::vector<link::NumberedPort> numberedPorts() override;
     QString deviceForNumber(int number) override;
     bool mayOpen(const QString& device) override;
     bool interrupted() override;
     QByteArray readStandardInput(qint64 most) override;
 
-    // From here on Ctrl+C, SIGTERM and SIGHUP set interrupted() instead of ending the
-    // program (step, tune and watch stop at their next safe point).
+    // From here on Ctrl+C, SIGTERM and SIGHUP (on Windows: Ctrl+C, Ctrl+Break, a closed
+    // console, log-off and shut-down) set interrupted() instead of ending the program (step,
+    // tune and watch stop at their next safe point).
     static void catchStopSignals();
+    // The command has ended: on Windows, a closed console or an end of session held back
+    // for it may now end the program.
+    static void commandEnded();
     // A write to a closed pipe fails (and is reported) instead of ending the program.
     static void ignoreBrokenPipe();
 

@@ -24,7 +24,8 @@ struct LinkState {
     std::int16_t BaudKilo = 0;        // baud / 1000, divisor of every wait formula
     bool CommFault = false;           // set by whatever gives up after its last attempt
 
-    std::uint8_t PortNumber = 0;  // 1..12, chosen in the connection dialog
+    // Chosen in the connection dialog: 1..12, or a present port past them (Windows' COM17).
+    std::uint16_t PortNumber = 0;
     QString PortSettings;         // "38400,n,8,2"
 };
 

@@ -34,6 +34,7 @@ QStringList orderSerialDevices(std::vector<SerialDeviceInfo> devices) {
 }
 
 QString resolvePortDevice(int portNumber) {
+    if (portNumber < 1 || portNumber > kHighestPortNumber) return {};
     const QByteArray variable = "VELTRANE_COM" + QByteArray::number(portNumber);
     const QString configured = qEnvironmentVariable(variable.constData());
     if (!configured.isEmpty()) return configured;
@@ -43,7 +44,7 @@ QString resolvePortDevice(int portNumber) {
     std::vector<SerialDeviceInfo> plain;
     for (const auto& details : systemSerialDevices()) plain.push_back(details.device);
     const QStringList devices = orderSerialDevices(plain);
-    if (portNumber < 1 || portNumber > devices.size()) return {};
+    if (portNumber > devices.size()) return {};
     return devices[portNumber - 1];
 #endif
 }
@@ -56,6 +57,87 @@ std::vector<SerialDeviceDetails> listSerialDevices() {
         devices, [](const SerialDeviceDetails& d) -> const SerialDeviceInfo& { return d.device; });
 #endif
     return devices;
+}
+
+PortNumberText readPortNumber(const QString& text) {
+    PortNumberText read;
+    QString numberText = text.trimmed();
+    read.comName = numberText.startsWith(QLatin1String("COM"), Qt::CaseInsensitive);
+    if (read.comName) numberText = numberText.mid(3);
+    // Digits only: "+3", " 3" after COM and "0x3" are no port numbers.
+    const bool digits = !numberText.isEmpty() &&
+                        std::all_of(numberText.begin(), numberText.end(),
+                                    [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (digits) read.value = numberText.toInt(&read.number);
+    return read;
+}
+
+std::vector<NumberedPort> numberPorts(const std::vector<SerialDeviceDetails>& listed,
+                                      bool windowsNames,
+                                      const std::function<QString(int)>& configured) {
+    std::vector<NumberedPort> ports;
+    std::vector<bool> reached(listed.size(), false);
+    auto detailsOf = [&](const QString& device) {
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            if (listed[i].device.systemLocation.compare(device, Qt::CaseInsensitive) == 0) {
+                reached[i] = true;
+                return listed[i];
+            }
+        }
+        SerialDeviceDetails details;
+        details.device.systemLocation = device;
+        return details;
+    };
+    for (int n = 1; n <= kHighestPortNumber; ++n) {
+        const QString device = configured ? configured(n) : QString();
+        if (!device.isEmpty()) {
+            ports.push_back({n, detailsOf(device)});
+            continue;
+        }
+        if (windowsNames) {
+            const QString name = QStringLiteral("COM%1").arg(n);
+            for (std::size_t i = 0; i < listed.size(); ++i) {
+                if (listed[i].device.systemLocation.compare(name, Qt::CaseInsensitive) == 0) {
+                    reached[i] = true;
+                    ports.push_back({n, listed[i]});
+                    break;
+                }
+            }
+        } else if (n <= static_cast<int>(listed.size())) {
+            reached[n - 1] = true;
+            ports.push_back({n, listed[n - 1]});
+        }
+    }
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (!reached[i]) ports.push_back({0, listed[i]});
+    }
+    return ports;
+}
+
+std::vector<NumberedPort> numberedPorts() {
+#ifdef Q_OS_WIN
+    constexpr bool windowsNames = true;
+#else
+    constexpr bool windowsNames = false;
+#endif
+    return numberPorts(listSerialDevices(), windowsNames, [](int n) {
+        const QByteArray variable = "VELTRANE_COM" + QByteArray::number(n);
+        return qEnvironmentVariable(variable.constData());
+    });
+}
+
+QString describeNumberedPort(const NumberedPort& port) {
+    const SerialDeviceDetails& details = port.details;
+    QString text = details.device.systemLocation;
+    QStringList about;
+    if (!details.description.isEmpty()) about << details.description;
+    if (details.device.usb) {
+        about << QStringLiteral("USB %1:%2")
+                     .arg(details.vendorId, 4, 16, QLatin1Char('0'))
+                     .arg(details.productId, 4, 16, QLatin1Char('0'));
+    }
+    if (!about.isEmpty()) text += QStringLiteral(" \u2014 ") + about.join(QStringLiteral(", "));
+    return text;
 }
 
 QString resolvePortArgument(const QString& text, QString* error) {
@@ -71,27 +153,19 @@ QString resolvePortArgument(const QString& text, QString* error) {
         if (!address) return fail(why);
         return trimmed;
     }
-    QString numberText = trimmed;
-    const bool comName = trimmed.startsWith(QLatin1String("COM"), Qt::CaseInsensitive);
-    if (comName) numberText = trimmed.mid(3);
-    bool isNumber = false;
-    const int number = numberText.toInt(&isNumber);
-    if (!isNumber) {
-        if (comName) return fail(QStringLiteral("\"%1\" is not a port name").arg(trimmed));
+    const PortNumberText read = readPortNumber(trimmed);
+    if (!read.number) {
+        if (read.comName) return fail(QStringLiteral("\"%1\" is not a port name").arg(trimmed));
         return trimmed;  // a device path
     }
-    if (number < 1 || number > 12) {
-#ifdef Q_OS_WIN
-        // Windows has ports past COM12 too; the dialog's numbers stop at 12, a name does not.
-        if (comName && number > 12) return QStringLiteral("COM%1").arg(number);
-#endif
-        return fail(QStringLiteral("port %1 is outside 1..12").arg(numberText));
+    if (read.value < 1 || read.value > kHighestPortNumber) {
+        return fail(QStringLiteral("port %1 is outside 1..%2").arg(read.value).arg(kHighestPortNumber));
     }
-    const QString device = resolvePortDevice(number);
+    const QString device = resolvePortDevice(read.value);
     if (device.isEmpty()) {
         return fail(QStringLiteral("there is no serial port %1 (set VELTRANE_COM%1 or use a "
                                    "device path)")
-                        .arg(number));
+                        .arg(read.value));
     }
     return device;
 }

@@ -48,13 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"MissingOptionValue", {"read", "-o"}, "Missing value after '-o'"},
         UsageCase{"BadInterval", {"watch", "--interval", "fast"}, "--interval takes"},
         UsageCase{"ZeroCount", {"watch", "--count", "0"}, "--count takes"},
-        UsageCase{"PortThirteen",
-                  {"--port", "13", "read"},
-                  "--port 13: port numbers go from 1 to 12; give other ports by their device path"},
+        UsageCase{"PortPastTheHighest",
+                  {"--port", "257", "read"},
+                  "--port 257: port numbers go from 1 to 256 (COM1 to COM256); give other ports "
+                  "by their device path"},
         UsageCase{"PortZeroAsCom", {"--port", "COM0", "read"}, "--port COM0: port numbers go"},
         UsageCase{"PortEmpty", {"--port", "", "read"}, "--port needs a port"},
         UsageCase{"PortBlank", {"--port", " ", "errors"}, "--port needs a port"},
-        UsageCase{"PortComWithoutNumber", {"--port", "COMx", "read"}, "COM takes a number 1..12"},
+        UsageCase{"PortComWithoutNumber", {"--port", "COMx", "read"}, "COM takes a number 1..256"},
         UsageCase{"HelpForNoSuchCommand", {"help", "flash"}, "unknown command \"flash\""},
         UsageCase{"RoundWithRead", {"read", "--round"}, "--round does not go with read"},
         UsageCase{"RestoreWithTune",
@@ -62,16 +63,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "--restore does not go with tune"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PortArgument, AComNamePastTwelveIsAWindowsPortOnly) {
+TEST(PortArgument, AComNamePastTwelveIsThePortOfThatNumber) {
+    qunsetenv("VELTRANE_COM200");
     QString error;
-    const QString device = link::resolvePortArgument(QStringLiteral("com15"), &error);
+    const QString device = link::resolvePortArgument(QStringLiteral("com200"), &error);
 #ifdef Q_OS_WIN
-    EXPECT_EQ(device, QStringLiteral("COM15"));
+    // Windows numbers adapters as it likes: COM200 is the port of that name.
+    EXPECT_EQ(device, QStringLiteral("COM200"));
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
 #else
+    // Elsewhere the 200th serial device, which no machine here has.
     EXPECT_TRUE(device.isEmpty());
-    EXPECT_EQ(error, QStringLiteral("port 15 is outside 1..12"));
+    EXPECT_EQ(error, QStringLiteral("there is no serial port 200 (set VELTRANE_COM200 or use a "
+                                    "device path)"));
 #endif
+    qputenv("VELTRANE_COM200", "/dev/pts/88");
+    EXPECT_EQ(link::resolvePortArgument(QStringLiteral("COM200")), QStringLiteral("/dev/pts/88"));
+    EXPECT_EQ(link::resolvePortArgument(QStringLiteral("200")), QStringLiteral("/dev/pts/88"));
+    qunsetenv("VELTRANE_COM200");
+    EXPECT_EQ(link::resolvePortArgument(QStringLiteral("COM257"), &error), QString());
+    EXPECT_EQ(error, QStringLiteral("port 257 is outside 1..256"));
 }
 
 TEST(CliPort, APortThatCannotBeOpenedGivesThePortCode) {
@@ -373,19 +384,21 @@ TEST(CliPorts, ListsNumberedDevicesWithTheirDetailsAndTheDialoutHint) {
     usb.productId = 0x6001;
     link::SerialDeviceDetails builtIn;
     builtIn.device.systemLocation = "/dev/ttyS0";
-    rig.devices = {usb, builtIn};
-    rig.numbered = {{1, "/dev/ttyUSB0"}, {2, "/dev/ttyS0"}};
+    link::SerialDeviceDetails unreached;
+    unreached.device.systemLocation = "/dev/ttyS1";
+    rig.ports = {{1, usb}, {2, builtIn}, {0, unreached}};
     rig.denied = {"/dev/ttyS0"};
 
     ASSERT_EQ(rig.run({"ports"}), cli::kExitOk);
 
     const QStringList lines = rig.outText().split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3);
+    ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0].simplified(), "PORT DEVICE BY-ID DESCRIPTION USB ACCESS");
     EXPECT_EQ(lines[1].simplified(),
               "1 /dev/ttyUSB0 usb-FTDI_FT232R_USB_UART_A1-if00-port0 FT232R USB UART 0403:6001 "
               "yes");
     EXPECT_EQ(lines[2].simplified(), "2 /dev/ttyS0 - - - no");
+    EXPECT_EQ(lines[3].simplified(), "- /dev/ttyS1 - - - yes");
     EXPECT_TRUE(rig.errText().contains("dialout")) << rig.errText().toStdString();
     EXPECT_EQ(rig.opens, 0);
 }
@@ -426,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PortArgumentCase{"ComName", "COM3", "/dev/pts/77"},
                       PortArgumentCase{"LowerCaseComName", "com3", "/dev/pts/77"},
                       PortArgumentCase{"DevicePath", "/dev/ttyUSB9", "/dev/ttyUSB9"},
-                      PortArgumentCase{"Zero", "0", ""}, PortArgumentCase{"Thirteen", "13", ""},
+                      PortArgumentCase{"Zero", "0", ""}, PortArgumentCase{"PastTheHighest", "257", ""},
                       PortArgumentCase{"ComWithoutNumber", "COMx", ""},
                       PortArgumentCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });

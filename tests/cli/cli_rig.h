@@ -61,7 +61,7 @@ public:
         drive.open(1, QStringLiteral("38400,n,8,2"));
         return {&drive, QStringLiteral("sim"), {}};
     }
-    std::vector<link::SerialDeviceDetails> serialDevices() override { return devices; }
+    std::vector<link::NumberedPort> numberedPorts() override { return ports; }
     QString deviceForNumber(int number) override {
         const auto found = numbered.find(number);
         return found == numbered.end() ? QString() : found->second;
@@ -104,7 +104,7 @@ public:
     int opens = 0;
     QString lastPortArgument;
     bool lastDemo = false;
-    std::vector<link::SerialDeviceDetails> devices;
+    std::vector<link::NumberedPort> ports;
     std::map<int, QString> numbered;
     QStringList denied;
     bool interruptFlag = false;

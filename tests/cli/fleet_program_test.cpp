@@ -301,7 +301,7 @@ TEST(FleetProgram, WhatIsWrongBeforeTheLineStartsIsSaidOnce) {
         {{"--port", "1,2", "factory-reset"},
          cli::kExitUsage,
          "veltrane-cli: factory-reset overwrites the drives' parameters"},
-        {{"--port", "1-13", "read"}, cli::kExitUsage, "veltrane-cli: --port 1-13: a range"},
+        {{"--port", "1-257", "read"}, cli::kExitUsage, "veltrane-cli: --port 1-257: a range"},
         {{"--port", "1,2", "read", "--report", "r.txt"},
          cli::kExitUsage,
          "veltrane-cli: --report takes a FILE.csv or a FILE.json"},

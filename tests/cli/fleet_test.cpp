@@ -33,7 +33,13 @@ TEST(PortList, ExpandsEveryFormPortTakes) {
         {"/dev/serial/by-id/usb-FTDI-if00,4", {"/dev/serial/by-id/usb-FTDI-if00", "4"}, ""},
         {"1,,2", {}, "--port 1,,2: an empty item"},
         {"8-5", {}, "--port 8-5: a range goes from low to high"},
-        {"1-13", {}, "--port 1-13: a range goes from low to high within 1..12"},
+        // Windows numbers adapters as it likes: ranges of COM names past the twelve.
+        {"COM15-COM18", {"COM15", "COM16", "COM17", "COM18"}, ""},
+        {"com255-256,2", {"COM255", "COM256", "2"}, ""},
+        {"11-13", {"11", "12", "13"}, ""},
+        {"1-257", {}, "--port 1-257: a range goes from low to high within 1..256"},
+        {"COM18-COM15", {}, "--port COM18-COM15: a range goes from low to high"},
+        {"1-99999999999", {}, "--port 1-99999999999: a range goes from low to high"},
         {"0-2", {}, "--port 0-2: a range"},
         // Device servers, and a malformed address in a list.
         {"tcp://10.0.0.5:4001,rfc2217://[::1]:4002,2",

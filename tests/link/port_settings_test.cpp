@@ -1,3 +1,7 @@
+#include <map>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "link/port_names.h"
@@ -96,6 +100,104 @@ TEST(WindowsPorts, TheRegistryListsThePortsTheDeviceManagerDescribes) {
     EXPECT_TRUE(ports[3].device.usb);
     EXPECT_EQ(ports[3].vendorId, 0x0403);
     EXPECT_EQ(ports[3].productId, 0x6001);
+}
+
+SerialDeviceDetails device(const char* name, const char* description = "") {
+    SerialDeviceDetails details;
+    details.device.systemLocation = QString::fromLatin1(name);
+    details.description = QString::fromUtf8(description);
+    return details;
+}
+
+struct NumberingCase {
+    const char* name;
+    bool windowsNames;
+    std::map<int, QString> configured;
+    std::vector<std::pair<int, const char*>> expected;  // number (0: none) and device
+};
+
+TEST(PortNumbers, EachPortTheSystemHasGetsTheNumberThatOpensIt) {
+    const std::vector<SerialDeviceDetails> windows = {device("COM1"), device("COM3"),
+                                                      device("COM17"), device("COM256"),
+                                                      device("COM300"), device("CNCA0")};
+    const std::vector<SerialDeviceDetails> byOrder = {device("/dev/ttyUSB0"), device("/dev/ttyUSB1"),
+                                                    device("/dev/ttyS0")};
+    const NumberingCase cases[] = {
+        // Windows: the number is the name's, however many ports lie between; only what the
+        // system has is listed (no COM2, no COM4..COM12).
+        {"WindowsByName",
+         true,
+         {},
+         {{1, "COM1"}, {3, "COM3"}, {17, "COM17"}, {256, "COM256"}, {0, "COM300"}, {0, "CNCA0"}}},
+        // A number set to another device reaches that device; the port of its name is then
+        // reached by its device only.
+        {"WindowsConfigured",
+         true,
+         {{3, QStringLiteral("tcp://10.0.0.5:4001")}, {20, QStringLiteral("COM17")}},
+         {{1, "COM1"}, {3, "tcp://10.0.0.5:4001"}, {17, "COM17"}, {20, "COM17"}, {256, "COM256"},
+          {0, "COM3"}, {0, "COM300"}, {0, "CNCA0"}}},
+        // Elsewhere the number is the place in the list.
+        {"ByOrder", false, {}, {{1, "/dev/ttyUSB0"}, {2, "/dev/ttyUSB1"}, {3, "/dev/ttyS0"}}},
+        {"ByOrderConfigured",
+         false,
+         {{2, QStringLiteral("/tmp/line/qz318-2")}},
+         {{1, "/dev/ttyUSB0"}, {2, "/tmp/line/qz318-2"}, {3, "/dev/ttyS0"}, {0, "/dev/ttyUSB1"}}},
+    };
+    for (const NumberingCase& c : cases) {
+        const auto ports = numberPorts(c.windowsNames ? windows : byOrder, c.windowsNames,
+                                       [&c](int n) {
+                                           const auto found = c.configured.find(n);
+                                           return found == c.configured.end() ? QString()
+                                                                              : found->second;
+                                       });
+        std::vector<std::pair<int, QString>> got;
+        for (const NumberedPort& port : ports) {
+            got.emplace_back(port.number, port.details.device.systemLocation);
+        }
+        std::vector<std::pair<int, QString>> expected;
+        for (const auto& [number, name] : c.expected) {
+            expected.emplace_back(number, QString::fromLatin1(name));
+        }
+        EXPECT_EQ(got, expected) << c.name;
+    }
+}
+
+TEST(PortNumbers, AConfiguredDeviceTheSystemListsKeepsItsDetails) {
+    SerialDeviceDetails adapter = device("COM17", "USB Serial Port (COM17)");
+    adapter.device.usb = true;
+    adapter.vendorId = 0x0403;
+    adapter.productId = 0x6001;
+    const auto ports = numberPorts({adapter}, true, [](int n) {
+        return n == 2 ? QStringLiteral("com17") : QString();
+    });
+    // 2 opens it as set, and 17 by its name still does.
+    ASSERT_EQ(ports.size(), 2U);
+    EXPECT_EQ(ports[0].number, 2);
+    EXPECT_EQ(ports[1].number, 17);
+    EXPECT_EQ(describeNumberedPort(ports[0]),
+              QStringLiteral("COM17 \u2014 USB Serial Port (COM17), USB 0403:6001"));
+    EXPECT_EQ(describeNumberedPort({1, device("/dev/ttyS0")}), QStringLiteral("/dev/ttyS0"));
+}
+
+TEST(PortNumbers, APortNumberIsDigitsWithOrWithoutCom) {
+    struct Case {
+        const char* text;
+        bool comName;
+        bool number;
+        int value;
+    };
+    const Case cases[] = {
+        {"17", false, true, 17},  {"COM17", true, true, 17}, {" com3 ", true, true, 3},
+        {"COM", true, false, 0},  {"COMx", true, false, 0},  {"+3", false, false, 0},
+        {"COM-1", true, false, 0}, {"/dev/ttyS0", false, false, 0}, {"0", false, true, 0},
+        {"COM 3", true, false, 0},
+    };
+    for (const Case& c : cases) {
+        const PortNumberText read = readPortNumber(QString::fromLatin1(c.text));
+        EXPECT_EQ(read.comName, c.comName) << c.text;
+        EXPECT_EQ(read.number, c.number) << c.text;
+        EXPECT_EQ(read.value, c.value) << c.text;
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QStatusBar>
 
 #include "support/rig.h"
@@ -260,6 +261,64 @@ TEST_F(WindowFixture, OpenInTheDialogConnectsSwitchesTheMenusAndUnloadsIt) {
             EXPECT_TRUE(action->isEnabled()) << ui::main::menuItem(entry).name;
         }
     }
+}
+
+// Windows numbers USB adapters as it likes: a present COM17 gets an entry after the twelve,
+// and every entry's tooltip names the adapter the system describes.
+TEST_F(WindowFixture, APresentPortPastTheTwelveHasItsOwnEntry) {
+    link::NumberedPort first;
+    first.number = 1;
+    first.details.device = {QStringLiteral("/tmp/veltrane-sim-tty"), {}, true};
+    first.details.description = QStringLiteral("FT232R USB UART");
+    first.details.vendorId = 0x0403;
+    first.details.productId = 0x6001;
+    link::NumberedPort adapter;
+    adapter.number = 17;
+    adapter.details.device = {QStringLiteral("COM17"), {}, false};
+    adapter.details.description = QStringLiteral("USB Serial Port (COM17)");
+    link::NumberedPort unreached;  // set aside by a VELTRANE_COMn: no entry of its own
+    unreached.details.device.systemLocation = QStringLiteral("COM4");
+    window.setPortDescriber(
+        [](int n) {
+            if (n == 1) return QStringLiteral("/tmp/veltrane-sim-tty");
+            return n == 17 ? QStringLiteral("COM17") : QString();
+        },
+        [=] { return std::vector<link::NumberedPort>{first, adapter, unreached}; });
+    window.show();
+    window.controller().choose(MenuEntry::ConnectToDerive);
+    ui::main::Form2* dialog = window.connectionDialog();
+    ASSERT_NE(dialog, nullptr);
+    QComboBox* ports = dialog->combo1(0);
+    ASSERT_EQ(ports->count(), 13);
+    EXPECT_EQ(ports->itemText(11), QStringLiteral("COM12"));
+    EXPECT_EQ(ports->itemText(12), QStringLiteral("COM17"));
+    EXPECT_EQ(ports->itemData(12).toInt(), 17);
+    EXPECT_EQ(ports->itemData(12, Qt::ToolTipRole).toString(),
+              QStringLiteral("COM17 \u2014 USB Serial Port (COM17)"));
+    EXPECT_EQ(ports->itemData(0, Qt::ToolTipRole).toString(),
+              QStringLiteral("/tmp/veltrane-sim-tty \u2014 FT232R USB UART, USB 0403:6001"));
+    EXPECT_EQ(ports->currentText(), QStringLiteral("COM1"));
+
+    // Chosen with the keyboard as a user does, then Open.
+    ports->setFocus();
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QCoreApplication::sendEvent(ports, &end);
+    ASSERT_EQ(ports->currentText(), QStringLiteral("COM17"));
+    dialog->openPort()->click();
+    EXPECT_EQ(rig.drive.lastOpenedPort(), 17);
+    EXPECT_EQ(rig.app.link.PortNumber, 17);
+    EXPECT_EQ(rig.drive.requests().size(), 16u);
+    auto* panel = window.statusBar()->findChild<QLabel*>(QStringLiteral("Panel1"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(), QStringLiteral("COM17, 38400 8N2"));
+
+    // Loaded again while connected: the design's COM1 in a disabled list, COM17 still listed.
+    window.controller().choose(MenuEntry::ConnectToDerive);
+    dialog = window.connectionDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->combo1(0)->currentText(), QStringLiteral("COM1"));
+    EXPECT_FALSE(dialog->combo1(0)->isEnabled());
+    EXPECT_EQ(dialog->combo1(0)->count(), 13);
 }
 
 TEST_F(WindowFixture, ALostLineResetsALoadedDialogAndTheMenus) {

@@ -15,6 +15,14 @@ ConnectionController::ConnectionController(UiContext context, ConnectionView& vi
                                            parameters::ParameterCommands& parameters)
     : m_context(context), m_view(view), m_commands(commands), m_parameters(parameters) {}
 
+int ConnectionController::portNumberAt(int index) const {
+    const int designed = static_cast<int>(kPortEntries.size());
+    if (index >= 0 && index < designed) return kPortEntries[index].itemData;
+    const int extra = index - designed;
+    if (extra >= 0 && extra < static_cast<int>(m_extraPorts.size())) return m_extraPorts[extra];
+    return 0;
+}
+
 void ConnectionController::load() {
     // Selecting the entries runs their Click handlers as a user's choice would.
     m_view.setListIndex(kPortList, 0);
@@ -34,8 +42,9 @@ void ConnectionController::combo1Click(int index) {
     link::LinkState& link = m_context.state.link;
     const int selected = m_view.listIndex(index);
     if (index == kPortList) {
-        if (selected < 0 || selected >= static_cast<int>(kPortEntries.size())) return;
-        link.PortNumber = static_cast<std::uint8_t>(kPortEntries[selected].itemData);
+        const int number = portNumberAt(selected);
+        if (number < 1) return;
+        link.PortNumber = static_cast<std::uint16_t>(number);
     } else if (index == kBaudList) {
         if (selected < 0 || selected >= static_cast<int>(kBaudEntries.size())) return;
         link.PortSettings = QString::fromLatin1(kBaudEntries[selected].text) + kSettingsTail;

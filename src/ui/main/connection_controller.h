@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include <QString>
 
@@ -65,6 +66,12 @@ public:
     ConnectionController(const ConnectionController&) = delete;
     ConnectionController& operator=(const ConnectionController&) = delete;
 
+    // The present ports the twelve entries do not reach ("COM17"), listed after them; set
+    // before load.
+    void setExtraPorts(std::vector<int> portNumbers) { m_extraPorts = std::move(portNumbers); }
+    // The port number of the port list's entry at index; 0 for none.
+    int portNumberAt(int index) const;
+
     // Each load starts from "COM1" and "38400", also while the port is open on another number.
     void load();
     // `combo1` Click for the list with this index.
@@ -84,6 +91,7 @@ private:
     ConnectionView& m_view;
     DriveCommandSwitch& m_commands;
     parameters::ParameterCommands& m_parameters;
+    std::vector<int> m_extraPorts;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     bool m_clickHeldBack = false;
     bool m_reading = false;

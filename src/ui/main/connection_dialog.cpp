@@ -10,17 +10,21 @@
 
 namespace veltrane::ui::main {
 
-QString portTooltip(int portNumber, const QString& device) {
+QString portTooltip(int portNumber, const QString& device, const link::NumberedPort* listed) {
     if (device.isEmpty()) {
         return QStringLiteral("No serial device for COM%1 (set VELTRANE_COM%1 to name one)")
             .arg(portNumber);
+    }
+    if (listed != nullptr &&
+        listed->details.device.systemLocation.compare(device, Qt::CaseInsensitive) == 0) {
+        return link::describeNumberedPort(*listed);
     }
     return device;
 }
 
 Form2::Form2(UiContext context, DriveCommandSwitch& commands,
              parameters::ParameterCommands& parameters, std::function<QString(int)> describePort,
-             QWidget* parent)
+             QWidget* parent, const PortLister& listPorts)
     : QWidget(parent),
       m_openPort(new QPushButton(QStringLiteral("Open"), this)),
       m_busy(this),
@@ -42,12 +46,33 @@ Form2::Form2(UiContext context, DriveCommandSwitch& commands,
         m_combo1[i]->setObjectName(QStringLiteral("combo1(%1)").arg(i));
         m_combo1[i]->setGeometry(listPlaces[i]);
     }
+    const std::vector<link::NumberedPort> present =
+        listPorts ? listPorts() : std::vector<link::NumberedPort>{};
+    auto presentPort = [&present](int number) -> const link::NumberedPort* {
+        for (const auto& port : present) {
+            if (port.number == number) return &port;
+        }
+        return nullptr;
+    };
     for (const ListEntry& entry : kPortEntries) {
         m_combo1[kPortList]->addItem(QString::fromLatin1(entry.text), entry.itemData);
         const int row = m_combo1[kPortList]->count() - 1;
         const QString device = describePort ? describePort(entry.itemData) : QString();
-        m_combo1[kPortList]->setItemData(row, portTooltip(entry.itemData, device), Qt::ToolTipRole);
+        m_combo1[kPortList]->setItemData(
+            row, portTooltip(entry.itemData, device, presentPort(entry.itemData)),
+            Qt::ToolTipRole);
     }
+    // Windows numbers adapters as it likes (COM17): each present port past the twelve gets an
+    // entry after them, so nobody has to renumber an adapter to reach it.
+    std::vector<int> extra;
+    for (const auto& port : present) {
+        if (port.number <= static_cast<int>(kPortEntries.size())) continue;
+        m_combo1[kPortList]->addItem(QStringLiteral("COM%1").arg(port.number), port.number);
+        m_combo1[kPortList]->setItemData(m_combo1[kPortList]->count() - 1,
+                                         link::describeNumberedPort(port), Qt::ToolTipRole);
+        extra.push_back(port.number);
+    }
+    m_controller.setExtraPorts(std::move(extra));
     for (const ListEntry& entry : kBaudEntries) {
         m_combo1[kBaudList]->addItem(QString::fromLatin1(entry.text), entry.itemData);
     }

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include <QWidget>
 
+#include "link/port_names.h"
 #include "ui/main/connection_controller.h"
 #include "ui/toolkit/widget_busy_pointer.h"
 
@@ -19,10 +21,13 @@ namespace veltrane::ui::main {
 class Form2 final : public QWidget, public ConnectionView {
     Q_OBJECT
 public:
-    // describePort gives the device behind a port number, shown as the entry's tooltip.
+    // describePort gives the device behind a port number, shown as the entry's tooltip;
+    // listPorts the ports the system has: their adapters go in the tooltips, and those past
+    // the twelve get an entry of their own after them.
+    using PortLister = std::function<std::vector<link::NumberedPort>()>;
     Form2(UiContext context, DriveCommandSwitch& commands,
           parameters::ParameterCommands& parameters, std::function<QString(int)> describePort,
-          QWidget* parent = nullptr);
+          QWidget* parent = nullptr, const PortLister& listPorts = {});
     ~Form2() override;
 
     ConnectionController& controller() { return m_controller; }
@@ -52,7 +57,9 @@ private:
     bool m_unloaded = false;
 };
 
-// The tooltip of a port entry: the device it opens, or why there is none.
-QString portTooltip(int portNumber, const QString& device);
+// The tooltip of a port entry: the device it opens with the adapter the system names, or why
+// there is none. listed: the system's port of that number, if it has one.
+QString portTooltip(int portNumber, const QString& device,
+                    const link::NumberedPort* listed = nullptr);
 
 }  // namespace veltrane::ui::main

@@ -40,6 +40,7 @@ MDIForm1::MDIForm1(UiContext context, StatusLampPanel& lamp, QWidget* parent)
       m_busy(this),
       m_dialogs(this),
       m_describePort(link::resolvePortDevice),
+      m_listPorts(link::numberedPorts),
       m_controller(context, *this) {
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Veltrane for QZ318-RL"));
@@ -183,7 +184,7 @@ void MDIForm1::registerOwnWindows() {
         WindowKind::Connection,
         [this](QWidget* parent) -> QWidget* {
             return new Form2(m_context, m_controller, m_controller.commands(), m_describePort,
-                             parent);
+                             parent, m_listPorts);
         },
         SubWindowFrame::Fixed);
     registerWindow(
@@ -199,8 +200,10 @@ void MDIForm1::registerWindow(WindowKind kind, WindowFactory factory, SubWindowF
     m_factories[kind] = Registration{std::move(factory), frame};
 }
 
-void MDIForm1::setPortDescriber(std::function<QString(int)> describe) {
+void MDIForm1::setPortDescriber(std::function<QString(int)> describe,
+                                Form2::PortLister listPorts) {
     m_describePort = std::move(describe);
+    m_listPorts = std::move(listPorts);
     m_controller.setPortDescriber(m_describePort);
 }
 

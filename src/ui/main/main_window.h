@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include "ui/main/connection_dialog.h"
 #include "ui/main/main_window_controller.h"
 #include "ui/main/main_window_view.h"
 #include "ui/main/mdi_sub_window.h"
@@ -41,8 +42,10 @@ public:
     // separate top-level window).
     void registerWindow(WindowKind kind, WindowFactory factory,
                         SubWindowFrame frame = SubWindowFrame::Fixed);
-    // The device behind a port number, for the connection dialog's tooltips.
-    void setPortDescriber(std::function<QString(int)> describe);
+    // The device behind a port number, for the connection dialog's tooltips and the status
+    // bar, and the ports the system has, for the dialog's entries past the twelve (none when
+    // not given).
+    void setPortDescriber(std::function<QString(int)> describe, Form2::PortLister listPorts = {});
 
     // Every kind of window the program can show: its own and those registered.
     std::vector<WindowKind> registeredKinds() const;
@@ -111,6 +114,7 @@ private:
     WidgetBusyPointer m_busy;
     QtFileDialogs m_dialogs;
     std::function<QString(int)> m_describePort;
+    Form2::PortLister m_listPorts;
     std::map<MenuEntry, QAction*> m_actions;
     QAction* m_fastLink = nullptr;
     std::function<void(bool)> m_fastLinkChosen;
