@@ -185,7 +185,7 @@ for n in "${sim_ports[@]}"; do
   fi
 done
 for port in $(cat "$work/serialcomm"); do
-  printf '%s\n' "${sim_ports[@]/#/COM}" | grep -qx "$port" ||
+  grep -qx "$port" <<<"$(printf '%s\n' "${sim_ports[@]/#/COM}")" ||
     log "Wine also has $port: $(readlink "$WINEPREFIX/dosdevices/${port,,}" || echo '?')"
 done
 log "the system's ports (SERIALCOMM): $(tr '\n' ' ' <"$work/serialcomm")"
@@ -466,11 +466,14 @@ fi
 stop_sim 3
 start_sim 3
 
-# The figure: three drives against one, each the median of three writes.
+# The figure: three drives against one, each the median of three writes. The one drive is
+# written by the plain command and through the many-drives front end (--report), which is
+# one Windows process more: under Wine a program's start (Qt's libraries) costs about 0.3 s.
 for timing in fast drive; do
   options=()
   [[ $timing == fast ]] && options=(--fast)
   one=()
+  one_line=()
   three=()
   for run in 1 2 3; do
     set_file "$work/set-t.txt" $((1000 + run)) 200
@@ -481,15 +484,21 @@ for timing in fast drive; do
     one+=($(( $(now_ms) - t0 )))
     ((rc == 0)) || fail "timed write on COM1 ($timing timing): exit code $rc: $(cat "$work/time.err")"
     t0=$(now_ms)
+    fleet_write COM1 "$work/set-t.txt" "$work/line-t1.json" "${options[@]}"
+    one_line+=($(( $(now_ms) - t0 )))
+    ((fleet_rc == 0)) || fail "timed write on COM1 with a report ($timing timing): exit code $fleet_rc"
+    t0=$(now_ms)
     fleet_write COM1,COM2,COM3 "$work/set-t.txt" "$work/line-t.json" "${options[@]}"
     three+=($(( $(now_ms) - t0 )))
     ((fleet_rc == 0)) || fail "timed write on three drives ($timing timing): exit code $fleet_rc"
   done
   m1=$(median "${one[@]}")
+  m1l=$(median "${one_line[@]}")
   m3=$(median "${three[@]}")
-  figure "$(printf 'write, %s timing: three drives %d ms, one drive %d ms: %s x (goal at most 1.3 x; runs %s / %s ms)' \
-    "$timing" "$m3" "$m1" "$(awk -v a="$m3" -v b="$m1" 'BEGIN {printf "%.2f", a / b}')" \
-    "${three[*]}" "${one[*]}")"
+  ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+  figure "$(printf 'write, %s timing: three drives %d ms, one drive %d ms: %s x (goal at most 1.3 x); one drive with a report %d ms: three drives %s x that (runs %s / %s / %s ms)' \
+    "$timing" "$m3" "$m1" "$(ratio "$m3" "$m1")" "$m1l" "$(ratio "$m3" "$m1l")" \
+    "${three[*]}" "${one[*]}" "${one_line[*]}")"
 done
 
 # --- 4. stopping a step test ------------------------------------------------------------------
@@ -511,14 +520,14 @@ check_step_stopped() {  # LABEL EXPECTED_EXIT (or -) EXIT ERRFILE
   local last3="${reqs[n - 3]} | ${reqs[n - 2]} | ${reqs[n - 1]}"
   local want="$(write_hex 2 0) | $(write_hex 0 1000) | $(write_hex 1 200)"
   local good=1
-  printf '%s\n' "${reqs[@]}" | grep -qx "$(write_hex 2 1)" ||
+  grep -qx "$(write_hex 2 1)" <<<"$(printf '%s\n' "${reqs[@]}")" ||
     { fail "$label: the step test never started on the drive (no register 2 = 1)"; good=0; }
   [[ $last3 == "$want" ]] ||
     { fail "$label: the drive's last requests are [$last3], not test mode off and the old gains [$want]"; good=0; }
   [[ $2 == - || $3 == "$2" ]] || { fail "$label: exit code $3, expected $2"; good=0; }
-  if [[ $2 != - ]] &&
-     ! tr -d '\r' <"$4" | grep -q 'the old gains (P 1000, I 200) are back on the drive'; then
-    fail "$label: standard error does not say the old gains are back: $(tr -d '\r' <"$4" | tail -n 2)"
+  tr -d '\r' <"$4" >"$4.lf"
+  if [[ $2 != - ]] && ! grep -q 'the old gains (P 1000, I 200) are back on the drive' "$4.lf"; then
+    fail "$label: standard error does not say the old gains are back: $(tail -n 2 "$4.lf")"
     good=0
   fi
   if ((good)); then ok "$label: test mode off, the old gains back (exit code $3)"; fi
@@ -597,8 +606,11 @@ skip "console window closed during step: Wine sends no CTRL_CLOSE_EVENT; when th
 skip "CTRL_LOGOFF_EVENT / CTRL_SHUTDOWN_EVENT during step: nothing in Wine 8 generates them (wineboot --end-session sends window messages only)"
 
 # Ctrl+C on a write on three drives: every drive's run ends, the report is still written,
-# the exit code is 1 (stopped).
-fresh_com1
+# the exit code is 1 (stopped). Fresh drives, so that their logs hold this write only.
+for n in 1 2 3; do
+  stop_sim "$n"
+  start_sim "$n"
+done
 rc=0
 env -u WINEPATH wine "$cli_exe" --port COM1,COM2,COM3 write "$(winpath "$work/set-a.txt")" \
   --report "$(winpath "$work/line-c.json")" >"$work/fleet-stop.out" 2>"$work/fleet-stop.err" &
@@ -621,7 +633,8 @@ if wait_for_request 1 "$(write_hex 0 1500)" 30; then
   fi
   # No drive got its EEPROM commit: the runs ended before the end of the write.
   for n in 1 2 3; do
-    if requests "$n" | grep -qx "$(write_hex 12 1)"; then
+    requests "$n" >"$work/requests$n"
+    if grep -qx "$(write_hex 12 1)" "$work/requests$n"; then
       fail "$label: COM$n was written to the end and committed to EEPROM"
     fi
   done
@@ -639,6 +652,7 @@ for _ in $(seq 60); do [[ -e $dir/veltrane.exe || -e $menu ]] || break; sleep 0.
 [[ ! -e $dir/veltrane.exe && ! -e $menu ]] || fail "the uninstaller left files"
 check_uninstall_entries "uninstall" 0
 check_user_file "uninstall"
+rm -f "$user_file"
 
 # --- 6. the read benchmark through COM1 ---------------------------------------------------
 bench_exe=$build/bench/link/veltrane_read_set_bench.exe
