@@ -584,8 +584,8 @@ done
 # g. The session's end: "wineboot --end-session" sends WM_QUERYENDSESSION and then
 # WM_ENDSESSION (lParam 0: a shutdown) to every top-level window, hidden ones too, one
 # process at a time, and ends the process (TerminateProcess, exit code 0) once its
-# WM_ENDSESSION has returned: the program must have stopped safely by then. The exit code is
-# therefore not checked.
+# WM_ENDSESSION has returned: the program must have stopped safely by then, and ended itself
+# with its own exit code (1, stopped) for a script to see what happened.
 fresh_com1
 env -u WINEPATH wine "$cli_exe" "${step_args[@]}" >"$work/endsession.out" 2>"$work/endsession.err" &
 cli_pid=$!
@@ -595,7 +595,7 @@ if wait_for_request 1 "$step_gain" 30; then
   rc=0
   wait "$cli_pid" || rc=$?
   figure "session end (WM_QUERYENDSESSION/WM_ENDSESSION) during step: ended $(( $(now_ms) - t0 )) ms after wineboot --end-session started"
-  check_step_stopped "session end (wineboot --end-session) during step" - "$rc" "$work/endsession.err"
+  check_step_stopped "session end (wineboot --end-session) during step" 1 "$rc" "$work/endsession.err"
 else
   kill "$cli_pid" 2>/dev/null || true
   wait "$cli_pid" 2>/dev/null || true
