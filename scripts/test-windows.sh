@@ -605,29 +605,21 @@ fi
 skip "console window closed during step: Wine sends no CTRL_CLOSE_EVENT; when the console's conhost ends, the server ends every process attached to it at once (server/thread.c: kill_console_processes, exit code 0)"
 skip "CTRL_LOGOFF_EVENT / CTRL_SHUTDOWN_EVENT during step: nothing in Wine 8 generates them (wineboot --end-session sends window messages only)"
 
-# Ctrl+C on a write on three drives: every drive's run ends, the report is still written,
-# the exit code is 1 (stopped). Fresh drives, so that their logs hold this write only.
-for n in 1 2 3; do
-  stop_sim "$n"
-  start_sim "$n"
-done
-rc=0
-env -u WINEPATH wine "$cli_exe" --port COM1,COM2,COM3 write "$(winpath "$work/set-a.txt")" \
-  --report "$(winpath "$work/line-c.json")" >"$work/fleet-stop.out" 2>"$work/fleet-stop.err" &
-cli_pid=$!
-if wait_for_request 1 "$(write_hex 0 1500)" 30; then
-  t0=$(now_ms)
-  kill -INT "$cli_pid"
-  wait "$cli_pid" || rc=$?
-  stop_ms=$(( $(now_ms) - t0 ))
-  figure "Ctrl+C (SIGINT) during a write on three drives: ended $stop_ms ms after the signal"
-  label="Ctrl+C (SIGINT) during a write on three drives"
-  ((rc == 1)) && ok "$label: exit code 1" || fail "$label: exit code $rc, expected 1 (stopped)"
-  if [[ -f $work/line-c.json ]]; then
-    report_rows "$work/line-c.json" >"$work/line-c.rows"
-    stopped=$(awk -F'\t' '$3 == 1' "$work/line-c.rows" | wc -l)
-    ((stopped == 3)) && ok "$label: the report has the three drives stopped" ||
-      fail "$label: the report has $stopped of 3 drives stopped: $(cut -f1-3,5 "$work/line-c.rows" | tr '\t\n' ' ;')"
+# Ctrl+C on a write on three drives, as SIGINT to the Wine process of the front end and as
+# CTRL_C_EVENT to the console it shares with the drives' commands: every drive's run ends,
+# the report is still written, the exit code is 1 (stopped). Fresh drives each time, so that
+# their logs hold this write only.
+check_fleet_stopped() {  # LABEL EXIT REPORT
+  local label=$1 n stopped
+  if (($2 == 1)); then ok "$label: exit code 1"; else fail "$label: exit code $2, expected 1 (stopped)"; fi
+  if [[ -f $3 ]]; then
+    report_rows "$3" >"$3.rows"
+    stopped=$(awk -F'\t' '$3 == 1' "$3.rows" | wc -l)
+    if ((stopped == 3)); then
+      ok "$label: the report has the three drives stopped"
+    else
+      fail "$label: the report has $stopped of 3 drives stopped: $(cut -f1-3,5 "$3.rows" | tr '\t\n' ' ;')"
+    fi
   else
     fail "$label: no report written"
   fi
@@ -638,11 +630,46 @@ if wait_for_request 1 "$(write_hex 0 1500)" 30; then
       fail "$label: COM$n was written to the end and committed to EEPROM"
     fi
   done
-else
-  kill "$cli_pid" 2>/dev/null || true
-  wait "$cli_pid" 2>/dev/null || true
-  fail "Ctrl+C during a write on three drives: COM1 never got register 0 = 1500"
-fi
+}
+fleet_stop_args=(--port COM1,COM2,COM3 write "$(winpath "$work/set-a.txt")")
+first_write=$(write_hex 0 1500)
+for way in sigint console; do
+  for n in 1 2 3; do
+    stop_sim "$n"
+    start_sim "$n"
+  done
+  rc=0
+  report=$work/line-stop-$way.json
+  if [[ $way == sigint ]]; then
+    label="Ctrl+C (SIGINT) during a write on three drives"
+    env -u WINEPATH wine "$cli_exe" "${fleet_stop_args[@]}" --report "$(winpath "$report")" \
+      >"$work/fleet-stop.out" 2>"$work/fleet-stop.err" &
+    cli_pid=$!
+    if ! wait_for_request 1 "$first_write" 30; then
+      kill "$cli_pid" 2>/dev/null || true
+      wait "$cli_pid" 2>/dev/null || true
+      fail "$label: COM1 never got register 0 = 1500"
+      continue
+    fi
+    t0=$(now_ms)
+    kill -INT "$cli_pid"
+    wait "$cli_pid" || rc=$?
+    figure "$label: ended $(( $(now_ms) - t0 )) ms after the signal"
+  else
+    label="console Ctrl+C during a write on three drives"
+    if [[ ! -f $console_event ]]; then
+      fail "$label: $console_event is missing"
+      continue
+    fi
+    wine "$console_event" --ctrl-c --after-file-text "$(winpath "$work/sim1.log")" \
+      "tool -> drive: $first_write" -- "$cli_exe" "${fleet_stop_args[@]}" \
+      --report "$(winpath "$report")" >"$work/fleet-stop.out" 2>"$work/fleet-stop.err" || rc=$?
+    ms=$(tr -d '\r' <"$work/fleet-stop.err" |
+         sed -n 's/^console-event: exit code [0-9]*, \([0-9]*\) ms after the event$/\1/p')
+    [[ -n $ms ]] && figure "$label: ended $ms ms after the event"
+  fi
+  check_fleet_stopped "$label" "$rc" "$report"
+done
 
 # --- 5. the uninstaller -------------------------------------------------------------------
 log "uninstalling"
