@@ -6,6 +6,13 @@
 #include <optional>
 #include <set>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>  // CREATE_NEW_PROCESS_GROUP
+#endif
+
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
@@ -252,6 +259,15 @@ private:
                          });
         ++m_running;
         drive.state = QStringLiteral("starting");
+#ifdef Q_OS_WIN
+        // A process group of its own: a Ctrl+C at the console reaches the front end alone,
+        // which ends the drives' commands and reports them stopped. (Under Wine a command
+        // ended by the console's Ctrl+C exits with 0 and would count as done.)
+        process->setCreateProcessArgumentsModifier(
+            [](QProcess::CreateProcessArguments* arguments) {
+                arguments->flags |= CREATE_NEW_PROCESS_GROUP;
+            });
+#endif
         process->start(m_program, drive.arguments);
     }
 

@@ -80,6 +80,6 @@ int main(int argc, char** argv) {
             errIsTerminal || qEnvironmentVariableIsSet(veltrane::cli::kFleetProgressVariable);
         code = veltrane::cli::RunCli(arguments, platform, out, err, showsProgress);
     }
-    veltrane::cli::SystemPlatform::commandEnded();
+    veltrane::cli::SystemPlatform::commandEnded(code);
     return code;
 }

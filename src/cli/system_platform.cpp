@@ -52,9 +52,11 @@ void SystemPlatform::catchStopSignals() {
 #endif
 }
 
-void SystemPlatform::commandEnded() {
+void SystemPlatform::commandEnded(int exitCode) {
 #ifdef Q_OS_WIN
-    windowsCommandEnded();
+    windowsCommandEnded(exitCode);
+#else
+    Q_UNUSED(exitCode);
 #endif
 }
 

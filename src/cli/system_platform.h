@@ -26,9 +26,9 @@ public:
     // console, log-off and shut-down) set interrupted() instead of ending the program (step,
     // tune and watch stop at their next safe point).
     static void catchStopSignals();
-    // The command has ended: on Windows, a closed console or an end of session held back
-    // for it may now end the program.
-    static void commandEnded();
+    // The command has ended with exitCode: on Windows, a closed console or an end of session
+    // held back for it now ends the program with that code.
+    static void commandEnded(int exitCode);
     // A write to a closed pipe fails (and is reported) instead of ending the program.
     static void ignoreBrokenPipe();
 

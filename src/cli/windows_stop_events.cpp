@@ -8,13 +8,18 @@ namespace {
 
 volatile std::sig_atomic_t* g_flag = nullptr;
 HANDLE g_ended = nullptr;  // manual-reset event, set once the command has ended
+volatile LONG g_exitCode = 0;
 
 void requestStop() {
     if (g_flag != nullptr) *g_flag = 1;
 }
 
+// Holds the system's end of the program back until the command has ended, then ends it with
+// the command's own exit code before the system can end it with another.
 void waitForTheCommand() {
-    if (g_ended != nullptr) WaitForSingleObject(g_ended, kMostHeldBackMs);
+    if (g_ended != nullptr && WaitForSingleObject(g_ended, kMostHeldBackMs) == WAIT_OBJECT_0) {
+        ExitProcess(static_cast<UINT>(g_exitCode));
+    }
 }
 
 // Runs on a thread the system starts for each event.
@@ -87,7 +92,8 @@ void catchWindowsStopEvents(volatile std::sig_atomic_t& flag) {
     if (thread != nullptr) CloseHandle(thread);
 }
 
-void windowsCommandEnded() {
+void windowsCommandEnded(int exitCode) {
+    g_exitCode = exitCode;
     if (g_ended != nullptr) SetEvent(g_ended);
 }
 

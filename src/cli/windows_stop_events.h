@@ -17,8 +17,9 @@ namespace veltrane::cli {
 // "this app is preventing shut-down" list.
 void catchWindowsStopEvents(volatile std::sig_atomic_t& flag);
 
-// The command has ended: a console close or an end of session held back may go on.
-void windowsCommandEnded();
+// The command has ended with exitCode: a console close or an end of session held back may go
+// on, and the program ends with that code (the session would end it with 0, a success).
+void windowsCommandEnded(int exitCode);
 
 // Long enough for a step test and the writes that restore the gains; Windows itself ends a
 // program that does not let a closed console go within about 5 s.
