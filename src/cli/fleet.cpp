@@ -260,12 +260,14 @@ private:
         ++m_running;
         drive.state = QStringLiteral("starting");
 #ifdef Q_OS_WIN
-        // A process group of its own: a Ctrl+C at the console reaches the front end alone,
-        // which ends the drives' commands and reports them stopped. (Under Wine a command
-        // ended by the console's Ctrl+C exits with 0 and would count as done.)
+        // A process group of its own and no console: a Ctrl+C at the console reaches the
+        // front end alone, which ends the drives' commands and reports them stopped (under
+        // Wine a command ended by the console's Ctrl+C exits with 0 and would count as
+        // done), and no console host is started for a command whose output is a pipe.
         process->setCreateProcessArgumentsModifier(
             [](QProcess::CreateProcessArguments* arguments) {
-                arguments->flags |= CREATE_NEW_PROCESS_GROUP;
+                arguments->flags &= ~static_cast<DWORD>(CREATE_NO_WINDOW);
+                arguments->flags |= CREATE_NEW_PROCESS_GROUP | DETACHED_PROCESS;
             });
 #endif
         process->start(m_program, drive.arguments);
