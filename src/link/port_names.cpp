@@ -23,6 +23,12 @@ void sortSerialDevices(std::vector<T>& devices, Info info) {
     });
 }
 
+// The device VELTRANE_COM<n> names, empty when it is unset.
+QString configuredPortDevice(int portNumber) {
+    const QByteArray variable = "VELTRANE_COM" + QByteArray::number(portNumber);
+    return qEnvironmentVariable(variable.constData());
+}
+
 }  // namespace
 
 QStringList orderSerialDevices(std::vector<SerialDeviceInfo> devices) {
@@ -35,8 +41,7 @@ QStringList orderSerialDevices(std::vector<SerialDeviceInfo> devices) {
 
 QString resolvePortDevice(int portNumber) {
     if (portNumber < 1 || portNumber > kHighestPortNumber) return {};
-    const QByteArray variable = "VELTRANE_COM" + QByteArray::number(portNumber);
-    const QString configured = qEnvironmentVariable(variable.constData());
+    const QString configured = configuredPortDevice(portNumber);
     if (!configured.isEmpty()) return configured;
 #ifdef Q_OS_WIN
     return QStringLiteral("COM%1").arg(portNumber);
@@ -120,10 +125,7 @@ std::vector<NumberedPort> numberedPorts() {
 #else
     constexpr bool windowsNames = false;
 #endif
-    return numberPorts(listSerialDevices(), windowsNames, [](int n) {
-        const QByteArray variable = "VELTRANE_COM" + QByteArray::number(n);
-        return qEnvironmentVariable(variable.constData());
-    });
+    return numberPorts(listSerialDevices(), windowsNames, configuredPortDevice);
 }
 
 QString describeNumberedPort(const NumberedPort& port) {
