@@ -534,24 +534,34 @@ check_step_stopped() {  # LABEL EXPECTED_EXIT (or -) EXIT ERRFILE
 }
 fresh_com1() { stop_sim 1; start_sim 1; }
 
+# A step on a fresh COM1, run in the background and stopped by the command given once the
+# drive has its new gain; the drive must be left as it was, with exit code 1 (stopped).
+# $cli_pid is the Windows process of the step while the command runs.
+stop_background_step() {
+  local label=$1 name=$2
+  shift 2
+  fresh_com1
+  # (env and wine exec the program: $! is the Windows process.)
+  env -u WINEPATH wine "$cli_exe" "${step_args[@]}" >"$work/$name.out" 2>"$work/$name.err" &
+  cli_pid=$!
+  if ! wait_for_request 1 "$step_gain" 30; then
+    kill "$cli_pid" 2>/dev/null || true
+    wait "$cli_pid" 2>/dev/null || true
+    fail "$label: the step never wrote register 0: $(tr -d '\r' <"$work/$name.err")"
+    return
+  fi
+  local t0 rc=0
+  t0=$(now_ms)
+  "$@"
+  wait "$cli_pid" || rc=$?
+  figure "$label: ended $(( $(now_ms) - t0 )) ms after the stop was sent"
+  check_step_stopped "$label" 1 "$rc" "$work/$name.err"
+}
+
 # d. Ctrl+C as the Unix side sends it: SIGINT to the Wine process, which Wine turns into
 # CTRL_C_EVENT for the program's console handlers.
-fresh_com1
-# (env and wine exec the program: $! is the Windows process.)
-env -u WINEPATH wine "$cli_exe" "${step_args[@]}" >"$work/sigint.out" 2>"$work/sigint.err" &
-cli_pid=$!
-if wait_for_request 1 "$step_gain" 30; then
-  t0=$(now_ms)
-  kill -INT "$cli_pid"
-  rc=0
-  wait "$cli_pid" || rc=$?
-  figure "Ctrl+C (SIGINT) during step: ended $(( $(now_ms) - t0 )) ms after the signal"
-  check_step_stopped "Ctrl+C (SIGINT) during step" 1 "$rc" "$work/sigint.err"
-else
-  kill "$cli_pid" 2>/dev/null || true
-  wait "$cli_pid" 2>/dev/null || true
-  fail "Ctrl+C (SIGINT) during step: the step never wrote register 0: $(tr -d '\r' <"$work/sigint.err")"
-fi
+send_sigint() { kill -INT "$cli_pid"; }
+stop_background_step "Ctrl+C (SIGINT) during step" sigint send_sigint
 
 # f. Console control events, sent as a console sends them, by veltrane-console-event
 # (tests/windows/console_event.cpp): Ctrl+C to the console's processes, Ctrl+Break to the
@@ -586,21 +596,11 @@ done
 # process at a time, and ends the process (TerminateProcess, exit code 0) once its
 # WM_ENDSESSION has returned: the program must have stopped safely by then, and ended itself
 # with its own exit code (1, stopped) for a script to see what happened.
-fresh_com1
-env -u WINEPATH wine "$cli_exe" "${step_args[@]}" >"$work/endsession.out" 2>"$work/endsession.err" &
-cli_pid=$!
-if wait_for_request 1 "$step_gain" 30; then
-  t0=$(now_ms)
+end_session() {
   wine wineboot --end-session >"$work/wineboot.out" 2>&1 || log "wineboot --end-session: exit code $?"
-  rc=0
-  wait "$cli_pid" || rc=$?
-  figure "session end (WM_QUERYENDSESSION/WM_ENDSESSION) during step: ended $(( $(now_ms) - t0 )) ms after wineboot --end-session started"
-  check_step_stopped "session end (wineboot --end-session) during step" 1 "$rc" "$work/endsession.err"
-else
-  kill "$cli_pid" 2>/dev/null || true
-  wait "$cli_pid" 2>/dev/null || true
-  fail "session end during step: the step never wrote register 0"
-fi
+}
+stop_background_step "session end (wineboot --end-session: WM_QUERYENDSESSION/WM_ENDSESSION) during step" \
+  endsession end_session
 # Found with tests/windows/session_end_probe.cpp under Wine 8: what Wine never delivers.
 skip "console window closed during step: Wine sends no CTRL_CLOSE_EVENT; when the console's conhost ends, the server ends every process attached to it at once (server/thread.c: kill_console_processes, exit code 0)"
 skip "CTRL_LOGOFF_EVENT / CTRL_SHUTDOWN_EVENT during step: nothing in Wine 8 generates them (wineboot --end-session sends window messages only)"
