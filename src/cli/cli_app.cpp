@@ -20,6 +20,7 @@
 #include "cli/ports_command.h"
 #include "link/frame_trace.h"
 #include "link/network_address.h"
+#include "parameters/file_io.h"
 #include "parameters/parameter_file_format.h"
 #include "parameters/parameter_ranges.h"
 #include "parameters/parameter_set_file.h"
@@ -483,12 +484,13 @@ std::variant<int, std::array<float, parameters::kParameterCount>> setFile(const 
     if (path == QLatin1String("-")) {
         bytes = call.platform.readStandardInput(parameters::kMostParameterFileBytes + 1);
     } else {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            call.output.error(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        parameters::FileContents file =
+            parameters::ReadWholeFile(path, parameters::kMostParameterFileBytes + 1);
+        if (!file.ok()) {
+            call.output.error(QStringLiteral("cannot read %1: %2").arg(path, file.error));
             return kExitFileInvalid;
         }
-        bytes = file.read(parameters::kMostParameterFileBytes + 1);
+        bytes = std::move(file.bytes);
     }
     if (bytes.size() > parameters::kMostParameterFileBytes) {
         call.output.error(QStringLiteral("%1: more than 1 MiB; that is no parameter file. Nothing "
@@ -702,7 +704,7 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
         trace = link::FrameTrace::openFile(parser.value(options.trace), error);
         if (!trace) {
             output.error(QStringLiteral("cannot write the trace: %1").arg(error));
-            return kExitUsage;
+            return kExitOutput;
         }
     }
 
@@ -715,7 +717,18 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
     Session session(platform, *opened.port, output, opened.device);
     session.link().setTrace(trace.get());
     session.link().setFastTiming(parser.isSet(options.fast));
-    return std::get<Run>(prepared)(session);
+    int code = std::get<Run>(prepared)(session);
+    // A trace that lost lines is no trace to send with a support request: said, and the
+    // output's exit code where the command itself succeeded.
+    if (trace) {
+        const QString lost = trace->finishFile();
+        if (!lost.isEmpty()) {
+            output.error(QStringLiteral("the trace %1 is incomplete: %2")
+                             .arg(parser.value(options.trace), lost));
+            if (code == kExitOk || code == kExitMismatch) code = kExitOutput;
+        }
+    }
+    return code;
 }
 
 }  // namespace

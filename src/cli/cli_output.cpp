@@ -1,6 +1,6 @@
 #include "cli/cli_output.h"
 
-#include <QSaveFile>
+#include "parameters/file_io.h"
 
 namespace veltrane::cli {
 
@@ -54,22 +54,15 @@ void CliOutput::writeErr(const QByteArray& bytes) {
 
 bool SaveFile(CliOutput& output, const QString& path, const QByteArray& bytes) {
     if (path == QLatin1String("-")) return output.printBytes(bytes);
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
-        return true;
-    }
-    output.error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    const QString failed = parameters::WriteWholeFile(path, bytes);
+    if (failed.isEmpty()) return true;
+    output.error(QStringLiteral("cannot write %1: %2").arg(path, failed));
     return false;
 }
 
 QString CheckWritable(const QString& path) {
     if (path == QLatin1String("-")) return {};
-    // The file is written through a temporary one beside it: opening that and dropping it
-    // tries exactly what the save will need, and leaves the old file as it is.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    file.cancelWriting();
-    return {};
+    return parameters::CheckFileWritable(path);
 }
 
 link::MessageAnswer CollectedMessages::show(const link::Message& message) {

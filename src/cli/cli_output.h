@@ -50,8 +50,9 @@ private:
     QString m_outError;
 };
 
-// Writes bytes to path atomically (the old file stays whole until the new one is); on failure
-// one line on standard error and false. "-" is standard output.
+// Writes bytes to path as parameters::WriteWholeFile does (a regular file is replaced only
+// once the new one is whole on the disk, a device or a FIFO is written as it is); on failure
+// one line on standard error, "cannot write PATH: why", and false. "-" is standard output.
 bool SaveFile(CliOutput& output, const QString& path, const QByteArray& bytes);
 
 // Whether path can be written, checked before the drive is touched: empty when it can,

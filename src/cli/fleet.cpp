@@ -31,6 +31,7 @@
 #include "cli/exit_codes.h"
 #include "cli/fleet_report.h"
 #include "cli/port_list.h"
+#include "parameters/file_io.h"
 #include "parameters/parameter_file_format.h"
 #include "parameters/parameter_set_file.h"
 #include "parameters/register_map.h"
@@ -542,17 +543,18 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
             return usage(QStringLiteral("several drives need the file by name, not on standard "
                                         "input"));
         }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            output.error(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        const parameters::FileContents file =
+            parameters::ReadWholeFile(path, parameters::kMostParameterFileBytes + 1);
+        if (!file.ok()) {
+            output.error(QStringLiteral("cannot read %1: %2").arg(path, file.error));
             return kExitFileInvalid;
         }
         // The same reading as each drive's run makes, with the same options.
         parameters::SetFileOptions options;
         options.byPosition = OptionIsSet(parsed.passThrough, QStringLiteral("by-position"));
         options.round = OptionIsSet(parsed.passThrough, QStringLiteral("round"));
-        const parameters::SetFileContents contents = parameters::ReadParameterSetFile(
-            file.read(parameters::kMostParameterFileBytes + 1), options);
+        const parameters::SetFileContents contents =
+            parameters::ReadParameterSetFile(file.bytes, options);
         if (!contents.ok()) {
             output.error(QStringLiteral("%1: %2 Nothing was sent.").arg(path, contents.error));
             return kExitFileInvalid;

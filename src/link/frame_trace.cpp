@@ -11,45 +11,98 @@
 
 #include "link/crc.h"
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace veltrane::link {
 
-namespace {
+// The file a trace writes into, and what became of its lines.
+struct FrameTrace::File {
+    std::FILE* stream = nullptr;
+    bool regular = false;  // a regular file, synced at the end (not a device or a pipe)
+    int linesWritten = 0;
+    int firstLost = 0;  // the first line that did not reach the file, from 1; 0 when none
+    int error = 0;      // errno of that failure
+    bool synced = false;
+    int syncError = 0;
 
-// Closes the file with the last trace that uses it.
-struct FileCloser {
-    void operator()(std::FILE* file) const {
-        if (file != nullptr && file != stderr) std::fclose(file);
+    ~File() {
+        if (stream != nullptr && stream != stderr) std::fclose(stream);
+    }
+
+    void writeLine(const std::string& line) {
+        errno = 0;
+        const bool written = std::fputs(line.c_str(), stream) >= 0 &&
+                             std::fputc('\n', stream) != EOF && std::fflush(stream) == 0;
+        ++linesWritten;
+        if (written || firstLost != 0) return;
+        firstLost = linesWritten;
+        error = errno != 0 ? errno : EIO;
+        // What did not go out is dropped, so that a later line is not written behind the
+        // half of this one.
+        std::clearerr(stream);
     }
 };
-
-}  // namespace
 
 FrameTrace::FrameTrace(Sink sink) : m_sink(std::move(sink)) {}
 
 std::unique_ptr<FrameTrace> FrameTrace::openFile(const QString& path, QString& error) {
-    std::shared_ptr<std::FILE> file;
+    auto file = std::make_shared<File>();
     if (path == QLatin1String("-")) {
-        file.reset(stderr, FileCloser{});
+        file->stream = stderr;
     } else {
-        std::FILE* opened = std::fopen(QFile::encodeName(path).constData(), "w");
-        if (opened == nullptr) {
+        // A device or a pipe (/dev/stderr, a FIFO) is written as it is; a regular file is
+        // started afresh.
+        file->stream = std::fopen(QFile::encodeName(path).constData(), "w");
+        if (file->stream == nullptr) {
             error = QStringLiteral("Cannot write the trace file %1: %2")
                         .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
             return nullptr;
         }
-        file.reset(opened, FileCloser{});
+#ifndef Q_OS_WIN
+        struct stat status {};
+        file->regular = ::fstat(::fileno(file->stream), &status) == 0 && S_ISREG(status.st_mode);
+#else
+        file->regular = true;
+#endif
     }
     // Each line is flushed: the trace of a session that ends badly is the one most wanted.
-    auto writeLine = [file](const std::string& line) {
-        std::fputs(line.c_str(), file.get());
-        std::fputc('\n', file.get());
-        std::fflush(file.get());
-    };
-    writeLine("# Veltrane frame trace, started " +
-              QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toStdString() +
-              "; ms from the first frame, TX request, RX reply, EC our request repeated by "
-              "the line, ! a failed reply");
-    return std::make_unique<FrameTrace>(writeLine);
+    auto trace = std::make_unique<FrameTrace>(
+        [file](const std::string& line) { file->writeLine(line); });
+    trace->m_file = file;
+    file->writeLine("# Veltrane frame trace, started " +
+                    QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toStdString() +
+                    "; ms from the first frame, TX request, RX reply, EC our request repeated "
+                    "by the line, ! a failed reply");
+    return trace;
+}
+
+QString FrameTrace::finishFile() {
+    if (!m_file) return {};
+    File& file = *m_file;
+    if (file.firstLost != 0) {
+        return QStringLiteral("%1 (from line %2 on)")
+            .arg(QString::fromLocal8Bit(std::strerror(file.error)))
+            .arg(file.firstLost);
+    }
+    if (file.regular && !file.synced) {
+        file.synced = true;
+        // A disk that fills up or fails only when the bytes go out (a network share) says
+        // so here.
+#ifdef Q_OS_WIN
+        const int failed = ::_commit(::_fileno(file.stream));
+#else
+        const int failed = ::fsync(::fileno(file.stream));
+#endif
+        if (failed != 0 && errno != EINVAL) file.syncError = errno;
+    }
+    if (file.syncError == 0) return {};
+    return QStringLiteral("%1 (when it was synced to the disk)")
+        .arg(QString::fromLocal8Bit(std::strerror(file.syncError)));
 }
 
 void FrameTrace::request(std::uint64_t timeUs, const Bytes& frame) {

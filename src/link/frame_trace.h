@@ -37,6 +37,12 @@ public:
     // "-" writes to standard error. Empty, with the reason in error, when it cannot be opened.
     static std::unique_ptr<FrameTrace> openFile(const QString& path, QString& error);
 
+    // For a trace opened with openFile: empty when every line so far reached the file (a
+    // regular file is synced to the disk first); otherwise why not, with the number of the
+    // first line that was lost: "No space left on device (from line 12 on)". The trace goes
+    // on trying, but a line that failed is not written again.
+    QString finishFile();
+
     // A request as it goes out, at timeUs on the link's clock.
     void request(std::uint64_t timeUs, const Bytes& frame);
     // A reply as it was taken from the line; reason empty when the check accepted it.
@@ -52,8 +58,11 @@ public:
 private:
     void write(std::uint64_t timeUs, const char* direction, const std::string& rest);
 
+    struct File;
+
     Sink m_sink;
     std::optional<std::uint64_t> m_originUs;
+    std::shared_ptr<File> m_file;  // only a trace opened with openFile
 };
 
 // Why a reply failed its check, for the trace: "CRC failed, expected E4 B4". Looks at the

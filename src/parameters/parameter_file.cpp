@@ -1,7 +1,6 @@
 #include "parameters/parameter_file.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "parameters/file_io.h"
 
 namespace veltrane::parameters {
 
@@ -24,19 +23,15 @@ void LoadParameterFile(AppState& state, FileDialogs& dialogs, link::MessageServi
     const std::optional<QString> fileName = dialogs.openFileName(kParameterFileFilter);
     if (!fileName) return;
 
-    QFile file(*fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        messages.show({QStringLiteral("Could not open the file: %1").arg(file.errorString()),
-                       kLoadTitle, MessageButtons::Ok, MessageIcon::Warning});
+    const FileContents file = ReadWholeFile(*fileName, kMostBytesRead);
+    if (!file.ok()) {
+        const QString text = file.opened ? QStringLiteral("Could not read the file: %1")
+                                         : QStringLiteral("Could not open the file: %1");
+        messages.show(
+            {text.arg(file.error), kLoadTitle, MessageButtons::Ok, MessageIcon::Warning});
         return;
     }
-    const QByteArray bytes = file.read(kMostBytesRead);
-    if (file.error() != QFileDevice::NoError) {
-        messages.show({QStringLiteral("Could not read the file: %1").arg(file.errorString()),
-                       kLoadTitle, MessageButtons::Ok, MessageIcon::Warning});
-        return;
-    }
-    file.close();
+    const QByteArray& bytes = file.bytes;
 
     // All sixteen lines are checked before anything changes, so "Save To Drive" never sees
     // half of one set and half of another.
@@ -64,12 +59,10 @@ void SaveParameterFile(AppState& state, FileDialogs& dialogs, link::MessageServi
     const QByteArray bytes = FormatParameterFile(state.ParameterNames, state.DriveParameters);
     // The chosen file is replaced only once the new one is complete: a full disk or a lost
     // network share leaves the old file as it was.
-    QSaveFile file(*fileName);
-    const bool saved =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!saved) {
-        messages.show({QStringLiteral("Could not save the file: %1").arg(file.errorString()),
-                       kSaveTitle, MessageButtons::Ok, MessageIcon::Warning});
+    const QString failed = WriteWholeFile(*fileName, bytes);
+    if (!failed.isEmpty()) {
+        messages.show({QStringLiteral("Could not save the file: %1").arg(failed), kSaveTitle,
+                       MessageButtons::Ok, MessageIcon::Warning});
         return;
     }
     messages.show({QStringLiteral("Save file OK!"), kSaveTitle, MessageButtons::Ok,

@@ -84,9 +84,16 @@ std::optional<FileLine> NextFileLine(const QByteArray& bytes, qsizetype from) {
     if (from >= bytes.size()) return std::nullopt;
     qsizetype end = from;
     while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    // CRs right before an LF end the line with it: a CR LF file that went through a text-mode
+    // write once more has CR CR LF, and both readers take that as one line end.
+    qsizetype afterReturns = end;
+    while (afterReturns < bytes.size() && bytes[afterReturns] == '\r') ++afterReturns;
     qsizetype next = end;
-    if (next < bytes.size() && bytes[next] == '\r') ++next;
-    if (next < bytes.size() && bytes[next] == '\n') ++next;
+    if (afterReturns < bytes.size() && bytes[afterReturns] == '\n') {
+        next = afterReturns + 1;
+    } else if (next < bytes.size()) {
+        ++next;  // a lone CR or LF
+    }
     return FileLine{QByteArrayView(bytes).sliced(from, end - from), next};
 }
 

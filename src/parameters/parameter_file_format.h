@@ -31,7 +31,8 @@ inline constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 QByteArray WithoutByteOrderMark(const QByteArray& bytes);
 
 // The next line of a file and where the one after it starts. A line ends at CR LF as
-// written, or at a lone LF or CR as editors on other systems leave them.
+// written, or at a lone LF or CR as editors on other systems leave them; CRs right before
+// an LF belong to that line end (CR CR LF is one line end, not a line and an empty one).
 struct FileLine {
     QByteArrayView text;
     qsizetype next = 0;

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include <QFile>
-#include <QSaveFile>
 
 #include "link/codec.h"
 #include "link/link_texts.h"
 #include "parameters/config_file_format.h"
+#include "parameters/file_io.h"
 #include "parameters/parameter_transfer.h"
 #include "parameters/register_map.h"
 
@@ -418,17 +417,16 @@ void ConfigTableController::LoadConfigFile() {
         m_ctx.link.messages().show(
             Message(text, kPromptTitle, MessageButtons::Ok, MessageIcon::Warning));
     };
-    QFile file(*fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return refuse(QStringLiteral("Could not open the file: %1. The table was not changed.")
-                          .arg(file.errorString()));
+    const parameters::FileContents file = parameters::ReadWholeFile(*fileName, kMostBytesRead);
+    if (!file.ok()) {
+        const QString text = file.opened
+                                 ? QStringLiteral("Could not read the file: %1. The table was not "
+                                                  "changed.")
+                                 : QStringLiteral("Could not open the file: %1. The table was not "
+                                                  "changed.");
+        return refuse(text.arg(file.error));
     }
-    const QByteArray bytes = file.read(kMostBytesRead);
-    if (file.error() != QFileDevice::NoError) {
-        return refuse(QStringLiteral("Could not read the file: %1. The table was not changed.")
-                          .arg(file.errorString()));
-    }
-    file.close();
+    const QByteArray& bytes = file.bytes;
 
     // All fifteen lines are checked before a row changes: the table never holds half of
     // one set and half of another.
@@ -459,13 +457,11 @@ void ConfigTableController::SaveConfigFile() {
     }
     const QByteArray bytes = parameters::FormatConfigFile(names, values);
     // The chosen file is replaced only once the new one is complete.
-    QSaveFile file(*fileName);
-    const bool saved =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!saved) {
+    const QString failed = parameters::WriteWholeFile(*fileName, bytes);
+    if (!failed.isEmpty()) {
         m_ctx.link.messages().show(
-            Message(QStringLiteral("Could not save the file: %1").arg(file.errorString()),
-                    kPromptTitle, MessageButtons::Ok, MessageIcon::Warning));
+            Message(QStringLiteral("Could not save the file: %1").arg(failed), kPromptTitle,
+                    MessageButtons::Ok, MessageIcon::Warning));
     }
 }
 

@@ -16,11 +16,11 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolTip>
 
+#include "parameters/file_io.h"
 #include "parameters/parameter_ranges.h"
 #include "plot/comparison.h"
 #include "ui/current_loop/capture_export.h"
@@ -60,12 +60,12 @@ const QString kAppTitle = QStringLiteral("QZ318RL");
 const QString kCsvFilter = QStringLiteral("CSV files (*.csv)");
 const QString kPngFilter = QStringLiteral("PNG images (*.png)");
 
-// Writes the file whole or leaves the old one as it was.
-bool saveWhole(const QString& fileName, const QByteArray& bytes) {
-    if (bytes.isEmpty()) return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    return file.write(bytes) == bytes.size() && file.commit();
+// Writes the file whole or leaves the old one as it was; why not in why.
+bool saveWhole(const QString& fileName, const QByteArray& bytes, QString* why) {
+    const QString failed = bytes.isEmpty() ? QStringLiteral("there is nothing to save")
+                                           : parameters::WriteWholeFile(fileName, bytes);
+    if (why != nullptr) *why = failed;
+    return failed.isEmpty();
 }
 
 }  // namespace
@@ -319,16 +319,19 @@ void CurrentLoopWindow::updatePlotToolTip() {
     m_picture1->setToolTip(plotToolTip(metrics));
 }
 
-bool CurrentLoopWindow::saveCaptureCsv(const QString& fileName) {
-    if (!m_session.capturedWith) return false;
+bool CurrentLoopWindow::saveCaptureCsv(const QString& fileName, QString* why) {
+    if (!m_session.capturedWith) {
+        if (why != nullptr) *why = QStringLiteral("there is no capture to save");
+        return false;
+    }
     const auto& samples = m_session.plot.CaptureSamples;
     const QString csv = captureCsv(*m_session.capturedWith, samples,
                                    computeStepMetrics(samples, m_session.capturedWith->TestValue));
-    return saveWhole(fileName, csv.toUtf8());
+    return saveWhole(fileName, csv.toUtf8(), why);
 }
 
-bool CurrentLoopWindow::savePlotPng(const QString& fileName) {
-    return saveWhole(fileName, plot::pngBytes(m_box.image()));
+bool CurrentLoopWindow::savePlotPng(const QString& fileName, QString* why) {
+    return saveWhole(fileName, plot::pngBytes(m_box.image()), why);
 }
 
 void CurrentLoopWindow::copyPlot() {
@@ -345,9 +348,10 @@ void CurrentLoopWindow::askSaveFile() {
     const bool png = filter == kPngFilter;
     const QString suffix = png ? QStringLiteral("png") : QStringLiteral("csv");
     if (QFileInfo(fileName).suffix().isEmpty()) fileName += QLatin1Char('.') + suffix;
-    const bool written = png ? savePlotPng(fileName) : saveCaptureCsv(fileName);
+    QString why;
+    const bool written = png ? savePlotPng(fileName, &why) : saveCaptureCsv(fileName, &why);
     if (!written) {
-        m_ctx.link.messages().show(link::Message(QStringLiteral("Cannot write %1").arg(fileName),
+        m_ctx.link.messages().show(link::Message(QStringLiteral("Cannot write %1: %2").arg(fileName, why),
                                                  kAppTitle, link::MessageButtons::Ok,
                                                  link::MessageIcon::Warning));
     }

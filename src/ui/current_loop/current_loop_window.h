@@ -46,9 +46,10 @@ public:
 
     // What the DataSource timer does every 100 ms.
     void drawTick();
-    // The exports behind Ctrl+S and Ctrl+C on the plot. False when nothing was written.
-    bool saveCaptureCsv(const QString& fileName);
-    bool savePlotPng(const QString& fileName);
+    // The exports behind Ctrl+S and Ctrl+C on the plot. False when nothing was written, and
+    // why not in why ("No space left on device").
+    bool saveCaptureCsv(const QString& fileName, QString* why = nullptr);
+    bool savePlotPng(const QString& fileName, QString* why = nullptr);
     void copyPlot();
     // "Clear" (the plot's context menu, or Delete on the plot): the earlier captures go.
     void clearEarlierCaptures();

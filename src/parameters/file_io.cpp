@@ -1,0 +1,194 @@
+#include "parameters/file_io.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace veltrane::parameters {
+
+namespace {
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// What stands at path: nothing, a regular file, a folder, or something else (a device, a
+// FIFO, a socket), with its kind for the messages.
+enum class Kind { Missing, Regular, Folder, Other };
+struct Found {
+    Kind kind = Kind::Missing;
+    QString what;  // "a FIFO", "a character device"
+};
+
+Found whatIsAt(const QString& path) {
+#ifdef Q_OS_WIN
+    // Windows has no device nodes or FIFOs among the files.
+    const QFileInfo info(path);
+    if (!info.exists()) return {};
+    if (info.isDir()) return {Kind::Folder, QStringLiteral("a folder")};
+    if (info.isFile()) return {Kind::Regular, {}};
+    return {Kind::Other, QStringLiteral("a device")};
+#else
+    struct stat status {};
+    // Through symbolic links: a link to a device is written as the device.
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return {};
+    if (S_ISREG(status.st_mode)) return {Kind::Regular, {}};
+    if (S_ISDIR(status.st_mode)) return {Kind::Folder, QStringLiteral("a folder")};
+    if (S_ISFIFO(status.st_mode)) return {Kind::Other, QStringLiteral("a FIFO")};
+    if (S_ISCHR(status.st_mode)) return {Kind::Other, QStringLiteral("a character device")};
+    if (S_ISBLK(status.st_mode)) return {Kind::Other, QStringLiteral("a block device")};
+    if (S_ISSOCK(status.st_mode)) return {Kind::Other, QStringLiteral("a socket")};
+    return {Kind::Other, QStringLiteral("a special file")};
+#endif
+}
+
+// The folder a new file beside path goes into.
+QString folderOf(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
+
+// Why the temporary file beside path could not be made: the folder is named, since that is
+// what refused (a read-only file system, no permission, not a folder at all).
+QString folderRefused(const QString& path, const QString& reason) {
+    const QString folder = folderOf(path);
+    const QFileInfo info(folder);
+    if (!info.exists()) return QStringLiteral("the folder %1 does not exist").arg(folder);
+    if (!info.isDir()) return QStringLiteral("%1 is not a folder").arg(folder);
+    return QStringLiteral("cannot create a new file in the folder %1: %2").arg(folder, reason);
+}
+
+// The reason Qt gives, or what the system said last when Qt has none.
+QString reasonOf(const QFileDevice& file, int error) {
+    const QString reason = file.errorString();
+    if (!reason.isEmpty() && reason != QLatin1String("Unknown error")) return reason;
+    return error != 0 ? systemReason(error) : QStringLiteral("the file did not take every byte");
+}
+
+// Writes every byte, going on after a short write: the write after one that took part of the
+// bytes says why the rest did not go ("No space left on device").
+QString writeAll(QFileDevice& file, const QByteArray& bytes) {
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        errno = 0;
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) return reasonOf(file, errno);
+        done += written;
+    }
+    return {};
+}
+
+// Asks the system to put the file's bytes on the disk; a disk that fails or fills up only
+// now (a network share, a delayed allocation) says so here.
+QString syncToDisk(QFileDevice& file) {
+    const int descriptor = file.handle();
+    if (descriptor < 0) return {};
+#ifdef Q_OS_WIN
+    if (::_commit(descriptor) != 0) return systemReason(errno);
+#else
+    if (::fsync(descriptor) != 0 && errno != EINVAL && errno != ENOTSUP) {
+        return systemReason(errno);
+    }
+#endif
+    return {};
+}
+
+QString writeInPlace(const QString& path, const QByteArray& bytes) {
+    // A device or a FIFO takes the bytes as they are written; a FIFO waits for its reader
+    // as a shell's redirection does.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
+    const QString failed = writeAll(file, bytes);
+    file.close();
+    return failed;
+}
+
+QString writeBeside(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    // Unbuffered, so that every write's result is its own: a buffered write that fails only
+    // when the buffer goes out at the commit would not stop the rename.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const QFileInfo target(path);
+        if (target.exists() && !target.isWritable()) return file.errorString();
+        return folderRefused(path, file.errorString());
+    }
+    QString failed = writeAll(file, bytes);
+    if (failed.isEmpty()) failed = syncToDisk(file);
+    if (!failed.isEmpty()) {
+        file.cancelWriting();
+        return failed;
+    }
+    if (!file.commit()) return file.errorString();
+    return {};
+}
+
+}  // namespace
+
+QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
+    const Found found = whatIsAt(path);
+    switch (found.kind) {
+        case Kind::Folder:
+            return QStringLiteral("it is a folder");
+        case Kind::Other:
+            return writeInPlace(path, bytes);
+        case Kind::Missing:
+        case Kind::Regular:
+            break;
+    }
+    return writeBeside(path, bytes);
+}
+
+QString CheckFileWritable(const QString& path) {
+    const Found found = whatIsAt(path);
+    switch (found.kind) {
+        case Kind::Folder:
+            return QStringLiteral("it is a folder");
+        case Kind::Other: {
+            // Opening a FIFO would wait for its reader: the permission alone is asked.
+            if (QFileInfo(path).isWritable()) return {};
+            return systemReason(EACCES);
+        }
+        case Kind::Missing:
+        case Kind::Regular:
+            break;
+    }
+    // The temporary file beside it is what the write will need: making it and dropping it
+    // tries exactly that and leaves the old file as it is.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        const QFileInfo target(path);
+        if (target.exists() && !target.isWritable()) return file.errorString();
+        return folderRefused(path, file.errorString());
+    }
+    file.cancelWriting();
+    return {};
+}
+
+FileContents ReadWholeFile(const QString& path, qint64 most) {
+    const Found found = whatIsAt(path);
+    if (found.kind == Kind::Folder) return {{}, QStringLiteral("it is a folder")};
+    if (found.kind == Kind::Other) {
+        return {{}, QStringLiteral("it is %1, not a regular file").arg(found.what)};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {{}, file.errorString()};
+    FileContents contents;
+    while (contents.bytes.size() < most) {
+        const QByteArray piece = file.read(most - contents.bytes.size());
+        if (file.error() != QFileDevice::NoError) return {{}, file.errorString(), true};
+        if (piece.isEmpty()) break;
+        contents.bytes += piece;
+    }
+    return contents;
+}
+
+}  // namespace veltrane::parameters
