@@ -37,6 +37,11 @@ public:
 
     // Ctrl+C, SIGTERM or SIGHUP since the command started.
     virtual bool interrupted() = 0;
+    // While warning is not empty, a second stop signal ends the program at once, with exit
+    // code 1 and warning as its last line on standard error ("veltrane-cli: " before it):
+    // the first one lets a step finish its test and leave test mode, which waits on a drive
+    // that may have fallen silent. An empty warning: a second stop is as the first.
+    virtual void setAtOnceStopWarning(const QString& warning) { Q_UNUSED(warning); }
 
     // "write -" and "diff -": standard input, at most most bytes.
     virtual QByteArray readStandardInput(qint64 most) = 0;

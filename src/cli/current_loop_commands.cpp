@@ -67,6 +67,27 @@ bool saveExports(CliOutput& output, const CaptureExports& exports,
     return true;
 }
 
+// While it lives, a second stop ends the program at once with the warning set last: the first
+// stop waits for test mode to end and the gains to go back, which takes as long as the
+// attempts on a drive that fell silent.
+class AtOnceStop {
+public:
+    explicit AtOnceStop(CliPlatform& platform) : m_platform(platform) {}
+    ~AtOnceStop() { m_platform.setAtOnceStopWarning({}); }
+    AtOnceStop(const AtOnceStop&) = delete;
+    AtOnceStop& operator=(const AtOnceStop&) = delete;
+    void warn(const QString& warning) { m_platform.setAtOnceStopWarning(warning); }
+
+private:
+    CliPlatform& m_platform;
+};
+
+QString mayBeInTestMode(const QString& gains, const QString& oldGains) {
+    return QStringLiteral("stopped at once: the drive may still be in test mode (register 2 = "
+                          "1), with the gains %1 on it; its own were %2")
+        .arg(gains, oldGains);
+}
+
 }  // namespace
 
 namespace {
@@ -114,6 +135,9 @@ int StepCommand(Session& session, const parameters::StepSettings& settings, bool
             output.error(QStringLiteral("stopped before the step test; nothing was written"));
             return kExitMismatch;
         }
+        AtOnceStop atOnce(session.platform());
+        atOnce.warn(mayBeInTestMode(
+            gainsText(settings.proportionalGain, settings.integralGain), old.text()));
         link.progress().report(QStringLiteral("Step test"));
         test = parameters::runStepTest(link, settings);
         // The drive leaves test mode whatever happened: after a failed step the line may have
@@ -127,6 +151,12 @@ int StepCommand(Session& session, const parameters::StepSettings& settings, bool
             metrics = parameters::computeStepMetrics(parameters::captureAmperes(test.capture),
                                                      settings.testValue);
             output.print(parameters::metricsSummary(metrics) + QLatin1Char('\n'));
+        }
+        if (ended) {
+            atOnce.warn(QStringLiteral("stopped at once: test mode is off, but the gains %1 "
+                                       "may still be on the drive; its own were %2")
+                            .arg(gainsText(settings.proportionalGain, settings.integralGain),
+                                 old.text()));
         }
         bool gainsBack = true;
         if (restore || session.stopRequested()) {
@@ -193,7 +223,16 @@ int TuneCommand(Session& session, const parameters::TuneOptions& options,
         // this test, ends test mode and puts the old gains back.
         if (session.stopRequested()) tuner.cancel();
     };
-    const parameters::TuneResult result = tuner.run(oldP, oldI);
+    parameters::TuneResult result;
+    {
+        // The tuner's gains change from test to test: the warning names the old ones.
+        AtOnceStop atOnce(session.platform());
+        atOnce.warn(QStringLiteral("stopped at once: the drive may still be in test mode "
+                                   "(register 2 = 1), with the tune's gains on it; its own "
+                                   "were %1")
+                        .arg(old.text()));
+        result = tuner.run(oldP, oldI);
+    }
     const QString tests = QString::number(result.trials.size());
     const QString oldGains = gainsText(oldP, oldI);
 

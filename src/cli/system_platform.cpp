@@ -1,6 +1,8 @@
 #include "cli/system_platform.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +26,21 @@ namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
+// The line a second stop writes before it ends the program, ready for the signal handler:
+// g_atOnceLength is 0 while the line is being changed or none is set.
+char g_atOnceLine[1024];
+volatile std::sig_atomic_t g_atOnceLength = 0;
+
 extern "C" void onInterrupt(int) {
+#ifndef Q_OS_WIN
+    const auto length = static_cast<std::size_t>(g_atOnceLength);
+    if (g_interrupted != 0 && length != 0) {
+        // write and _exit are safe in a signal handler; the port and the files close with
+        // the process.
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, g_atOnceLine, length);
+        ::_exit(1);
+    }
+#endif
     g_interrupted = 1;
 }
 
@@ -164,6 +180,20 @@ bool SystemPlatform::mayOpen(const QString& device) {
 
 bool SystemPlatform::interrupted() {
     return g_interrupted != 0;
+}
+
+void SystemPlatform::setAtOnceStopWarning(const QString& warning) {
+    g_atOnceLength = 0;
+    if (warning.isEmpty()) return;
+    // On a terminal the progress line goes first, as CliOutput::error does.
+    QByteArray line = (QStringLiteral("veltrane-cli: ") + warning + QLatin1Char('\n')).toUtf8();
+#ifndef Q_OS_WIN
+    if (::isatty(STDERR_FILENO) == 1) line.prepend("\r\x1b[K");
+#endif
+    const auto length = std::min<std::size_t>(static_cast<std::size_t>(line.size()),
+                                              sizeof g_atOnceLine);
+    std::memcpy(g_atOnceLine, line.constData(), length);
+    g_atOnceLength = static_cast<std::sig_atomic_t>(length);
 }
 
 QByteArray SystemPlatform::readStandardInput(qint64 most) {

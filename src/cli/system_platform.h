@@ -20,6 +20,7 @@ public:
     QString deviceForNumber(int number) override;
     bool mayOpen(const QString& device) override;
     bool interrupted() override;
+    void setAtOnceStopWarning(const QString& warning) override;
     QByteArray readStandardInput(qint64 most) override;
 
     // From here on Ctrl+C, SIGTERM and SIGHUP (on Windows: Ctrl+C, Ctrl+Break, a closed

@@ -67,6 +67,24 @@ QString folderRefused(const QString& path, const QString& reason) {
     return QStringLiteral("cannot create a new file in the folder %1: %2").arg(folder, reason);
 }
 
+// Why QSaveFile could not start on path: the file itself refuses, or the folder that would
+// take the new file beside it does.
+QString openRefused(const QString& path, const QString& qtReason) {
+    const QFileInfo target(path);
+    if (target.exists() && !target.isWritable()) {
+#ifndef Q_OS_WIN
+        errno = 0;
+        if (::access(QFile::encodeName(path).constData(), W_OK) != 0 && errno != 0) {
+            // A read-only file system refuses the new file in the folder as well.
+            if (errno == EROFS) return folderRefused(path, systemReason(EROFS));
+            return systemReason(errno);
+        }
+#endif
+        return qtReason;
+    }
+    return folderRefused(path, qtReason);
+}
+
 // The reason Qt gives, or what the system said last when Qt has none.
 QString reasonOf(const QFileDevice& file, int error) {
     const QString reason = file.errorString();
@@ -117,9 +135,7 @@ QString writeBeside(const QString& path, const QByteArray& bytes) {
     // Unbuffered, so that every write's result is its own: a buffered write that fails only
     // when the buffer goes out at the commit would not stop the rename.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const QFileInfo target(path);
-        if (target.exists() && !target.isWritable()) return file.errorString();
-        return folderRefused(path, file.errorString());
+        return openRefused(path, file.errorString());
     }
     QString failed = writeAll(file, bytes);
     if (failed.isEmpty()) failed = syncToDisk(file);
@@ -164,11 +180,7 @@ QString CheckFileWritable(const QString& path) {
     // The temporary file beside it is what the write will need: making it and dropping it
     // tries exactly that and leaves the old file as it is.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        const QFileInfo target(path);
-        if (target.exists() && !target.isWritable()) return file.errorString();
-        return folderRefused(path, file.errorString());
-    }
+    if (!file.open(QIODevice::WriteOnly)) return openRefused(path, file.errorString());
     file.cancelWriting();
     return {};
 }

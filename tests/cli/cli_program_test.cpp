@@ -18,113 +18,11 @@
 #include "cli/exit_codes.h"
 #include "link/bytes.h"
 #include "parameters/register_map.h"
+#include "program_rig.h"
 #include "support/frames.h"
 
 namespace veltrane::testing {
 namespace {
-
-constexpr int kStartMs = 10'000;
-// A read of the set takes about 2.6 s, a write with read-backs and the commit about 7 s.
-constexpr int kRunMs = 60'000;
-
-// veltrane-sim for the length of a test, its frame log on standard error.
-class SimDrive {
-public:
-    explicit SimDrive(const QStringList& options = {}) {
-        m_process.start(QStringLiteral(VELTRANE_SIM_PROGRAM), QStringList{"--log"} + options);
-        if (!m_process.waitForStarted(kStartMs)) return;
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(kStartMs)) return;
-        }
-        m_device = QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    ~SimDrive() { stop(); }
-    QString device() const { return m_device; }
-
-    // Waits until the drive has received this request (in hex); false after timeoutMs.
-    bool waitForRequest(const QString& hex, int timeoutMs = kRunMs) {
-        QElapsedTimer timer;
-        timer.start();
-        for (;;) {
-            m_log += m_process.readAllStandardError();
-            if (m_log.contains(("tool -> drive: " + hex).toLatin1())) return true;
-            const qint64 left = timeoutMs - timer.elapsed();
-            if (left <= 0) return false;
-            m_process.waitForReadyRead(static_cast<int>(std::min<qint64>(left, 1000)));
-        }
-    }
-
-    // Stops the drive and gives the requests it logged, in hex.
-    QStringList requests() {
-        stop();
-        QStringList out;
-        static const QRegularExpression line(QStringLiteral("tool -> drive: ([0-9A-F ]+)$"));
-        for (const QString& text : QString::fromUtf8(m_log).split('\n')) {
-            const auto match = line.match(text.trimmed());
-            if (match.hasMatch()) out << match.captured(1).trimmed();
-        }
-        return out;
-    }
-
-private:
-    void stop() {
-        if (m_process.state() == QProcess::NotRunning) return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(kStartMs)) {
-            m_process.kill();
-            m_process.waitForFinished(kStartMs);
-        }
-        m_log += m_process.readAllStandardError();
-    }
-
-    QProcess m_process;
-    QString m_device;
-    QByteArray m_log;
-};
-
-// The environment of a run: no VELTRANE_ variables from the test's own.
-QProcessEnvironment cleanEnvironment() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& key : env.keys()) {
-        if (key.startsWith(QLatin1String("VELTRANE_"))) env.remove(key);
-    }
-    return env;
-}
-
-// Waits for a started process to end; false (and the process killed) after kRunMs.
-bool finishes(QProcess& process) {
-    if (process.waitForFinished(kRunMs)) return true;
-    process.kill();
-    process.waitForFinished(kStartMs);
-    return false;
-}
-
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-CliRun runCli(const QStringList& arguments) {
-    QProcess cli;
-    cli.setProcessEnvironment(cleanEnvironment());
-    cli.start(QStringLiteral(VELTRANE_CLI_PROGRAM), arguments);
-    CliRun run;
-    if (!cli.waitForStarted(kStartMs)) return run;
-    if (!cli.waitForFinished(kRunMs)) {
-        cli.kill();
-        cli.waitForFinished(kStartMs);
-        return run;
-    }
-    run.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
-    run.out = cli.readAllStandardOutput();
-    run.err = QString::fromUtf8(cli.readAllStandardError());
-    return run;
-}
-
-QString requestHex(std::uint8_t function, std::uint16_t reg, std::uint16_t value) {
-    return QString::fromStdString(link::toHex(requestFrame(function, reg, value)));
-}
 
 TEST(CliProgram, ReadThenWriteOfThatFileRoundTripsInRegisterOrder) {
     QTemporaryDir dir;
@@ -399,6 +297,43 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"WatchSighup", SIGHUP, kWatch, kFirstReading, cli::kExitOk},
                       StopCase{"WatchSigint", SIGINT, kWatch, kFirstReading, cli::kExitOk}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A drive that falls silent in the capture keeps the first stop waiting through every attempt
+// at the capture, at ending test mode and at the gains (about 26 s); a second Ctrl+C ends the
+// step at once and says what may be left on the drive.
+TEST(CliProgram, ASecondStopEndsAStepAtOnceWhenTheDriveFellSilentInTheCapture) {
+    // Two reads of the gains, the gains, the amplitude and the start: the capture read is
+    // the first request the drive does not answer.
+    SimDrive drive({"--fault", "silent", "--after-requests", "6"});
+    ASSERT_FALSE(drive.device().isEmpty());
+    QProcess cli;
+    cli.setProcessEnvironment(cleanEnvironment());
+    cli.start(QStringLiteral(VELTRANE_CLI_PROGRAM), QStringList{"--port", drive.device()} + kStep);
+    ASSERT_TRUE(cli.waitForStarted(kStartMs));
+    const QString capture = requestHex(3, 5, 200);
+    ASSERT_TRUE(drive.waitForRequest(capture)) << "the step never got to the capture";
+    ASSERT_EQ(::kill(static_cast<pid_t>(cli.processId()), SIGINT), 0);
+    // The first stop has been taken (it does not end the step) once the capture is asked
+    // for again.
+    ASSERT_TRUE(drive.waitForRequest(capture, kRunMs, drive.timesReceived(capture) + 1));
+    EXPECT_EQ(cli.state(), QProcess::Running) << "the first stop waits for the running test";
+
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
+    ASSERT_EQ(::kill(static_cast<pid_t>(cli.processId()), SIGINT), 0);
+    ASSERT_TRUE(finishes(cli));
+    // Far less than the attempts left (seconds); the bound only allows for a busy machine.
+    EXPECT_LT(sinceSecond.elapsed(), 3000);
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), cli::kExitMismatch);
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    EXPECT_TRUE(err.endsWith("veltrane-cli: stopped at once: the drive may still be in test mode "
+                             "(register 2 = 1), with the gains P 1200, I 300 on it; its own "
+                             "were P 1000, I 200\n"))
+        << err.toStdString();
+    const QStringList requests = drive.requests();
+    EXPECT_FALSE(requests.contains(requestHex(6, 2, 0))) << "nothing more was sent";
+}
 
 struct PipeCase {
     const char* name;

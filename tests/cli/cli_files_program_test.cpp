@@ -1,0 +1,338 @@
+// The real veltrane-cli and the files it writes and reads, where the system decides: a full
+// file system, a device node, a FIFO, a read-only folder, a read that fails. The built-in
+// simulated drive (--demo) answers; the file systems that need root (a small tmpfs, a
+// read-only bind mount) are made in a private mount namespace, and the tests skip where the
+// machine allows none.
+
+#include <ostream>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include "cli/exit_codes.h"
+#include "program_rig.h"
+
+namespace veltrane::testing {
+namespace {
+
+const QString kCli = QStringLiteral(VELTRANE_CLI_PROGRAM);
+
+// Runs script with sh in a private mount namespace, with arguments as $1 ...; the mounts go
+// when it ends.
+CliRun runInMountNamespace(const QString& script, const QStringList& arguments) {
+    QProcess shell;
+    shell.setProcessEnvironment(cleanEnvironment());
+    shell.start(QStringLiteral("unshare"),
+                QStringList{"-m", "sh", "-c", script, "sh"} + arguments);
+    CliRun run;
+    if (!shell.waitForStarted(kStartMs) || !finishes(shell)) return run;
+    run.exitCode = shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
+    run.out = shell.readAllStandardOutput();
+    run.err = QString::fromUtf8(shell.readAllStandardError());
+    return run;
+}
+
+// Whether this machine lets the test mount a tmpfs of its own; why not otherwise.
+QString mountNamespaceRefused() {
+    QTemporaryDir dir;
+    const CliRun probe = runInMountNamespace(
+        QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\""), {dir.path()});
+    if (probe.exitCode == 0) return {};
+    return QStringLiteral("no private mount namespace with a tmpfs here (%1)")
+        .arg(probe.err.trimmed());
+}
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// --- a full disk ---------------------------------------------------------------------------
+
+struct FullDiskCase {
+    const char* name;
+    QString oldFile;  // in the full file system, there before the run
+    // The command line, with the full folder given.
+    QStringList (*arguments)(const QString& full);
+    // The message's text after "veltrane-cli: ", with the full folder given.
+    QString (*message)(const QString& full);
+    QString alsoLeft = {};  // a file the run leaves besides the old one
+};
+void PrintTo(const FullDiskCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+QStringList step(const QStringList& exports) {
+    return QStringList{"--demo", "--fast", "step", "--kp", "1000", "--ki", "200", "--amps", "1"} +
+           exports;
+}
+QString cannotWrite(const QString& path) {
+    return QStringLiteral("cannot write %1: No space left on device").arg(path);
+}
+
+class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+
+// A 64 KiB tmpfs with the old file and the rest filled up: the new content cannot go
+// anywhere. The command says so with the system's reason and exit code 7, the old file is as
+// it was and no temporary file is left beside it.
+TEST_P(FullDisk, IsAnOutputErrorAndTheOldFileSurvives) {
+    const QString refused = mountNamespaceRefused();
+    if (!refused.isEmpty()) GTEST_SKIP() << refused.toStdString();
+    QTemporaryDir dir;
+    const QString full = dir.filePath(QStringLiteral("full"));
+    const QString kept = dir.filePath(QStringLiteral("kept"));
+    ASSERT_TRUE(QDir().mkpath(full));
+    ASSERT_TRUE(QDir().mkpath(kept));
+    const FullDiskCase& row = GetParam();
+    // After the run the folder's listing and the old file are copied out, for the mount goes
+    // with the namespace.
+    const QString script = QStringLiteral(R"(
+        full=$1; kept=$2; old=$3; shift 3
+        mount -t tmpfs -o size=64k tmpfs "$full" || exit 99
+        printf 'old\n' > "$full/$old"
+        dd if=/dev/zero of="$full/fill" bs=4096 2>/dev/null
+        df "$full" | grep -q ' 100% ' || exit 98
+        "$@"; code=$?
+        ls -A "$full" > "$kept/listing"
+        cp "$full/$old" "$kept/old"
+        exit $code
+    )");
+    const CliRun run =
+        runInMountNamespace(script, QStringList{full, kept, row.oldFile, kCli} + row.arguments(full));
+
+    EXPECT_EQ(run.exitCode, cli::kExitOutput) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("veltrane-cli: " + row.message(full) + "\n")) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains("Read 16 parameters into"));
+    EXPECT_EQ(contentsOf(kept + "/old"), "old\n") << "the old file is as it was";
+    QStringList left{"fill", row.oldFile};
+    if (!row.alsoLeft.isEmpty()) left << row.alsoLeft;
+    EXPECT_EQ(contentsOf(kept + "/listing"), (left.join('\n') + '\n').toUtf8())
+        << "nothing left beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FullDisk,
+    ::testing::Values(
+        FullDiskCase{"Read", "set.txt",
+                     [](const QString& full) {
+                         return QStringList{"--demo", "--fast", "read", "-o", full + "/set.txt"};
+                     },
+                     [](const QString& full) { return cannotWrite(full + "/set.txt"); }},
+        FullDiskCase{"ReadJson", "set.json",
+                     [](const QString& full) {
+                         return QStringList{"--demo", "--fast", "read", "--json", "-o",
+                                            full + "/set.json"};
+                     },
+                     [](const QString& full) { return cannotWrite(full + "/set.json"); }},
+        FullDiskCase{"Report", "line.csv",
+                     [](const QString& full) {
+                         return QStringList{"--demo", "--fast", "read", "--report",
+                                            full + "/line.csv"};
+                     },
+                     [](const QString& full) { return cannotWrite(full + "/line.csv"); }},
+        FullDiskCase{"StepCsv", "step.csv",
+                     [](const QString& full) { return step({"--csv", full + "/step.csv"}); },
+                     [](const QString& full) { return cannotWrite(full + "/step.csv"); }},
+        FullDiskCase{"StepPng", "step.png",
+                     [](const QString& full) { return step({"--png", full + "/step.png"}); },
+                     [](const QString& full) { return cannotWrite(full + "/step.png"); }},
+        // A trace is written as the frames go, so it starts afresh; one that lost its lines
+        // says so at the end.
+        FullDiskCase{"Trace", "old.txt",
+                     [](const QString& full) {
+                         return QStringList{"--demo", "--fast", "--trace",
+                                            full + "/trace.txt", "read"};
+                     },
+                     [](const QString& full) {
+                         return QStringLiteral("the trace %1/trace.txt is incomplete: No space "
+                                               "left on device (from line 1 on)")
+                             .arg(full);
+                     },
+                     "trace.txt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- devices and FIFOs -----------------------------------------------------------------------
+
+// A device node of the test's own, so that a fault never replaces the system's /dev/full.
+bool makeDevice(const QString& path, unsigned minor) {
+    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, minor)) == 0;
+}
+bool isCharacterDevice(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISCHR(status.st_mode);
+}
+bool isFifo(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+TEST(CliFiles, ADeviceIsWrittenAsItIsNeverReplaced) {
+    QTemporaryDir dir;
+    const QString null = dir.filePath("null");
+    const QString full = dir.filePath("full");
+    if (!makeDevice(null, 3) || !makeDevice(full, 7)) GTEST_SKIP() << "mknod needs root";
+
+    const CliRun read = runCli({"--demo", "--fast", "read", "-o", null});
+    EXPECT_EQ(read.exitCode, cli::kExitOk) << read.err.toStdString();
+    const CliRun csv = runCli(step({"--csv", null}));
+    EXPECT_EQ(csv.exitCode, cli::kExitOk) << csv.err.toStdString();
+    EXPECT_TRUE(isCharacterDevice(null)) << "the device node is still there";
+
+    // /dev/full's own node: every write fails with ENOSPC.
+    const CliRun onFull = runCli({"--demo", "--fast", "read", "-o", full});
+    EXPECT_EQ(onFull.exitCode, cli::kExitOutput);
+    EXPECT_EQ(onFull.err, "veltrane-cli: " + cannotWrite(full) + "\n");
+    EXPECT_TRUE(isCharacterDevice(full));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              (QStringList{"full", "null"}))
+        << "no file beside them";
+}
+
+TEST(CliFiles, AFifoGetsTheSetAndStaysAFifo) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("set.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {fifo});
+    ASSERT_TRUE(reader.waitForStarted(kStartMs));
+
+    const CliRun read = runCli({"--demo", "--fast", "read", "-o", fifo});
+    EXPECT_EQ(read.exitCode, cli::kExitOk) << read.err.toStdString();
+    ASSERT_TRUE(finishes(reader));
+    const QByteArray set = reader.readAllStandardOutput();
+    EXPECT_TRUE(set.startsWith("Proportional Gain = 1000 \r\n")) << set.toStdString();
+    EXPECT_EQ(set.count('\n'), 16);
+    EXPECT_TRUE(isFifo(fifo));
+}
+
+// --- folders where no new file can be made ----------------------------------------------
+
+TEST(CliFiles, AFolderThatTakesNoNewFileIsNamed) {
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain");
+    {
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // A path under a file fails for root too.
+    const CliRun underAFile = runCli({"--demo", "--fast", "read", "-o", plain + "/set.txt"});
+    EXPECT_EQ(underAFile.exitCode, cli::kExitOutput);
+    EXPECT_EQ(underAFile.err, QStringLiteral("veltrane-cli: cannot write %1/set.txt: %1 is not a "
+                                             "folder\n")
+                                  .arg(plain));
+    const CliRun missing = runCli({"--demo", "--fast", "read", "-o", dir.filePath("none/set.txt")});
+    EXPECT_EQ(missing.exitCode, cli::kExitOutput);
+    EXPECT_EQ(missing.err, QStringLiteral("veltrane-cli: cannot write %1/set.txt: the folder %1 "
+                                          "does not exist\n")
+                               .arg(dir.filePath("none")));
+}
+
+// A chmod'ed folder does not stop root; a read-only bind mount does.
+TEST(CliFiles, AReadOnlyFolderIsNamedAndItsOldFileKept) {
+    const QString refused = mountNamespaceRefused();
+    if (!refused.isEmpty()) GTEST_SKIP() << refused.toStdString();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("ro");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile file(folder + "/set.txt");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old\n");
+    }
+    const QString script = QStringLiteral(R"(
+        folder=$1; shift
+        mount --bind "$folder" "$folder" && mount -o remount,bind,ro "$folder" || exit 99
+        "$@"
+    )");
+    const CliRun read = runInMountNamespace(
+        script, {folder, kCli, "--demo", "--fast", "read", "-o", folder + "/set.txt"});
+    EXPECT_EQ(read.exitCode, cli::kExitOutput);
+    const QString why =
+        QStringLiteral("cannot create a new file in the folder %1: Read-only file system").arg(folder);
+    EXPECT_EQ(read.err, QStringLiteral("veltrane-cli: cannot write %1/set.txt: %2\n").arg(folder, why));
+    EXPECT_EQ(contentsOf(folder + "/set.txt"), "old\n");
+
+    // The step's exports are tried before the drive is touched.
+    const CliRun csv = runInMountNamespace(script, QStringList{folder, kCli} +
+                                                       step({"--csv", folder + "/step.csv"}));
+    EXPECT_EQ(csv.exitCode, cli::kExitOutput);
+    EXPECT_EQ(csv.err, QStringLiteral("veltrane-cli: cannot write %1/step.csv: %2. The drive was "
+                                      "not touched.\n")
+                           .arg(folder, why));
+}
+
+// --- files that cannot be read -----------------------------------------------------------
+
+struct UnreadableCase {
+    const char* name;
+    // The path to read, made in dir; empty when the machine cannot make it.
+    QString (*make)(const QString& dir);
+    QString why;
+    QStringList before;  // options before the command
+};
+void PrintTo(const UnreadableCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class UnreadableFiles : public ::testing::TestWithParam<UnreadableCase> {};
+
+// write and diff say why a file cannot be read, at once and with exit code 6: a FIFO nobody
+// writes to does not hold the command up, and a read that fails is not an empty file.
+TEST_P(UnreadableFiles, SayWhyAtOnce) {
+    QTemporaryDir dir;
+    const QString path = GetParam().make(dir.path());
+    if (path.isEmpty()) GTEST_SKIP() << "this machine cannot make it";
+    for (const char* command : {"write", "diff"}) {
+        SCOPED_TRACE(command);
+        const CliRun run = runCli(GetParam().before + QStringList{command, path});
+        EXPECT_EQ(run.exitCode, cli::kExitFileInvalid) << run.err.toStdString();
+        EXPECT_EQ(run.err, QStringLiteral("veltrane-cli: cannot read %1: %2\n").arg(path, GetParam().why));
+    }
+}
+
+const QStringList kDemo{"--demo", "--fast"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnreadableFiles,
+    ::testing::Values(
+        UnreadableCase{"FifoWithoutWriter",
+                       [](const QString& dir) {
+                           const QString fifo = dir + "/set.fifo";
+                           return ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0
+                                      ? fifo
+                                      : QString();
+                       },
+                       "it is a FIFO, not a regular file", kDemo},
+        // The production line reads the file once, before any drive.
+        UnreadableCase{"FifoOnSeveralDrives",
+                       [](const QString& dir) {
+                           const QString fifo = dir + "/set.fifo";
+                           return ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0
+                                      ? fifo
+                                      : QString();
+                       },
+                       "it is a FIFO, not a regular file",
+                       {"--port", "/dev/null,/dev/zero"}},
+        UnreadableCase{"CharacterDevice", [](const QString&) { return QStringLiteral("/dev/null"); },
+                       "it is a character device, not a regular file", kDemo},
+        UnreadableCase{"Folder", [](const QString& dir) { return dir; }, "it is a folder", kDemo},
+        // A regular file whose read fails: the program's own memory at address 0.
+        UnreadableCase{"ReadError",
+                       [](const QString&) {
+                           return QFileInfo::exists("/proc/self/mem") ? QStringLiteral("/proc/self/mem")
+                                                                      : QString();
+                       },
+                       "Input/output error", kDemo}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace veltrane::testing
