@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #include "parameters/app_state.h"
 #include "parameters/parameter_commands.h"
 #include "parameters/parameter_file.h"
@@ -214,6 +218,36 @@ TEST_F(ParameterFileCommands, AFileThatCannotBeOpenedIsReported) {
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("Prompt"));
     EXPECT_EQ(state.DriveParameters, before.DriveParameters);
 }
+
+#ifdef Q_OS_LINUX
+// "Open" on a FIFO nobody writes to says so at once instead of hanging the window; a read
+// that fails is reported as such, not as an empty file.
+TEST_F(ParameterFileCommands, AFileThatCannotBeReadSaysWhy) {
+    const QString fifo = path("set.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const AppState before = state;
+    for (const auto& [file, text] :
+         {std::pair{fifo, QStringLiteral("Could not open the file: it is a FIFO, not a regular file")},
+          std::pair{QStringLiteral("/proc/self/mem"),
+                    QStringLiteral("Could not read the file: Input/output error")}}) {
+        messages.shown.clear();
+        dialogs.openAnswer = file;
+        LoadParameterFile(state, dialogs, messages);
+        ASSERT_EQ(messages.shown.size(), 1U);
+        EXPECT_EQ(messages.shown[0].text, text);
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(state.DriveParameters, before.DriveParameters);
+    }
+}
+
+TEST_F(ParameterFileCommands, SavingToADeviceWritesItAndSaysWhyItFailed) {
+    state.ParameterNames[0] = QStringLiteral("Proportional Gain ");
+    dialogs.saveAnswer = QStringLiteral("/dev/full");
+    SaveParameterFile(state, dialogs, messages);
+    ASSERT_EQ(messages.shown.size(), 1U);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Could not save the file: No space left on device"));
+}
+#endif
 
 }  // namespace
 }  // namespace veltrane::parameters
