@@ -84,6 +84,8 @@ void ConnectionController::openThePort() {
     }
     link.BaudKilo = baudKiloFromSettings(link.PortSettings);
     m_context.link.lineOpened();
+    // A new line may lead to another drive: nothing of the set is known of it until read.
+    m_context.state.ParametersKnown.fill(false);
     m_view.setOpenPortCaption(QStringLiteral("Close"));
     m_view.setListEnabled(kPortList, false);
     m_commands.setDriveCommandsEnabled(true);
@@ -93,6 +95,12 @@ void ConnectionController::openThePort() {
         link::BusyScope busy(m_view.busyPointer());
         m_parameters.ReadAllParameters();
         m_reading = false;
+    }
+    if (!m_context.link.port().isOpen()) {
+        // The line went away during the read: the dialog stays and offers "Open" again; the
+        // main window tells the user.
+        load();
+        return;
     }
     m_commands.connectedAndRead(m_parameters.lastReadRegisters());
     m_view.unload();
