@@ -78,7 +78,16 @@ void ConnectionController::openThePort() {
         if (!opened.hint.isEmpty()) {
             detail += (detail.isEmpty() ? QString() : QStringLiteral("\n\n")) + opened.hint;
         }
-        m_context.link.messages().show({kComNotFound, kComNotFoundTitle, link::MessageButtons::Ok,
+        if (!opened.message.isEmpty()) {
+            // The system's facts about the device, told as the command line tells them.
+            detail = opened.message.left(1).toUpper() + opened.message.mid(1);
+        }
+        // A port another program holds is there: "not found" would send the user looking for
+        // a cable.
+        const QString text = opened.holder.isEmpty()
+                                 ? kComNotFound
+                                 : kComInUse.arg(QStringLiteral("COM%1").arg(link.PortNumber), opened.holder);
+        m_context.link.messages().show({text, kComNotFoundTitle, link::MessageButtons::Ok,
                                         link::MessageIcon::Warning, detail});
         return;
     }
