@@ -99,8 +99,8 @@ int writeSetFailure(Session& session, const parameters::WriteSetOutcome& written
             QStringLiteral("reading %1 before the first write").arg(registerText(0)),
             QStringLiteral("nothing was written"));
     }
-    const QString what = written.failedOnReadBack ? QStringLiteral("reading back %1")
-                                                  : QStringLiteral("writing %1");
+    const QString what =
+        written.failedOnReadBack ? QStringLiteral("reading back %1") : QStringLiteral("writing %1");
     return session.driveFailure(what.arg(registerText(written.failedIndex)));
 }
 

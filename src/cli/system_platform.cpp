@@ -64,7 +64,6 @@ void SystemPlatform::ignoreBrokenPipe() {
 #endif
 }
 
-
 CliPlatform::OpenedPort SystemPlatform::openPort(const QString& portArgument, bool demo) {
     OpenedPort opened;
     if (demo) {

@@ -83,12 +83,14 @@ QString PortOpenMessage(const PortOpenFacts& facts) {
                (facts.hint.isEmpty() ? QString() : QStringLiteral(". ") + facts.hint);
     }
     if (!facts.exists) {
-        return head + QStringLiteral("there is no such device. Check that the adapter is "
-                                     "plugged in (veltrane-cli ports lists the ports).");
+        return head + QStringLiteral(
+                          "there is no such device. Check that the adapter is "
+                          "plugged in (veltrane-cli ports lists the ports).");
     }
     if (!facts.mayOpen) {
-        return head + QStringLiteral("permission denied. Add your user to the dialout group "
-                                     "(sudo usermod -aG dialout $USER) and log in again.");
+        return head + QStringLiteral(
+                          "permission denied. Add your user to the dialout group "
+                          "(sudo usermod -aG dialout $USER) and log in again.");
     }
     if (!facts.holder.isEmpty()) {
         return head + QStringLiteral("it is in use by %1.").arg(facts.holder);

@@ -35,11 +35,10 @@ QStringList UnknownParameterNames(const AppState& state) {
 }
 
 QString DownloadRefusedUnknown(const QStringList& unknown) {
-    const QString list =
-        unknown.size() == 1
-            ? unknown.front()
-            : unknown.mid(0, unknown.size() - 1).join(QStringLiteral(", ")) +
-                  QStringLiteral(" and ") + unknown.back();
+    const QString list = unknown.size() == 1
+                             ? unknown.front()
+                             : unknown.mid(0, unknown.size() - 1).join(QStringLiteral(", ")) +
+                                   QStringLiteral(" and ") + unknown.back();
     return QStringLiteral(
                "Download refused: %1 of the %2 parameters (%3) %4 not been read from the drive "
                "or loaded from a file since the port was opened. Read the set again (Drive > "

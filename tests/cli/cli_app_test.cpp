@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "cli/exit_codes.h"
-#include "link/port_open_failure.h"
 #include "cli_rig.h"
 #include "link/port_names.h"
+#include "link/port_open_failure.h"
 
 namespace veltrane::testing {
 namespace {

@@ -296,9 +296,10 @@ TEST(CliProgram, AWriteToASilentDriveSaysItsFirstReadFailedAndNothingWasWritten)
         ASSERT_FALSE(drive.device().isEmpty());
         const CliRun run = runCli(QStringList{"--port", drive.device()} + command);
         EXPECT_EQ(run.exitCode, cli::kExitSilent);
-        EXPECT_EQ(run.err, "veltrane-cli: reading register 0 (Proportional Gain) before the "
-                           "first write: the drive did not answer on " +
-                               drive.device() + "; nothing was written\n");
+        EXPECT_EQ(run.err,
+                  "veltrane-cli: reading register 0 (Proportional Gain) before the "
+                  "first write: the drive did not answer on " +
+                      drive.device() + "; nothing was written\n");
         // The read takes the write's four attempts.
         EXPECT_EQ(drive.requests(), QStringList(4, requestHex(3, 0, 1)));
     }

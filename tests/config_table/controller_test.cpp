@@ -387,8 +387,9 @@ TEST_F(ConfigTableControllerTest, RowsNeverReadAreNotSavedToTheDrive) {
     };
     QStringList allRows;
     for (int i = 0; i < kConfigRowCount; ++i) {
-        allRows << QStringLiteral("%1 \"%2\"").arg(i).arg(QString::fromUtf16(
-                       kConfigRowDesign[static_cast<std::size_t>(i)].name));
+        allRows << QStringLiteral("%1 \"%2\"")
+                       .arg(i)
+                       .arg(QString::fromUtf16(kConfigRowDesign[static_cast<std::size_t>(i)].name));
     }
     const Case cases[] = {
         {0, QStringLiteral("15 of the 15 rows (rows ") + allRows.join(QStringLiteral(", "))},

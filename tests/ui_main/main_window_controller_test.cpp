@@ -455,10 +455,11 @@ TEST(MainWindowLostLine, StopsTheRunningCommandWithOneMessage) {
             EXPECT_EQ(texts.front(), QStringLiteral("Are you sure to continue?"));
             texts.erase(texts.begin());
         }
-        const QString lost = QStringLiteral("The connection to the drive was lost; \"%1\" "
-                                            "stopped there.")
-                                 .arg(QString::fromLatin1(caption.data(),
-                                                          qsizetype(caption.size())));
+        const QString lost =
+            QStringLiteral(
+                "The connection to the drive was lost; \"%1\" "
+                "stopped there.")
+                .arg(QString::fromLatin1(caption.data(), qsizetype(caption.size())));
         EXPECT_EQ(texts, std::vector<QString>{lost});
         const link::Message& message = rig.messages.shown.back();
         EXPECT_EQ(message.title, QStringLiteral("Com Error!"));

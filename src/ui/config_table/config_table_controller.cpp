@@ -32,7 +32,6 @@ constexpr qint64 kMostBytesRead = 1 << 20;
 constexpr std::array<ConfigButton, 4> kButtons{ConfigButton::readdata, ConfigButton::writedata,
                                                ConfigButton::EEProm, ConfigButton::reset};
 
-
 QString number(float value) {
     return QString::number(static_cast<double>(value), 'g', 7);
 }

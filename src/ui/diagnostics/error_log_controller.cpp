@@ -7,9 +7,6 @@
 
 namespace veltrane::ui::diagnostics {
 
-namespace {
-}  // namespace
-
 ErrorLogController::ErrorLogController(UiContext ctx, ErrorLogView& view)
     : m_ctx(ctx), m_view(view) {}
 

@@ -84,9 +84,10 @@ void ConnectionController::openThePort() {
         }
         // A port another program holds is there: "not found" would send the user looking for
         // a cable.
-        const QString text = opened.holder.isEmpty()
-                                 ? kComNotFound
-                                 : kComInUse.arg(QStringLiteral("COM%1").arg(link.PortNumber), opened.holder);
+        const QString text =
+            opened.holder.isEmpty()
+                ? kComNotFound
+                : kComInUse.arg(QStringLiteral("COM%1").arg(link.PortNumber), opened.holder);
         m_context.link.messages().show({text, kComNotFoundTitle, link::MessageButtons::Ok,
                                         link::MessageIcon::Warning, detail});
         return;

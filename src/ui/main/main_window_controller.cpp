@@ -231,9 +231,8 @@ void MainWindowController::property() {
 void MainWindowController::portLost(const QString& reason) {
     enableDriveCommands(false);
     m_status.lost();
-    const QString text = m_runningCommand.isEmpty()
-                             ? kConnectionLost
-                             : kConnectionLostDuring.arg(m_runningCommand);
+    const QString text =
+        m_runningCommand.isEmpty() ? kConnectionLost : kConnectionLostDuring.arg(m_runningCommand);
     link::Message message{text, kComErrorTitle, link::MessageButtons::Ok,
                           link::MessageIcon::Warning,
                           reason + QStringLiteral("\n\nCheck the cable and the adapter, then "
