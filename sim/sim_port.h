@@ -58,6 +58,10 @@ public:
     QString lastSettings() const { return m_lastSettings; }
     // Whether the line went away under an open port (Fault::Vanish), as a pulled adapter.
     bool vanished() const;
+    // Once it has, the port says so as a system port does.
+    QString lossReason() const override {
+        return vanished() ? QStringLiteral("the port went away (adapter unplugged?)") : QString();
+    }
 
     // Everything that crossed the line, in order, with times. A reply appears once its last
     // byte is on the line.

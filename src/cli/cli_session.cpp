@@ -31,24 +31,31 @@ Session::~Session() {
     m_output.progress(QString());
 }
 
-int Session::driveFailure(const QString& what) {
+int Session::driveFailure(const QString& what, const QString& outcome) {
+    const QString tail = outcome.isEmpty() ? QString() : QStringLiteral("; ") + outcome;
     const std::optional<link::LinkFailure>& failure = m_link.lastFailure();
     if (!m_port.isOpen() || (failure && failure->reason == link::FailureReason::PortClosed)) {
         const QString why = m_port.lossReason();
-        m_output.error(why.isEmpty()
-                           ? QStringLiteral("%1: the port went away (adapter unplugged?)").arg(what)
-                           : QStringLiteral("%1: %2").arg(what, why));
+        m_output.error(
+            (why.isEmpty() ? QStringLiteral("%1: the port went away (adapter unplugged?)").arg(what)
+                           : QStringLiteral("%1: %2").arg(what, why)) +
+            tail);
         return kExitPort;
     }
     const QString described = failure ? link::describeFailure(*failure) : QString();
     if (failure && !failure->silent() && !described.isEmpty()) {
-        m_output.error(QStringLiteral("%1: %2").arg(what, described));
+        m_output.error(QStringLiteral("%1: %2").arg(what, described) + tail);
         return kExitCheckFailed;
     }
     QString text = QStringLiteral("%1: the drive did not answer on %2").arg(what, m_device);
     if (!described.isEmpty()) text += QStringLiteral(" (%1)").arg(described);
-    m_output.error(text);
+    m_output.error(text + tail);
     return kExitSilent;
+}
+
+bool Session::lastFailureWasRead() {
+    const std::optional<link::LinkFailure>& failure = m_link.lastFailure();
+    return failure && failure->request.size() > 1 && failure->request[1] == link::kReadRegisters;
 }
 
 }  // namespace veltrane::cli

@@ -27,8 +27,12 @@ public:
     // After a transaction gave up while doing what ("reading register 64"): prints one line
     // and returns the exit code, from the link's reason: the port went away, bytes came that
     // made no good reply (what came is shown), or nothing came at all (or only our own
-    // request, on a line that repeats it).
-    int driveFailure(const QString& what);
+    // request, on a line that repeats it). outcome, when given, ends the line ("nothing was
+    // written").
+    int driveFailure(const QString& what, const QString& outcome = {});
+    // Whether the transaction that gave up last was a read (the read before a first write
+    // on a line not yet known is one).
+    bool lastFailureWasRead();
 
     // Ctrl+C, SIGTERM, SIGHUP, or standard output that no longer takes anything: the
     // running command stops at its next safe point and leaves the drive as it found it.

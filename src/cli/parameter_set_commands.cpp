@@ -88,6 +88,24 @@ int ReadCommand(Session& session, const QString& outputFile, bool json) {
     return kExitOk;
 }
 
+namespace {
+
+// A whole-set write that gave up, in one line with its exit code.
+int writeSetFailure(Session& session, const parameters::WriteSetOutcome& written) {
+    if (written.failedIndex == 0 && !written.failedOnReadBack && session.lastFailureWasRead()) {
+        // The read that shows whether the line repeats our requests goes before the first
+        // write; it gave up, so no write was sent.
+        return session.driveFailure(
+            QStringLiteral("reading %1 before the first write").arg(registerText(0)),
+            QStringLiteral("nothing was written"));
+    }
+    const QString what =
+        written.failedOnReadBack ? QStringLiteral("reading back %1") : QStringLiteral("writing %1");
+    return session.driveFailure(what.arg(registerText(written.failedIndex)));
+}
+
+}  // namespace
+
 int WriteCommand(Session& session, const ParameterValues& values, bool noCommit) {
     link::DriveLink& link = session.link();
     link::DriveLink::Sequence sequence(link);
@@ -101,9 +119,7 @@ int WriteCommand(Session& session, const ParameterValues& values, bool noCommit)
         parameters::WriteParameterSet(link, values, options);
     noteFallBack(session, written.fellBackToSingleReads);
     if (written.failedIndex >= 0) {
-        const QString what = written.failedOnReadBack ? QStringLiteral("reading back %1")
-                                                      : QStringLiteral("writing %1");
-        return session.driveFailure(what.arg(registerText(written.failedIndex)));
+        return writeSetFailure(session, written);
     }
     if (written.mismatchIndex >= 0) {
         // A drive that holds something else than was sent is not committed.
@@ -167,10 +183,7 @@ int FactoryResetCommand(Session& session) {
     options.progressSteps = parameters::kParameterCount;
     const parameters::WriteSetOutcome written =
         parameters::WriteParameterSet(link, parameters::FactoryDefaults(), options);
-    if (written.failedIndex >= 0) {
-        return session.driveFailure(
-            QStringLiteral("writing %1").arg(registerText(written.failedIndex)));
-    }
+    if (written.failedIndex >= 0) return writeSetFailure(session, written);
     if (parameters::CommitFactoryEepromStep(link) != link::TxResult::Done) {
         return session.driveFailure(QStringLiteral("committing to EEPROM (register 12)"));
     }

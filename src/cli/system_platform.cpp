@@ -4,14 +4,11 @@
 #include <csignal>
 #include <cstring>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include "cli/demo_port.h"
-#include "cli/port_open_message.h"
 #include "link/line_port.h"
-#include "link/network_address.h"
+#include "link/port_open_failure.h"
 
 #ifdef Q_OS_WIN
 #include "cli/windows_stop_events.h"
@@ -83,45 +80,6 @@ void SystemPlatform::ignoreBrokenPipe() {
 #endif
 }
 
-namespace {
-
-// "process 4711 (minicom)" for each other process that has device open, where the system
-// tells (Linux: /proc/PID/fd); empty when none is found.
-QString holderOf(const QString& device) {
-    QStringList holders;
-#ifdef Q_OS_LINUX
-    const QString target = QFileInfo(device).canonicalFilePath();
-    if (target.isEmpty()) return {};
-    const QString self = QString::number(::getpid());
-    const QStringList pids =
-        QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& pid : pids) {
-        bool number = false;
-        pid.toInt(&number);
-        if (!number || pid == self) continue;
-        const QString fdDir = QStringLiteral("/proc/%1/fd").arg(pid);
-        const QStringList fds =
-            QDir(fdDir).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString& fd : fds) {
-            if (QFile::symLinkTarget(fdDir + QLatin1Char('/') + fd) != target) continue;
-            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-            QString name;
-            if (comm.open(QIODevice::ReadOnly)) {
-                name = QString::fromLocal8Bit(comm.readAll()).trimmed();
-            }
-            holders << (name.isEmpty() ? QStringLiteral("process %1").arg(pid)
-                                       : QStringLiteral("process %1 (%2)").arg(pid, name));
-            break;
-        }
-    }
-#else
-    Q_UNUSED(device);
-#endif
-    return holders.join(QStringLiteral(" and "));
-}
-
-}  // namespace
-
 CliPlatform::OpenedPort SystemPlatform::openPort(const QString& portArgument, bool demo) {
     OpenedPort opened;
     if (demo) {
@@ -141,17 +99,12 @@ CliPlatform::OpenedPort SystemPlatform::openPort(const QString& portArgument, bo
     }
     const link::OpenResult result = m_port->open(1, kSettings);
     if (!result.ok) {
-        PortOpenFacts facts;
+        // The port that opens by name has asked the system why (link::portOpenFacts).
+        link::PortOpenFacts facts;
         facts.device = opened.device;
         facts.reason = result.reason;
         facts.hint = result.hint;
-        facts.network = !demo && link::looksLikeNetworkAddress(opened.device);
-        if (!demo && !facts.network) {
-            facts.exists = QFileInfo::exists(opened.device);
-            facts.mayOpen = !facts.exists || mayOpen(opened.device);
-            if (facts.exists && facts.mayOpen) facts.holder = holderOf(opened.device);
-        }
-        opened.error = PortOpenMessage(facts);
+        opened.error = !result.message.isEmpty() ? result.message : link::PortOpenMessage(facts);
         m_port.reset();
         return opened;
     }
@@ -168,14 +121,7 @@ QString SystemPlatform::deviceForNumber(int number) {
 }
 
 bool SystemPlatform::mayOpen(const QString& device) {
-    // A device server's address (VELTRANE_COMn=tcp://...) is no file to ask about.
-    if (link::looksLikeNetworkAddress(device)) return true;
-#ifdef Q_OS_WIN
-    Q_UNUSED(device);
-    return true;
-#else
-    return ::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0;
-#endif
+    return link::mayOpenDevice(device);
 }
 
 bool SystemPlatform::interrupted() {

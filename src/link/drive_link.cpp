@@ -379,6 +379,7 @@ TxResult DriveLink::WriteRegisterChecked(std::uint8_t address, float reg, float 
         m_lamp.show(kLampBusy);
         const SendResult sent = send(address, kWriteRegister, reg, value);
         if (sent == SendResult::CannotEncode) return TxResult::GaveUp;
+        if (sent == SendResult::PortClosed && portLost()) break;
         if (sent == SendResult::Sent) {
             preWait(PreWait::Normal);
             ReceiveReply(address, kWriteRegister);
@@ -389,9 +390,17 @@ TxResult DriveLink::WriteRegisterChecked(std::uint8_t address, float reg, float 
             }
         }
     }
-    showMessage({kCheckConnection, kComError});
+    if (!portLost()) showMessage({kCheckConnection, kComError});
     m_state.CommFault = true;
     return TxResult::GaveUp;
+}
+
+bool DriveLink::portLost() const {
+    return !m_port.isOpen() && !m_port.lossReason().isEmpty();
+}
+
+void DriveLink::showCheckConnection() {
+    if (!portLost()) m_messages.show({kCheckConnection, kComError});
 }
 
 TxResult DriveLink::run(const Transaction& tx) {

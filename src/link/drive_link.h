@@ -130,6 +130,14 @@ public:
     // at connect.
     void setReadBeforeFirstWrite(bool read) { m_readBeforeFirstWrite = read; }
 
+    // The port closed under the link (a pulled adapter, a server that went away), not by its
+    // user: the port says why (SerialPort::lossReason). Whoever watches the port tells the
+    // user once; every transaction fails at once from then on, without retries.
+    bool portLost() const;
+    // The failure tail's "Please check connection and restart!" titled "Com Error!", for
+    // windows and commands that gave up; nothing when the port was lost, which is told once.
+    void showCheckConnection();
+
     // Why the last transaction that gave up failed (its last attempt), with every byte that
     // came for it, those still waiting included; empty after a transaction that succeeded
     // or was refused.

@@ -2,6 +2,7 @@
 
 #include "link/network_address.h"
 #include "link/port_names.h"
+#include "link/port_open_failure.h"
 
 namespace veltrane::link {
 
@@ -22,7 +23,14 @@ OpenResult LinePort::open(int portNumber, const QString& settings) {
     m_name = m_resolve(portNumber);
     m_active = looksLikeNetworkAddress(m_name) ? static_cast<SerialPort*>(&m_network)
                                                : static_cast<SerialPort*>(&m_serial);
-    return m_active->open(portNumber, settings);
+    OpenResult result = m_active->open(portNumber, settings);
+    if (!result.ok && !m_name.isEmpty()) {
+        // Why, in the user's words, for every front end alike.
+        const PortOpenFacts facts = portOpenFacts(m_name, result);
+        result.holder = facts.holder;
+        result.message = PortOpenMessage(facts);
+    }
+    return result;
 }
 
 QString LinePort::deviceName() const {

@@ -40,6 +40,7 @@ QtSerialPort::~QtSerialPort() = default;
 
 OpenResult QtSerialPort::open(int portNumber, const QString& settings) {
     if (m_port.isOpen()) m_port.close();
+    m_lossReason.clear();
     PortSettings parsed;
     if (!parsePortSettings(settings, parsed)) {
         return {false, QStringLiteral("Invalid port settings \"%1\".").arg(settings), {}};
@@ -84,6 +85,7 @@ OpenResult QtSerialPort::open(int portNumber, const QString& settings) {
 
 void QtSerialPort::close() {
     if (m_port.isOpen()) m_port.close();
+    m_lossReason.clear();
 }
 
 bool QtSerialPort::isOpen() const {
@@ -155,6 +157,7 @@ void QtSerialPort::onError(QSerialPort::SerialPortError error) {
             m_port.clearError();
             if (!m_lostReported) {
                 m_lostReported = true;
+                m_lossReason = QStringLiteral("the port went away (adapter unplugged?): ") + reason;
                 Q_EMIT lost(reason);
             }
             break;

@@ -39,6 +39,9 @@ public:
 
     // The device the last open() used.
     QString deviceName() const;
+    // "the port went away (adapter unplugged?): Input/output error" once the line went away
+    // under the open port; empty after open() and close().
+    QString lossReason() const override { return m_lossReason; }
 
 Q_SIGNALS:
     // The line went away under an open port (adapter pulled); emitted once per open.
@@ -50,6 +53,7 @@ private:
     std::function<QString(int)> m_resolve;
     QSerialPort m_port;
     bool m_lostReported = false;
+    QString m_lossReason;
 };
 
 }  // namespace veltrane::link

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include <QString>
 
 #include "link/bytes.h"
@@ -8,9 +10,18 @@
 namespace veltrane::link {
 
 struct OpenResult {
+    OpenResult(bool ok_ = false, QString reason_ = {}, QString hint_ = {})
+        : ok(ok_), reason(std::move(reason_)), hint(std::move(hint_)) {}
+
     bool ok = false;
     QString reason;  // what the system said, for the message's detail text
     QString hint;    // what the user can do about it, may be empty
+    // Filled by the port that opens by name (LinePort) from what the system tells about the
+    // device (PortOpenFacts): another process that holds it, "process 4711 (minicom)", and
+    // the whole story in one line, "cannot open /dev/ttyUSB0: it is in use by process 4711
+    // (minicom)." Empty where nobody asked.
+    QString holder;
+    QString message;
 };
 
 // The serial line as the link uses it. Implementations: the system's binding on a real port,

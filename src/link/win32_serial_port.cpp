@@ -136,6 +136,7 @@ OpenResult Win32SerialPort::open(int portNumber, const QString& settings) {
 }
 
 void Win32SerialPort::close() {
+    m_lossReason.clear();
     if (!isOpen()) return;
     CloseHandle(handleOf(m_handle));
     m_handle = INVALID_HANDLE_VALUE;
@@ -214,6 +215,7 @@ void Win32SerialPort::fail(const QString& what, unsigned long error) {
     close();
     if (!m_lostReported) {
         m_lostReported = true;
+        m_lossReason = QStringLiteral("the port went away (adapter unplugged?): ") + reason;
         Q_EMIT lost(reason);
     }
 }

@@ -39,6 +39,9 @@ public:
 
     // The device the last open() used.
     QString deviceName() const;
+    // "the port went away (adapter unplugged?): COM3: ReadFile: ..." once a call on the open
+    // port failed; empty after open() and close().
+    QString lossReason() const override { return m_lossReason; }
 
 Q_SIGNALS:
     // The line went away under an open port (adapter pulled); emitted once per open.
@@ -52,6 +55,7 @@ private:
     void* m_handle;  // the port's HANDLE; INVALID_HANDLE_VALUE while closed
     QString m_device;
     bool m_lostReported = false;
+    QString m_lossReason;
 };
 
 }  // namespace veltrane::link

@@ -20,6 +20,10 @@ struct AppState {
     std::array<float, kParameterCount> DriveParameters{};
     // Display names, each ending in one blank ("Proportional Gain ").
     std::array<QString, kParameterCount> ParameterNames;
+    // Which entries of DriveParameters hold a value read from the drive or loaded from a
+    // parameter file since the port was last opened. The others hold whatever the program
+    // had before (zeros after the start), which no whole-set write may send as the set.
+    std::array<bool, kParameterCount> ParametersKnown{};
 
     // At most one of the error log, the current-loop and the property window is open.
     bool ToolWindowOpen = false;

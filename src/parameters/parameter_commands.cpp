@@ -26,6 +26,29 @@ QString registerName(int index) {
 
 }  // namespace
 
+QStringList UnknownParameterNames(const AppState& state) {
+    QStringList names;
+    for (int i = 0; i < kParameterCount; ++i) {
+        if (!state.ParametersKnown.at(static_cast<std::size_t>(i))) names << registerName(i);
+    }
+    return names;
+}
+
+QString DownloadRefusedUnknown(const QStringList& unknown) {
+    const QString list = unknown.size() == 1
+                             ? unknown.front()
+                             : unknown.mid(0, unknown.size() - 1).join(QStringLiteral(", ")) +
+                                   QStringLiteral(" and ") + unknown.back();
+    return QStringLiteral(
+               "Download refused: %1 of the %2 parameters (%3) %4 not been read from the drive "
+               "or loaded from a file since the port was opened. Read the set again (Drive > "
+               "Connect To Drive: Close, then Open) or load a parameter file (File > Open). "
+               "Nothing was written.")
+        .arg(unknown.size())
+        .arg(kParameterCount)
+        .arg(list, unknown.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"));
+}
+
 void BuildParameterNames(AppState& state) {
     for (int i = 0; i < kParameterCount; ++i) {
         const std::string_view name = kStoredParameters[i].name;
@@ -54,6 +77,8 @@ ParameterCommands::Outcome ParameterCommands::readAll() {
     for (int i = 0; i < kParameterCount; ++i) {
         const auto index = static_cast<std::size_t>(i);
         m_lastRead[index] = i < read ? std::optional<std::uint16_t>(words[index]) : std::nullopt;
+        // An entry the read did not reach keeps what it was known as.
+        if (i < read) m_state.ParametersKnown[index] = true;
     }
     switch (step.result) {
         case link::TxResult::Done:
@@ -104,6 +129,13 @@ bool ParameterCommands::SaveParametersToDrive() {
         messages.show({QStringLiteral("Please configure COM first!"), kComError});
         return false;
     }
+    // Entries never read would go to the drive as whatever the program holds (zeros after
+    // the start) and be committed as the drive's set.
+    if (const QStringList unknown = UnknownParameterNames(m_state); !unknown.isEmpty()) {
+        messages.show({DownloadRefusedUnknown(unknown), QStringLiteral("Prompt!"),
+                       MessageButtons::Ok, MessageIcon::Warning});
+        return false;
+    }
     // The set as it is now: windows may change entries while the writes wait.
     const std::array<float, kParameterCount> values = m_state.DriveParameters;
     // A value the frame cannot carry would leave the drive with half a set: check them all
@@ -126,7 +158,7 @@ bool ParameterCommands::SaveParametersToDrive() {
         link::Progress::Scope progress(m_link.progress());
         // A register that gives up has shown its own message; the rest of the set still goes.
         outcome = toOutcome(WriteParameterSet(m_link, values, {}).result);
-        if (outcome != Outcome::Refused) {
+        if (outcome != Outcome::Refused && !m_link.portLost()) {
             const Outcome committed = toOutcome(CommitEeprom(m_link));
             if (committed != Outcome::Done) outcome = committed;
         }
@@ -149,7 +181,7 @@ bool ParameterCommands::RestoreFactorySettings() {
         link::Progress::Scope progress(m_link.progress());
         const std::array<float, kParameterCount> defaults = FactoryDefaults();
         outcome = writeFactoryDefaults(defaults);
-        if (outcome != Outcome::Refused) {
+        if (outcome != Outcome::Refused && !m_link.portLost()) {
             const Outcome committed = commitFactoryEeprom();
             if (committed != Outcome::Done) outcome = committed;
         }
@@ -227,6 +259,8 @@ void ParameterCommands::finish(Outcome outcome, const link::Message& success,
         m_link.messages().show(success);
         return;
     }
+    // A line that went away is told once, by whoever watches the port.
+    if (outcome == Outcome::Failed && m_link.portLost()) return;
     const QString text =
         outcome == Outcome::Refused
             ? QStringLiteral(
@@ -238,7 +272,7 @@ void ParameterCommands::finish(Outcome outcome, const link::Message& success,
 }
 
 void ParameterCommands::showComError() {
-    m_link.messages().show({QStringLiteral("Please check connection and restart!"), kComError});
+    m_link.showCheckConnection();
 }
 
 void ParameterCommands::showWriteDataError(const QString& description) {

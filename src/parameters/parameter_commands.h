@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include <QStringList>
+
 #include "link/drive_link.h"
 #include "link/services.h"
 #include "parameters/app_state.h"
@@ -12,6 +14,12 @@ namespace veltrane::parameters {
 
 // Fills ParameterNames with the sixteen names of the register map.
 void BuildParameterNames(AppState& state);
+
+// The register map's names ("Amplitude3") of the entries not known since the port was
+// opened (AppState::ParametersKnown), in set order.
+QStringList UnknownParameterNames(const AppState& state);
+// "Save To Drive"'s refusal of a set with such entries: names them and says how to read them.
+QString DownloadRefusedUnknown(const QStringList& unknown);
 
 // The whole-set commands of the main window. Each reports to the user itself and returns
 // whether every transaction succeeded. A success message is shown only after a complete
@@ -29,8 +37,9 @@ public:
     // busy is the hourglass over the main window.
     ParameterCommands(AppState& state, link::DriveLink& link, link::BusyPointer& busy);
 
-    // Reads the sixteen registers into DriveParameters; silent on success, one
-    // "Please check connection and restart!" on failure (later entries keep their values).
+    // Reads the sixteen registers into DriveParameters and marks those it read as known;
+    // silent on success, one "Please check connection and restart!" on failure (later
+    // entries keep their values).
     bool ReadAllParameters();
     // The register words the last whole-set read took, in DriveParameters order; entries it
     // did not reach are empty.
@@ -39,8 +48,9 @@ public:
     }
     // The hidden "Read Drive Setting" command.
     bool ReadDriveSetting();
-    // "Save To Drive": the sixteen values, then the EEPROM commit. A value that cannot be
-    // sent to its register stops the command before anything is written.
+    // "Save To Drive": the sixteen values, then the EEPROM commit. A set with an entry not
+    // read from the drive or loaded from a file since the port was opened, or a value that
+    // cannot be sent to its register, stops the command before anything is written.
     bool SaveParametersToDrive();
     // "Restore Factory Setting": asks first, writes FactoryDefaults, commits. Leaves
     // DriveParameters as it was.

@@ -43,6 +43,7 @@ void LoadParameterFile(AppState& state, FileDialogs& dialogs, link::MessageServi
     }
     state.ParameterNames = contents.names;
     state.DriveParameters = contents.values;
+    state.ParametersKnown.fill(true);
     messages.show({QStringLiteral("Read config OK!"), kLoadTitle, MessageButtons::Ok,
                    MessageIcon::Information});
 }

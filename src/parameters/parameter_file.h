@@ -26,10 +26,12 @@ inline const QString kParameterFileFilter = QStringLiteral("text(*.txt)|*.txt");
 // port open or closed. Cancel in a dialog ends the command without a message.
 
 // Reads and checks all sixteen lines, then takes every name and value at once; a bad file
-// changes nothing and the message says which line is wrong.
+// changes nothing and the message says which line is wrong. A loaded set counts as known
+// whole (AppState::ParametersKnown).
 void LoadParameterFile(AppState& state, FileDialogs& dialogs, link::MessageService& messages);
 // Refuses a set with an empty name before the dialog; writes through a temporary file that
-// replaces the chosen one only when complete, and says so when that fails.
+// replaces the chosen one only when complete, and says so when that fails. It writes the set
+// as the program holds it, entries never read included.
 void SaveParameterFile(AppState& state, FileDialogs& dialogs, link::MessageService& messages);
 
 }  // namespace veltrane::parameters

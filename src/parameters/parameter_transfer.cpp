@@ -132,7 +132,8 @@ WriteSetOutcome WriteParameterSet(link::DriveLink& link,
         if (written == link::TxResult::GaveUp) {
             if (outcome.failedIndex < 0) outcome.failedIndex = i;
             outcome.result = written;
-            if (options.stopAtFirstFailure) return outcome;
+            // Nothing more reaches a drive whose line went away.
+            if (options.stopAtFirstFailure || link.portLost()) return outcome;
         } else if (options.readBack && !options.readBackInRuns) {
             const link::TxResult read = link.read(StoredRegister(i), 1.0F, kReadAttempts);
             if (read != link::TxResult::Done) {
@@ -141,7 +142,10 @@ WriteSetOutcome WriteParameterSet(link::DriveLink& link,
                     outcome.failedOnReadBack = true;
                 }
                 outcome.result = read;
-                if (options.stopAtFirstFailure || read == link::TxResult::Refused) return outcome;
+                if (options.stopAtFirstFailure || read == link::TxResult::Refused ||
+                    link.portLost()) {
+                    return outcome;
+                }
             } else {
                 const std::uint16_t sent = EncodeStoredValue(i, values[i]).value_or(0);
                 const std::uint16_t back = link::replyWord(link.state());

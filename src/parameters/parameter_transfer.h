@@ -45,7 +45,7 @@ std::optional<int> FirstUnsendableEntry(const std::array<float, kParameterCount>
 
 struct WriteSetOptions {
     // The window's save goes on with the next register after one that gave up; the command
-    // line stops there.
+    // line stops there. Both stop where the port was lost.
     bool stopAtFirstFailure = false;
     // The drive needs 50 ms between two writes of a set; the factory restore leaves it out
     // after the last one because the commit follows at once.

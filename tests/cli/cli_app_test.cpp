@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "cli/exit_codes.h"
-#include "cli/port_open_message.h"
 #include "cli_rig.h"
 #include "link/port_names.h"
+#include "link/port_open_failure.h"
 
 namespace veltrane::testing {
 namespace {
@@ -286,7 +286,7 @@ TEST(CliOutputFailure, AnOutputFileThatCannotBeWrittenHasTheOutputCode) {
 
 struct PortMessageCase {
     const char* name;
-    cli::PortOpenFacts facts;
+    link::PortOpenFacts facts;
     const char* message;
 };
 void PrintTo(const PortMessageCase& row, std::ostream* out) {
@@ -296,7 +296,7 @@ void PrintTo(const PortMessageCase& row, std::ostream* out) {
 class PortMessages : public ::testing::TestWithParam<PortMessageCase> {};
 
 TEST_P(PortMessages, NameTheDeviceOnceAndGiveTheRightAdvice) {
-    EXPECT_EQ(cli::PortOpenMessage(GetParam().facts), GetParam().message);
+    EXPECT_EQ(link::PortOpenMessage(GetParam().facts), GetParam().message);
 }
 
 const QString kDialoutHint = QStringLiteral(

@@ -181,6 +181,28 @@ TEST_P(EchoingLine, CommandsWorkAndSilenceIsReportedAsSilence) {
 INSTANTIATE_TEST_SUITE_P(Commands, EchoingLine, ::testing::ValuesIn(kEchoCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A silent drive gets only the read that goes before the first write: the command says that
+// read failed and that nothing was written, and the drive saw no write.
+TEST(CliProgram, AWriteToASilentDriveSaysItsFirstReadFailedAndNothingWasWritten) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("factory.txt");
+    ASSERT_EQ(runCli({"--demo", "read", "-o", file}).exitCode, cli::kExitOk);
+    for (const QStringList& command :
+         {QStringList{"--fast", "write", file}, QStringList{"--fast", "factory-reset", "--yes"}}) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        SimDrive drive({"--fault", "silent"});
+        ASSERT_FALSE(drive.device().isEmpty());
+        const CliRun run = runCli(QStringList{"--port", drive.device()} + command);
+        EXPECT_EQ(run.exitCode, cli::kExitSilent);
+        EXPECT_EQ(run.err,
+                  "veltrane-cli: reading register 0 (Proportional Gain) before the "
+                  "first write: the drive did not answer on " +
+                      drive.device() + "; nothing was written\n");
+        // The read takes the write's four attempts.
+        EXPECT_EQ(drive.requests(), QStringList(4, requestHex(3, 0, 1)));
+    }
+}
+
 TEST(CliProgram, ADriveThatFallsSilentMidwaySaysWhichRegister) {
     SimDrive drive({"--fault", "silent-from-register", "--from-register", "72"});
     QTemporaryDir dir;

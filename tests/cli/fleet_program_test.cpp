@@ -141,11 +141,14 @@ TEST(FleetProgram, MixedDrivesGiveTheirOwnResultsAndTheWorstExitCode) {
         std::string message;  // how the message starts
     } expected[] = {
         {"1", cli::kExitOk, "done", ""},
+        // Only the read before the first write went out to these two.
         {"2", cli::kExitSilent, "silent",
-         "writing register 0 (Proportional Gain): the drive did not answer on " +
-             com.at(1).toStdString()},
+         "reading register 0 (Proportional Gain) before the first write: the drive did not "
+         "answer on " +
+             com.at(1).toStdString() + "; nothing was written"},
         {"3", cli::kExitCheckFailed, "check failed",
-         "writing register 0 (Proportional Gain): a reply with a bad CRC"},
+         "reading register 0 (Proportional Gain) before the first write: a reply with a bad "
+         "CRC"},
         {"4", cli::kExitOk, "done", ""},
     };
     for (int i = 0; i < 4; ++i) {
@@ -176,9 +179,9 @@ TEST(FleetProgram, MixedDrivesGiveTheirOwnResultsAndTheWorstExitCode) {
     }
     // Standard error is a pipe: one plain line per drive as it ends, then the tally.
     EXPECT_TRUE(run.err.contains("COM2 " + com.at(1) +
-                                 ": silent (exit 4): writing register 0 (Proportional Gain): "
-                                 "the drive did not answer on " +
-                                 com.at(1) + "\n"))
+                                 ": silent (exit 4): reading register 0 (Proportional Gain) "
+                                 "before the first write: the drive did not answer on " +
+                                 com.at(1) + "; nothing was written\n"))
         << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("COM1 " + com.at(0) + ": done\n")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("write on 4 drives: 1 check failed, 2 done, 1 silent\n"))

@@ -345,13 +345,8 @@ TEST_F(ConfigTableControllerTest, FailuresEndWithAFailureTextNotTheSuccessText) 
     };
     sim::FaultConfig firstWriteSilent{sim::Fault::Silent};
     firstWriteSilent.times = 4;  // the four attempts at the first register
-    sim::FaultConfig lineGoesBeforeCommit{sim::Fault::Vanish};
-    lineGoesBeforeCommit.afterRequests = 15;
     const Case cases[] = {
         {"save, first write silent", [](auto& c) { c.writedataClick(); }, firstWriteSilent,
-         QStringLiteral("Save To Drive failed: the drive did not answer. Check the connection.")},
-        {"save, line gone before the commit", [](auto& c) { c.writedataClick(); },
-         lineGoesBeforeCommit,
          QStringLiteral("Save To Drive failed: the drive did not answer. Check the connection.")},
         {"write EPROM, drive silent",
          [](auto& c) { c.EEPromClick(); },
@@ -381,6 +376,94 @@ TEST_F(ConfigTableControllerTest, FailuresEndWithAFailureTextNotTheSuccessText) 
         EXPECT_TRUE(h.view.windowEnabled);
         EXPECT_TRUE(h.view.allButtonsEnabled());
     }
+}
+
+// Rows a read did not reach hold the design's 0: "Save To Drive" refuses to send them as the
+// drive's set, names them and sends nothing; a file load makes every row known again.
+TEST_F(ConfigTableControllerTest, RowsNeverReadAreNotSavedToTheDrive) {
+    struct Case {
+        int answered;     // reads the drive answers before it falls silent
+        QString unknown;  // the rows the message names
+    };
+    QStringList allRows;
+    for (int i = 0; i < kConfigRowCount; ++i) {
+        allRows << QStringLiteral("%1 \"%2\"")
+                       .arg(i)
+                       .arg(QString::fromUtf16(kConfigRowDesign[static_cast<std::size_t>(i)].name));
+    }
+    const Case cases[] = {
+        {0, QStringLiteral("15 of the 15 rows (rows ") + allRows.join(QStringLiteral(", "))},
+        {8, QStringLiteral("7 of the 15 rows (rows ") + allRows.mid(8).join(QStringLiteral(", "))},
+        {14, QStringLiteral("1 of the 15 rows (row ") + allRows.back() + QStringLiteral(") has")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answered);
+        Harness h;
+        h.controller.Open();
+        sim::FaultConfig silent{sim::Fault::Silent};
+        silent.afterRequests = c.answered;
+        silent.times = 12;  // the twelve attempts at the first row not read, then answering
+        h.rig.drive.setFault(silent);
+        h.controller.readdataClick();
+        ASSERT_TRUE(h.controller.ConfigDataPresent());
+        h.rig.messages.shown.clear();
+        h.rig.drive.clearTraffic();
+
+        h.controller.writedataClick();
+        ASSERT_EQ(h.rig.messages.shown.size(), 1u);
+        const link::Message& refused = h.rig.messages.shown[0];
+        EXPECT_TRUE(refused.text.startsWith(QStringLiteral("Save To Drive refused: ") + c.unknown))
+            << refused.text.toStdString();
+        EXPECT_TRUE(refused.text.endsWith(
+            QStringLiteral("not been read from the drive or loaded from a file. Read them with "
+                           "\"Read From Drive\" or \"Read From Disk\" first. Nothing was "
+                           "written.")))
+            << refused.text.toStdString();
+        EXPECT_EQ(refused.title, QStringLiteral("Prompt"));
+        EXPECT_EQ(refused.icon, MessageIcon::Warning);
+        EXPECT_TRUE(h.requests().empty());
+        EXPECT_TRUE(h.view.windowEnabled);
+        EXPECT_TRUE(h.view.allButtonsEnabled());
+        // "Write EPROM" commits what the drive holds, not the rows: it still goes.
+        h.rig.messages.shown.clear();
+        h.controller.EEPromClick();
+        EXPECT_EQ(h.requests(), std::vector<std::string>{kCommit});
+    }
+
+    // Loaded from a file, every row is known.
+    openAndLoad(parameters::FormatConfigFile(
+        [] {
+            parameters::ConfigNames names;
+            for (int i = 0; i < kConfigRowCount; ++i) {
+                names[static_cast<std::size_t>(i)] = QStringLiteral("Row%1 ").arg(i);
+            }
+            return names;
+        }(),
+        parameters::ConfigValues{1, 2, 1, 4, 0, 0, 0, 0, 128, 128, 50, 2000, 0, 1000, 0}));
+    rig.messages.shown.clear();
+    controller.writedataClick();
+    EXPECT_EQ(rig.messages.texts(),
+              (std::vector<QString>{kAskSave, QStringLiteral("Write EEprom OK!")}));
+    EXPECT_EQ(requests().size(), 16u);
+}
+
+// The line goes in the middle of "Save To Drive": the writes stop at once, nothing is
+// committed, and the window adds no message of its own (the main window tells of the loss).
+TEST_F(ConfigTableControllerTest, ALineThatGoesStopsTheSaveWithoutAMessageOfItsOwn) {
+    controller.Open();
+    controller.readdataClick();
+    rig.messages.shown.clear();
+    rig.drive.clearTraffic();
+    sim::FaultConfig vanish{sim::Fault::Vanish};
+    vanish.afterRequests = 15 + 5;  // the drive counts the read's fifteen too
+    rig.drive.setFault(vanish);
+
+    controller.writedataClick();
+    EXPECT_EQ(rig.messages.texts(), std::vector<QString>{kAskSave});
+    EXPECT_EQ(requests().size(), 6u) << "the five answered writes and the one the line took";
+    EXPECT_TRUE(rig.app.link.CommFault);
+    EXPECT_TRUE(view.windowEnabled);
+    EXPECT_TRUE(view.allButtonsEnabled());
 }
 
 TEST_F(ConfigTableControllerTest, ValuesTheFrameCannotCarryStopSaveToDriveBeforeAnythingIsSent) {

@@ -178,6 +178,8 @@ TEST(Offset, SilentDriveGetsOneMessagePerTickAndPollingGoesOn) {
     EXPECT_TRUE(h.view.timers[OffsetTimer::Timer1].enabled);
 }
 
+// A port closed under the window gets the window's message once; a vanished one (a pulled
+// adapter) is told by the main window alone, so the window adds none.
 TEST(Offset, ClosedOrVanishedPortStopsPollingWithOneMessage) {
     struct Case {
         const char* name;
@@ -196,7 +198,8 @@ TEST(Offset, ClosedOrVanishedPortStopsPollingWithOneMessage) {
         // What a still-running timer would have done next: nothing, it is stopped.
         if (h.view.timers[OffsetTimer::Timer1].enabled) h.controller.PollOffsets();
 
-        EXPECT_EQ(h.rig.messages.count(kCheckConnection), 1);
+        const int told = c.vanish ? 0 : 1;
+        EXPECT_EQ(h.rig.messages.count(kCheckConnection), told);
         EXPECT_EQ(h.view.captionText, QStringLiteral("Read"));
         EXPECT_EQ(h.view.timers[OffsetTimer::Timer1], (TimerState{false, 0}));
         EXPECT_LE(h.wire.requests().size(), 4U);
@@ -209,7 +212,7 @@ TEST(Offset, ClosedOrVanishedPortStopsPollingWithOneMessage) {
         h.controller.ToggleReading();
         h.controller.PollOffsets();
         EXPECT_EQ(h.wire.requests(), allReadings());
-        EXPECT_EQ(h.rig.messages.count(kCheckConnection), 1);
+        EXPECT_EQ(h.rig.messages.count(kCheckConnection), told);
     }
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -87,9 +89,12 @@ TEST_F(ParameterFileCommands, RoundTrip) {
 
     state.DriveParameters = {};
     state.ParameterNames = {};
+    state.ParametersKnown = {};
     LoadParameterFile(state, dialogs, messages);
 
     EXPECT_EQ(state.DriveParameters, saved.DriveParameters);
+    // A loaded set is known whole: "Save To Drive" may send it.
+    EXPECT_EQ(std::count(state.ParametersKnown.begin(), state.ParametersKnown.end(), true), 16);
     EXPECT_EQ(state.ParameterNames, saved.ParameterNames);
     ASSERT_EQ(messages.shown.size(), 2U);
     EXPECT_EQ(messages.shown[1].text, QStringLiteral("Read config OK!"));

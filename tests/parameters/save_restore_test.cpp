@@ -78,6 +78,49 @@ TEST(SaveParametersToDrive, WritesTheSetInOrderThenCommits) {
     }
 }
 
+// Only entries read from the drive or loaded from a file since the port was opened go out as
+// the set: a read that stopped at Amplitude3 leaves eight entries unknown, and the save names
+// them and sends nothing. The factory restore writes its own values and is not affected.
+TEST(SaveParametersToDrive, EntriesNeverReadStopItBeforeAnyWrite) {
+    CommandRig rig;
+    rig.app.ParametersKnown = {};  // the port has just opened
+    sim::FaultConfig silent{sim::Fault::Silent};
+    silent.afterRequests = 8;
+    silent.times = 12;
+    rig.drive.setFault(silent);
+    EXPECT_FALSE(rig.commands.ReadAllParameters());
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(rig.app.ParametersKnown[std::size_t(i)], i < 8) << i;
+    EXPECT_EQ(parameters::UnknownParameterNames(rig.app),
+              (QStringList{"Amplitude3", "Phase3", "Idle Current", "Idle Current Delay",
+                           "Input Pulse Filter Enable", "Moderato Control Coefficient",
+                           "Input Pulse Mode", "Motor Stop Mode"}));
+    rig.messages.shown.clear();
+    rig.drive.clearTraffic();
+
+    EXPECT_FALSE(rig.commands.SaveParametersToDrive());
+    ASSERT_EQ(rig.messages.shown.size(), 1U);
+    EXPECT_TRUE(rig.messages.shown[0].text.startsWith(
+        QStringLiteral("Download refused: 8 of the 16 parameters (Amplitude3, Phase3, ")));
+    EXPECT_TRUE(rig.requestsHex().empty());
+    EXPECT_EQ(rig.drive.model().eepromCommits(), 0);
+    EXPECT_TRUE(rig.busy.changes.empty());
+
+    // One entry left: the message says so in the singular.
+    rig.app.ParametersKnown.fill(true);
+    rig.app.ParametersKnown[15] = false;
+    EXPECT_EQ(parameters::DownloadRefusedUnknown(parameters::UnknownParameterNames(rig.app)),
+              QStringLiteral("Download refused: 1 of the 16 parameters (Motor Stop Mode) has not "
+                             "been read from the drive or loaded from a file since the port was "
+                             "opened. Read the set again (Drive > Connect To Drive: Close, then "
+                             "Open) or load a parameter file (File > Open). Nothing was "
+                             "written."));
+
+    rig.messages.shown.clear();
+    EXPECT_TRUE(rig.commands.RestoreFactorySettings());
+    EXPECT_EQ(rig.requestsHex().size(), 17U);
+    EXPECT_EQ(rig.drive.model().eepromCommits(), 1);
+}
+
 TEST(SaveParametersToDrive, ACurrentOf098AmperesGoesOutAs1004) {
     CommandRig rig;
     rig.app.DriveParameters[2] = 0.98F;  // 1003.52

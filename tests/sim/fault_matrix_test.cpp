@@ -221,7 +221,8 @@ const Row kRows[] = {
     // The line goes during the first reply: that attempt fails at its first poll and the port
     // stays closed, so nothing more goes out.
     {fault(Fault::Vanish), Op::Read, TxResult::GaveUp, 12, {}, 1, kSurplusAttempt, "Vanish"},
-    {fault(Fault::Vanish), Op::Checked, {}, 12, {kRestart}, 1, kSurplusAttempt, "Vanish"},
+    // A lost port is told once, by whoever watches it: the link adds no message of its own.
+    {fault(Fault::Vanish), Op::Checked, {}, 12, {}, 1, kSurplusAttempt, "Vanish"},
 };
 
 void PrintTo(const Row& row, std::ostream* os) {

@@ -14,8 +14,9 @@ struct Rig {
     Rig() {
         drive.open(1, QStringLiteral("38400,n,8,2"));
         app.link.BaudKilo = 38;
-        // The connection's read of the set has shown a plain line.
+        // The connection's read of the set has shown a plain line and filled the set.
         link.lineOpened(link::LineEcho::Plain);
+        app.ParametersKnown.fill(true);
     }
     parameters::AppState app;
     link::VirtualClock clock{1000};

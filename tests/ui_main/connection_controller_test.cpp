@@ -189,6 +189,61 @@ TEST(ConnectionRefused, TheReasonAndTheHintAreTheDetailText) {
     }
 }
 
+// The port that opens by name (LinePort) adds what the system tells about the device: a port
+// another program holds is reported as such, with the program, and the dialout advice is not
+// given to a user who has access.
+TEST(ConnectionRefused, APortAnotherProgramHoldsIsReportedWithTheProgram) {
+    const QString dialoutHint = QStringLiteral(
+        "Permission denied: add your user to the 'dialout' group (sudo usermod -aG dialout "
+        "$USER) and log in again, or close the program that holds the port.");
+    const struct {
+        QString holder;
+        QString message;
+        QString text;
+        QString detail;
+    } cases[] = {
+        {"process 4711 (minicom)",
+         "cannot open /dev/ttyUSB0: it is in use by process 4711 (minicom).",
+         "COM3 is in use by process 4711 (minicom). Close that program, then open the port "
+         "again.",
+         "Cannot open /dev/ttyUSB0: it is in use by process 4711 (minicom)."},
+        {"",
+         "cannot open /dev/ttyUSB0: Permission error while locking the device. Another program "
+         "may hold the port.",
+         kComNotFound,
+         "Cannot open /dev/ttyUSB0: Permission error while locking the device. Another program "
+         "may hold the port."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        parameters::AppState app;
+        link::VirtualClock clock;
+        RefusingPort port;
+        port.result = {false, "/dev/ttyUSB0: Permission error while locking the device",
+                       dialoutHint};
+        port.result.holder = c.holder;
+        port.result.message = c.message;
+        RecordingMessages messages;
+        RecordingLamp lamp;
+        link::DriveLink link(app.link, port, clock, messages, lamp);
+        EventLog log;
+        FakeMainWindowView mainView(log);
+        MainWindowController main(ui::UiContext{app, link}, mainView);
+        FakeConnectionView view(log);
+        ConnectionController dialog(ui::UiContext{app, link}, view, main, main.commands());
+        dialog.load();
+        view.index[ui::main::kPortList] = 2;  // "COM3"
+        dialog.combo1Click(ui::main::kPortList);
+        dialog.openPortClick();
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, c.text);
+        EXPECT_EQ(messages.shown[0].title, QStringLiteral("Com Err!"));
+        EXPECT_EQ(messages.shown[0].icon, link::MessageIcon::Warning);
+        EXPECT_EQ(messages.shown[0].detail, c.detail);
+        EXPECT_FALSE(messages.shown[0].detail.contains(QStringLiteral("dialout")));
+    }
+}
+
 TEST_F(ConnectionFixture, APortWithNoDriveOpensTheReadFailsAndTheDialogCloses) {
     rig.drive.setFault({sim::Fault::Silent});
     loadDialog();

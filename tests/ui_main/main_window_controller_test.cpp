@@ -406,28 +406,83 @@ TEST_F(MainFixture, ToolWindowChosenDuringAReadLoadsAfterIt) {
 
 // --- The lost line, shut-down ----------------------------------------------------------------
 
-TEST_F(MainFixture, ALostLineSwitchesTheMenusOffAndSaysSoAfterTheFailingRead) {
+// A line that goes in the middle of a whole-set command (a pulled adapter, a server that
+// went away) stops it at once: nothing is sent after the request that met the loss, the menus
+// go off, and the one message names the loss and the command that stopped.
+TEST(MainWindowLostLine, StopsTheRunningCommandWithOneMessage) {
+    struct Case {
+        MenuEntry entry;
+        int answered;  // requests the drive answers before its line goes
+    };
+    const Case cases[] = {
+        {MenuEntry::ReadDriveSetting, 6},
+        {MenuEntry::SaveToDrive, 7},
+        {MenuEntry::RestoreFactorySetting, 7},
+        {MenuEntry::WriteEEPROM, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string_view caption = ui::main::menuItem(c.entry).caption;
+        SCOPED_TRACE(std::string(caption));
+        Rig rig;
+        EventLog log;
+        FakeMainWindowView view{log};
+        MainWindowController controller{ui::UiContext{rig.app, rig.link}, view};
+        controller.load();
+        controller.setDriveCommandsEnabled(true);
+        parameters::BuildParameterNames(rig.app);
+        sim::FaultConfig vanish{sim::Fault::Vanish};
+        vanish.afterRequests = c.answered;
+        rig.drive.setFault(vanish);
+        // The port's signal reaches the main window from the event loop.
+        bool told = false;
+        rig.clock.everyEvents([&] {
+            if (rig.drive.vanished() && !told) {
+                told = true;
+                controller.portLost(QStringLiteral("Input/output error"));
+            }
+        });
+
+        controller.choose(c.entry);
+        rig.clock.runPosted();  // the event loop, once the command has returned
+
+        EXPECT_TRUE(told);
+        // The request the drive no longer answered is the last one on the wire.
+        EXPECT_EQ(rig.drive.requests().size(), std::size_t(c.answered + 1));
+        for (MenuEntry entry : ui::main::driveCommands()) EXPECT_FALSE(view.enabled.at(entry));
+        std::vector<QString> texts = rig.messages.texts();
+        if (c.entry == MenuEntry::RestoreFactorySetting) {
+            ASSERT_FALSE(texts.empty());
+            EXPECT_EQ(texts.front(), QStringLiteral("Are you sure to continue?"));
+            texts.erase(texts.begin());
+        }
+        const QString lost =
+            QStringLiteral(
+                "The connection to the drive was lost; \"%1\" "
+                "stopped there.")
+                .arg(QString::fromLatin1(caption.data(), qsizetype(caption.size())));
+        EXPECT_EQ(texts, std::vector<QString>{lost});
+        const link::Message& message = rig.messages.shown.back();
+        EXPECT_EQ(message.title, QStringLiteral("Com Error!"));
+        EXPECT_EQ(message.icon, link::MessageIcon::Warning);
+        EXPECT_TRUE(message.detail.contains(QStringLiteral("Input/output error")));
+        EXPECT_TRUE(rig.app.link.CommFault);
+    }
+}
+
+// A silent drive on an open port keeps the design's messages: the read's one failure message,
+// then the command's own.
+TEST_F(MainFixture, ASilentDriveOnAnOpenPortKeepsItsMessages) {
     controller.setDriveCommandsEnabled(true);
-    rig.clock.at(rig.clock.nowUs() + 500'000, [&] {
-        rig.drive.close();
-        controller.portLost(QStringLiteral("Input/output error"));
-    });
+    sim::FaultConfig silent{sim::Fault::Silent};
+    silent.afterRequests = 6;
+    rig.drive.setFault(silent);
     controller.choose(MenuEntry::ReadDriveSetting);
-    rig.clock.runPosted();  // the event loop, once the command has returned
-    for (MenuEntry entry : ui::main::driveCommands()) EXPECT_FALSE(view.enabled.at(entry));
-    const auto texts = rig.messages.texts();
-    const auto lost = std::find(texts.begin(), texts.end(),
-                                QStringLiteral("The connection to the drive was lost."));
-    const auto failed = std::find(texts.begin(), texts.end(),
-                                  QStringLiteral("Please check connection and restart!"));
-    ASSERT_NE(lost, texts.end());
-    ASSERT_NE(failed, texts.end());
-    EXPECT_LT(failed, lost) << "the read that was running reports first";
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), *lost), 1);
-    const link::Message& message = rig.messages.shown[std::size_t(lost - texts.begin())];
-    EXPECT_EQ(message.title, QStringLiteral("Com Error!"));
-    EXPECT_EQ(message.icon, link::MessageIcon::Warning);
-    EXPECT_TRUE(message.detail.contains(QStringLiteral("Input/output error")));
+    rig.clock.runPosted();
+    EXPECT_EQ(rig.messages.texts(),
+              (std::vector<QString>{QStringLiteral("Please check connection and restart!"),
+                                    QStringLiteral("Read drive setting failed: the drive did not "
+                                                   "answer. Check the connection.")}));
+    EXPECT_EQ(rig.drive.requests().size(), 6u + 12u);
 }
 
 TEST_F(MainFixture, ShutDownWaitsHalfASecondThenClosesThePort) {

@@ -160,12 +160,10 @@ TEST(StatusPanel, FollowsTheConnectionAndTheRunningCommand) {
          choose(MenuEntry::ReadDriveSetting),
          withProgress(kLine, QStringLiteral("Reading parameters"), 1, 7, 16) +
              QStringList{with(lost, QStringLiteral("Reading parameters 7/16")), lost},
-         {checkConnection + QStringLiteral(" | ") +
-              with(lost, QStringLiteral("Reading parameters 7/16")),
-          QStringLiteral("Read drive setting failed: the drive did not answer. Check the "
-                         "connection. | ") +
-              lost,
-          QStringLiteral("The connection to the drive was lost. | ") + lost}},
+         // The read stops without a message of its own: the loss is told once.
+         {QStringLiteral("The connection to the drive was lost; \"Read Drive Setting\" "
+                         "stopped there. | ") +
+          lost}},
         {"close", {}, true, [](StatusFixture& f) { f.openPortClick(); }, {notConnected}, {}},
     };
     for (const Row& row : rows) {

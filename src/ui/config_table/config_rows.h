@@ -47,6 +47,9 @@ struct ConfigRow {
     QString range;
     float defaultValue = 0.0F;
     float value = 0.0F;
+    // The value was read from the drive or loaded from a file in this window; until then it
+    // is the design's 0 and no write sends it as the drive's set.
+    bool known = false;
 };
 using ConfigRows = std::array<ConfigRow, kConfigRowCount>;
 

@@ -31,9 +31,6 @@ constexpr qint64 kMostBytesRead = 1 << 20;
 constexpr std::array<ConfigButton, 4> kButtons{ConfigButton::readdata, ConfigButton::writedata,
                                                ConfigButton::EEProm, ConfigButton::reset};
 
-using link::kCheckConnection;
-using link::kComError;
-
 QString number(float value) {
     return QString::number(static_cast<double>(value), 'g', 7);
 }
@@ -204,6 +201,7 @@ std::optional<int> ConfigTableController::ReadConfigFromDrive() {
                 // Taken unsigned from the reply; row 2 in amperes, rounded to hundredths.
                 row.value =
                     parameters::StoredValueFromRegister(i, link::replyWord(m_ctx.link.state()));
+                row.known = true;
                 break;
             case link::TxResult::GaveUp:
                 showComError();
@@ -226,8 +224,34 @@ bool ConfigTableController::refusedWithoutData() {
     return true;
 }
 
+QString saveRefusedUnknown(const ConfigRows& rows) {
+    QStringList unknown;
+    for (int i = 0; i < kConfigRowCount; ++i) {
+        const ConfigRow& row = rows[static_cast<std::size_t>(i)];
+        if (!row.known) unknown << QStringLiteral("%1 \"%2\"").arg(i).arg(row.name);
+    }
+    if (unknown.isEmpty()) return {};
+    return QStringLiteral(
+               "Save To Drive refused: %1 of the %2 rows (%3 %4) %5 not been read from the "
+               "drive or loaded from a file. Read them with \"Read From Drive\" or \"Read From "
+               "Disk\" first. Nothing was written.")
+        .arg(unknown.size())
+        .arg(kConfigRowCount)
+        .arg(unknown.size() == 1 ? QStringLiteral("row") : QStringLiteral("rows"),
+             unknown.join(QStringLiteral(", ")),
+             unknown.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"));
+}
+
 void ConfigTableController::runSave(bool sendValues) {
     if (refusedWithoutData()) return;
+    if (sendValues) {
+        // A row never read would go to the drive as the design's 0 and be committed.
+        if (const QString refused = saveRefusedUnknown(m_rows); !refused.isEmpty()) {
+            m_ctx.link.messages().show(
+                Message(refused, kPromptTitle, MessageButtons::Ok, MessageIcon::Warning));
+            return;
+        }
+    }
     if (sendValues) {
         // A value the frame cannot carry would leave the drive with half a set: all of them
         // are checked before the first write.
@@ -260,7 +284,7 @@ void ConfigTableController::runSave(bool sendValues) {
     }
     busy(kWritingLabel);
     Outcome outcome = sendValues ? writeRows(false) : Outcome::Done;
-    if (outcome != Outcome::Refused) {
+    if (outcome != Outcome::Refused && !m_ctx.link.portLost()) {
         const Outcome committed = commitEeprom();
         if (committed != Outcome::Done) outcome = committed;
     }
@@ -275,7 +299,7 @@ void ConfigTableController::runRestore() {
     link::DriveLink::Sequence sequence(m_ctx.link);
     busy(kRestoringLabel);
     Outcome outcome = writeRows(true);
-    if (outcome != Outcome::Refused) {
+    if (outcome != Outcome::Refused && !m_ctx.link.portLost()) {
         const Outcome committed = commitEeprom();
         if (committed != Outcome::Done) outcome = committed;
     }
@@ -304,6 +328,8 @@ ConfigTableController::Outcome ConfigTableController::writeRows(bool defaults) {
             case link::TxResult::Done:
                 break;
             case link::TxResult::GaveUp:
+                // Nothing more reaches a drive whose line went away.
+                if (m_ctx.link.portLost()) return Outcome::Failed;
                 outcome = Outcome::Failed;
                 break;
             case link::TxResult::Refused:
@@ -353,6 +379,8 @@ void ConfigTableController::finish(Outcome outcome, const QString& success,
         m_ctx.link.messages().show(Message(success, kPromptTitle));
         return;
     }
+    // A line that went away is told once, by whoever watches the port.
+    if (outcome == Outcome::Failed && m_ctx.link.portLost()) return;
     const QString text =
         outcome == Outcome::Refused
             ? QStringLiteral(
@@ -364,7 +392,7 @@ void ConfigTableController::finish(Outcome outcome, const QString& success,
 }
 
 void ConfigTableController::showComError() {
-    m_ctx.link.messages().show(Message(kCheckConnection, kComError));
+    m_ctx.link.showCheckConnection();
 }
 
 // --- The table store -----------------------------------------------------------------------
@@ -438,6 +466,7 @@ void ConfigTableController::LoadConfigFile() {
         ConfigRow& row = m_rows[static_cast<std::size_t>(i)];
         row.name = contents.names[static_cast<std::size_t>(i)];
         row.value = contents.values[static_cast<std::size_t>(i)];
+        row.known = true;
     }
     ++m_loadCount;
     RebuildConfigTable();

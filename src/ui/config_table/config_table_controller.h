@@ -29,6 +29,9 @@ inline const QString kRestoringLabel = QStringLiteral("Writing to drive,please w
 // A read that gave up: the label's short text, and the whole story behind it (its tooltip).
 QString readStoppedLabel(int reg);
 QString readStoppedDetail(int reg, const QString& rowName);
+// "Save To Drive"'s refusal of rows not read from the drive or loaded from a file in this
+// window, naming them by number and name; empty when every row is known.
+QString saveRefusedUnknown(const ConfigRows& rows);
 
 // The configuration table window `Form5`: fifteen of the drive's stored parameters in a grid
 // with their values, range texts and defaults, read from the drive or a file, written back

@@ -18,8 +18,6 @@ constexpr int kAttempts = 12;
 constexpr int kCurrentLoopWindow = 1;  // this window's element of OpenToolWindows
 constexpr int kCloseSettleMs = 500;    // after test mode has ended, before the window goes
 
-using link::kCheckConnection;
-using link::kComError;
 const QString kAutoTune = QStringLiteral("Auto-Tune");
 const QString kTest = QStringLiteral("Test");
 const QString kCancel = QStringLiteral("Cancel");
@@ -393,7 +391,7 @@ CurrentLoopController::Step CurrentLoopController::transact(std::uint8_t functio
 
 void CurrentLoopController::failureTail() {
     m_failed = true;
-    m_ctx.link.messages().show(link::Message(kCheckConnection, kComError));
+    m_ctx.link.showCheckConnection();
     m_ctx.state.link.CommFault = true;
     m_ctx.link.lamp().show(link::kLampIdle);
     m_view.disableWindow();

@@ -7,11 +7,6 @@
 
 namespace veltrane::ui::diagnostics {
 
-namespace {
-using link::kCheckConnection;
-using link::kComError;
-}  // namespace
-
 ErrorLogController::ErrorLogController(UiContext ctx, ErrorLogView& view)
     : m_ctx(ctx), m_view(view) {}
 
@@ -117,7 +112,7 @@ void ErrorLogController::runCommand(int index) {
 void ErrorLogController::failureTail() {
     // The error log leaves CommFault and the lamp alone, and BlinkBusy as it is.
     m_failed = true;
-    m_ctx.link.messages().show(link::Message(kCheckConnection, kComError));
+    m_ctx.link.showCheckConnection();
     m_view.disableWindow();
     m_view.stopBlinkTimer();
 }

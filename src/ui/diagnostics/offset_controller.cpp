@@ -12,8 +12,6 @@ namespace veltrane::ui::diagnostics {
 namespace {
 const QString kRead = QStringLiteral("Read");
 const QString kStop = QStringLiteral("Stop");
-using link::kCheckConnection;
-using link::kComError;
 // After a completed clear the count starts again here, so later clears come a tick sooner.
 constexpr std::int16_t kClearAfterTicks = 2;
 }  // namespace
@@ -85,7 +83,7 @@ void OffsetController::runPoll() {
         // A closed or vanished port gives the same answer every tick: polling stops with
         // one message and "Read" starts it again once the port is open.
         if (!m_ctx.link.port().isOpen()) stopReading();
-        m_ctx.link.messages().show(link::Message(kCheckConnection, kComError));
+        m_ctx.link.showCheckConnection();
         m_ctx.state.link.CommFault = true;
         m_ctx.link.lamp().show(link::kLampIdle);
         return;  // the remaining registers keep their old readings

@@ -78,12 +78,24 @@ void ConnectionController::openThePort() {
         if (!opened.hint.isEmpty()) {
             detail += (detail.isEmpty() ? QString() : QStringLiteral("\n\n")) + opened.hint;
         }
-        m_context.link.messages().show({kComNotFound, kComNotFoundTitle, link::MessageButtons::Ok,
+        if (!opened.message.isEmpty()) {
+            // The system's facts about the device, told as the command line tells them.
+            detail = opened.message.left(1).toUpper() + opened.message.mid(1);
+        }
+        // A port another program holds is there: "not found" would send the user looking for
+        // a cable.
+        const QString text =
+            opened.holder.isEmpty()
+                ? kComNotFound
+                : kComInUse.arg(QStringLiteral("COM%1").arg(link.PortNumber), opened.holder);
+        m_context.link.messages().show({text, kComNotFoundTitle, link::MessageButtons::Ok,
                                         link::MessageIcon::Warning, detail});
         return;
     }
     link.BaudKilo = baudKiloFromSettings(link.PortSettings);
     m_context.link.lineOpened();
+    // A new line may lead to another drive: nothing of the set is known of it until read.
+    m_context.state.ParametersKnown.fill(false);
     m_view.setOpenPortCaption(QStringLiteral("Close"));
     m_view.setListEnabled(kPortList, false);
     m_commands.setDriveCommandsEnabled(true);
@@ -93,6 +105,12 @@ void ConnectionController::openThePort() {
         link::BusyScope busy(m_view.busyPointer());
         m_parameters.ReadAllParameters();
         m_reading = false;
+    }
+    if (!m_context.link.port().isOpen()) {
+        // The line went away during the read: the dialog stays and offers "Open" again; the
+        // main window tells the user.
+        load();
+        return;
     }
     m_commands.connectedAndRead(m_parameters.lastReadRegisters());
     m_view.unload();

@@ -48,6 +48,10 @@ inline const QString kSettingsTail = QStringLiteral(",n,8,2");
 inline const QString kComNotFound =
     QStringLiteral("Com Not found! Please confirm connection and reconnect!");
 inline const QString kComNotFoundTitle = QStringLiteral("Com Err!");
+// The same title when the system names another program that holds the port: "COM1 is in use
+// by process 4711 (minicom). Close that program, then open the port again."
+inline const QString kComInUse =
+    QStringLiteral("%1 is in use by %2. Close that program, then open the port again.");
 
 // BaudKilo from a settings string: its leading number divided by 1000, remainder dropped
 // ("38400,n,8,2" -> 38, "9600,n,8,2" -> 9). 0 when the string starts with no number.

@@ -231,12 +231,15 @@ void MainWindowController::property() {
 void MainWindowController::portLost(const QString& reason) {
     enableDriveCommands(false);
     m_status.lost();
-    link::Message message{kConnectionLost, kComErrorTitle, link::MessageButtons::Ok,
+    const QString text =
+        m_runningCommand.isEmpty() ? kConnectionLost : kConnectionLostDuring.arg(m_runningCommand);
+    link::Message message{text, kComErrorTitle, link::MessageButtons::Ok,
                           link::MessageIcon::Warning,
                           reason + QStringLiteral("\n\nCheck the cable and the adapter, then "
                                                   "open the port again in Drive > Connect To "
                                                   "Drive.")};
-    // Whatever was talking to the drive fails first and reports in its own words.
+    // Whatever was talking to the drive stops at once without a message of its own
+    // (DriveLink::portLost); this is the one the user gets, once it has stopped.
     m_context.link.whenIdle(m_alive, [this, message] {
         if (m_stage == Stage::Running) m_context.link.messages().show(message);
     });

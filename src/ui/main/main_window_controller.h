@@ -52,7 +52,8 @@ public:
     bool fastLink() const { return m_fastLink; }
 
     // The serial line went away under the open port: the drive commands are switched off
-    // and the user is told once, after whatever was talking to the drive has given up.
+    // and the user is told once, naming the whole-set command that stopped, after whatever
+    // was talking to the drive has stopped.
     void portLost(const QString& reason);
 
     // The window is asked to close. False while the drive is talking: the close is held back
@@ -102,5 +103,9 @@ inline const QString kShutOtherWindowFirst =
     QStringLiteral("Please shut down the other window first!");
 inline const QString kPromptTitle = QStringLiteral("Prompt!");
 inline const QString kConnectionLost = QStringLiteral("The connection to the drive was lost.");
+// The same while a whole-set command ran: "The connection to the drive was lost; "Save To
+// Drive" stopped there."
+inline const QString kConnectionLostDuring =
+    QStringLiteral("The connection to the drive was lost; \"%1\" stopped there.");
 
 }  // namespace veltrane::ui::main

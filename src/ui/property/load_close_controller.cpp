@@ -181,7 +181,7 @@ void LoadCloseController::writePulserOff() {
     link::DriveLink::Sequence sequence(m_w.ctx.link);
     if (m_w.write(reg::kPulserClose, 0.0F) != Step::Failed) return;
     m_w.failed = true;
-    m_w.tell(kCheckConnection, kComError);
+    m_w.ctx.link.showCheckConnection();
     m_w.CloseAllowed = true;
     m_w.lamp(link::kLampIdle);
     // The window goes at once; the flags go with it, or no tool window could open again.

@@ -18,13 +18,13 @@ Step WindowShared::read(std::uint16_t reg, std::uint16_t& value) {
 
 void WindowShared::comError() {
     failed = true;
-    tell(kCheckConnection, kComError);
+    ctx.link.showCheckConnection();
     view.disableWindow();
 }
 
 void WindowShared::sequenceFailed() {
     failed = true;
-    tell(kCheckConnection, kComError);
+    ctx.link.showCheckConnection();
     CloseAllowed = true;
     lamp(link::kLampIdle);
     view.disableWindow();

@@ -2,7 +2,9 @@
 
 #include <QString>
 
-namespace veltrane::cli {
+#include "link/serial_port.h"
+
+namespace veltrane::link {
 
 // What the system says about a port that did not open.
 struct PortOpenFacts {
@@ -15,8 +17,20 @@ struct PortOpenFacts {
     bool network = false;  // a device server's address, not a device file
 };
 
+// The facts about device after the binding's failed open: whether the device file is there,
+// whether this user may open it, and which other process holds it (where the system tells,
+// Linux: /proc/PID/fd). A device server's address has no file to ask about.
+PortOpenFacts portOpenFacts(const QString& device, const OpenResult& result);
+
+// Whether this user may open the device for reading and writing (true for an address).
+bool mayOpenDevice(const QString& device);
+
+// "process 4711 (minicom)" for each other process that has device open, joined with "and",
+// where the system tells; empty when none is found.
+QString portHolder(const QString& device);
+
 // One line, naming the device once: "cannot open /dev/ttyUSB0: it is in use by process 4711
 // (minicom)". The dialout advice comes only when the user lacks access to the device.
 QString PortOpenMessage(const PortOpenFacts& facts);
 
-}  // namespace veltrane::cli
+}  // namespace veltrane::link

@@ -1,0 +1,113 @@
+#include "link/port_open_failure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "link/network_address.h"
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
+namespace veltrane::link {
+
+PortOpenFacts portOpenFacts(const QString& device, const OpenResult& result) {
+    PortOpenFacts facts;
+    facts.device = device;
+    facts.reason = result.reason;
+    facts.hint = result.hint;
+    facts.network = looksLikeNetworkAddress(device);
+    if (!facts.network) {
+        facts.exists = QFileInfo::exists(device);
+        facts.mayOpen = !facts.exists || mayOpenDevice(device);
+        if (facts.exists && facts.mayOpen) facts.holder = portHolder(device);
+    }
+    return facts;
+}
+
+bool mayOpenDevice(const QString& device) {
+    // A device server's address (VELTRANE_COMn=tcp://...) is no file to ask about.
+    if (looksLikeNetworkAddress(device)) return true;
+#ifdef Q_OS_WIN
+    Q_UNUSED(device);
+    return true;
+#else
+    return ::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0;
+#endif
+}
+
+QString portHolder(const QString& device) {
+    QStringList holders;
+#ifdef Q_OS_LINUX
+    const QString target = QFileInfo(device).canonicalFilePath();
+    if (target.isEmpty()) return {};
+    const QString self = QString::number(::getpid());
+    const QStringList pids =
+        QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        bool number = false;
+        pid.toInt(&number);
+        if (!number || pid == self) continue;
+        const QString fdDir = QStringLiteral("/proc/%1/fd").arg(pid);
+        const QStringList fds =
+            QDir(fdDir).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& fd : fds) {
+            if (QFile::symLinkTarget(fdDir + QLatin1Char('/') + fd) != target) continue;
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            QString name;
+            if (comm.open(QIODevice::ReadOnly)) {
+                name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+            }
+            holders << (name.isEmpty() ? QStringLiteral("process %1").arg(pid)
+                                       : QStringLiteral("process %1 (%2)").arg(pid, name));
+            break;
+        }
+    }
+#else
+    Q_UNUSED(device);
+#endif
+    return holders.join(QStringLiteral(" and "));
+}
+
+QString PortOpenMessage(const PortOpenFacts& facts) {
+    const QString head = QStringLiteral("cannot open %1: ").arg(facts.device);
+    if (facts.network) {
+        // The network port names the address in its reason, and has no device file.
+        QString reason = facts.reason;
+        const QString prefix = facts.device + QStringLiteral(": ");
+        if (reason.startsWith(prefix)) reason = reason.mid(prefix.size());
+        if (reason.isEmpty()) reason = QStringLiteral("the connection failed");
+        return head + reason +
+               (facts.hint.isEmpty() ? QString() : QStringLiteral(". ") + facts.hint);
+    }
+    if (!facts.exists) {
+        return head + QStringLiteral(
+                          "there is no such device. Check that the adapter is "
+                          "plugged in (veltrane-cli ports lists the ports).");
+    }
+    if (!facts.mayOpen) {
+        return head + QStringLiteral(
+                          "permission denied. Add your user to the dialout group "
+                          "(sudo usermod -aG dialout $USER) and log in again.");
+    }
+    if (!facts.holder.isEmpty()) {
+        return head + QStringLiteral("it is in use by %1.").arg(facts.holder);
+    }
+    // The binding names the device in its reason; it is named once already.
+    QString reason = facts.reason;
+    const QString prefix = facts.device + QStringLiteral(": ");
+    while (reason.startsWith(prefix)) reason = reason.mid(prefix.size());
+    if (reason.isEmpty()) reason = QStringLiteral("the system gave no reason");
+    QString text = head + reason;
+    // The binding's advice about groups is for users without access, which this one has.
+    if (!facts.hint.isEmpty() && !facts.hint.contains(QLatin1String("dialout"))) {
+        text += QLatin1Char(' ') + facts.hint;
+    } else if (facts.hint.contains(QLatin1String("dialout"))) {
+        text += QStringLiteral(". Another program may hold the port.");
+    }
+    return text;
+}
+
+}  // namespace veltrane::link
