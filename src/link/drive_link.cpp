@@ -244,13 +244,15 @@ void DriveLink::ReceiveReply(std::uint8_t address, std::uint8_t function) {
 }
 
 bool DriveLink::lineHoldsReplyOrLess(int expected, int& waiting) {
-    if (!m_port.isOpen()) {
+    // A reply that was complete before the line went (a server that sends its answer and
+    // then closes) is taken; the loss is the next request's business.
+    waiting = m_input.replyBytesWaiting();
+    if (!m_port.isOpen() && waiting != expected) {
         m_state.LinkFaultCount = kTimedOut;
         if (m_trace) m_trace->noReply(m_host.microsecondCount(), "port closed");
         fail(FailureReason::PortClosed);
         return false;
     }
-    waiting = m_input.replyBytesWaiting();
     if (waiting > expected) {
         // Surplus: not taken as a reply; the next request discards it.
         ++m_state.LinkFaultCount;
@@ -287,9 +289,12 @@ void DriveLink::timedOut(int expected, int waiting) {
 }
 
 void DriveLink::fail(FailureReason reason) {
-    m_lastFailure =
-        LinkFailure{reason, Bytes(m_sent.begin(), m_sent.end()), m_state.ExpectedReplyLength,
-                    m_input.arrived(), m_input.echo() == LineEcho::Echoes};
+    m_lastFailure = LinkFailure{reason,
+                                Bytes(m_sent.begin(), m_sent.end()),
+                                m_state.ExpectedReplyLength,
+                                m_input.arrived(),
+                                m_input.echo() == LineEcho::Echoes,
+                                m_input.arrivedCount()};
     m_failureOpen = reason != FailureReason::PortClosed;
 }
 
@@ -298,6 +303,7 @@ void DriveLink::completeFailure() {
     m_failureOpen = false;
     m_input.collect();
     m_lastFailure->arrived = m_input.arrived();
+    m_lastFailure->arrivedCount = m_input.arrivedCount();
 }
 
 const std::optional<LinkFailure>& DriveLink::lastFailure() {
