@@ -194,7 +194,6 @@ int NetworkPort::bytesWaiting() {
     // without blocking.
     if (m_socket.bytesAvailable() == 0) m_socket.waitForReadyRead(0);
     pump();
-    if (!isOpen()) return 0;
     return static_cast<int>(m_data.size());
 }
 
