@@ -32,7 +32,10 @@ Session::~Session() {
 }
 
 int Session::driveFailure(const QString& what) {
-    const std::optional<link::LinkFailure>& failure = m_link.lastFailure();
+    return driveFailure(what, m_link.lastFailure());
+}
+
+int Session::driveFailure(const QString& what, const std::optional<link::LinkFailure>& failure) {
     if (!m_port.isOpen() || (failure && failure->reason == link::FailureReason::PortClosed)) {
         const QString why = m_port.lossReason();
         m_output.error(why.isEmpty()

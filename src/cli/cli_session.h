@@ -29,6 +29,9 @@ public:
     // made no good reply (what came is shown), or nothing came at all (or only our own
     // request, on a line that repeats it).
     int driveFailure(const QString& what);
+    // The same for a failure taken when it happened (a step that gave up before test mode
+    // was ended): its request, not the link's last, is the one named.
+    int driveFailure(const QString& what, const std::optional<link::LinkFailure>& failure);
 
     // Ctrl+C, SIGTERM, SIGHUP, or standard output that no longer takes anything: the
     // running command stops at its next safe point and leaves the drive as it found it.
