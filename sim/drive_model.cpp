@@ -93,6 +93,12 @@ int jitter(std::uint64_t nowUs, std::uint32_t salt) {
 
 }  // namespace
 
+std::uint8_t floodByte(std::uint64_t i) {
+    // A cheap scramble: no run of the same byte, nothing that looks like a frame for long.
+    const std::uint64_t x = (i + 1) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::uint8_t>(x >> 56);
+}
+
 link::Bytes ReplyPlan::allBytes() const {
     link::Bytes out;
     for (const auto& piece : pieces) out.insert(out.end(), piece.bytes.begin(), piece.bytes.end());
@@ -258,6 +264,10 @@ ReplyPlan DriveModel::spoil(link::Bytes reply, std::uint8_t function) {
             reply = std::move(noisy);
             break;
         }
+        case Fault::Flood:
+            // Something else on the line, far faster than the drive: noise instead of the reply.
+            plan.floodBytes = m_fault.floodBytes != 0 ? m_fault.floodBytes : kDefaultFloodBytes;
+            return plan;
         case Fault::Vanish:
             // The adapter goes while the drive answers: half the reply, then nothing.
             reply.resize(reply.size() / 2);

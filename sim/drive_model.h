@@ -25,6 +25,7 @@ enum class Fault {
     Noise,               // noise bytes before the reply
     Vanish,              // the line disappears after FaultConfig::afterRequests requests
     SingleReads,         // a read of several registers gets a Modbus exception (code 2)
+    Flood,               // noise instead of the reply, FaultConfig::floodBytes of it at once
 };
 
 struct FaultConfig {
@@ -37,7 +38,15 @@ struct FaultConfig {
     // silent
     int afterRequests = 0;
     int times = -1;  // how many requests the fault spoils; -1: all of them
+    // Flood: noise bytes sent for each spoiled request, as fast as the line takes them
+    // (0: kDefaultFloodBytes).
+    std::uint64_t floodBytes = 0;
 };
+
+// A flood far beyond anything a reply can be: 16 MiB for each request.
+inline constexpr std::uint64_t kDefaultFloodBytes = 16ULL << 20;
+// The noise of a flood: byte i of it, the same on every run.
+std::uint8_t floodByte(std::uint64_t i);
 
 // A reply that starts 200 ms late completes between the tool's third and fourth poll of a
 // one-register read at 38400 baud (first poll 53 ms after the request, then every 51 ms).
@@ -57,6 +66,8 @@ struct ReplyPlan {
     };
     std::vector<Piece> pieces;
     bool vanish = false;  // the line disappears once the pieces are out
+    // After the pieces: this many noise bytes (floodByte()), as fast as the line takes them.
+    std::uint64_t floodBytes = 0;
 
     link::Bytes allBytes() const;
 };

@@ -28,6 +28,8 @@ std::string_view faultName(Fault fault) {
             return "vanish";
         case Fault::SingleReads:
             return "single-reads";
+        case Fault::Flood:
+            return "flood";
     }
     return "none";
 }

@@ -40,13 +40,16 @@ void printUsage(std::FILE* to) {
         "  --state FILE          keep the drive's EEPROM in FILE across runs\n"
         "  --fault NAME          none, silent, silent-from-register, wrong-address,\n"
         "                        corrupt-crc, standard-read-reply, late-reply, dribble,\n"
-        "                        surplus-byte, noise, vanish, single-reads\n"
+        "                        surplus-byte, noise, vanish, single-reads, flood\n"
         "  --from-register N     silent-from-register: silent for registers >= N\n"
         "  --delay-ms N          late-reply: delay (default %u); dribble: pause between\n"
         "                        the halves of a reply (default %u)\n"
+        "  --flood-bytes N       flood: noise bytes sent instead of each reply, as fast as\n"
+        "                        the line takes them (default %llu)\n"
         "  --times N             spoil only the first N replies (default: all)\n"
         "  --after-requests N    vanish, silent: answer N requests before the line goes or\n"
-        "                        the drive falls silent\n"
+        "                        the drive falls silent (with --times K, silent for K\n"
+        "                        requests, then answering again)\n"
         "  --winding W           the motor: standard (1 ohm, 2 mH, the default), small\n"
         "                        (1 ohm, 0.5 mH) or OHMS,MILLIHENRY (for example 0.8,3.5)\n"
         "  --steady              the drive logs no faults of its own (it trips now and then\n"
@@ -60,7 +63,8 @@ void printUsage(std::FILE* to) {
         "                        error); may be given for several records\n"
         "  --log                 every frame in hex with its time on standard error\n"
         "  --help                this text\n",
-        veltrane::sim::kDefaultLateMs, veltrane::sim::kDefaultDribbleGapMs);
+        veltrane::sim::kDefaultLateMs, veltrane::sim::kDefaultDribbleGapMs,
+        static_cast<unsigned long long>(veltrane::sim::kDefaultFloodBytes));
 }
 
 bool parseNumber(std::string_view text, long low, long high, long& out) {
@@ -127,6 +131,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--delay-ms") {
             ok = value(text) && parseNumber(text, 0, 3'600'000, number);
             options.fault.delayMs = static_cast<std::uint32_t>(number);
+        } else if (arg == "--flood-bytes") {
+            ok = value(text) && parseNumber(text, 1, 1L << 40, number);
+            options.fault.floodBytes = static_cast<std::uint64_t>(number);
         } else if (arg == "--times") {
             ok = value(text) && parseNumber(text, -1, 1'000'000, number);
             options.fault.times = static_cast<int>(number);

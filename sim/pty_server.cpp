@@ -169,6 +169,9 @@ int PtyServer::run(const volatile std::sig_atomic_t& stop) {
         std::uint64_t wakeUs = UINT64_MAX;
         if (!m_pending.empty()) wakeUs = m_pending.front().atUs;
         if (m_vanishing) wakeUs = std::min(wakeUs, m_vanishAtUs);
+        // A flood goes out as fast as the line takes it: woken when there is room.
+        const bool flooding = m_floodLeft > 0 && nowUs() >= m_floodAtUs;
+        if (m_floodLeft > 0 && !flooding) wakeUs = std::min(wakeUs, m_floodAtUs);
         timespec timeout{};
         timespec* timeoutPtr = nullptr;
         if (wakeUs != UINT64_MAX) {
@@ -178,7 +181,7 @@ int PtyServer::run(const volatile std::sig_atomic_t& stop) {
             timeout.tv_nsec = static_cast<long>(leftUs % 1'000'000) * 1000;
             timeoutPtr = &timeout;
         }
-        pollfd pfd{m_master, POLLIN, 0};
+        pollfd pfd{m_master, static_cast<short>(POLLIN | (flooding ? POLLOUT : 0)), 0};
         const int ready = ppoll(&pfd, 1, timeoutPtr, &waking);
         if (ready < 0) {
             if (errno == EINTR) continue;
@@ -186,6 +189,7 @@ int PtyServer::run(const volatile std::sig_atomic_t& stop) {
             return 1;
         }
         if (ready > 0 && (pfd.revents & POLLIN) != 0) receive(nowUs());
+        if (ready > 0 && (pfd.revents & POLLOUT) != 0) sendFlood();
     }
     closeLine();
     return 0;
@@ -212,6 +216,14 @@ void PtyServer::receive(std::uint64_t now) {
 }
 
 void PtyServer::schedule(const ReplyPlan& plan, std::uint64_t requestEndUs) {
+    if (plan.floodBytes > 0) {
+        if (m_floodLeft == 0) m_floodAtUs = requestEndUs + DriveModel::kReactionUs;
+        m_floodLeft += plan.floodBytes;
+        if (m_options.log) {
+            std::fprintf(stderr, "drive -> tool: a flood of %llu bytes\n",
+                         static_cast<unsigned long long>(plan.floodBytes));
+        }
+    }
     const std::size_t already = m_pending.size();
     ScheduledReply scheduled = scheduleReply(plan, requestEndUs, kDriveBaud, m_pending);
     garbleForFarSide(already);
@@ -259,6 +271,18 @@ void PtyServer::sendDue() {
         [[maybe_unused]] const ssize_t written = ::write(m_master, &due->byte, 1);
     }
     m_pending.erase(m_pending.begin(), due);
+}
+
+void PtyServer::sendFlood() {
+    std::uint8_t chunk[4096];
+    while (m_floodLeft > 0) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(m_floodLeft, sizeof chunk));
+        for (std::size_t i = 0; i < n; ++i) chunk[i] = floodByte(m_floodSent + i);
+        const ssize_t written = ::write(m_master, chunk, n);
+        if (written <= 0) return;  // the line is full: again when there is room
+        m_floodSent += static_cast<std::uint64_t>(written);
+        m_floodLeft -= static_cast<std::uint64_t>(written);
+    }
 }
 
 void PtyServer::vanish() {

@@ -57,6 +57,8 @@ private:
     void schedule(const ReplyPlan& plan, std::uint64_t requestEndUs);
     void garbleForFarSide(std::size_t from);
     void sendDue();
+    // Writes flood bytes until the line takes no more or the flood is out.
+    void sendFlood();
     void vanish();
     void closeLine();
     void logFrame(const char* direction, const link::Bytes& bytes, std::uint64_t atUs) const;
@@ -72,6 +74,9 @@ private:
     bool m_linked = false;
     std::uint64_t m_startNs = 0;
     std::vector<LineByte> m_pending;  // reply bytes and their deadlines
+    std::uint64_t m_floodAtUs = 0;    // Fault::Flood: when the noise begins
+    std::uint64_t m_floodLeft = 0;    // noise bytes still to write
+    std::uint64_t m_floodSent = 0;
     std::uint64_t m_vanishAtUs = 0;
     bool m_vanishing = false;
     int m_savedCommits = 0;

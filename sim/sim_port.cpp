@@ -35,6 +35,7 @@ link::OpenResult SimPort::open(int portNumber, const QString& settings) {
     m_vanishAtUs.reset();
     m_received.clear();
     m_pending.clear();
+    m_floodBytes = 0;
     m_framer.reset();
     m_toDriveFreeUs = m_clock.nowUs();
     m_burstStartUs = m_toDriveFreeUs;
@@ -123,6 +124,10 @@ bool SimPort::waitForInput(link::WaitHost& host, std::uint64_t deadlineUs) {
 }
 
 void SimPort::schedule(const ReplyPlan& plan, std::uint64_t requestEndUs) {
+    if (plan.floodBytes > 0) {
+        if (m_floodBytes == 0) m_floodAtUs = requestEndUs + DriveModel::kReactionUs;
+        m_floodBytes += plan.floodBytes;
+    }
     ScheduledReply scheduled = scheduleReply(plan, requestEndUs, m_baud, m_pending);
     if (scheduled.vanishAtUs) m_vanishAtUs = scheduled.vanishAtUs;
     if (scheduled.bytes.empty()) return;
@@ -147,6 +152,9 @@ void SimPort::settle() {
         ++due;
     }
     m_pending.erase(m_pending.begin(), due);
+    if (m_open && m_floodBytes > 0 && now >= m_floodAtUs) {
+        for (; m_floodBytes > 0; --m_floodBytes) m_received.push_back(floodByte(m_floodSent++));
+    }
 }
 
 void SimPort::dropLine(std::uint64_t atUs) {
@@ -163,6 +171,7 @@ void SimPort::dropLine(std::uint64_t atUs) {
     m_replying.clear();
     m_pending.clear();
     m_received.clear();
+    m_floodBytes = 0;
     m_framer.reset();
 }
 

@@ -91,6 +91,10 @@ private:
     EchoConfig m_echo;
     std::uint64_t m_echoedBytes = 0;  // bytes the line handed back since it opened
     std::vector<LineByte> m_pending;  // reply bytes not yet arrived, by time
+    // A flood (Fault::Flood) arrives at once, when the drive would have begun its reply.
+    std::uint64_t m_floodAtUs = 0;
+    std::uint64_t m_floodBytes = 0;
+    std::uint64_t m_floodSent = 0;  // flood bytes so far, for the noise pattern
     link::Bytes m_received;           // bytes arrived, not read
     // Replies whose last byte is not yet on the line; they join the traffic when it is.
     mutable std::vector<FrameRecord> m_replying;

@@ -32,8 +32,12 @@ Session::~Session() {
 }
 
 int Session::driveFailure(const QString& what, const QString& outcome) {
+    return driveFailure(what, m_link.lastFailure(), outcome);
+}
+
+int Session::driveFailure(const QString& what, const std::optional<link::LinkFailure>& failure,
+                          const QString& outcome) {
     const QString tail = outcome.isEmpty() ? QString() : QStringLiteral("; ") + outcome;
-    const std::optional<link::LinkFailure>& failure = m_link.lastFailure();
     if (!m_port.isOpen() || (failure && failure->reason == link::FailureReason::PortClosed)) {
         const QString why = m_port.lossReason();
         m_output.error(

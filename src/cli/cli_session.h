@@ -30,6 +30,10 @@ public:
     // request, on a line that repeats it). outcome, when given, ends the line ("nothing was
     // written").
     int driveFailure(const QString& what, const QString& outcome = {});
+    // The same for a failure taken when it happened (a step that gave up before test mode
+    // was ended): its request, not the link's last, is the one named.
+    int driveFailure(const QString& what, const std::optional<link::LinkFailure>& failure,
+                     const QString& outcome = {});
     // Whether the transaction that gave up last was a read (the read before a first write
     // on a line not yet known is one).
     bool lastFailureWasRead();

@@ -166,7 +166,7 @@ int StepCommand(Session& session, const parameters::StepSettings& settings, bool
             restored = gainsBack;
         }
         if (!test.ok()) {
-            const int code = session.driveFailure(stageText(test.stage));
+            const int code = session.driveFailure(stageText(test.stage), test.failure);
             if (!ended) {
                 output.error(QStringLiteral(
                     "the drive may still be in test mode: register 2 = 0 was not answered"));
@@ -254,7 +254,8 @@ int TuneCommand(Session& session, const parameters::TuneOptions& options,
         case parameters::TuneOutcome::GaveUp:
         case parameters::TuneOutcome::Refused: {
             const int code =
-                session.driveFailure(QStringLiteral("auto-tune after %1 tests").arg(tests));
+                session.driveFailure(QStringLiteral("auto-tune after %1 tests").arg(tests),
+                                     result.failure);
             output.error(
                 result.gainsRestored
                     ? QStringLiteral("the old gains (%1) are back on the drive").arg(oldGains)

@@ -13,6 +13,10 @@ namespace {
 // incomplete, then the time-out.
 constexpr std::uint8_t kTimedOut = 12;
 
+// Late bytes the trace shows when the line settles: the longest reply the tool asks for (the
+// 406-byte capture); the rest is only counted.
+constexpr std::size_t kMostLateBytesTraced = 406;
+
 // Counts a scope in one of the link's depth counters and lets the link post its held-back
 // actions when the last scope ends.
 template <typename Leave>
@@ -68,6 +72,7 @@ void DriveLink::lineOpened(LineEcho known) {
     m_input.forget(known);
     m_reportedEcho = known;
     m_lineQuietSinceUs.reset();
+    m_unsettled.reset();
 }
 
 std::int32_t DriveLink::fastReplyTimeoutMs() const {
@@ -106,8 +111,15 @@ DriveLink::SendResult DriveLink::send(std::uint8_t address, std::uint8_t functio
     if (!m_port.isOpen()) {
         m_state.LinkFaultCount = kTimedOut;
         m_input.discard();
+        m_unsettled.reset();
         fail(FailureReason::PortClosed);
         return SendResult::PortClosed;
+    }
+    if (m_unsettled) {
+        // Only the bytes count here: the state is built below, once the line has settled.
+        LinkState scratch;
+        const BuildOutcome next = BuildRequest(scratch, address, function, reg, valueOrCount);
+        if (next.frame) settleBefore(*next.frame);
     }
     if (m_fast) waitForLineGap();
     m_port.discardOutput();
@@ -128,14 +140,69 @@ DriveLink::SendResult DriveLink::send(std::uint8_t address, std::uint8_t functio
                          Bytes(built.frame->begin(), built.frame->end()));
     if (m_fast) {
         m_port.write(Bytes(built.frame->begin(), built.frame->end()));
-        return SendResult::Sent;
+    } else {
+        // The drive takes the request byte by byte, with more than a millisecond after each.
+        for (std::uint8_t byte : *built.frame) {
+            m_port.write(Bytes{byte});
+            WaitMs(1);
+        }
     }
-    // The drive takes the request byte by byte, with more than a millisecond after each.
-    for (std::uint8_t byte : *built.frame) {
-        m_port.write(Bytes{byte});
-        WaitMs(1);
-    }
+    // Another copy of the request that timed out: its own answer may come as late.
+    if (m_unsettled) extendUnsettled(m_host.microsecondCount());
     return SendResult::Sent;
+}
+
+void DriveLink::markUnsettled(std::uint64_t nowUs) {
+    const std::uint64_t windowUs =
+        std::uint64_t{1000} * static_cast<std::uint64_t>(fastReplyTimeoutMs());
+    if (!m_unsettled || m_unsettled->request != m_sent) m_unsettled = Unsettled{m_sent, windowUs, 0};
+    m_unsettled->windowUs = std::max(m_unsettled->windowUs, windowUs);
+    // The drive had its window; a reply may still come within one more.
+    m_unsettled->untilUs = std::max(m_unsettled->untilUs, nowUs + m_unsettled->windowUs);
+}
+
+void DriveLink::extendUnsettled(std::uint64_t fromUs) {
+    // This copy's window and one more after it.
+    m_unsettled->untilUs = std::max(m_unsettled->untilUs, fromUs + 2 * m_unsettled->windowUs);
+}
+
+void DriveLink::settleBefore(const RequestFrame& frame) {
+    if (!m_unsettled || frame == m_unsettled->request) return;
+    Unsettled& line = *m_unsettled;
+    // A line that keeps talking is given two more windows at most; the request then goes
+    // out, and whatever still comes makes no good reply to it.
+    const std::uint64_t latestUs = line.untilUs + 2 * line.windowUs;
+    Bytes late;
+    std::size_t lateCount = 0;
+    std::uint64_t firstLateUs = 0;
+    {
+        DepthScope inWait(m_waitDepth, [this] { leaveScope(); });
+        for (;;) {
+            if (!m_port.isOpen()) break;
+            if (m_port.bytesWaiting() > 0) {
+                const Bytes in = m_port.readAll();
+                const std::uint64_t now = m_host.microsecondCount();
+                if (lateCount == 0) firstLateUs = now;
+                lateCount += in.size();
+                const std::size_t room = kMostLateBytesTraced - std::min(late.size(),
+                                                                         kMostLateBytesTraced);
+                late.insert(late.end(), in.begin(),
+                            in.begin() + static_cast<long>(std::min(room, in.size())));
+                line.untilUs = std::min(latestUs, std::max(line.untilUs, now + line.windowUs));
+                m_lineQuietSinceUs = now;
+            }
+            if (m_host.microsecondCount() >= line.untilUs) break;
+            m_port.waitForInput(m_host, line.untilUs);
+        }
+    }
+    if (m_trace && lateCount > 0) {
+        std::string what = "late: came after " +
+                           toHex(Bytes(line.request.begin(), line.request.end())) +
+                           " timed out; discarded";
+        if (lateCount > late.size()) what += ", " + std::to_string(lateCount) + " bytes in all";
+        m_trace->reply(firstLateUs, late, what);
+    }
+    m_unsettled.reset();
 }
 
 void DriveLink::ReceiveReply(std::uint8_t address, std::uint8_t function) {
@@ -177,13 +244,15 @@ void DriveLink::ReceiveReply(std::uint8_t address, std::uint8_t function) {
 }
 
 bool DriveLink::lineHoldsReplyOrLess(int expected, int& waiting) {
-    if (!m_port.isOpen()) {
+    // A reply that was complete before the line went (a server that sends its answer and
+    // then closes) is taken; the loss is the next request's business.
+    waiting = m_input.replyBytesWaiting();
+    if (!m_port.isOpen() && waiting != expected) {
         m_state.LinkFaultCount = kTimedOut;
         if (m_trace) m_trace->noReply(m_host.microsecondCount(), "port closed");
         fail(FailureReason::PortClosed);
         return false;
     }
-    waiting = m_input.replyBytesWaiting();
     if (waiting > expected) {
         // Surplus: not taken as a reply; the next request discards it.
         ++m_state.LinkFaultCount;
@@ -200,6 +269,7 @@ bool DriveLink::lineHoldsReplyOrLess(int expected, int& waiting) {
 }
 
 void DriveLink::timedOut(int expected, int waiting) {
+    markUnsettled(m_host.microsecondCount());
     FailureReason reason = waiting > 0 ? FailureReason::ShortReply : FailureReason::TimedOut;
     if (m_input.echoCorrupted()) {
         reason = FailureReason::OwnEchoCorrupted;
@@ -219,9 +289,12 @@ void DriveLink::timedOut(int expected, int waiting) {
 }
 
 void DriveLink::fail(FailureReason reason) {
-    m_lastFailure =
-        LinkFailure{reason, Bytes(m_sent.begin(), m_sent.end()), m_state.ExpectedReplyLength,
-                    m_input.arrived(), m_input.echo() == LineEcho::Echoes};
+    m_lastFailure = LinkFailure{reason,
+                                Bytes(m_sent.begin(), m_sent.end()),
+                                m_state.ExpectedReplyLength,
+                                m_input.arrived(),
+                                m_input.echo() == LineEcho::Echoes,
+                                m_input.arrivedCount()};
     m_failureOpen = reason != FailureReason::PortClosed;
 }
 
@@ -230,6 +303,7 @@ void DriveLink::completeFailure() {
     m_failureOpen = false;
     m_input.collect();
     m_lastFailure->arrived = m_input.arrived();
+    m_lastFailure->arrivedCount = m_input.arrivedCount();
 }
 
 const std::optional<LinkFailure>& DriveLink::lastFailure() {

@@ -115,6 +115,20 @@ public:
     // dropped rest of the baud rate only lengthens it).
     std::uint64_t lineGapUs() const;
 
+    // --- Late replies ----------------------------------------------------------------------
+    // A read reply names no register, so a reply that comes after its attempt timed out would
+    // pass for the answer to whatever was asked next. After a time-out the line is therefore
+    // left to settle before a different request goes out: a reply to a request may come until
+    // its attempt's window (fastReplyTimeoutMs(), the time the drive is given) and one more
+    // full window have passed, and every byte that arrives meanwhile is discarded, traced,
+    // and gives the line another full window to fall quiet in (at most two more in all, so a
+    // line that never stops talking does not hold the link for ever). At 38 kbaud for an
+    // 8-byte reply the window is 52 + 11 x 50 = 602 ms: the next register is asked for no
+    // sooner than 602 + 602 = 1204 ms after the last copy of the request that timed out.
+    // A retry of that same request goes out at once, as ever: a late answer to an earlier
+    // copy of it answers the same question. Without a time-out nothing changes.
+    bool lineUnsettled() const { return m_unsettled.has_value(); }
+
     // --- The line ----------------------------------------------------------------------
     // The port was opened anew: whether the line repeats our requests is learnt again, unless
     // the caller knows it already.
@@ -204,6 +218,11 @@ private:
     void preWait(PreWait kind);
     void postWait();
     void waitForLineGap();
+    // A request went out (sent at endUs): a copy of the one that timed out keeps the line
+    // unsettled for its own window; another one first waits for the line to settle.
+    void settleBefore(const RequestFrame& frame);
+    void extendUnsettled(std::uint64_t fromUs);
+    void markUnsettled(std::uint64_t nowUs);
 
     LinkState& m_state;
     SerialPort& m_port;
@@ -215,6 +234,13 @@ private:
     WriteListener* m_writeListener = nullptr;
     bool m_fast = false;
     std::optional<std::uint64_t> m_lineQuietSinceUs;  // when the last reply was taken
+    // After a time-out: the request that timed out, and until when an answer to it may come.
+    struct Unsettled {
+        RequestFrame request{};
+        std::uint64_t windowUs = 0;  // the attempt window of its reply
+        std::uint64_t untilUs = 0;
+    };
+    std::optional<Unsettled> m_unsettled;
     LineInput m_input{m_port};
     RequestFrame m_sent{};  // the last request on the wire
     std::optional<LinkFailure> m_lastFailure;

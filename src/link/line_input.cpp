@@ -7,6 +7,7 @@ namespace veltrane::link {
 void LineInput::discard() {
     m_pending = false;
     m_arrived.clear();
+    m_arrivedCount = 0;
     m_echoStripped = false;
     m_echoCorrupted = false;
 }
@@ -65,16 +66,29 @@ void LineInput::classify() {
     }
 }
 
+std::size_t LineInput::mostKept() const {
+    // A read of N registers is answered with 2N + 6 bytes, a write with its 8-byte echo.
+    const std::size_t count = std::size_t{m_request[4]} << 8 | m_request[5];
+    const std::size_t reply = m_request[1] == kReadRegisters ? 2 * count + 6 : kEchoLength;
+    return kEchoLength + reply + kMostKeptBeyondReply;
+}
+
 void LineInput::collect() {
-    if (m_port.isOpen() && m_port.bytesWaiting() > 0) {
+    // A port that went away still hands over what had arrived before.
+    if (m_port.bytesWaiting() > 0) {
         const Bytes in = m_port.readAll();
-        m_arrived.insert(m_arrived.end(), in.begin(), in.end());
+        m_arrivedCount += in.size();
+        // A flood is counted, not kept.
+        const std::size_t most = mostKept();
+        const std::size_t room = most - std::min(m_arrived.size(), most);
+        m_arrived.insert(m_arrived.end(), in.begin(),
+                         in.begin() + static_cast<long>(std::min(room, in.size())));
     }
 }
 
 int LineInput::replyBytesWaiting() {
     if (m_echo == LineEcho::Plain) {
-        return static_cast<int>(m_arrived.size()) + (m_port.isOpen() ? m_port.bytesWaiting() : 0);
+        return static_cast<int>(m_arrived.size()) + m_port.bytesWaiting();
     }
     collect();
     classify();

@@ -56,8 +56,13 @@ public:
     // The reply just taken was accepted: a read answered without an echo tells a plain line.
     void replyAccepted();
 
-    // Everything that arrived since the request, the echo included.
+    // What arrived since the request, the echo included: its first bytes, as many as an echo,
+    // the reply and the bytes a report shows can use (kMostKeptBeyondReply past the reply).
     const Bytes& arrived() const { return m_arrived; }
+    // Every byte that arrived since the request, those not kept included.
+    std::size_t arrivedCount() const { return m_arrivedCount; }
+    // Kept past the echo and the reply: what a report of a bad reply shows.
+    static constexpr std::size_t kMostKeptBeyondReply = 16;
     // The echo taken off, or empty.
     Bytes echoTaken() const;
     // The echo arrived whole and nothing else did.
@@ -72,6 +77,8 @@ private:
     // Leading bytes of m_arrived equal to the request, at most its length.
     std::size_t matchingLead() const;
     bool requestCouldBeItsOwnReply() const;
+    // How many of the bytes that arrive are kept.
+    std::size_t mostKept() const;
     void classify();
 
     SerialPort& m_port;
@@ -79,6 +86,7 @@ private:
     RequestFrame m_request{};
     bool m_pending = false;  // a request went out and its reply is not taken yet
     Bytes m_arrived;
+    std::size_t m_arrivedCount = 0;
     bool m_echoStripped = false;
     bool m_echoCorrupted = false;
     bool m_learntNow = false;

@@ -33,10 +33,10 @@ bool startsWith(const Bytes& bytes, const Bytes& lead) {
            std::equal(lead.begin(), lead.end(), bytes.begin());
 }
 
-// What a reply that came instead of a good one was; arrived is not empty.
-QString what(const Bytes& request, int expected, const Bytes& arrived) {
+// What a reply that came instead of a good one was; arrived is not empty and holds the first
+// of the size bytes that came.
+QString what(const Bytes& request, int expected, const Bytes& arrived, std::size_t size) {
     const std::uint8_t function = request.size() > 1 ? request[1] : 0;
-    const std::size_t size = arrived.size();
     const auto want = static_cast<std::size_t>(expected);
     const QString standard =
         QStringLiteral("this device speaks standard Modbus, not the QZ318-RL framing");
@@ -49,7 +49,7 @@ QString what(const Bytes& request, int expected, const Bytes& arrived) {
             .arg(kLineRepeatsRequests);
     }
     // A standard Modbus read reply: address, 3, a one-byte count, the data, the CRC.
-    if (function == kRead && request.size() >= 6 && size >= 5 && arrived[1] == kRead) {
+    if (function == kRead && request.size() >= 6 && arrived.size() >= 5 && arrived[1] == kRead) {
         const std::size_t count = std::size_t{request[4]} << 8 | request[5];
         if (arrived[2] == (2 * count & 0xFF) && crcClosesFirst(arrived, 2 * count + 5) &&
             size == 2 * count + 5) {
@@ -57,7 +57,7 @@ QString what(const Bytes& request, int expected, const Bytes& arrived) {
         }
     }
     // A standard Modbus exception: address, function + 128, code, CRC.
-    if (size >= 5 && arrived[1] == (function | 0x80) && crcClosesFirst(arrived, 5)) {
+    if (arrived.size() >= 5 && arrived[1] == (function | 0x80) && crcClosesFirst(arrived, 5)) {
         return QStringLiteral("an exception reply (code %1): ").arg(arrived[2]) + standard;
     }
     if (size > want) {
@@ -113,12 +113,14 @@ QString describeFailure(const LinkFailure& failure) {
     }
     // The echo of a line known to repeat our requests is no part of the reply.
     Bytes reply = failure.arrived;
+    std::size_t size = std::max(failure.arrivedCount, failure.arrived.size());
     if (failure.echoingLine && startsWith(reply, failure.request)) {
         reply.erase(reply.begin(), reply.begin() + static_cast<long>(failure.request.size()));
+        size -= failure.request.size();
     }
     if (reply.empty()) return {};
-    return what(failure.request, failure.expected, reply) + QStringLiteral(" (") + hexShown(reply) +
-           QLatin1Char(')');
+    return what(failure.request, failure.expected, reply, size) + QStringLiteral(" (") +
+           hexShown(reply) + QLatin1Char(')');
 }
 
 }  // namespace veltrane::link

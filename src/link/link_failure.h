@@ -25,8 +25,11 @@ struct LinkFailure {
     FailureReason reason = FailureReason::TimedOut;
     Bytes request;             // the frame sent, CRC included
     int expected = 0;          // the length of a good reply
-    Bytes arrived;             // every byte that came back for it, an echo included
+    Bytes arrived;             // the first bytes that came back for it, an echo included
     bool echoingLine = false;  // the line was known to repeat our requests
+    // Every byte that came, those not kept in arrived included (a flood is counted, not kept);
+    // never less than arrived holds.
+    std::size_t arrivedCount = 0;
 
     // The drive did not answer: nothing came, or only our own request.
     bool silent() const {

@@ -108,6 +108,8 @@ OpenResult NetworkPort::open(int portNumber, const QString& settings) {
     // Each request byte goes out at once, not when the previous one is acknowledged.
     m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    // Qt holds no more than the port does; the rest waits in the system's buffers.
+    m_socket.setReadBufferSize(static_cast<qint64>(kMostInputHeld));
     m_data.clear();
     m_head.clear();
     m_headChecked = false;
@@ -160,6 +162,7 @@ OpenResult NetworkPort::negotiate(const QString& shown) {
 
 void NetworkPort::close() {
     m_open = false;
+    m_data.clear();
     if (m_socket.state() == QAbstractSocket::UnconnectedState) return;
     m_socket.flush();
     m_socket.disconnectFromHost();
@@ -185,18 +188,17 @@ void NetworkPort::discardInput() {
 }
 
 int NetworkPort::bytesWaiting() {
-    if (!isOpen()) return 0;
+    // What came before the server closed the connection is still there to be read.
+    if (!isOpen()) return static_cast<int>(m_data.size());
     // Qt takes in received bytes only while events run: take in what the system holds now,
     // without blocking.
     if (m_socket.bytesAvailable() == 0) m_socket.waitForReadyRead(0);
     pump();
-    if (!isOpen()) return 0;
     return static_cast<int>(m_data.size());
 }
 
 Bytes NetworkPort::readAll() {
-    if (!isOpen()) return {};
-    pump();
+    if (isOpen()) pump();
     Bytes out;
     out.swap(m_data);
     return out;
@@ -251,6 +253,7 @@ void NetworkPort::pump() {
     }
     const Bytes answer = m_telnet->receive(reinterpret_cast<const std::uint8_t*>(chunk.constData()),
                                            static_cast<std::size_t>(chunk.size()), m_data);
+    if (m_data.size() > kMostInputHeld) m_data.resize(kMostInputHeld);
     if (!answer.empty()) sendRaw(answer);
 }
 
@@ -270,7 +273,9 @@ void NetworkPort::acknowledgeAtOnce() {
 
 void NetworkPort::takeRaw(const QByteArray& chunk) {
     if (m_headChecked) {
-        m_data.insert(m_data.end(), chunk.begin(), chunk.end());
+        const std::size_t room = kMostInputHeld - std::min(m_data.size(), kMostInputHeld);
+        const auto taken = static_cast<qsizetype>(std::min<std::size_t>(room, chunk.size()));
+        m_data.insert(m_data.end(), chunk.begin(), chunk.begin() + taken);
         return;
     }
     m_head += chunk;

@@ -34,6 +34,8 @@ QString hintFor(QSerialPort::SerialPortError error) {
 QtSerialPort::QtSerialPort(std::function<QString(int)> resolve, QObject* parent)
     : QObject(parent), m_resolve(resolve ? std::move(resolve) : resolvePortDevice) {
     connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialPort::onError);
+    // Qt stops taking bytes from the system once it holds this many.
+    m_port.setReadBufferSize(static_cast<qint64>(kMostInputHeld));
 }
 
 QtSerialPort::~QtSerialPort() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <utility>
 
 #include <QString>
@@ -8,6 +9,11 @@
 #include "link/wait_host.h"
 
 namespace veltrane::link {
+
+// The most received bytes a port holds for its user: far more than the longest reply the tool
+// asks for (the 406-byte capture) and little memory. A line that floods the port loses the
+// rest, as a serial adapter's full receive buffer does.
+inline constexpr std::size_t kMostInputHeld = 64 * 1024;
 
 struct OpenResult {
     OpenResult(bool ok_ = false, QString reason_ = {}, QString hint_ = {})
@@ -37,6 +43,8 @@ public:
 
     virtual void discardOutput() = 0;
     virtual void discardInput() = 0;
+    // What arrived and was not read yet. A port that went away under its user may still hand
+    // over what had arrived before (a server that answered and then closed); otherwise 0.
     virtual int bytesWaiting() = 0;
     virtual Bytes readAll() = 0;
     virtual void write(const Bytes& bytes) = 0;

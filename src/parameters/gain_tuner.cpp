@@ -161,6 +161,7 @@ TuneResult GainTuner::run(float oldProportional, float oldIntegral) {
         }
         if (!test.ok()) {
             result.outcome = TuneOutcome::GaveUp;
+            result.failure = test.failure;
             break;
         }
         TuneTrial trial;
@@ -215,9 +216,14 @@ TuneResult GainTuner::run(float oldProportional, float oldIntegral) {
         next = proposal;
     }
 
-    // Leave test mode, then leave the drive with the best gains or the old ones.
+    // Leave test mode, then leave the drive with the best gains or the old ones. The first
+    // failure is the one to report.
+    const auto noteFailure = [&] {
+        if (!result.failure) result.failure = m_link.lastFailure();
+    };
     const bool failed = result.outcome == TuneOutcome::GaveUp;
     const bool ended = endTestMode(m_link) == StepOutcome::Done;
+    if (!ended) noteFailure();
     if (!failed && ended && result.best && !m_cancelled) {
         const TuneTrial& last = result.trials.back();
         const bool bestIsOn = last.proportionalGain == result.best->proportionalGain &&
@@ -227,13 +233,17 @@ TuneResult GainTuner::run(float oldProportional, float oldIntegral) {
             result.outcome = TuneOutcome::TargetMet;
             return result;
         }
+        noteFailure();
         result.outcome = TuneOutcome::GaveUp;
     } else if (!failed && !ended) {
         result.outcome = TuneOutcome::GaveUp;
     }
     // The old gains go back even after a failure: the line may have come back.
     result.gainsRestored = writeGains(m_link, oldProportional, oldIntegral) == StepOutcome::Done;
-    if (!result.gainsRestored) result.outcome = TuneOutcome::GaveUp;
+    if (!result.gainsRestored) {
+        noteFailure();
+        result.outcome = TuneOutcome::GaveUp;
+    }
     return result;
 }
 

@@ -54,6 +54,8 @@ struct TuneResult {
     std::vector<TuneTrial> trials;
     std::optional<TuneTrial> best;  // the quickest trial that met the target
     bool gainsRestored = false;     // the old gains were written back and answered
+    // Why the first transaction that gave up failed, with its request.
+    std::optional<link::LinkFailure> failure;
     const TuneTrial* before() const { return trials.empty() ? nullptr : &trials.front(); }
 };
 

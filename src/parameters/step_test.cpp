@@ -22,6 +22,7 @@ StepTestResult runStepTest(link::DriveLink& link, const StepSettingsSource& sour
                           link::PreWait preWait, bool postWait) {
         result.stage = stage;
         result.outcome = transact(link, function, reg, value, preWait, postWait);
+        if (result.outcome == StepOutcome::GaveUp) result.failure = link.lastFailure();
         return result.ok();
     };
 

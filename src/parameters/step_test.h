@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct StepTestResult {
     StepOutcome outcome = StepOutcome::Done;
     StepTestStage stage = StepTestStage::Capture;  // the last step tried
     std::vector<std::int16_t> capture;             // 200 signed samples when Done
+    // Why the step that gave up failed, with its request: taken when it failed, before
+    // ending test mode or putting gains back makes other requests the link's last.
+    std::optional<link::LinkFailure> failure;
     bool ok() const { return outcome == StepOutcome::Done; }
 };
 

@@ -222,6 +222,26 @@ TEST(CliStep, ADriveThatFallsSilentInTestModeIsToldToLeaveItAndSaysItMayNotHave)
               "answered\n");
 }
 
+// Every write answered with a bad CRC: the step stops at register 0, and ending test mode
+// (register 2 = 0) fails as well; the message shows what came for register 0's write.
+TEST(CliStep, AFailureShowsTheBytesOfTheRequestItNames) {
+    CliRig rig;
+    rig.clock.everyEvents([&] {
+        if (rig.drive.requests().size() >= 2) rig.drive.setFault({sim::Fault::CorruptCrc});
+    });
+
+    EXPECT_EQ(rig.run({"step", "--kp", "1200", "--ki", "200", "--amps", "1"}),
+              cli::kExitCheckFailed);
+
+    const QString err = rig.errText();
+    EXPECT_TRUE(err.startsWith(QStringLiteral("veltrane-cli: writing the proportional gain "
+                                              "(register 0): a reply with a bad CRC")))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("(01 06 00 00 04 B0 "))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("01 06 00 02 00 00"))) << err.toStdString();
+    EXPECT_EQ(rig.requestsHex().back(), writeHex(2, 0));
+}
+
 // A stop request (Ctrl+C, SIGTERM, SIGHUP) lets the running test finish, then test mode
 // ends and the drive's own gains go back; one before the test writes nothing.
 TEST(CliStep, AStopDuringTheTestEndsTestModeAndPutsTheOldGainsBack) {

@@ -121,6 +121,27 @@ TEST(DriveModel, ReadsTheCaptureAsFourHundredSixBytes) {
     EXPECT_EQ(reply[405], crc[1]);
 }
 
+// --fault silent --after-requests 8 --times 3: eight answers, three silent requests, then
+// answers again.
+TEST(DriveModel, ASilentStretchEndsAndTheDriveAnswersAgain) {
+    Drive drive;
+    drive.model.setFault({.fault = Fault::Silent, .afterRequests = 8, .times = 3});
+    std::vector<bool> answered;
+    for (int k = 0; k < 14; ++k) answered.push_back(!drive.ask(3, 0, 1).empty());
+    EXPECT_EQ(answered, (std::vector<bool>{true, true, true, true, true, true, true, true, false,
+                                           false, false, true, true, true}));
+}
+
+// --fault flood: noise instead of the reply, counted in the plan rather than held in it.
+TEST(DriveModel, AFloodIsNoiseInsteadOfTheReply) {
+    Drive drive;
+    drive.model.setFault({.fault = Fault::Flood, .times = 1});
+    const ReplyPlan flooded = drive.model.handleRequest(request(3, 0, 1), 0);
+    EXPECT_TRUE(flooded.allBytes().empty());
+    EXPECT_EQ(flooded.floodBytes, kDefaultFloodBytes);
+    EXPECT_EQ(drive.read(0, 1), std::vector<std::uint16_t>{1000});
+}
+
 // --- EEPROM ---------------------------------------------------------------------------
 
 TEST(DriveModel, RestartForgetsWhatWasNotCommitted) {

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "link/bytes.h"
+#include "link/frame_trace.h"
 #include "sim/fault_names.h"
 #include "support/drive_texts.h"
 #include "support/rig.h"
@@ -76,6 +77,12 @@ FaultConfig fault(Fault f, int times = -1) {
     FaultConfig config;
     config.fault = f;
     config.times = times;
+    return config;
+}
+
+FaultConfig flood(std::uint64_t bytes) {
+    FaultConfig config = fault(Fault::Flood);
+    config.floodBytes = bytes;
     return config;
 }
 
@@ -218,6 +225,10 @@ const Row kRows[] = {
     {fault(Fault::SingleReads), Op::Write, TxResult::Done, 0, {}, 1, kPrompt, "SingleReads"},
     {fault(Fault::Noise), Op::Checked, {}, 1, {kRestart}, 4, 4 * kSurplusAttempt, "Noise"},
 
+    // A megabyte of noise instead of each reply: more than a reply at the first poll.
+    {flood(1 << 20), Op::Read, TxResult::GaveUp, 1, {}, 12, 12 * kSurplusAttempt, "Flood"},
+    {flood(1 << 20), Op::Checked, {}, 1, {kRestart}, 4, 4 * kSurplusAttempt, "Flood"},
+
     // The line goes during the first reply: that attempt fails at its first poll and the port
     // stays closed, so nothing more goes out.
     {fault(Fault::Vanish), Op::Read, TxResult::GaveUp, 12, {}, 1, kSurplusAttempt, "Vanish"},
@@ -343,6 +354,196 @@ TEST(FaultMatrixLate, StaleReplyDoesNotDisturbTheNextTransaction) {
     EXPECT_EQ(link::replyWord(rig.app.link), 1024);
     EXPECT_EQ(rig.drive.requests().size(), 3U);
 }
+
+// A reply that comes after its attempt timed out, against two different requests in a row:
+// a read reply names no register, so a late answer to register 0 would pass for register 1's.
+// Whatever the lateness, each transaction ends with the drive's own answer or gives up; late
+// bytes that come after a different request was asked for are never taken.
+enum class LateOp {
+    Reads,         // read(0), then read(1): 1000, then 200
+    Writes,        // write(0, 1234), then write(1, 321)
+    WriteAndRead,  // write(0, 1234), then read(0) back
+};
+
+const char* lateOpName(LateOp op) {
+    switch (op) {
+        case LateOp::Reads:
+            return "Reads";
+        case LateOp::Writes:
+            return "Writes";
+        case LateOp::WriteAndRead:
+            return "WriteAndRead";
+    }
+    return "";
+}
+
+struct LateRow {
+    FaultConfig fault;
+    LateOp op;
+    bool fast;                 // the fast timing instead of the drive's
+    bool done;                 // both transactions answered; otherwise the first gave up
+    int requests;              // the drive received
+    bool discarded;            // the trace shows late bytes discarded before the second
+    std::uint64_t durationMs;  // virtual time of both (0: not asserted)
+    const char* name;
+};
+
+// The attempt window at 38 kbaud for an 8-byte reply is 52 + 11 x 50 = 602 ms (in the drive's
+// timing the time-out comes at 16 + 53 + 11 x 51 = 630 ms after the request's first byte).
+// Late by less than that, a reply is taken in its own attempt and the timing is the design's:
+// 400 ms late, the first reply (16 + 1.5 + 400 + 2.3 = 420 ms) is complete at the poll at
+// 16 + 53 + 7 x 51 = 426 ms, judged after one more poll wait and followed by the post-wait:
+// 426 + 51 + 53 = 530 ms, and as long again for the second transaction.
+// Late by more, the retry may take the answer to the first copy (the same question); the
+// second request then waits until two windows have passed since the last copy went out
+// (16 + 630 + 1204 = 1850 ms), and the late answer to that copy, which comes meanwhile, is
+// discarded.
+const LateRow kLateRows[] = {
+    {late(400), LateOp::Reads, false, true, 2, false, 2 * 530, "LessThanTheWindowAlways"},
+    {late(400), LateOp::Writes, false, true, 2, false, 2 * 530, "LessThanTheWindowAlways"},
+    {late(400, 1), LateOp::Reads, false, true, 2, false, 530 + kPrompt, "LessThanTheWindowOnce"},
+    {late(400), LateOp::Reads, true, true, 2, false, 0, "LessThanTheWindowAlwaysFast"},
+    {late(400, 1), LateOp::Writes, true, true, 2, false, 0, "LessThanTheWindowOnceFast"},
+
+    // The first copy's answer at 16 + 700 + 4 = 720 ms is taken by the retry (sent at 630);
+    // the retry's own answer would come promptly and is discarded when it is not taken.
+    {late(700, 1), LateOp::Reads, false, true, 3, true, 1850 + kPrompt, "MoreThanTheWindowOnce"},
+    {late(700, 3), LateOp::Reads, false, true, 4, true, 0, "MoreThanTheWindowThrice"},
+    {late(700), LateOp::Reads, false, true, 4, true, 0, "MoreThanTheWindowAlways"},
+    {late(650), LateOp::Reads, false, true, 4, true, 0, "JustMoreThanTheWindowAlways"},
+    {late(1100), LateOp::Reads, false, true, 4, true, 0, "NearlyTwoWindowsAlways"},
+    {late(700, 1), LateOp::Reads, true, true, 3, true, 0, "MoreThanTheWindowOnceFast"},
+    {late(700, 3), LateOp::Reads, true, true, 4, true, 0, "MoreThanTheWindowThriceFast"},
+    {late(650), LateOp::Reads, true, true, 4, true, 0, "JustMoreThanTheWindowAlwaysFast"},
+    {late(700, 1), LateOp::Writes, false, true, 3, true, 0, "MoreThanTheWindowOnce"},
+    {late(700), LateOp::Writes, false, true, 4, true, 0, "MoreThanTheWindowAlways"},
+    {late(700), LateOp::Writes, true, true, 4, true, 0, "MoreThanTheWindowAlwaysFast"},
+    {late(700, 1), LateOp::WriteAndRead, false, true, 3, true, 0, "MoreThanTheWindowOnce"},
+    {late(700), LateOp::WriteAndRead, true, true, 4, true, 0, "MoreThanTheWindowAlwaysFast"},
+
+    // Later than all twelve attempts: nothing is taken, the first transaction gives up.
+    {late(8000), LateOp::Reads, false, false, 12, false, 12 * kSilentAttempt, "BeyondEveryAttempt"},
+    {late(8000), LateOp::Writes, true, false, 12, false, 0, "BeyondEveryAttemptFast"},
+
+    // A drive silent for three requests: no reply was late, but the link cannot know that, so
+    // the second request waits for the line to settle as well: the fourth copy has gone out
+    // by 3 x 630 + 16 = 1906 ms, the second request waits until 1906 + 1204 = 3110 ms, then
+    // takes 173 ms.
+    {fault(Fault::Silent, 3), LateOp::Reads, false, true, 5, false, 3 * kSilentAttempt + 16 + 1204 + kPrompt,
+     "SilentThreeTimes"},
+};
+
+void PrintTo(const LateRow& row, std::ostream* os) {
+    *os << row.name << " " << lateOpName(row.op) << (row.fast ? " fast" : "");
+}
+
+class LateReplies : public ::testing::TestWithParam<LateRow> {};
+
+class AcknowledgedWrites : public link::WriteListener {
+public:
+    void acknowledged(std::uint16_t reg, std::uint16_t value) override {
+        writes.emplace_back(reg, value);
+    }
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> writes;
+};
+
+TEST_P(LateReplies, OnlyTheDrivesAnswerToEachRequestIsTaken) {
+    const LateRow& row = GetParam();
+    testing::Rig rig;
+    std::vector<std::string> trace;
+    link::FrameTrace frameTrace([&trace](const std::string& line) { trace.push_back(line); });
+    rig.link.setTrace(&frameTrace);
+    AcknowledgedWrites acknowledged;
+    rig.link.setWriteListener(&acknowledged);
+    rig.link.setFastTiming(row.fast);
+    rig.drive.setFault(row.fault);
+    const std::uint64_t startUs = rig.clock.nowUs();
+
+    link::TxResult first = link::TxResult::GaveUp;
+    link::TxResult second = link::TxResult::GaveUp;
+    std::optional<std::uint16_t> firstValue;
+    std::optional<std::uint16_t> secondValue;
+    bool discardedBeforeSecond = false;
+    switch (row.op) {
+        case LateOp::Reads:
+            first = rig.link.read(0);
+            if (first == link::TxResult::Done) firstValue = link::replyWord(rig.app.link);
+            break;
+        case LateOp::Writes:
+        case LateOp::WriteAndRead:
+            first = rig.link.write(0, 1234);
+            break;
+    }
+    const std::size_t traceBeforeSecond = trace.size();
+    if (first == link::TxResult::Done) {
+        switch (row.op) {
+            case LateOp::Reads:
+                second = rig.link.read(1);
+                if (second == link::TxResult::Done) secondValue = link::replyWord(rig.app.link);
+                break;
+            case LateOp::Writes:
+                second = rig.link.write(1, 321);
+                break;
+            case LateOp::WriteAndRead:
+                second = rig.link.read(0);
+                if (second == link::TxResult::Done) secondValue = link::replyWord(rig.app.link);
+                break;
+        }
+        // The late bytes show between the first transaction's end and the second request.
+        for (std::size_t i = traceBeforeSecond; i < trace.size(); ++i) {
+            if (trace[i].find(" TX ") != std::string::npos) break;
+            if (trace[i].find("! late: came after") != std::string::npos) {
+                discardedBeforeSecond = true;
+            }
+        }
+    }
+
+    EXPECT_EQ(first == link::TxResult::Done && second == link::TxResult::Done, row.done);
+    EXPECT_EQ(static_cast<int>(rig.drive.requests().size()), row.requests);
+    EXPECT_EQ(discardedBeforeSecond, row.discarded);
+    EXPECT_TRUE(rig.messages.shown.empty()) << "a late echo is no other device's reply";
+    if (row.durationMs != 0) {
+        EXPECT_EQ((rig.clock.nowUs() - startUs) / 1000, row.durationMs);
+    }
+
+    // The drive's values, and each write acknowledged by its own echo.
+    switch (row.op) {
+        case LateOp::Reads:
+            if (first == link::TxResult::Done) {
+                EXPECT_EQ(firstValue, 1000);
+            }
+            if (second == link::TxResult::Done) {
+                EXPECT_EQ(secondValue, 200);
+            }
+            break;
+        case LateOp::Writes: {
+            using Writes = std::vector<std::pair<std::uint16_t, std::uint16_t>>;
+            Writes expected;
+            if (first == link::TxResult::Done) expected.emplace_back(0, 1234);
+            if (second == link::TxResult::Done) expected.emplace_back(1, 321);
+            EXPECT_EQ(acknowledged.writes, expected);
+            if (second == link::TxResult::Done) {
+                EXPECT_EQ(rig.drive.model().reg(1), 321);
+            }
+            break;
+        }
+        case LateOp::WriteAndRead:
+            if (second == link::TxResult::Done) {
+                EXPECT_EQ(secondValue, 1234);
+            }
+            break;
+    }
+    if (!row.done) {
+        EXPECT_EQ(first, link::TxResult::GaveUp);
+        EXPECT_TRUE(rig.app.link.LinkFaultCount != 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LateByMoreAndLess, LateReplies, ::testing::ValuesIn(kLateRows),
+                         [](const auto& info) {
+                             return std::string(info.param.name) + "_" +
+                                    lateOpName(info.param.op);
+                         });
 
 }  // namespace
 }  // namespace veltrane::sim

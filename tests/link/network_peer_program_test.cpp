@@ -1,0 +1,215 @@
+// The real veltrane-cli against a drive behind a network peer that misbehaves as servers do:
+// one that closes the connection right after a complete answer, one that floods the line.
+// Real time, bounded waits, no sleeps.
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <functional>
+#include <future>
+#include <memory>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "link/bytes.h"
+#include "sim/drive_model.h"
+#include "sim/request_framer.h"
+
+namespace veltrane::link {
+namespace {
+
+constexpr int kWaitMs = 60'000;
+
+// What the peer does after it has answered a request.
+enum class After { Answer, Close, Flood };
+
+// The simulated drive on 127.0.0.1, one client, answering each request at once. then(frame)
+// says what happens after a request: nothing more, the connection closes right after the
+// answer went out, or instead of the answer the peer sends floodBytes of noise as fast as the
+// client takes them.
+class DrivePeer {
+public:
+    DrivePeer(std::function<After(const Bytes&)> then, std::uint64_t floodBytes = 0) {
+        std::promise<quint16> listening;
+        auto port = listening.get_future();
+        m_thread.reset(QThread::create([this, then = std::move(then), floodBytes, &listening] {
+            QTcpServer server;
+            if (!server.listen(QHostAddress::LocalHost, 0)) {
+                listening.set_value(0);
+                return;
+            }
+            listening.set_value(server.serverPort());
+            if (!server.waitForNewConnection(kWaitMs)) return;
+            QTcpSocket* client = server.nextPendingConnection();
+            serve(*client, then, floodBytes);
+        }));
+        m_thread->start();
+        m_port = port.get();
+    }
+    ~DrivePeer() { m_thread->wait(); }
+    QString address() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(m_port); }
+    std::uint64_t flooded() const { return m_flooded; }
+    int requests() const { return m_requests; }
+
+private:
+    void serve(QTcpSocket& client, const std::function<After(const Bytes&)>& then,
+               std::uint64_t floodBytes) {
+        sim::DriveModel drive;
+        sim::RequestFramer framer;
+        QElapsedTimer timer;
+        timer.start();
+        while (client.state() == QAbstractSocket::ConnectedState && timer.elapsed() < kWaitMs) {
+            if (client.bytesAvailable() == 0) client.waitForReadyRead(100);
+            const QByteArray in = client.readAll();
+            for (const char byte : in) {
+                auto frame = framer.push(static_cast<std::uint8_t>(byte), 0);
+                if (!frame) continue;
+                ++m_requests;
+                const After after = then(frame->bytes);
+                if (after == After::Flood) {
+                    flood(client, floodBytes);
+                    continue;
+                }
+                const Bytes reply = drive.handleRequest(frame->bytes, 0).allBytes();
+                client.write(reinterpret_cast<const char*>(reply.data()),
+                             static_cast<qint64>(reply.size()));
+                client.flush();
+                client.waitForBytesWritten(1000);
+                if (after == After::Close) {
+                    client.disconnectFromHost();
+                    if (client.state() != QAbstractSocket::UnconnectedState)
+                        client.waitForDisconnected(1000);
+                    return;
+                }
+            }
+        }
+    }
+
+    void flood(QTcpSocket& client, std::uint64_t bytes) {
+        QByteArray chunk(64 * 1024, '\0');
+        for (std::uint64_t left = bytes;
+             left > 0 && client.state() == QAbstractSocket::ConnectedState;) {
+            const auto n = static_cast<qsizetype>(std::min<std::uint64_t>(left, chunk.size()));
+            for (qsizetype i = 0; i < n; ++i) {
+                chunk[i] = static_cast<char>(sim::floodByte(m_flooded + static_cast<std::uint64_t>(i)));
+            }
+            if (client.write(chunk.constData(), n) != n) return;
+            if (!client.waitForBytesWritten(5000)) return;
+            m_flooded += static_cast<std::uint64_t>(n);
+            left -= static_cast<std::uint64_t>(n);
+        }
+    }
+
+    std::unique_ptr<QThread> m_thread;
+    quint16 m_port = 0;
+    std::atomic<std::uint64_t> m_flooded{0};
+    std::atomic<int> m_requests{0};
+};
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun runCli(const QStringList& arguments) {
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& key : env.keys()) {
+        if (key.startsWith(QLatin1String("VELTRANE_"))) env.remove(key);
+    }
+    cli.setProcessEnvironment(env);
+    cli.start(QStringLiteral(VELTRANE_CLI_PROGRAM), arguments);
+    CliRun run;
+    if (!cli.waitForStarted(kWaitMs)) return run;
+    if (!cli.waitForFinished(kWaitMs)) {
+        cli.kill();
+        cli.waitForFinished(kWaitMs);
+        return run;
+    }
+    run.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    run.out = QString::fromUtf8(cli.readAllStandardOutput());
+    run.err = QString::fromUtf8(cli.readAllStandardError());
+    return run;
+}
+
+bool isWrite(const Bytes& frame, std::uint16_t reg) {
+    return frame.size() == 8 && frame[1] == 6 && (frame[2] << 8 | frame[3]) == reg;
+}
+
+// The commit's echo arrives whole, then the server closes: the drive confirmed the commit,
+// and the command says so, at the drive's timing as with --fast.
+TEST(NetworkPeerProgram, AConfirmedCommitIsDoneThoughTheConnectionClosesRightAfter) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("drive.txt"));
+    {
+        DrivePeer peer([](const Bytes&) { return After::Answer; });
+        const CliRun read = runCli({"--port", peer.address(), "--fast", "read", "-o", file});
+        ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    }
+    for (const QStringList& timing : {QStringList{}, QStringList{"--fast"}}) {
+        DrivePeer peer([](const Bytes& frame) {
+            return isWrite(frame, 12) ? After::Close : After::Answer;
+        });
+        const CliRun write = runCli(QStringList{"--port", peer.address()} + timing +
+                                    QStringList{"write", file});
+        EXPECT_EQ(write.exitCode, 0) << timing.join(' ').toStdString() << write.err.toStdString();
+        EXPECT_FALSE(write.err.contains(QStringLiteral("closed the connection")))
+            << write.err.toStdString();
+    }
+}
+
+// The clear is confirmed and then the server goes: the failure named is the read after it.
+TEST(NetworkPeerProgram, AConfirmedClearIsNotReportedFailedWhenTheConnectionClosesRightAfter) {
+    DrivePeer peer([](const Bytes& frame) {
+        return isWrite(frame, 16) ? After::Close : After::Answer;
+    });
+    const CliRun errors = runCli({"--port", peer.address(), "errors", "--clear"});
+    EXPECT_EQ(errors.exitCode, 3);  // the port went away
+    EXPECT_TRUE(errors.err.contains(QStringLiteral("reading the error records (registers 16..25): "
+                                                   "the server at %1 closed the connection")
+                                        .arg(peer.address())))
+        << errors.err.toStdString();
+    EXPECT_FALSE(errors.err.contains(QStringLiteral("writing 1 to register 16")))
+        << errors.err.toStdString();
+}
+
+// Peak resident memory of the children this process has waited for, in MB.
+double childrenPeakMb() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux gives kilobytes
+}
+
+// Hundreds of megabytes of noise instead of a reply: the command ends with a bad reply, and
+// holds no more than a few megabytes meanwhile whatever arrives.
+TEST(NetworkPeerProgram, AFloodOfMegabytesIsCountedNotKept) {
+    constexpr std::uint64_t kFlood = 256ULL << 20;
+    for (const QStringList& timing : {QStringList{}, QStringList{"--fast"}}) {
+        DrivePeer peer([](const Bytes&) { return After::Flood; }, kFlood);
+        const CliRun read = runCli(QStringList{"--port", peer.address()} + timing +
+                                   QStringList{"read"});
+        EXPECT_EQ(read.exitCode, 5) << read.err.toStdString();
+        EXPECT_TRUE(read.err.contains(QStringLiteral("that make no good reply")))
+            << read.err.toStdString();
+        const double peakMb = childrenPeakMb();
+        std::printf("%s: %.1f MB of noise sent, peak memory of veltrane-cli %.1f MB\n",
+                    timing.isEmpty() ? "drive's timing" : "--fast",
+                    static_cast<double>(peer.flooded()) / (1 << 20), peakMb);
+        EXPECT_GT(peer.flooded(), 1ULL << 20) << "the flood did not reach the command";
+        EXPECT_LT(peakMb, 50.0);
+    }
+}
+
+}  // namespace
+}  // namespace veltrane::link
