@@ -102,5 +102,16 @@ int main(int argc, char** argv) {
     if (autoconnect) veltrane::app::startAutoconnect(window, exitCode);
 
     const int loopCode = QApplication::exec();
-    return loopCode != 0 ? loopCode : exitCode;
+    int code = loopCode != 0 ? loopCode : exitCode;
+    // A trace that lost lines is no trace to send with a support request: said on the way
+    // out, as the command line says it.
+    if (trace) {
+        const QString lost = trace->finishFile();
+        if (!lost.isEmpty()) {
+            std::fprintf(stderr, "veltrane: the trace %s is incomplete: %s\n",
+                         qPrintable(options.value(traceOption)), qPrintable(lost));
+            if (code == 0) code = 7;
+        }
+    }
+    return code;
 }

@@ -35,10 +35,10 @@ struct AppRun {
     QString err;
 };
 
-AppRun runApp(const QString& com1) {
+AppRun runApp(const QString& com1, const QStringList& arguments = {}) {
     QProcess app;
     app.setProcessEnvironment(appEnvironment(com1));
-    app.start(QStringLiteral(VELTRANE_APP_PATH), {});
+    app.start(QStringLiteral(VELTRANE_APP_PATH), arguments);
     AppRun run;
     if (!app.waitForStarted(kSimStartMs)) return run;
     run.finished = app.waitForFinished(kRunMs);
@@ -133,6 +133,22 @@ TEST(EndToEnd, APortThatDoesNotExistGivesTheWarningWithItsReason) {
         << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QLatin1String("/dev/veltrane-no-such-port")))
         << run.err.toStdString();
+}
+
+// A trace that could not be written is said on the way out, and the run does not end as a
+// success: the trace is what goes with a support request.
+TEST(EndToEnd, ATraceThatLostLinesIsSaidAndTheRunFails) {
+    SimDrive drive;
+    ASSERT_FALSE(drive.device().isEmpty()) << "veltrane-sim did not name its device";
+
+    const AppRun run =
+        runApp(drive.device(), {QStringLiteral("--trace"), QStringLiteral("/dev/full")});
+    ASSERT_TRUE(run.finished) << "veltrane did not finish; stderr:\n" << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 7) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(
+        QLatin1String("veltrane: the trace /dev/full is incomplete: No space left on device")))
+        << run.err.toStdString();
+    EXPECT_EQ(run.out.size(), 16) << "the set was still read";
 }
 
 }  // namespace
