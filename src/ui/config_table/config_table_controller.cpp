@@ -72,13 +72,7 @@ void ConfigTableController::Timer1Tick() {
 
 bool ConfigTableController::requestClose() {
     if (!m_running) return true;
-    if (!m_closeHeld) {
-        m_closeHeld = true;
-        m_ctx.link.whenIdle(m_alive, [this] {
-            m_closeHeld = false;
-            m_view.reissueClose();
-        });
-    }
+    m_held.hold(kHeldClose, [this] { m_view.reissueClose(); });
     return false;
 }
 
@@ -133,13 +127,8 @@ void ConfigTableController::runCommand(Command command) {
     if (m_closed || m_running) return;
     if (m_ctx.link.isBusy()) {
         // Another window's transaction is waiting on the line.
-        if (std::find(m_held.begin(), m_held.end(), command) == m_held.end()) {
-            m_held.push_back(command);
-            m_ctx.link.whenIdle(m_alive, [this, command] {
-                std::erase(m_held, command);
-                runCommand(command);
-            });
-        }
+        m_held.hold(kHeldCommand + static_cast<int>(command),
+                    [this, command] { runCommand(command); });
         return;
     }
     switch (command) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -9,6 +7,7 @@
 #include "ui/config_table/config_rows.h"
 #include "ui/config_table/config_table_store.h"
 #include "ui/config_table/config_table_view.h"
+#include "ui/toolkit/held_events.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::config_table {
@@ -89,6 +88,8 @@ public:
 private:
     enum class Outcome { Done, Failed, Refused };
     enum class Command { Read, Save, Eeprom, Restore };
+    // What is held back: the close, and each command as kHeldCommand + the command.
+    enum HeldEvent : int { kHeldClose, kHeldCommand };
 
     void runCommand(Command command);
     void runRead();
@@ -113,10 +114,7 @@ private:
     bool m_storeUsable = false;
     bool m_running = false;
     bool m_closed = false;
-    bool m_closeHeld = false;
-    std::vector<Command> m_held;
-    // Held-back actions run only while this controller lives.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    HeldEvents m_held{m_ctx.link};
 };
 
 }  // namespace veltrane::ui::config_table

@@ -45,13 +45,7 @@ void CurrentLoopController::Open() {
     m_ctx.state.OpenToolWindows[kCurrentLoopWindow] = true;
     if (m_failed) return;
     if (m_ctx.link.isBusy()) {
-        if (!m_openHeld) {
-            m_openHeld = true;
-            holdBack([this] {
-                m_openHeld = false;
-                Open();
-            });
-        }
+        m_held.hold(kHeldOpen, [this] { Open(); });
         return;
     }
     // The sequence is made first so that it ends last: actions held back during the
@@ -67,13 +61,8 @@ int CurrentLoopController::KeyPress(int index, int key) {
         // Inside a wait the key only goes through the filter: the lamp and CommFault belong
         // to the sequence that is waiting. An Enter is held back and commits the box's text
         // as it reads once the link is idle.
-        const auto slot = static_cast<std::size_t>(index);
-        if (key == kKeyEnter && !m_enterHeld[slot]) {
-            m_enterHeld[slot] = true;
-            holdBack([this, index, slot] {
-                m_enterHeld[slot] = false;
-                KeyPress(index, kKeyEnter);
-            });
+        if (key == kKeyEnter) {
+            m_held.hold(kHeldEnter + index, [this, index] { KeyPress(index, kKeyEnter); });
         }
         return passed;
     }
@@ -86,13 +75,7 @@ void CurrentLoopController::Test() {
     if (m_tuner != nullptr) return CancelTune();  // Command1 reads "Cancel" while tuning
     if (m_failed || m_closed) return;
     if (m_ctx.link.isBusy()) {
-        if (!m_testHeld) {
-            m_testHeld = true;
-            holdBack([this] {
-                m_testHeld = false;
-                Test();
-            });
-        }
+        m_held.hold(kHeldTest, [this] { Test(); });
         return;
     }
     link::DriveLink::Sequence sequence(m_ctx.link);
@@ -102,13 +85,7 @@ void CurrentLoopController::Test() {
 void CurrentLoopController::AutoTune() {
     if (m_failed || m_closed || m_tuner != nullptr) return;
     if (m_ctx.link.isBusy()) {
-        if (!m_tuneHeld) {
-            m_tuneHeld = true;
-            holdBack([this] {
-                m_tuneHeld = false;
-                AutoTune();
-            });
-        }
+        m_held.hold(kHeldTune, [this] { AutoTune(); });
         return;
     }
     link::DriveLink::Sequence sequence(m_ctx.link);
@@ -123,13 +100,7 @@ bool CurrentLoopController::requestClose() {
     // Closing while tuning stops the tune first: test mode ends and the old gains go back.
     CancelTune();
     if (!m_ctx.link.isBusy()) return true;
-    if (!m_closeHeld) {
-        m_closeHeld = true;
-        holdBack([this] {
-            m_closeHeld = false;
-            m_view.reissueClose();
-        });
-    }
+    m_held.hold(kHeldClose, [this] { m_view.reissueClose(); });
     return false;
 }
 
@@ -315,7 +286,7 @@ bool CurrentLoopController::keepOrPutBack(const parameters::TuneResult& result) 
         case TuneOutcome::Cancelled:
             showBefore();
             // A close stopped the tune: the window goes without more questions.
-            if (!m_closeHeld) {
+            if (!m_held.isHeld(kHeldClose)) {
                 tell(QStringLiteral("Auto-tune stopped after %1 tests; the old gains (%2) are "
                                     "back on the drive.")
                          .arg(tests, oldGains));
@@ -401,10 +372,6 @@ void CurrentLoopController::failureTail() {
 void CurrentLoopController::endSequence() {
     m_ctx.link.lamp().show(link::kLampIdle);
     m_ctx.state.link.CommFault = true;
-}
-
-void CurrentLoopController::holdBack(std::function<void()> action) {
-    m_ctx.link.whenIdle(m_alive, std::move(action));
 }
 
 float CurrentLoopController::takeBox(int index, BoxLimit limit) {

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <array>
-#include <memory>
-
 #include "link/drive_link.h"
 #include "parameters/gain_tuner.h"
 #include "parameters/step_test.h"
 #include "ui/current_loop/box_limits.h"
 #include "ui/current_loop/current_loop_view.h"
 #include "ui/current_loop/session.h"
+#include "ui/toolkit/held_events.h"
 #include "ui/toolkit/key_code.h"
 #include "ui/toolkit/ui_context.h"
 #include "ui/toolkit/window_step.h"
@@ -69,6 +67,8 @@ public:
 
 private:
     using Step = ui::Step;
+    // What is held back while the link is busy; an Enter per box, kHeldEnter + its index.
+    enum HeldEvent : int { kHeldOpen, kHeldTest, kHeldTune, kHeldClose, kHeldEnter };
 
     void runOpen();
     void runKey(int index, int key);
@@ -80,23 +80,16 @@ private:
                   bool postWait);
     void failureTail();
     void endSequence();
-    void holdBack(std::function<void()> action);
     // Reads box index, brings its number into limit and shows the result in the box.
     float takeBox(int index, BoxLimit limit);
 
     UiContext m_ctx;
     CurrentLoopSession& m_session;
     CurrentLoopView& m_view;
-    // Held-back actions run only while this controller lives.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    HeldEvents m_held{m_ctx.link};
     bool m_failed = false;
     bool m_closed = false;
-    bool m_openHeld = false;
-    bool m_testHeld = false;
-    bool m_tuneHeld = false;
     parameters::GainTuner* m_tuner = nullptr;  // the running auto-tune
-    bool m_closeHeld = false;
-    std::array<bool, 3> m_enterHeld{};
 };
 
 // The key filter of the boxes: Backspace, '.', the digits and Enter pass, nothing else.

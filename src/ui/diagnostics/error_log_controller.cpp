@@ -33,13 +33,7 @@ void ErrorLogController::Open() {
     m_blinkBusy = true;
     if (m_ctx.link.isBusy()) {
         // Opened from inside another window's wait: the read follows once the line is free.
-        if (!m_loadHeld) {
-            m_loadHeld = true;
-            m_ctx.link.whenIdle(m_alive, [this] {
-                m_loadHeld = false;
-                Open();
-            });
-        }
+        m_held.hold(kHeldLoad, [this] { Open(); });
         return;
     }
     own([this] { LoadErrorLog(); });
@@ -80,14 +74,7 @@ void ErrorLogController::Command(int index) {
     if (m_ctx.link.isBusy()) {
         // A load, a command, a blink pass or another window waits on the line: the click
         // waits for it. A second click on the same button meanwhile adds nothing.
-        const auto slot = static_cast<std::size_t>(index);
-        if (!m_commandHeld[slot]) {
-            m_commandHeld[slot] = true;
-            m_ctx.link.whenIdle(m_alive, [this, index, slot] {
-                m_commandHeld[slot] = false;
-                Command(index);
-            });
-        }
+        m_held.hold(kHeldCommand + index, [this, index] { Command(index); });
         return;
     }
     own([this, index] { runCommand(index); });

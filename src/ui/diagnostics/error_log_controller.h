@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
 #include <memory>
 
 #include <QString>
 
 #include "parameters/drive_diagnostics.h"
 #include "ui/diagnostics/error_log_view.h"
+#include "ui/toolkit/held_events.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::diagnostics {
@@ -63,6 +63,9 @@ public:
     QString recordsText() const;
 
 private:
+    // What is held back: the load, and each command as kHeldCommand + its index.
+    enum HeldEvent : int { kHeldLoad, kHeldCommand };
+
     void LoadErrorLog();
     void runCommand(int index);
     void failureTail();
@@ -85,8 +88,7 @@ private:
     bool m_closed = false;
     bool m_closeAfterOwn = false;
     int m_ownDepth = 0;  // this window's load or command is running
-    bool m_loadHeld = false;
-    std::array<bool, 2> m_commandHeld{};
+    HeldEvents m_held{m_ctx.link};
 };
 
 }  // namespace veltrane::ui::diagnostics

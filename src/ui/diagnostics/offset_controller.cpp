@@ -45,13 +45,9 @@ void OffsetController::PollOffsets() {
     if (m_closed || m_tickRunning) return;  // the previous tick or its message is still up
     if (m_ctx.link.isBusy()) {
         // Another window waits on the line: this tick follows once it is free.
-        if (!m_tickHeld) {
-            m_tickHeld = true;
-            m_ctx.link.whenIdle(m_alive, [this] {
-                m_tickHeld = false;
-                if (m_view.timerEnabled(OffsetTimer::Timer1)) PollOffsets();
-            });
-        }
+        m_held.hold(kHeldTick, [this] {
+            if (m_view.timerEnabled(OffsetTimer::Timer1)) PollOffsets();
+        });
         return;
     }
     {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include <QString>
 
 #include "ui/diagnostics/offset_view.h"
+#include "ui/toolkit/held_events.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::diagnostics {
@@ -54,15 +54,16 @@ public:
     QString readingsLine() const;
 
 private:
+    enum HeldEvent : int { kHeldTick };
+
     void runPoll();
     void stopReading();
 
     UiContext m_ctx;
     OffsetView& m_view;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    HeldEvents m_held{m_ctx.link};
     std::int16_t m_stopTicks = 0;
     bool m_tickRunning = false;
-    bool m_tickHeld = false;
     bool m_abandonTick = false;
     bool m_closeHeld = false;
     bool m_closed = false;

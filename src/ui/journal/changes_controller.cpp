@@ -43,13 +43,7 @@ void ChangesController::Copy() {
 
 void ChangesController::Revert() {
     if (m_ctx.link.isBusy()) {
-        if (!m_revertHeld) {
-            m_revertHeld = true;
-            m_ctx.link.whenIdle(m_alive, [this] {
-                m_revertHeld = false;
-                runRevert();
-            });
-        }
+        m_held.hold(kHeldRevert, [this] { runRevert(); });
         return;
     }
     runRevert();

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "parameters/change_journal.h"
 #include "ui/journal/changes_view.h"
+#include "ui/toolkit/held_events.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::journal {
@@ -40,14 +39,15 @@ public:
     void Copy();
 
 private:
+    enum HeldEvent : int { kHeldRevert };
+
     void runRevert();
     void tell(const QString& text, const QString& title, link::MessageIcon icon);
 
     UiContext m_ctx;
     parameters::ChangeJournal& m_journal;
     ChangesView& m_view;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
-    bool m_revertHeld = false;
+    HeldEvents m_held{m_ctx.link};
     std::size_t m_shown = 0;  // journal lines the view shows
 };
 

@@ -53,13 +53,7 @@ void ConnectionController::combo1Click(int index) {
 
 void ConnectionController::openPortClick() {
     if (m_context.link.isBusy()) {
-        if (!m_clickHeldBack) {
-            m_clickHeldBack = true;
-            m_context.link.whenIdle(m_alive, [this] {
-                m_clickHeldBack = false;
-                openPortClick();
-            });
-        }
+        m_held.hold(kHeldClick, [this] { openPortClick(); });
         return;
     }
     if (m_context.link.port().isOpen()) {

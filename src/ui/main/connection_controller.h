@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <vector>
 
 #include <QString>
@@ -9,6 +8,7 @@
 #include "parameters/parameter_commands.h"
 #include "ui/main/connection_view.h"
 #include "ui/main/drive_command_switch.h"
+#include "ui/toolkit/held_events.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::main {
@@ -88,6 +88,8 @@ public:
     bool isReading() const { return m_reading; }
 
 private:
+    enum HeldEvent : int { kHeldClick };
+
     void openThePort();
     void closeThePort();
 
@@ -96,8 +98,7 @@ private:
     DriveCommandSwitch& m_commands;
     parameters::ParameterCommands& m_parameters;
     std::vector<int> m_extraPorts;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
-    bool m_clickHeldBack = false;
+    HeldEvents m_held{m_context.link};
     bool m_reading = false;
 };
 

@@ -83,12 +83,9 @@ bool MainWindowController::talksToDrive(MenuEntry entry) {
 void MainWindowController::choose(MenuEntry entry) {
     if (m_stage != Stage::Running) return;
     if (talksToDrive(entry) && m_context.link.isBusy()) {
-        if (m_heldBack.insert(entry).second) {
-            m_context.link.whenIdle(m_alive, [this, entry] {
-                m_heldBack.erase(entry);
-                if (m_stage == Stage::Running) run(entry);
-            });
-        }
+        m_held.hold(kHeldEntry + static_cast<int>(entry), [this, entry] {
+            if (m_stage == Stage::Running) run(entry);
+        });
         return;
     }
     run(entry);
@@ -249,15 +246,11 @@ bool MainWindowController::queryClose() {
     if (m_stage == Stage::Closed) return true;
     if (m_stage == Stage::ShuttingDown) return false;
     if (m_context.link.isBusy()) {
-        if (!m_closeHeldBack) {
-            m_closeHeldBack = true;
-            m_context.link.whenIdle(m_alive, [this] {
-                m_closeHeldBack = false;
-                // Closed from its own turn of the event loop, not from inside the link's
-                // run of held-back actions.
-                m_view.closeLater();
-            });
-        }
+        m_held.hold(kHeldClose, [this] {
+            // Closed from its own turn of the event loop, not from inside the link's run of
+            // held-back actions.
+            m_view.closeLater();
+        });
         return false;
     }
     return true;

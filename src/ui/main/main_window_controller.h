@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <set>
 
 #include <QString>
 
@@ -10,6 +9,7 @@
 #include "ui/main/drive_command_switch.h"
 #include "ui/main/main_window_view.h"
 #include "ui/main/status_panel.h"
+#include "ui/toolkit/held_events.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::main {
@@ -71,6 +71,8 @@ public:
 
 private:
     enum class Stage { Running, ShuttingDown, Closed };
+    // What is held back: the close, and each menu entry as kHeldEntry + the entry.
+    enum HeldEvent : int { kHeldClose, kHeldEntry };
 
     static bool talksToDrive(MenuEntry entry);
     void enableDriveCommands(bool enabled);
@@ -90,8 +92,7 @@ private:
     QString m_runningCommand;
     StatusPanel m_status;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
-    std::set<MenuEntry> m_heldBack;
-    bool m_closeHeldBack = false;
+    HeldEvents m_held{m_context.link};
     bool m_fastLink = false;
     Stage m_stage = Stage::Running;
 };

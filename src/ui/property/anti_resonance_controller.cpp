@@ -30,14 +30,9 @@ void AntiResonanceController::SliderChanged(Slider slider) {
     if (setting < 0 || !m_w.acting()) return;
     if (m_w.busy()) {
         follow(setting);
-        auto& held = m_held[static_cast<std::size_t>(setting)];
-        if (!held) {
-            held = true;
-            m_w.holdBack([this, setting] {
-                m_held[static_cast<std::size_t>(setting)] = false;
-                if (m_w.acting()) writeSlider(setting);
-            });
-        }
+        m_held.hold(setting, [this, setting] {
+            if (m_w.acting()) writeSlider(setting);
+        });
         return;
     }
     writeSlider(setting);

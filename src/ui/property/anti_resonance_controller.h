@@ -1,8 +1,7 @@
 #pragma once
 
-#include <array>
-
 #include "ui/property/window_shared.h"
+#include "ui/toolkit/held_events.h"
 #include "ui/toolkit/key_code.h"
 
 namespace veltrane::ui::property {
@@ -44,7 +43,8 @@ private:
     void follow(int setting);
 
     WindowShared& m_w;
-    std::array<bool, kResonanceSliders> m_held{};
+    // A slider's write held back while the link is busy; the kind is the setting.
+    HeldEvents m_held{m_w.ctx.link};
 };
 
 }  // namespace veltrane::ui::property

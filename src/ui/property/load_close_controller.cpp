@@ -48,13 +48,11 @@ const QString kTipsTitle = QStringLiteral("Tips!");
 void LoadCloseController::Load() {
     if (m_w.closed) return;
     if (m_w.busy()) {
-        if (!m_loadHeld) {
-            m_loadHeld = true;
-            m_w.CloseAllowed = false;
-            m_w.holdBack([this] {
-                m_loadHeld = false;
+        // Held, the load already counts as running: the window refuses to close.
+        if (m_held.hold(kHeldLoad, [this] {
                 if (!m_w.closed) runLoad();
-            });
+            })) {
+            m_w.CloseAllowed = false;
         }
         return;
     }
@@ -140,13 +138,7 @@ bool LoadCloseController::requestClose() {
     if (m_w.CloseAllowed && m_w.busy()) {
         // A box or slider of this window waits for the drive: the close goes ahead once it
         // has its reply.
-        if (!m_closeHeld) {
-            m_closeHeld = true;
-            m_w.holdBack([this] {
-                m_closeHeld = false;
-                m_w.view.closeLater();
-            });
-        }
+        m_held.hold(kHeldClose, [this] { m_w.view.closeLater(); });
         return false;
     }
     if (m_w.view.isCommandVisible(Command::Stop)) {
@@ -157,14 +149,10 @@ bool LoadCloseController::requestClose() {
             if (m_w.busy()) {
                 // Asked during a sequence: the generator is stopped after the sequence's
                 // pending transaction, and the close is refused.
-                if (!m_pulserOffHeld) {
-                    m_pulserOffHeld = true;
-                    m_w.holdBack([this] {
-                        m_pulserOffHeld = false;
-                        writePulserOff();
-                        if (m_w.closed) m_w.view.closeLater();
-                    });
-                }
+                m_held.hold(kHeldPulserOff, [this] {
+                    writePulserOff();
+                    if (m_w.closed) m_w.view.closeLater();
+                });
             } else {
                 writePulserOff();
                 if (m_w.closed) return true;

@@ -3,6 +3,7 @@
 #include "ui/property/anti_resonance_controller.h"
 #include "ui/property/motor_input_controller.h"
 #include "ui/property/window_shared.h"
+#include "ui/toolkit/held_events.h"
 
 namespace veltrane::ui::property {
 
@@ -26,6 +27,8 @@ public:
     bool allowsProgramClose();
 
 private:
+    enum HeldEvent : int { kHeldLoad, kHeldClose, kHeldPulserOff };
+
     void runLoad();
     void finishLoad();
     void writePulserOff();
@@ -34,9 +37,7 @@ private:
     WindowShared& m_w;
     AntiResonanceController& m_antiResonance;
     MotorInputController& m_motor;
-    bool m_loadHeld = false;
-    bool m_closeHeld = false;
-    bool m_pulserOffHeld = false;
+    HeldEvents m_held{m_w.ctx.link};
 };
 
 }  // namespace veltrane::ui::property

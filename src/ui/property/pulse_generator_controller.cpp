@@ -28,13 +28,9 @@ double boxNumber(WindowShared& w, int index) {
 void PulseGeneratorController::VelocityChanged() {
     if (!m_w.acting()) return;
     if (m_w.busy()) {
-        if (!m_velocityHeld) {
-            m_velocityHeld = true;
-            m_w.holdBack([this] {
-                m_velocityHeld = false;
-                if (m_w.acting()) runVelocity();
-            });
-        }
+        m_held.hold(kHeldVelocity, [this] {
+            if (m_w.acting()) runVelocity();
+        });
         return;
     }
     runVelocity();
@@ -67,13 +63,9 @@ void PulseGeneratorController::BoxChanged(int index) {
 void PulseGeneratorController::StartClick() {
     if (!m_w.acting()) return;
     if (m_w.busy()) {
-        if (!m_startHeld) {
-            m_startHeld = true;
-            m_w.holdBack([this] {
-                m_startHeld = false;
-                if (m_w.acting()) runStart();
-            });
-        }
+        m_held.hold(kHeldStart, [this] {
+            if (m_w.acting()) runStart();
+        });
         return;
     }
     runStart();
@@ -82,13 +74,9 @@ void PulseGeneratorController::StartClick() {
 void PulseGeneratorController::StopClick() {
     if (!m_w.acting()) return;
     if (m_w.busy()) {
-        if (!m_stopHeld) {
-            m_stopHeld = true;
-            m_w.holdBack([this] {
-                m_stopHeld = false;
-                if (m_w.acting()) runStop();
-            });
-        }
+        m_held.hold(kHeldStop, [this] {
+            if (m_w.acting()) runStop();
+        });
         return;
     }
     runStop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/property/window_shared.h"
+#include "ui/toolkit/held_events.h"
 
 namespace veltrane::ui::property {
 
@@ -21,14 +22,14 @@ public:
     void StopClick();
 
 private:
+    enum HeldEvent : int { kHeldVelocity, kHeldStart, kHeldStop };
+
     void runVelocity();
     void runStart();
     void runStop();
 
     WindowShared& m_w;
-    bool m_velocityHeld = false;
-    bool m_startHeld = false;
-    bool m_stopHeld = false;
+    HeldEvents m_held{m_w.ctx.link};
 };
 
 }  // namespace veltrane::ui::property
