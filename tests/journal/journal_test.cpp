@@ -72,7 +72,10 @@ TEST(ChangeJournal, EveryAcknowledgedWriteIsALineWithItsValueBeforeAndAfter) {
     j.source = QStringLiteral("Save To Drive");
     ASSERT_EQ(j.rig.link.write(12, 1), link::TxResult::Done);
     j.source = QStringLiteral("Restore Factory Setting");
-    ASSERT_EQ(j.rig.link.write(12, 1), link::TxResult::Done);
+    {
+        const parameters::ChangeJournal::FactoryRestore restoring(j.journal);
+        ASSERT_EQ(j.rig.link.write(12, 1), link::TxResult::Done);
+    }
 
     const auto& lines = j.journal.lines();
     ASSERT_EQ(lines.size(), 5U);
