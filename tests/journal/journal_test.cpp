@@ -90,6 +90,9 @@ TEST(ChangeJournal, EveryAcknowledgedWriteIsALineWithItsValueBeforeAndAfter) {
               QStringLiteral("12:03:41  Save To Drive  EEPROM commit"));
     EXPECT_EQ(lines[4].kind, JournalKind::FactoryRestore);
     EXPECT_EQ(j.journal.text().count(QLatin1Char('\n')), 5);
+    // The writer's name does not make a commit a restore: the restore says so itself.
+    ASSERT_EQ(j.rig.link.write(12, 1), link::TxResult::Done);
+    EXPECT_EQ(j.journal.lines().back().kind, JournalKind::EepromCommit);
 
     // A new connect starts an empty journal from the values then read.
     j.connect();
