@@ -492,10 +492,8 @@ std::variant<int, std::array<float, parameters::kParameterCount>> setFile(const 
         }
         bytes = std::move(file.bytes);
     }
-    if (bytes.size() > parameters::kMostParameterFileBytes) {
-        call.output.error(QStringLiteral("%1: more than 1 MiB; that is no parameter file. Nothing "
-                                         "was sent.")
-                              .arg(shownPath));
+    if (const QString tooLarge = parameters::ParameterSetSizeError(bytes); !tooLarge.isEmpty()) {
+        call.output.error(QStringLiteral("%1: %2 Nothing was sent.").arg(shownPath, tooLarge));
         return kExitFileInvalid;
     }
     parameters::SetFileOptions fileOptions;

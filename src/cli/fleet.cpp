@@ -143,10 +143,8 @@ std::vector<std::pair<QString, QString>> namedValues(
     const std::array<float, parameters::kParameterCount>& values) {
     std::vector<std::pair<QString, QString>> named;
     for (int i = 0; i < parameters::kParameterCount; ++i) {
-        const std::string_view name = parameters::kStoredParameters.at(i).name;
-        named.emplace_back(
-            QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).trimmed(),
-            parameters::FormatParameterValue(values[i]).trimmed());
+        named.emplace_back(parameters::ParameterName(i),
+                           parameters::FormatParameterValue(values[i]).trimmed());
     }
     return named;
 }
@@ -547,6 +545,11 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
             parameters::ReadWholeFile(path, parameters::kMostParameterFileBytes + 1);
         if (!file.ok()) {
             output.error(QStringLiteral("cannot read %1: %2").arg(path, file.error));
+            return kExitFileInvalid;
+        }
+        if (const QString tooLarge = parameters::ParameterSetSizeError(file.bytes);
+            !tooLarge.isEmpty()) {
+            output.error(QStringLiteral("%1: %2 Nothing was sent.").arg(path, tooLarge));
             return kExitFileInvalid;
         }
         // The same reading as each drive's run makes, with the same options.

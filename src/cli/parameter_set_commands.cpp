@@ -18,8 +18,7 @@ using ParameterValues = std::array<float, kParameterCount>;
 
 // "Proportional Gain", without the blank that stands before "=" in a file.
 QString plainName(int index) {
-    const std::string_view name = parameters::kStoredParameters.at(index).name;
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).trimmed();
+    return parameters::ParameterName(index);
 }
 
 // "register 64 (Amplitude1)"

@@ -4,30 +4,6 @@
 
 namespace veltrane::parameters {
 
-namespace {
-
-// What the registers outside the stored set do, for the journal's lines.
-QString registerPurpose(std::uint16_t r) {
-    switch (r) {
-        case reg::kStepTest:
-            return QStringLiteral("Step test mode");
-        case reg::kStepAmplitude:
-            return QStringLiteral("Step test value");
-        case reg::kPulseGenerator:
-            return QStringLiteral("Pulse generator");
-        case reg::kEepromCommit:
-            return QStringLiteral("EEPROM commit");
-        case reg::kErrorRecords:
-            return QStringLiteral("Error records");
-        case reg::kPulserClose:
-            return QStringLiteral("Pulse generator close");
-        default:
-            return QString();
-    }
-}
-
-}  // namespace
-
 QString journalLineText(const JournalLine& line) {
     const QString head = line.time.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") +
                          line.source + QStringLiteral("  ");
@@ -43,6 +19,14 @@ QString journalLineText(const JournalLine& line) {
     QString where = QStringLiteral("register %1").arg(line.reg);
     if (!line.name.isEmpty()) where += QLatin1Char(' ') + line.name;
     return head + where + QStringLiteral(": %1 -> %2").arg(before).arg(line.after);
+}
+
+ChangeJournal::FactoryRestore::FactoryRestore(ChangeJournal& journal) : m_journal(journal) {
+    ++m_journal.m_factoryRestores;
+}
+
+ChangeJournal::FactoryRestore::~FactoryRestore() {
+    --m_journal.m_factoryRestores;
 }
 
 ChangeJournal::ChangeJournal(const AppState& state)
@@ -71,29 +55,17 @@ void ChangeJournal::acknowledged(std::uint16_t reg, std::uint16_t value) {
     line.time = m_now();
     line.source = m_source ? m_source() : QString();
     line.reg = reg;
-    line.name = nameOf(reg);
+    // The register map's names: a loaded file may have renamed ParameterNames.
+    line.name = RegisterName(reg);
     line.after = value;
     if (const auto known = m_known.find(reg); known != m_known.end()) line.before = known->second;
     if (reg == reg::kEepromCommit && value == 1) {
-        line.kind = line.source.contains(QStringLiteral("Factory"), Qt::CaseInsensitive)
-                        ? JournalKind::FactoryRestore
-                        : JournalKind::EepromCommit;
+        line.kind = m_factoryRestores > 0 ? JournalKind::FactoryRestore : JournalKind::EepromCommit;
     } else {
         m_known[reg] = value;
     }
     m_lines.push_back(std::move(line));
     if (m_changed) m_changed();
-}
-
-QString ChangeJournal::nameOf(std::uint16_t r) const {
-    // The register map's names: a loaded file may have renamed ParameterNames.
-    for (const StoredParameter& parameter : kStoredParameters) {
-        if (parameter.reg != r) continue;
-        return QString::fromLatin1(parameter.name.data(),
-                                   static_cast<qsizetype>(parameter.name.size()))
-            .trimmed();
-    }
-    return registerPurpose(r);
 }
 
 QString ChangeJournal::text() const {

@@ -66,6 +66,19 @@ public:
     void start(const std::array<std::optional<std::uint16_t>, kParameterCount>& read);
     bool started() const { return m_started; }
 
+    // Held by whoever restores the factory settings, for as long as the restore runs: the
+    // commit that ends it is journaled as the restore, not as a plain commit.
+    class FactoryRestore {
+    public:
+        explicit FactoryRestore(ChangeJournal& journal);
+        ~FactoryRestore();
+        FactoryRestore(const FactoryRestore&) = delete;
+        FactoryRestore& operator=(const FactoryRestore&) = delete;
+
+    private:
+        ChangeJournal& m_journal;
+    };
+
     void acknowledged(std::uint16_t reg, std::uint16_t value) override;
 
     const std::vector<JournalLine>& lines() const { return m_lines; }
@@ -76,8 +89,6 @@ public:
     std::vector<RevertStep> revertPlan() const;
 
 private:
-    QString nameOf(std::uint16_t reg) const;
-
     const AppState& m_state;
     std::function<QString()> m_source;
     std::function<QTime()> m_now;
@@ -86,6 +97,7 @@ private:
     std::array<std::uint16_t, kParameterCount> m_atConnect{};
     std::map<std::uint16_t, std::uint16_t> m_known;  // register -> value the drive now holds
     std::vector<JournalLine> m_lines;
+    int m_factoryRestores = 0;  // FactoryRestore scopes open
 };
 
 }  // namespace veltrane::parameters

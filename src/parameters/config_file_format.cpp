@@ -49,11 +49,8 @@ ConfigNames decodeNames(const std::array<QByteArrayView, kConfigRowCount>& raw) 
 QByteArray FormatConfigFile(const ConfigNames& names, const ConfigValues& values) {
     QByteArray bytes;
     if (names[0].startsWith(QChar(0xFEFF))) bytes += kUtf8Mark;
-    for (int i = 0; i < kConfigRowCount; ++i) {
-        const QString line =
-            names[i] + QLatin1Char('=') + FormatParameterValue(values[i]) + QStringLiteral(" \r\n");
-        bytes += line.toUtf8();
-    }
+    for (int i = 0; i < kConfigRowCount; ++i)
+        bytes += FormatParameterLine(names[i], values[i]).toUtf8();
     return bytes;
 }
 

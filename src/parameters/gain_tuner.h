@@ -17,9 +17,9 @@ namespace veltrane::parameters {
 // The range the tuner keeps the gains in: the gain boxes' ranges.
 struct GainBounds {
     float minProportional = 1.0F;
-    float maxProportional = kParameterRanges[entry::kProportionalGain].high;
-    float minIntegral = kParameterRanges[entry::kIntegralGain].low;
-    float maxIntegral = kParameterRanges[entry::kIntegralGain].high;
+    float maxProportional = RangeOf(entry::kProportionalGain).high;
+    float minIntegral = RangeOf(entry::kIntegralGain).low;
+    float maxIntegral = RangeOf(entry::kIntegralGain).high;
 };
 
 struct TuneOptions {

@@ -18,18 +18,12 @@ using link::MessageIcon;
 
 using link::kComError;
 
-// The register map's name without its trailing blank: "User Set Current Value".
-QString registerName(int index) {
-    const std::string_view name = kStoredParameters.at(index).name;
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).trimmed();
-}
-
 }  // namespace
 
 QStringList UnknownParameterNames(const AppState& state) {
     QStringList names;
     for (int i = 0; i < kParameterCount; ++i) {
-        if (!state.ParametersKnown.at(static_cast<std::size_t>(i))) names << registerName(i);
+        if (!state.ParametersKnown.at(static_cast<std::size_t>(i))) names << ParameterName(i);
     }
     return names;
 }
@@ -51,9 +45,7 @@ QString DownloadRefusedUnknown(const QStringList& unknown) {
 
 void BuildParameterNames(AppState& state) {
     for (int i = 0; i < kParameterCount; ++i) {
-        const std::string_view name = kStoredParameters[i].name;
-        state.ParameterNames[i] =
-            QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+        state.ParameterNames[i] = ParameterNameAsHeld(i);
     }
 }
 
@@ -145,7 +137,7 @@ bool ParameterCommands::SaveParametersToDrive() {
         messages.show(
             {QStringLiteral("Download refused: \"%1\" = %2 cannot be sent to register "
                             "%3, which takes 0 to 65535. Nothing was written.")
-                 .arg(registerName(i), QString::number(static_cast<double>(values[i]), 'g', 7))
+                 .arg(ParameterName(i), QString::number(static_cast<double>(values[i]), 'g', 7))
                  .arg(StoredRegister(i)),
              QStringLiteral("Prompt!"), MessageButtons::Ok, MessageIcon::Warning});
         return false;

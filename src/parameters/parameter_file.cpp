@@ -10,10 +10,6 @@ using link::Message;
 using link::MessageButtons;
 using link::MessageIcon;
 
-// Sixteen lines of a name and a number fit in far less; a larger file still has its first
-// sixteen lines read, and a wrongly chosen huge file is not read whole.
-constexpr qint64 kMostBytesRead = 1 << 20;
-
 const QString kLoadTitle = QStringLiteral("Prompt");
 const QString kSaveTitle = QStringLiteral("Save file");
 
@@ -23,7 +19,7 @@ void LoadParameterFile(AppState& state, FileDialogs& dialogs, link::MessageServi
     const std::optional<QString> fileName = dialogs.openFileName(kParameterFileFilter);
     if (!fileName) return;
 
-    const FileContents file = ReadWholeFile(*fileName, kMostBytesRead);
+    const FileContents file = ReadWholeFile(*fileName, kMostParameterFileBytes);
     if (!file.ok()) {
         const QString text = file.opened ? QStringLiteral("Could not read the file: %1")
                                          : QStringLiteral("Could not open the file: %1");

@@ -111,13 +111,32 @@ QByteArray WithoutByteOrderMark(const QByteArray& bytes) {
     return bytes.startsWith(kUtf8Mark) ? bytes.sliced(qstrlen(kUtf8Mark)) : bytes;
 }
 
+QString FormatParameterLine(const QString& name, float value) {
+    return name + QLatin1Char('=') + FormatParameterValue(value) + QStringLiteral(" \r\n");
+}
+
+std::optional<NameValueSplit> SplitNameValue(QByteArrayView line) {
+    const qsizetype equals = line.indexOf('=');
+    if (equals < 0) return std::nullopt;
+    NameValueSplit split{line.first(equals), line.sliced(equals + 1)};
+    const qsizetype secondEquals = split.value.indexOf('=');
+    if (secondEquals >= 0) {
+        split.value = split.value.first(secondEquals);
+        split.secondEquals = true;
+    }
+    return split;
+}
+
+QString NotANumberText(QByteArrayView valueText) {
+    if (valueText.isEmpty()) return QStringLiteral("there is no value after \"=\".");
+    return QStringLiteral("\"%1\" is not a number.").arg(QString::fromLocal8Bit(valueText));
+}
+
 QByteArray FormatParameterFile(const std::array<QString, kParameterCount>& names,
                                const std::array<float, kParameterCount>& values) {
     QByteArray bytes;
     for (int i = 0; i < kParameterCount; ++i) {
-        const QString line =
-            names[i] + QLatin1Char('=') + FormatParameterValue(values[i]) + QStringLiteral(" \r\n");
-        bytes += toLocalBytes(line);
+        bytes += toLocalBytes(FormatParameterLine(names[i], values[i]));
     }
     // A first name whose bytes are those of a mark (U+FEFF in UTF-8; "ï»¿" in Windows-1252)
     // goes after a mark of the file's own, or the reader would take its start for one.
@@ -197,28 +216,21 @@ std::optional<ParameterLine> ParameterLineReader::next() {
     }
     m_pos = line->next;
 
-    const qsizetype equals = line->text.indexOf('=');
-    if (equals < 0) {
+    const std::optional<NameValueSplit> split = SplitNameValue(line->text);
+    if (!split) {
         m_error = QStringLiteral("Line %1: there is no \"=\" between the name and the value.")
                       .arg(m_lineNumber);
         return std::nullopt;
     }
-    // The value runs to the next "=" or the end of the line.
-    QByteArrayView valueText = line->text.sliced(equals + 1);
-    const qsizetype secondEquals = valueText.indexOf('=');
-    if (secondEquals >= 0) valueText = valueText.first(secondEquals);
-    valueText = trimBlanks(valueText);
-
+    // The windows' rule: the value runs to a second "=" and what follows it is not read; only
+    // blanks and tabs around the value are dropped, the name stays exactly as written.
+    const QByteArrayView valueText = trimBlanks(split->value);
     const std::optional<ParsedNumber> number = ParseParameterNumber(valueText);
     if (!number) {
-        m_error = valueText.isEmpty()
-                      ? QStringLiteral("Line %1: there is no value after \"=\".").arg(m_lineNumber)
-                      : QStringLiteral("Line %1: \"%2\" is not a number.")
-                            .arg(m_lineNumber)
-                            .arg(QString::fromLocal8Bit(valueText));
+        m_error = QStringLiteral("Line %1: %2").arg(m_lineNumber).arg(NotANumberText(valueText));
         return std::nullopt;
     }
-    return ParameterLine{line->text.first(equals), valueText, *number};
+    return ParameterLine{split->name, valueText, *number};
 }
 
 ParameterFileContents ParseParameterFile(const QByteArray& bytes) {

@@ -11,7 +11,9 @@
 
 namespace veltrane::parameters {
 
-// No parameter file is this big: readers stop here.
+// No parameter file is this big. The windows read a file up to here (a larger one still has
+// its first lines read, and a wrongly chosen huge file is not read whole); the command line
+// refuses a larger one.
 inline constexpr qint64 kMostParameterFileBytes = 1 << 20;
 
 // A parameter file is sixteen lines in DriveParameters order, each
@@ -41,6 +43,23 @@ std::optional<FileLine> NextFileLine(const QByteArray& bytes, qsizetype from);
 
 // " 1000", " 2.5", "-3": the sign position and the number, without the closing blank.
 QString FormatParameterValue(float value);
+
+// One line of a parameter file, CR LF included: "Proportional Gain = 1000 \r\n". Each file
+// kind encodes it in its own code page.
+QString FormatParameterLine(const QString& name, float value);
+
+// A "name = value" line split at its first "=", everything as written: what both readers of
+// parameter files start from. nullopt when the line has no "=".
+struct NameValueSplit {
+    QByteArrayView name;   // before the first "="
+    QByteArrayView value;  // after it, up to a second "=" or the line's end
+    bool secondEquals = false;
+};
+std::optional<NameValueSplit> SplitNameValue(QByteArrayView line);
+
+// Why the value text of a line (blanks around it removed) is no number, after "Line 5: ":
+// "there is no value after "="." or ""abc" is not a number."
+QString NotANumberText(QByteArrayView valueText);
 
 // The whole file, in the system's 8-bit code page.
 QByteArray FormatParameterFile(const std::array<QString, kParameterCount>& names,

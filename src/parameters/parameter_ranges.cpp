@@ -7,11 +7,6 @@
 
 namespace veltrane::parameters {
 
-QString ParameterName(int index) {
-    const std::string_view name = kStoredParameters.at(index).name;
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).trimmed();
-}
-
 std::optional<int> ParameterIndexOf(const QString& name) {
     const QString wanted = name.trimmed();
     for (int i = 0; i < kParameterCount; ++i) {
@@ -40,15 +35,12 @@ ValueCheck CheckParameterValue(int index, float value) {
 
 QString RangeText(int index) {
     const ParameterRange range = RangeOf(index);
-    QString text = QStringLiteral("%1..%2")
-                       .arg(FormatParameterValue(range.low).trimmed(),
-                            FormatParameterValue(range.high).trimmed());
-    if (kStoredParameters.at(index).encoding == Encoding::Amperes1024) {
-        text += QStringLiteral(" A");
-    } else if (index == 10) {
-        text += QStringLiteral(" %");
-    } else if (index == 11) {
-        text += QStringLiteral(" ms");
+    QString text = QStringLiteral("%1..%2").arg(FormatParameterValue(range.low).trimmed(),
+                                                FormatParameterValue(range.high).trimmed());
+    const std::string_view unit = kStoredParameters.at(index).unit;
+    if (!unit.empty()) {
+        text += QLatin1Char(' ') +
+                QString::fromLatin1(unit.data(), static_cast<qsizetype>(unit.size()));
     }
     return text;
 }

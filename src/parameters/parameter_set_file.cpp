@@ -90,18 +90,21 @@ SetFileContents readNamedText(const QByteArray& bytes, const SetFileOptions& opt
         if (line.trimmed().isEmpty()) continue;
 
         const QString where = QStringLiteral("Line %1").arg(lineNumber);
-        const qsizetype equals = line.indexOf('=');
-        if (equals < 0) {
+        const std::optional<NameValueSplit> split = SplitNameValue(line);
+        if (!split) {
             contents.error = QStringLiteral("%1: \"%2\" is not a \"name = value\" line.")
                                  .arg(where, shown(line));
             return contents;
         }
-        const QByteArrayView valueText = line.sliced(equals + 1).trimmed();
-        if (valueText.contains('=')) {
+        // The strict rule: a second "=" makes the line mean two things and is refused; name
+        // and value are taken without any white space around them, and the name must be one
+        // of the parameters'.
+        if (split->secondEquals) {
             contents.error = QStringLiteral("%1: more than one \"=\".").arg(where);
             return contents;
         }
-        const QString name = QString::fromLocal8Bit(line.first(equals)).trimmed();
+        const QByteArrayView valueText = split->value.trimmed();
+        const QString name = QString::fromLocal8Bit(split->name).trimmed();
         const std::optional<int> index = ParameterIndexOf(name);
         if (!index) {
             contents.error = QStringLiteral(
@@ -121,9 +124,7 @@ SetFileContents readNamedText(const QByteArray& bytes, const SetFileOptions& opt
         const std::optional<ParsedNumber> number = ParseParameterNumber(valueText);
         const QString written = QString::fromLocal8Bit(valueText);
         if (!number) {
-            contents.error = valueText.isEmpty()
-                                 ? QStringLiteral("%1: there is no value after \"=\".").arg(where)
-                                 : QStringLiteral("%1: \"%2\" is not a number.").arg(where, written);
+            contents.error = QStringLiteral("%1: %2").arg(where, NotANumberText(valueText));
             return contents;
         }
         const float value = number->outOfRange ? std::numeric_limits<float>::infinity()
@@ -226,6 +227,12 @@ bool looksLikeJson(const QByteArray& bytes) {
 }
 
 }  // namespace
+
+QString ParameterSetSizeError(const QByteArray& bytes) {
+    static_assert(kMostParameterFileBytes == 1 << 20, "the text names the limit");
+    if (bytes.size() <= kMostParameterFileBytes) return {};
+    return QStringLiteral("more than 1 MiB; that is no parameter file.");
+}
 
 SetFileContents ReadParameterSetFile(const QByteArray& bytes, const SetFileOptions& options) {
     if (options.byPosition) return readByPosition(bytes, options);

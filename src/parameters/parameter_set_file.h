@@ -22,8 +22,8 @@ namespace veltrane::parameters {
 // By position, the windows' own rule for files from elsewhere: sixteen lines taken in
 // DriveParameters order whatever their names say, later lines not read.
 //
-// Either way every value must lie in the range the windows accept (kParameterRanges) and be
-// one its register holds exactly; with round, a value is replaced by the nearest one its
+// Either way every value must lie in the range the windows accept (RangeOf) and be one its
+// register holds exactly; with round, a value is replaced by the nearest one its
 // register holds instead, and the replacement is reported.
 struct SetFileOptions {
     bool byPosition = false;
@@ -42,5 +42,10 @@ struct SetFileContents {
 };
 
 SetFileContents ReadParameterSetFile(const QByteArray& bytes, const SetFileOptions& options);
+
+// The command line reads a set's file with at most kMostParameterFileBytes + 1 bytes and
+// refuses a larger one before reading it: "more than 1 MiB; that is no parameter file.".
+// Empty when bytes are within the limit.
+QString ParameterSetSizeError(const QByteArray& bytes);
 
 }  // namespace veltrane::parameters

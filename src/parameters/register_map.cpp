@@ -17,7 +17,27 @@ float CountsToHundredthsOfAmps(std::uint16_t counts) {
     return static_cast<float>(hundredths) / 100.0F;
 }
 
+QString fromView(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 }  // namespace
+
+QString ParameterName(int index) {
+    return ParameterNameAsHeld(index).trimmed();
+}
+
+QString ParameterNameAsHeld(int index) {
+    return fromView(kStoredParameters.at(index).name);
+}
+
+QString RegisterName(std::uint16_t r) {
+    if (const int index = IndexOfRegister(r); index >= 0) return ParameterName(index);
+    for (const CommandRegister& command : kCommandRegisters) {
+        if (command.reg == r) return fromView(command.purpose);
+    }
+    return QString();
+}
 
 float StoredValueFromRegister(int index, std::uint16_t registerValue) {
     if (kStoredParameters.at(index).encoding == Encoding::Amperes1024) {

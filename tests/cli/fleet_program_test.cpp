@@ -290,6 +290,26 @@ TEST(FleetProgram, WhatIsWrongBeforeTheLineStartsIsSaidOnce) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("Proportional Gain = lots \r\n");
     }
+    // A good set that blank lines make larger than any parameter file: one drive and the
+    // line refuse it alike, before any port.
+    const QString huge = dir.filePath("huge.txt");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // The factory set.
+        file.write(
+            "Proportional Gain = 1000 \r\nIntegral Gain = 200 \r\n"
+            "User Set Current Value = 1 \r\nUser Set Micro Step = 1 \r\n"
+            "Amplitude1 = 0 \r\nPhase1 = 0 \r\nAmplitude2 = 0 \r\nPhase2 = 0 \r\n"
+            "Amplitude3 = 128 \r\nPhase3 = 128 \r\nIdle Current = 50 \r\n"
+            "Idle Current Delay = 2000 \r\nInput Pulse Filter Enable = 0 \r\n"
+            "Moderato Control Coefficient = 1000 \r\nInput Pulse Mode = 0 \r\n"
+            "Motor Stop Mode = 0 \r\n");
+        file.write(QByteArray(1 << 20, '\n'));
+    }
+    const std::string hugeRefused =
+        "veltrane-cli: " + huge.toStdString() +
+        ": more than 1 MiB; that is no parameter file. Nothing was sent.\n";
     const struct {
         QStringList arguments;
         int exitCode;
@@ -311,6 +331,13 @@ TEST(FleetProgram, WhatIsWrongBeforeTheLineStartsIsSaidOnce) {
         {{"--retry-failed", dir.filePath("none.json"), "read"},
          cli::kExitFileInvalid,
          "veltrane-cli: cannot read "},
+        {{"--port", "/dev/vt-no-1", "write", huge}, cli::kExitFileInvalid, hugeRefused.c_str()},
+        {{"--port", "/dev/vt-no-1,/dev/vt-no-2", "write", huge},
+         cli::kExitFileInvalid,
+         hugeRefused.c_str()},
+        {{"--port", "/dev/vt-no-1,/dev/vt-no-2", "diff", huge},
+         cli::kExitFileInvalid,
+         hugeRefused.c_str()},
     };
     for (const auto& c : cases) {
         const CliRun run = runCli(c.arguments);

@@ -8,6 +8,7 @@
 #include "parameters/parameter_commands.h"
 #include "parameters/parameter_file_format.h"
 #include "parameters/qt_print.h"
+#include "parameters/register_map.h"
 #include "support/drive_texts.h"
 
 namespace veltrane::ui::config_table {
@@ -389,7 +390,8 @@ TEST_F(ConfigTableControllerTest, RowsNeverReadAreNotSavedToTheDrive) {
     for (int i = 0; i < kConfigRowCount; ++i) {
         allRows << QStringLiteral("%1 \"%2\"")
                        .arg(i)
-                       .arg(QString::fromUtf16(kConfigRowDesign[static_cast<std::size_t>(i)].name));
+                       .arg(QString::fromUtf16(
+                           parameters::kStoredParameters[static_cast<std::size_t>(i)].configName));
     }
     const Case cases[] = {
         {0, QStringLiteral("15 of the 15 rows (rows ") + allRows.join(QStringLiteral(", "))},

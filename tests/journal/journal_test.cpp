@@ -72,7 +72,10 @@ TEST(ChangeJournal, EveryAcknowledgedWriteIsALineWithItsValueBeforeAndAfter) {
     j.source = QStringLiteral("Save To Drive");
     ASSERT_EQ(j.rig.link.write(12, 1), link::TxResult::Done);
     j.source = QStringLiteral("Restore Factory Setting");
-    ASSERT_EQ(j.rig.link.write(12, 1), link::TxResult::Done);
+    {
+        const parameters::ChangeJournal::FactoryRestore restoring(j.journal);
+        ASSERT_EQ(j.rig.link.write(12, 1), link::TxResult::Done);
+    }
 
     const auto& lines = j.journal.lines();
     ASSERT_EQ(lines.size(), 5U);
@@ -87,6 +90,9 @@ TEST(ChangeJournal, EveryAcknowledgedWriteIsALineWithItsValueBeforeAndAfter) {
               QStringLiteral("12:03:41  Save To Drive  EEPROM commit"));
     EXPECT_EQ(lines[4].kind, JournalKind::FactoryRestore);
     EXPECT_EQ(j.journal.text().count(QLatin1Char('\n')), 5);
+    // The writer's name does not make a commit a restore: the restore says so itself.
+    ASSERT_EQ(j.rig.link.write(12, 1), link::TxResult::Done);
+    EXPECT_EQ(j.journal.lines().back().kind, JournalKind::EepromCommit);
 
     // A new connect starts an empty journal from the values then read.
     j.connect();

@@ -298,6 +298,18 @@ TEST_F(MainFixture, SaveToDriveWritesTheSetAndCommitsLast) {
     EXPECT_EQ(rig.messages.texts().back(), QStringLiteral("Download successfully!"));
 }
 
+TEST_F(MainFixture, TheJournalTellsTheFactoryRestoreFromAPlainCommit) {
+    // Whoever names the writer, only the restore itself makes its commit a restore.
+    controller.journal().setSourceNamer([] { return QStringLiteral("Factory Test Window"); });
+    controller.choose(MenuEntry::RestoreFactorySetting);
+    ASSERT_EQ(rig.drive.requests().size(), 17u);
+    ASSERT_FALSE(controller.journal().lines().empty());
+    EXPECT_EQ(controller.journal().lines().back().kind, parameters::JournalKind::FactoryRestore);
+    controller.choose(MenuEntry::WriteEEPROM);
+    EXPECT_EQ(controller.journal().lines().back().kind, parameters::JournalKind::EepromCommit);
+    EXPECT_EQ(controller.journal().lines().back().reg, parameters::reg::kEepromCommit);
+}
+
 TEST_F(MainFixture, SaveToDriveWithThePortClosedSendsNothing) {
     rig.drive.close();
     controller.choose(MenuEntry::SaveToDrive);

@@ -4,18 +4,27 @@
 
 namespace veltrane::ui::config_table {
 
-// The rows follow the stored set's order, whose first fifteen entries they are.
-static_assert(kConfigRowCount + 1 == parameters::kParameterCount);
+// The rows follow the stored set's order, whose first fifteen entries they are: the one
+// entry the window leaves out is the last.
+constexpr bool tableRowsFirst() {
+    for (int i = 0; i < parameters::kParameterCount; ++i) {
+        const bool row = parameters::kStoredParameters[static_cast<std::size_t>(i)].configName;
+        if (row != (i < kConfigRowCount)) return false;
+    }
+    return true;
+}
+static_assert(tableRowsFirst());
 
 ConfigRows designedRows() {
     ConfigRows rows;
     for (int i = 0; i < kConfigRowCount; ++i) {
-        const ConfigRowDesign& design = kConfigRowDesign[static_cast<std::size_t>(i)];
+        const parameters::StoredParameter& design =
+            parameters::kStoredParameters[static_cast<std::size_t>(i)];
         ConfigRow& row = rows[static_cast<std::size_t>(i)];
-        row.name = QString::fromUtf16(design.name);
+        row.name = QString::fromUtf16(design.configName);
         row.reg = design.reg;
-        row.range = QString::fromUtf16(design.range);
-        row.defaultValue = design.defaultValue;
+        row.range = QString::fromUtf16(design.configRange);
+        row.defaultValue = design.factory;
     }
     return rows;
 }

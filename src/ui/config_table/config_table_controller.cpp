@@ -8,6 +8,7 @@
 #include "link/link_texts.h"
 #include "parameters/config_file_format.h"
 #include "parameters/file_io.h"
+#include "parameters/parameter_file_format.h"
 #include "parameters/parameter_transfer.h"
 #include "parameters/register_map.h"
 
@@ -24,9 +25,6 @@ constexpr std::uint8_t kDevice = link::kDeviceAddress;
 constexpr int kReadAttempts = 12;
 // The drive needs a moment between two writes of a whole set.
 constexpr std::int32_t kPauseBetweenWritesMs = 50;
-// Fifteen lines of a name and a number fit in far less; a wrongly chosen huge file is not
-// read whole.
-constexpr qint64 kMostBytesRead = 1 << 20;
 
 constexpr std::array<ConfigButton, 4> kButtons{ConfigButton::readdata, ConfigButton::writedata,
                                                ConfigButton::EEProm, ConfigButton::reset};
@@ -247,10 +245,13 @@ void ConfigTableController::runSave(bool sendValues) {
         for (int i = 0; i < kConfigRowCount; ++i) {
             const ConfigRow& row = m_rows[static_cast<std::size_t>(i)];
             if (parameters::EncodeStoredValue(i, row.value)) continue;
+            const bool amperes =
+                parameters::kStoredParameters[static_cast<std::size_t>(i)].encoding ==
+                parameters::Encoding::Amperes1024;
             const QString sent =
-                i == 2 ? QStringLiteral(" (%1 x 1024 = %2)")
-                             .arg(number(row.value), number(parameters::AmpsToCounts(row.value)))
-                       : QString();
+                amperes ? QStringLiteral(" (%1 x 1024 = %2)")
+                              .arg(number(row.value), number(parameters::AmpsToCounts(row.value)))
+                        : QString();
             m_ctx.link.messages().show(Message(
                 QStringLiteral("Row %1, \"%2\" = %3%4, cannot be sent to register %5, which takes "
                                "0 to 65535. Nothing was written.")
@@ -434,7 +435,8 @@ void ConfigTableController::LoadConfigFile() {
         m_ctx.link.messages().show(
             Message(text, kPromptTitle, MessageButtons::Ok, MessageIcon::Warning));
     };
-    const parameters::FileContents file = parameters::ReadWholeFile(*fileName, kMostBytesRead);
+    const parameters::FileContents file =
+        parameters::ReadWholeFile(*fileName, parameters::kMostParameterFileBytes);
     if (!file.ok()) {
         const QString text = file.opened
                                  ? QStringLiteral("Could not read the file: %1. The table was not "

@@ -131,23 +131,22 @@ void CurrentLoopController::runOpen() {
     state.link.CommFault = false;
 
     struct GainRead {
-        std::uint16_t reg;
+        int parameter;  // DriveParameters entry
         int box;
         float* value;
     };
     const GainRead reads[] = {
-        {parameters::reg::kProportionalGain, kProportionalBox, &values.ProportionalGain},
-        {parameters::reg::kIntegralGain, kIntegralBox, &values.IntegralGain},
+        {parameters::entry::kProportionalGain, kProportionalBox, &values.ProportionalGain},
+        {parameters::entry::kIntegralGain, kIntegralBox, &values.IntegralGain},
     };
     for (const GainRead& read : reads) {
-        const Step step =
-            transact(link::kReadRegisters, read.reg, 1.0F, link::PreWait::Normal, true);
+        const Step step = transact(link::kReadRegisters, parameters::StoredRegister(read.parameter),
+                                   1.0F, link::PreWait::Normal, true);
         if (step == Step::Failed) return failureTail();
         if (step == Step::Stopped) return endSequence();
         *read.value = static_cast<float>(link::replyWord(state.link));
         m_view.setBoxText(read.box, formatSingle(*read.value));
-        // DriveParameters elements 0 and 1 are registers 0 and 1.
-        state.DriveParameters[static_cast<std::size_t>(read.box)] = *read.value;
+        state.DriveParameters[static_cast<std::size_t>(read.parameter)] = *read.value;
     }
     endSequence();
 }
@@ -166,10 +165,11 @@ void CurrentLoopController::runKey(int index, int key) {
             float& gain = proportional ? values.ProportionalGain : values.IntegralGain;
             gain = takeBox(
                 index, proportional ? BoxLimit::ProportionalGain : BoxLimit::IntegralGainOnEnter);
-            m_ctx.state.DriveParameters[static_cast<std::size_t>(index)] =
+            const int parameter = proportional ? parameters::entry::kProportionalGain
+                                               : parameters::entry::kIntegralGain;
+            m_ctx.state.DriveParameters[static_cast<std::size_t>(parameter)] =
                 static_cast<float>(Val(m_view.boxText(index)));
-            const std::uint16_t reg =
-                proportional ? parameters::reg::kProportionalGain : parameters::reg::kIntegralGain;
+            const std::uint16_t reg = parameters::StoredRegister(parameter);
             if (stepOf(parameters::writeGain(m_ctx.link, reg, gain)) == Step::Failed)
                 return failureTail();
         }
@@ -325,16 +325,19 @@ bool CurrentLoopController::keepOrPutBack(const parameters::TuneResult& result) 
         int box;
         float* value;
         float gain;
+        int parameter;  // DriveParameters entry
         std::uint16_t reg;
     } gains[] = {
         {kProportionalBox, &values.ProportionalGain, best.proportionalGain,
-         parameters::reg::kProportionalGain},
-        {kIntegralBox, &values.IntegralGain, best.integralGain, parameters::reg::kIntegralGain},
+         parameters::entry::kProportionalGain,
+         parameters::StoredRegister(parameters::entry::kProportionalGain)},
+        {kIntegralBox, &values.IntegralGain, best.integralGain, parameters::entry::kIntegralGain,
+         parameters::StoredRegister(parameters::entry::kIntegralGain)},
     };
     for (const auto& g : gains) {
         *g.value = g.gain;
         m_view.setBoxText(g.box, formatSingle(g.gain));
-        m_ctx.state.DriveParameters[static_cast<std::size_t>(g.box)] = g.gain;
+        m_ctx.state.DriveParameters[static_cast<std::size_t>(g.parameter)] = g.gain;
         if (parameters::writeGain(m_ctx.link, g.reg, g.gain) != parameters::StepOutcome::Done)
             return false;
     }

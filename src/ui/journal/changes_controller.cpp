@@ -68,12 +68,8 @@ void ChangesController::runRevert() {
     }
 
     QStringList names;
-    for (const parameters::RevertStep& step : plan) {
-        const std::string_view name =
-            parameters::kStoredParameters[static_cast<std::size_t>(step.index)].name;
-        names.push_back(
-            QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).trimmed());
-    }
+    for (const parameters::RevertStep& step : plan)
+        names.push_back(parameters::ParameterName(step.index));
     link::DriveLink::Sequence sequence(m_ctx.link);
     const MessageAnswer answer = m_ctx.link.messages().show(
         Message(QStringLiteral("Write back the values read at connect for %1 parameter(s): %2?\n"

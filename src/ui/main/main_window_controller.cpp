@@ -157,9 +157,12 @@ void MainWindowController::runParameterCommand(MenuEntry entry) {
         case MenuEntry::WriteEEPROM:
             m_commands.WriteEeprom();
             return;
-        case MenuEntry::RestoreFactorySetting:
+        case MenuEntry::RestoreFactorySetting: {
+            // The journal is told, so that the commit that ends the restore reads as one.
+            const parameters::ChangeJournal::FactoryRestore restoring(m_journal);
             m_commands.RestoreFactorySettings();
             return;
+        }
         default:
             return;
     }

@@ -11,18 +11,12 @@ namespace veltrane::ui::property {
 
 namespace {
 
+namespace entry = parameters::entry;
 namespace reg = parameters::reg;
 
 constexpr int kCurrentBox = 9;
 constexpr int kMicroStepBox = 8;
 constexpr int kDampingBox = 5;
-
-// DriveParameters elements.
-constexpr int kCurrentParameter = 2;
-constexpr int kMicroStepParameter = 3;
-constexpr int kDampingParameter = 13;
-constexpr int kPulseInputParameter = 14;
-constexpr int kStopModeParameter = 15;
 
 // The limits from the parameters' shared range table.
 double highOf(int parameter) {
@@ -44,14 +38,14 @@ struct BoxRule {
 
 const BoxRule& ruleOf(int index) {
     static const BoxRule rules[] = {
-        {kCurrentBox, reg::kUserCurrent, kCurrentParameter, highOf(kCurrentParameter),
-         lowOf(kCurrentParameter), QStringLiteral("0"),
+        {kCurrentBox, reg::kUserCurrent, entry::kUserCurrent, highOf(entry::kUserCurrent),
+         lowOf(entry::kUserCurrent), QStringLiteral("0"),
          QStringLiteral("Please input suitable Peak Current(0~7A)")},
-        {kMicroStepBox, reg::kMicroStep, kMicroStepParameter, highOf(kMicroStepParameter),
-         lowOf(kMicroStepParameter), QStringLiteral("1"),
+        {kMicroStepBox, reg::kMicroStep, entry::kMicroStep, highOf(entry::kMicroStep),
+         lowOf(entry::kMicroStep), QStringLiteral("1"),
          QStringLiteral("Please insert suitable MicroStep(1~512)!")},
         // Damping below 1 becomes 0: its lowest accepted value is the range's 0 all the same.
-        {kDampingBox, reg::kDamping, kDampingParameter, highOf(kDampingParameter), 1.0,
+        {kDampingBox, reg::kDamping, entry::kDamping, highOf(entry::kDamping), 1.0,
          QStringLiteral("0"), QStringLiteral("Please input suitable Electronic Damping(0~6000)!")},
     };
     for (const BoxRule& rule : rules) {
@@ -131,7 +125,7 @@ void MotorInputController::selectStopTypeFromCode(int index) {
 }
 
 void MotorInputController::runStopType(int index) {
-    m_w.parameter(kStopModeParameter) = static_cast<float>(index);
+    m_w.parameter(entry::kStopMode) = static_cast<float>(index);
     if (m_w.write(reg::kStopMode, static_cast<float>(index)) == Step::Failed) m_w.sequenceFailed();
 }
 
@@ -153,7 +147,7 @@ void MotorInputController::runOption(int index) {
     m_w.CloseAllowed = false;
     const int word = static_cast<int>(roundHalfEven(m_w.session.PulseInputWord));
     m_w.session.PulseInputWord = static_cast<float>(pulseWordWithOption(word, index));
-    m_w.parameter(kPulseInputParameter) = m_w.session.PulseInputWord;
+    m_w.parameter(entry::kPulseInputMode) = m_w.session.PulseInputWord;
     const Step step = m_w.write(reg::kPulseInputMode, m_w.session.PulseInputWord);
     if (step == Step::Failed) return m_w.sequenceFailed();
     m_w.lamp(link::kLampIdle);

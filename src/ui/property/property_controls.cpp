@@ -9,13 +9,20 @@ namespace veltrane::ui::property {
 
 namespace {
 
+namespace entry = parameters::entry;
+
+constexpr ResonanceSetting setting(Slider slider, BoxId box, int parameter) {
+    return {slider, box, parameters::kStoredParameters[static_cast<std::size_t>(parameter)].reg,
+            parameter};
+}
+
 constexpr std::array<ResonanceSetting, kResonanceSliders> kResonance{{
-    {Slider::Slider1_0, {BoxArray::Text2, 3}, 64, 4},
-    {Slider::Slider1_1, {BoxArray::Text2, 2}, 65, 5},
-    {Slider::Slider2_0, {BoxArray::Text3, 3}, 68, 6},
-    {Slider::Slider2_1, {BoxArray::Text3, 2}, 69, 7},
-    {Slider::Slider3_0, {BoxArray::Text4, 3}, 72, 8},
-    {Slider::Slider3_1, {BoxArray::Text4, 2}, 73, 9},
+    setting(Slider::Slider1_0, {BoxArray::Text2, 3}, entry::kAmplitude1),
+    setting(Slider::Slider1_1, {BoxArray::Text2, 2}, entry::kPhase1),
+    setting(Slider::Slider2_0, {BoxArray::Text3, 3}, entry::kAmplitude2),
+    setting(Slider::Slider2_1, {BoxArray::Text3, 2}, entry::kPhase2),
+    setting(Slider::Slider3_0, {BoxArray::Text4, 3}, entry::kAmplitude3),
+    setting(Slider::Slider3_1, {BoxArray::Text4, 2}, entry::kPhase3),
 }};
 
 }  // namespace
@@ -29,13 +36,13 @@ SliderRange sliderRange(Slider slider) {
     switch (slider) {
         case Slider::Slider1_0:
         case Slider::Slider2_0:
-            return range(parameters::entry::kAmplitude1, 350);
+            return range(entry::kAmplitude1, 350);
         case Slider::Slider1_1:
         case Slider::Slider2_1:
-            return range(parameters::entry::kPhase1, 160);
+            return range(entry::kPhase1, 160);
         case Slider::Slider3_0:
         case Slider::Slider3_1:
-            return range(parameters::entry::kAmplitude3, 32);
+            return range(entry::kAmplitude3, 32);
         case Slider::Slider4:
             return {10, 6000, 500};
     }
