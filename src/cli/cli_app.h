@@ -27,6 +27,14 @@ StartupNeeds StartupNeedsOf(const QStringList& arguments);
 bool OptionTakesValue(const QString& name);
 bool OptionIsSet(const QStringList& arguments, const QString& name);
 
+// The commands that run on many drives at once, in the order the texts about several drives
+// name them.
+QStringList ManyDrivesCommands();
+
+// factory-reset goes ahead only with --yes: empty when it may, otherwise the usage error (for
+// one drive or for several).
+QString FactoryResetRefusal(bool yesGiven, bool severalDrives);
+
 // The text of --help.
 QString HelpText();
 // The text of "help COMMAND" and "COMMAND --help": synopsis, options, an example. Empty for

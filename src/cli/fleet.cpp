@@ -28,9 +28,11 @@
 
 #include "cli/cli_output.h"
 #include "cli/cli_app.h"
+#include "cli/cli_options.h"
 #include "cli/exit_codes.h"
 #include "cli/fleet_report.h"
 #include "cli/port_list.h"
+#include "cli/set_file_check.h"
 #include "parameters/file_io.h"
 #include "parameters/parameter_file_format.h"
 #include "parameters/parameter_set_file.h"
@@ -45,14 +47,6 @@ namespace veltrane::cli {
 
 namespace {
 
-// The commands that make sense on a line of drives at once.
-const std::set<QString> kFleetCommands{QStringLiteral("read"), QStringLiteral("write"),
-                                       QStringLiteral("diff"), QStringLiteral("errors"),
-                                       QStringLiteral("factory-reset")};
-// The options of this front end that take a value; the program's own come from its table
-// (OptionTakesValue).
-const std::set<QString> kFleetValueOptions{QStringLiteral("report"),
-                                           QStringLiteral("retry-failed")};
 // Redrawing the progress lines at most this often keeps eight drives' updates (each about
 // every 170 ms while writing) from flooding the terminal.
 constexpr int kRedrawMs = 100;
@@ -98,31 +92,35 @@ FleetArguments parseArguments(const QStringList& arguments) {
             value = name.mid(equals + 1);
             name = name.left(equals);
         }
-        if ((OptionTakesValue(name) || kFleetValueOptions.count(name) != 0) && !value) {
+        // Names the option table does not know go on to the program, which refuses them.
+        const OptionRow* option = optionNamed(name);
+        if (option != nullptr && option->takesValue() && !value) {
             if (i + 1 >= arguments.size()) {
                 parsed.error = QStringLiteral("--%1 needs a value").arg(name);
                 return parsed;
             }
             value = arguments.at(++i);
         }
-        if (name == QLatin1String("port")) {
+        const std::optional<Opt> id =
+            option != nullptr ? std::optional<Opt>(option->id) : std::nullopt;
+        if (id == Opt::Port) {
             parsed.portGiven = true;
             parsed.portList = *value;
-        } else if (name == QLatin1String("report")) {
+        } else if (id == Opt::Report) {
             parsed.reportPath = *value;
-        } else if (name == QLatin1String("retry-failed")) {
+        } else if (id == Opt::RetryFailed) {
             parsed.retryGiven = true;
             parsed.retryFrom = *value;
-        } else if (name == QLatin1String("with-errors")) {
+        } else if (id == Opt::WithErrors) {
             parsed.withErrors = true;
-        } else if (name == QLatin1String("o") || name == QLatin1String("output")) {
+        } else if (id == Opt::Output) {
             parsed.outputGiven = true;
             parsed.outputPath = *value;
-        } else if (name == QLatin1String("trace")) {
+        } else if (id == Opt::Trace) {
             parsed.traceGiven = true;
             parsed.tracePath = *value;
         } else {
-            if (name == QLatin1String("h") || name == QLatin1String("help")) parsed.help = true;
+            if (id == Opt::Help) parsed.help = true;
             parsed.passThrough << argument;
             if (value && equals < 0) parsed.passThrough << *value;
         }
@@ -434,19 +432,31 @@ QString deviceOf(const QString& port, CliPlatform& platform) {
 }  // namespace
 
 QString FleetHelpText() {
-    return QStringLiteral(
-        "\nSeveral drives at once (read, write, diff, errors, factory-reset):\n"
-        "  --port LIST           ports separated by commas, each as --port takes it, N-M for\n"
-        "                        the numbers N to M, \"all\" for every port \"ports\" lists;\n"
-        "                        one process per port, one progress line per port\n"
-        "  --report FILE         a record per drive into FILE.csv or FILE.json: port, device,\n"
-        "                        start, end, command, result, exit code, values read back\n"
-        "  --with-errors         the drives' error records in the report\n"
-        "  --retry-failed REPORT the command again on the ports that failed in REPORT (the\n"
-        "                        command of the report when none is given)\n"
-        "  read -o DIR           one file per drive in DIR, named after its port\n"
+    // "  --report FILE         a record ...": the description starts in column 25, and so does
+    // each of its further lines.
+    const auto row = [](const QString& left, const QString& description) {
+        QString lines = description;
+        lines.replace(QLatin1Char('\n'), QStringLiteral("\n") + QString(24, QLatin1Char(' ')));
+        return QStringLiteral("  %1%2\n").arg(left.leftJustified(22), lines);
+    };
+    QString text = QStringLiteral("\nSeveral drives at once (%1):\n")
+                       .arg(ManyDrivesCommands().join(QStringLiteral(", ")));
+    text += row(QStringLiteral("--port LIST"),
+                QStringLiteral("ports separated by commas, each as --port takes it, N-M for\n"
+                               "the numbers N to M, \"all\" for every port \"ports\" lists;\n"
+                               "one process per port, one progress line per port"));
+    for (const OptionRow& option : optionTable()) {
+        if (option.reach != OptionReach::ManyDrives) continue;
+        QString left = QStringLiteral("--") + option.longName();
+        if (option.takesValue()) left += QLatin1Char(' ') + option.valueName;
+        text += row(left, option.description);
+    }
+    text += row(QStringLiteral("read -o DIR"),
+                QStringLiteral("one file per drive in DIR, named after its port"));
+    text += QStringLiteral(
         "  The exit code is the highest of the drives' exit codes.\n"
         "  Example: veltrane-cli --port 1-8 --fast write drive.txt --report line.csv\n");
+    return text;
 }
 
 bool IsFleetRun(const QStringList& arguments) {
@@ -459,51 +469,85 @@ bool IsFleetRun(const QStringList& arguments) {
            parsed.withErrors || parsed.retryGiven;
 }
 
-int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& platform,
-             QIODevice& out, QIODevice& err, bool errIsTerminal) {
-    CliOutput output(out, err, errIsTerminal, false);
-    auto usage = [&](const QString& text) {
-        output.error(text + QStringLiteral(" (see veltrane-cli --help)"));
-        return kExitUsage;
-    };
-    FleetArguments parsed = parseArguments(arguments);
-    if (!parsed.error.isEmpty()) return usage(parsed.error);
-    const bool quiet = OptionIsSet(parsed.passThrough, QStringLiteral("quiet"));
-    output.setQuiet(quiet);
+namespace {
 
-    // --retry-failed: the ports, and the command when none is given, come from the report.
+// A line run as checked before any drive's process starts.
+struct FleetPlan {
+    FleetArguments parsed;
+    QString command;
     QStringList ports;
+    bool quiet = false;
+    bool json = false;
+    // write: the file's set, as the report shows the values read back.
+    std::vector<std::pair<QString, QString>> fileValues;
+    // The arguments that run the same command again, for the report.
+    QStringList again;
+    // --with-errors: the short second run per drive.
+    QStringList errorsArguments;
+};
+
+int usageError(CliOutput& output, const QString& text) {
+    output.error(text + QStringLiteral(" (see veltrane-cli --help)"));
+    return kExitUsage;
+}
+
+// "read, write, diff, errors and factory-reset".
+QString commandsInWords(const QStringList& names) {
+    if (names.size() < 2) return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           names.back();
+}
+
+// --retry-failed: the ports, and the command when none is given, come from the report. An
+// exit code when there is nothing to run.
+std::optional<int> portsFromReport(FleetArguments& parsed, QStringList& ports, CliOutput& output) {
+    if (parsed.portGiven) {
+        return usageError(output, QStringLiteral("--retry-failed takes its ports from the "
+                                                 "report; leave out --port"));
+    }
+    QFile file(parsed.retryFrom);
+    if (!file.open(QIODevice::ReadOnly)) {
+        output.error(QStringLiteral("cannot read %1: %2").arg(parsed.retryFrom, file.errorString()));
+        return kExitFileInvalid;
+    }
+    const ReadReport report = ReadFleetReport(
+        file.readAll(), parsed.retryFrom.endsWith(QLatin1String(".json"), Qt::CaseInsensitive));
+    if (!report.error.isEmpty()) {
+        output.error(QStringLiteral("%1: %2").arg(parsed.retryFrom, report.error));
+        return kExitFileInvalid;
+    }
+    if (parsed.positional.isEmpty()) {
+        FleetArguments again = parseArguments(report.arguments);
+        if (!again.error.isEmpty() || again.positional.isEmpty()) {
+            return usageError(output, QStringLiteral("%1 does not say which command ran; give it")
+                                          .arg(parsed.retryFrom));
+        }
+        again.reportPath = parsed.reportPath;
+        again.withErrors = again.withErrors || parsed.withErrors;
+        again.passThrough += parsed.passThrough;
+        parsed = again;
+    }
+    if (report.failedPorts.isEmpty()) {
+        output.note(QStringLiteral("No drive failed in %1; nothing to do.").arg(parsed.retryFrom));
+        return kExitOk;
+    }
+    ports = report.failedPorts;
+    return std::nullopt;
+}
+
+// Everything about the line is checked here, so that what is wrong stops it before any
+// drive, said once.
+std::variant<int, FleetPlan> planFleet(const QStringList& arguments, CliPlatform& platform,
+                                       CliOutput& output) {
+    FleetPlan plan;
+    plan.parsed = parseArguments(arguments);
+    FleetArguments& parsed = plan.parsed;
+    if (!parsed.error.isEmpty()) return usageError(output, parsed.error);
+    plan.quiet = OptionIsSet(parsed.passThrough, QStringLiteral("quiet"));
+    output.setQuiet(plan.quiet);
+
     if (parsed.retryGiven) {
-        if (parsed.portGiven) return usage(QStringLiteral("--retry-failed takes its ports from "
-                                                          "the report; leave out --port"));
-        QFile file(parsed.retryFrom);
-        if (!file.open(QIODevice::ReadOnly)) {
-            output.error(
-                QStringLiteral("cannot read %1: %2").arg(parsed.retryFrom, file.errorString()));
-            return kExitFileInvalid;
-        }
-        const ReadReport report = ReadFleetReport(
-            file.readAll(), parsed.retryFrom.endsWith(QLatin1String(".json"), Qt::CaseInsensitive));
-        if (!report.error.isEmpty()) {
-            output.error(QStringLiteral("%1: %2").arg(parsed.retryFrom, report.error));
-            return kExitFileInvalid;
-        }
-        if (parsed.positional.isEmpty()) {
-            FleetArguments again = parseArguments(report.arguments);
-            if (!again.error.isEmpty() || again.positional.isEmpty()) {
-                return usage(QStringLiteral("%1 does not say which command ran; give it")
-                                 .arg(parsed.retryFrom));
-            }
-            again.reportPath = parsed.reportPath;
-            again.withErrors = again.withErrors || parsed.withErrors;
-            again.passThrough += parsed.passThrough;
-            parsed = again;
-        }
-        if (report.failedPorts.isEmpty()) {
-            output.note(QStringLiteral("No drive failed in %1; nothing to do.").arg(parsed.retryFrom));
-            return kExitOk;
-        }
-        ports = report.failedPorts;
+        if (const auto code = portsFromReport(parsed, plan.ports, output)) return *code;
     } else {
         QStringList devices;
         for (const auto& port : platform.numberedPorts()) {
@@ -511,64 +555,54 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
         }
         const PortListExpansion expansion =
             ExpandPortList(parsed.portGiven ? parsed.portList : QStringLiteral("1"), devices);
-        if (!expansion.error.isEmpty()) return usage(expansion.error);
-        ports = expansion.ports;
+        if (!expansion.error.isEmpty()) return usageError(output, expansion.error);
+        plan.ports = expansion.ports;
     }
 
-    if (parsed.positional.isEmpty()) return usage(QStringLiteral("no command given"));
-    const QString command = parsed.positional.front();
-    if (kFleetCommands.count(command) == 0) {
-        return usage(QStringLiteral("%1 runs on one port at a time; on several ports go read, "
-                                    "write, diff, errors and factory-reset")
-                         .arg(command));
+    if (parsed.positional.isEmpty()) return usageError(output, QStringLiteral("no command given"));
+    plan.command = parsed.positional.front();
+    const QString& command = plan.command;
+    const QStringList onManyDrives = ManyDrivesCommands();
+    if (!onManyDrives.contains(command)) {
+        return usageError(output, QStringLiteral("%1 runs on one port at a time; on several ports "
+                                                 "go %2")
+                                      .arg(command, commandsInWords(onManyDrives)));
     }
-    if (command == QLatin1String("factory-reset") &&
-        !OptionIsSet(parsed.passThrough, QStringLiteral("yes"))) {
-        return usage(QStringLiteral(
-            "factory-reset overwrites the drives' parameters and their EEPROM; add --yes to go "
-            "ahead"));
+    if (command == QLatin1String("factory-reset")) {
+        const QString refusal =
+            FactoryResetRefusal(OptionIsSet(parsed.passThrough, QStringLiteral("yes")), true);
+        if (!refusal.isEmpty()) return usageError(output, refusal);
     }
     if (!parsed.reportPath.isEmpty() &&
         !parsed.reportPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
         !parsed.reportPath.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
-        return usage(QStringLiteral("--report takes a FILE.csv or a FILE.json"));
+        return usageError(output, QStringLiteral("--report takes a FILE.csv or a FILE.json"));
     }
 
     // A file to write is checked once here, so a bad one stops the line before any drive.
-    std::vector<std::pair<QString, QString>> fileValues;
     if ((command == QLatin1String("write") || command == QLatin1String("diff")) &&
         parsed.positional.size() == 2) {
         const QString path = parsed.positional.at(1);
         if (path == QLatin1String("-")) {
-            return usage(QStringLiteral("several drives need the file by name, not on standard "
-                                        "input"));
-        }
-        const parameters::FileContents file =
-            parameters::ReadWholeFile(path, parameters::kMostParameterFileBytes + 1);
-        if (!file.ok()) {
-            output.error(QStringLiteral("cannot read %1: %2").arg(path, file.error));
-            return kExitFileInvalid;
+            return usageError(output, QStringLiteral("several drives need the file by name, not "
+                                                     "on standard input"));
         }
         // The same reading as each drive's run makes, with the same options.
         parameters::SetFileOptions options;
         options.byPosition = OptionIsSet(parsed.passThrough, QStringLiteral("by-position"));
         options.round = OptionIsSet(parsed.passThrough, QStringLiteral("round"));
-        const parameters::SetFileContents contents =
-            parameters::ReadParameterSetFile(file.bytes, options);
-        if (!contents.ok()) {
-            output.error(QStringLiteral("%1: %2 Nothing was sent.").arg(path, contents.error));
-            return kExitFileInvalid;
-        }
-        fileValues = namedValues(contents.values);
+        const CheckedSetFile file = CheckSetFile(path, options, platform, output);
+        if (!file.ok()) return file.exitCode;
+        plan.fileValues = namedValues(file.values);
     }
     // read -o DIR: one file per drive in DIR, named after its port.
-    const bool json = OptionIsSet(parsed.passThrough, QStringLiteral("json"));
+    plan.json = OptionIsSet(parsed.passThrough, QStringLiteral("json"));
     if (parsed.outputGiven) {
         if (command != QLatin1String("read")) {
-            return usage(QStringLiteral("--output does not go with %1").arg(command));
+            return usageError(output, QStringLiteral("--output does not go with %1").arg(command));
         }
         if (parsed.outputPath == QLatin1String("-")) {
-            return usage(QStringLiteral("with several drives -o takes a folder"));
+            return usageError(output, QStringLiteral("with several drives -o takes a folder"));
         }
         if (!QDir().mkpath(parsed.outputPath)) {
             output.error(QStringLiteral("cannot make the folder %1").arg(parsed.outputPath));
@@ -576,31 +610,39 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
         }
     }
 
-    // The arguments that run the same command again, for the report.
-    QStringList again = parsed.passThrough;
-    if (parsed.outputGiven) again << QStringLiteral("-o") << parsed.outputPath;
-    if (parsed.traceGiven) again << QStringLiteral("--trace") << parsed.tracePath;
-    if (parsed.withErrors) again << QStringLiteral("--with-errors");
+    plan.again = parsed.passThrough;
+    if (parsed.outputGiven) plan.again << QStringLiteral("-o") << parsed.outputPath;
+    if (parsed.traceGiven) plan.again << QStringLiteral("--trace") << parsed.tracePath;
+    if (parsed.withErrors) plan.again << QStringLiteral("--with-errors");
 
-    std::vector<Drive> drives(static_cast<std::size_t>(ports.size()));
+    plan.errorsArguments = QStringList{QStringLiteral("--quiet"), QStringLiteral("errors")};
+    if (OptionIsSet(parsed.passThrough, QStringLiteral("fast"))) {
+        plan.errorsArguments.prepend(QStringLiteral("--fast"));
+    }
+    return plan;
+}
+
+// One drive per port, each with the arguments of its own run.
+std::vector<Drive> drivesOf(const FleetPlan& plan, CliPlatform& platform) {
+    const FleetArguments& parsed = plan.parsed;
+    std::vector<Drive> drives(static_cast<std::size_t>(plan.ports.size()));
     std::set<QString> labels;
-    QStringList commandWords;
-    for (const QString& word : parsed.positional) commandWords << word;
-    for (qsizetype i = 0; i < ports.size(); ++i) {
+    for (qsizetype i = 0; i < plan.ports.size(); ++i) {
+        const QString& port = plan.ports.at(i);
         Drive& drive = drives[static_cast<std::size_t>(i)];
-        drive.record.port = ports.at(i);
-        drive.record.device = deviceOf(ports.at(i), platform);
-        drive.record.command = JoinArguments(commandWords);
-        drive.label = PortLabel(ports.at(i));
+        drive.record.port = port;
+        drive.record.device = deviceOf(port, platform);
+        drive.record.command = JoinArguments(parsed.positional);
+        drive.label = PortLabel(port);
         for (int n = 2; labels.count(drive.label) != 0; ++n) {
-            drive.label = PortLabel(ports.at(i)) + QLatin1Char('-') + QString::number(n);
+            drive.label = PortLabel(port) + QLatin1Char('-') + QString::number(n);
         }
         labels.insert(drive.label);
-        drive.arguments = QStringList{QStringLiteral("--port"), ports.at(i)} + parsed.passThrough;
+        drive.arguments = QStringList{QStringLiteral("--port"), port} + parsed.passThrough;
         if (parsed.outputGiven) {
             drive.outputFile = QDir(parsed.outputPath)
-                                   .filePath(drive.label + (json ? QStringLiteral(".json")
-                                                                 : QStringLiteral(".txt")));
+                                   .filePath(drive.label + (plan.json ? QStringLiteral(".json")
+                                                                      : QStringLiteral(".txt")));
             drive.arguments << QStringLiteral("-o") << drive.outputFile;
         }
         if (parsed.traceGiven) {
@@ -610,14 +652,13 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
                                     : perPortPath(parsed.tracePath, drive.label));
         }
     }
+    return drives;
+}
 
-    QStringList errorsArguments{QStringLiteral("--quiet"), QStringLiteral("errors")};
-    if (OptionIsSet(parsed.passThrough, QStringLiteral("fast"))) {
-        errorsArguments.prepend(QStringLiteral("--fast"));
-    }
-    FleetRunner runner(program, platform, output, err, errIsTerminal, quiet);
-    runner.run(drives, parsed.withErrors, errorsArguments);
-
+// The drives' results: the values into their records, what each printed under its port, a
+// summary, the report file. Returns the line's exit code, the worst of the drives'.
+int reportFleet(const FleetPlan& plan, std::vector<Drive>& drives, CliOutput& output) {
+    const QString& command = plan.command;
     int worst = kExitOk;
     std::map<QString, int> tally;
     for (Drive& drive : drives) {
@@ -634,7 +675,7 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
             record.values = valuesFromRead(bytes);
         } else if (command == QLatin1String("write")) {
             // Every value was read back equal before the commit.
-            record.values = fileValues;
+            record.values = plan.fileValues;
         }
     }
     // What each drive printed (a read's set, diff's differences, the records), under its port.
@@ -656,16 +697,31 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
         output.error(QStringLiteral("cannot write to standard output: %1").arg(output.outError()));
         worst = std::max(worst, int{kExitOutput});
     }
-    if (!parsed.reportPath.isEmpty()) {
+    const QString& reportPath = plan.parsed.reportPath;
+    if (!reportPath.isEmpty()) {
         std::vector<DriveRecord> records;
         for (const Drive& drive : drives) records.push_back(drive.record);
-        const bool asJson = parsed.reportPath.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
+        const bool asJson = reportPath.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
         const QByteArray bytes =
-            asJson ? ReportJson(records, again, worst) : ReportCsv(records);
-        if (!SaveFile(output, parsed.reportPath, bytes)) return std::max(worst, int{kExitOutput});
-        output.note(QStringLiteral("Report in %1").arg(parsed.reportPath));
+            asJson ? ReportJson(records, plan.again, worst) : ReportCsv(records);
+        if (!SaveFile(output, reportPath, bytes)) return std::max(worst, int{kExitOutput});
+        output.note(QStringLiteral("Report in %1").arg(reportPath));
     }
     return worst;
+}
+
+}  // namespace
+
+int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& platform,
+             QIODevice& out, QIODevice& err, bool errIsTerminal) {
+    CliOutput output(out, err, errIsTerminal, false);
+    std::variant<int, FleetPlan> planned = planFleet(arguments, platform, output);
+    if (const int* code = std::get_if<int>(&planned)) return *code;
+    const FleetPlan& plan = std::get<FleetPlan>(planned);
+    std::vector<Drive> drives = drivesOf(plan, platform);
+    FleetRunner runner(program, platform, output, err, errIsTerminal, plan.quiet);
+    runner.run(drives, plan.parsed.withErrors, plan.errorsArguments);
+    return reportFleet(plan, drives, output);
 }
 
 }  // namespace veltrane::cli
