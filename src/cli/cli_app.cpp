@@ -7,6 +7,7 @@
 #include <variant>
 
 #include <QCommandLineParser>
+#include <QFile>
 
 #include "cli/cli_options.h"
 #include "cli/cli_session.h"
@@ -14,6 +15,7 @@
 #include "cli/diagnostics_commands.h"
 #include "cli/exit_codes.h"
 #include "cli/fleet.h"
+#include "cli/fleet_report.h"
 #include "cli/parameter_set_commands.h"
 #include "cli/ports_command.h"
 #include "cli/set_file_check.h"
@@ -615,13 +617,19 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
 }  // namespace
 
 int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, QIODevice& err,
-           bool errIsTerminal) {
+           bool errIsTerminal, const QString& resultFile) {
     CliOutput output(out, err, errIsTerminal, false);
     int code = runCommand(arguments, platform, output);
     // Whatever the command did, output that did not arrive is an error of its own.
     if (output.outFailed()) {
         output.error(QStringLiteral("cannot write to standard output: %1").arg(output.outError()));
         if (code == kExitOk || code == kExitMismatch) code = kExitOutput;
+    }
+    if (!resultFile.isEmpty()) {
+        QFile file(resultFile);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            file.write(RunResultJson({code, output.errors()}));
+        }
     }
     return code;
 }

@@ -9,8 +9,10 @@ namespace veltrane::cli {
 
 // veltrane-cli as a function: arguments (without the program name), the platform, standard
 // output and standard error. Returns the exit code (exit_codes.h).
+// resultFile: where the run's result goes for the many-drives front end (its exit code and
+// errors, fleet_report.h); empty for none.
 int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, QIODevice& err,
-           bool errIsTerminal);
+           bool errIsTerminal, const QString& resultFile = {});
 
 // What the program sets up before the command runs, read from the arguments by the commands'
 // own parser (so "-png" counts as it does for the command): a GUI application object for a

@@ -24,11 +24,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
-#include "cli/cli_output.h"
 #include "cli/cli_app.h"
 #include "cli/cli_options.h"
+#include "cli/cli_output.h"
 #include "cli/exit_codes.h"
 #include "cli/fleet_report.h"
 #include "cli/port_list.h"
@@ -133,7 +134,8 @@ QString perPortPath(const QString& path, const QString& label) {
     const QFileInfo info(path);
     const QString suffix = info.suffix();
     const QString base = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
-    return base + QLatin1Char('-') + label + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    return base + QLatin1Char('-') + label +
+           (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
 // The set as (name, value) pairs in register order, the value as a file writes it.
@@ -178,6 +180,8 @@ struct Drive {
     QString outputFile;     // read -o DIR: where this drive's set goes
     std::unique_ptr<QProcess> process;
     std::unique_ptr<QProcess> errorsProcess;  // --with-errors
+    QString resultFile;                       // the run's result (RunResult)
+    QString errorsResultFile;
     QByteArray errBuffer;
     QString state = QStringLiteral("waiting");
     bool finished = false;
@@ -239,13 +243,16 @@ public:
     }
 
 private:
-    bool showsLines() const { return m_terminal && !m_quiet; }
+    bool showsLines() const {
+        return m_terminal && !m_quiet;
+    }
 
     void start(Drive& drive) {
         drive.record.start = now();
         drive.process = std::make_unique<QProcess>();
         QProcess* process = drive.process.get();
-        process->setProcessEnvironment(m_environment);
+        drive.resultFile = resultFileFor(drive.label);
+        process->setProcessEnvironment(environmentFor(drive.resultFile));
         QObject::connect(process, &QProcess::readyReadStandardError, process,
                          [this, &drive] { takeErr(drive); });
         QObject::connect(process, &QProcess::finished, process,
@@ -263,17 +270,37 @@ private:
         // front end alone, which ends the drives' commands and reports them stopped (under
         // Wine a command ended by the console's Ctrl+C exits with 0 and would count as
         // done), and no console host is started for a command whose output is a pipe.
-        process->setCreateProcessArgumentsModifier(
-            [](QProcess::CreateProcessArguments* arguments) {
-                arguments->flags &= ~static_cast<DWORD>(CREATE_NO_WINDOW);
-                arguments->flags |= CREATE_NEW_PROCESS_GROUP | DETACHED_PROCESS;
-            });
+        process->setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
+            arguments->flags &= ~static_cast<DWORD>(CREATE_NO_WINDOW);
+            arguments->flags |= CREATE_NEW_PROCESS_GROUP | DETACHED_PROCESS;
+        });
 #endif
         process->start(m_program, drive.arguments);
     }
 
-    // The program's standard error: progress ("\rWriting 7/17\x1b[K"), notes and errors
-    // ("veltrane-cli: ...\n").
+    // Where a run leaves its result, and the environment that tells it so.
+    QString resultFileFor(const QString& name) const {
+        return m_results.isValid() ? m_results.filePath(name + QStringLiteral(".result"))
+                                   : QString();
+    }
+    QProcessEnvironment environmentFor(const QString& resultFile) const {
+        QProcessEnvironment environment = m_environment;
+        if (!resultFile.isEmpty()) {
+            environment.insert(QString::fromLatin1(kFleetResultVariable), resultFile);
+        }
+        return environment;
+    }
+    // The errors a run told, from its result; empty when it left none.
+    static QStringList errorsOf(const QString& resultFile) {
+        QFile file(resultFile);
+        if (resultFile.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
+        const std::optional<RunResult> result = ReadRunResult(file.readAll());
+        return result ? result->errors : QStringList();
+    }
+
+    // The program's standard error, for the progress line only: progress ("\rWriting
+    // 7/17\x1b[K"), notes and errors ("veltrane-cli: ...\n"). What failed comes from the
+    // run's exit code and result.
     void takeErr(Drive& drive) {
         drive.errBuffer += drive.process->readAllStandardError();
         static const QRegularExpression separator(QStringLiteral("\r|\n|\x1b\\[K"));
@@ -287,8 +314,7 @@ private:
             if (piece.isEmpty()) continue;
             static const QString prefix = QStringLiteral("veltrane-cli: ");
             if (piece.startsWith(prefix)) {
-                drive.record.message = piece.mid(prefix.size());
-                drive.state = drive.record.message;
+                drive.state = piece.mid(prefix.size());
             } else {
                 drive.state = piece;
             }
@@ -303,6 +329,10 @@ private:
         takeErr(drive);
         drive.finished = true;
         drive.record.end = now();
+        // The last error the run told, its first line as the progress line showed it.
+        const QStringList errors = errorsOf(drive.resultFile);
+        if (!errors.isEmpty())
+            drive.record.message = errors.back().section(QLatin1Char('\n'), 0, 0).trimmed();
         if (code == -2) {
             drive.record.exitCode = kExitUsage;
             drive.record.message =
@@ -320,12 +350,11 @@ private:
             drive.record.exitCode = code;
         }
         drive.record.output = QString::fromUtf8(drive.process->readAllStandardOutput());
-        drive.state = drive.record.exitCode == kExitOk
-                          ? QStringLiteral("done")
-                          : QStringLiteral("%1 (exit %2): %3")
-                                .arg(ResultName(drive.record.exitCode))
-                                .arg(drive.record.exitCode)
-                                .arg(drive.record.message);
+        drive.state = drive.record.exitCode == kExitOk ? QStringLiteral("done")
+                                                       : QStringLiteral("%1 (exit %2): %3")
+                                                             .arg(ResultName(drive.record.exitCode))
+                                                             .arg(drive.record.exitCode)
+                                                             .arg(drive.record.message);
         if (m_withErrors && !m_stopping) {
             readErrors(drive);
             return;
@@ -338,23 +367,22 @@ private:
         drive.record.errorsAsked = true;
         drive.errorsProcess = std::make_unique<QProcess>();
         QProcess* process = drive.errorsProcess.get();
-        QObject::connect(process, &QProcess::finished, process,
-                         [this, &drive, process](int code, QProcess::ExitStatus status) {
-                             const QString text =
-                                 QString::fromUtf8(process->readAllStandardOutput());
-                             if (status == QProcess::NormalExit && code == kExitOk) {
-                                 drive.record.errorRecords =
-                                     text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                             } else {
-                                 QString why = QString::fromUtf8(process->readAllStandardError())
-                                                   .trimmed();
-                                 why.remove(QStringLiteral("veltrane-cli: "));
-                                 drive.record.errorsMessage =
-                                     why.isEmpty() ? QStringLiteral("cannot read the error log")
-                                                   : why;
-                             }
-                             driveDone(drive);
-                         });
+        drive.errorsResultFile = resultFileFor(drive.label + QStringLiteral("-errors"));
+        process->setProcessEnvironment(environmentFor(drive.errorsResultFile));
+        QObject::connect(
+            process, &QProcess::finished, process,
+            [this, &drive, process](int code, QProcess::ExitStatus status) {
+                const QString text = QString::fromUtf8(process->readAllStandardOutput());
+                if (status == QProcess::NormalExit && code == kExitOk) {
+                    drive.record.errorRecords = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                } else {
+                    const QString why =
+                        errorsOf(drive.errorsResultFile).join(QLatin1Char('\n')).trimmed();
+                    drive.record.errorsMessage =
+                        why.isEmpty() ? QStringLiteral("cannot read the error log") : why;
+                }
+                driveDone(drive);
+            });
         QObject::connect(process, &QProcess::errorOccurred, process,
                          [this, &drive, process](QProcess::ProcessError error) {
                              if (error != QProcess::FailedToStart) return;
@@ -373,8 +401,8 @@ private:
         }
         m_dirty = true;
         if (!showsLines() && !m_quiet) {
-            m_output.note(QStringLiteral("%1 %2: %3").arg(drive.label, drive.record.device,
-                                                          drive.state));
+            m_output.note(
+                QStringLiteral("%1 %2: %3").arg(drive.label, drive.record.device, drive.state));
         }
         if (--m_running == 0 && m_loop != nullptr) m_loop->quit();
     }
@@ -412,6 +440,7 @@ private:
     bool m_terminal;
     bool m_quiet;
     QProcessEnvironment m_environment;
+    QTemporaryDir m_results;  // the runs' results
     std::vector<Drive>* m_drives = nullptr;
     bool m_withErrors = false;
     QStringList m_errorsArguments;
@@ -507,7 +536,8 @@ std::optional<int> portsFromReport(FleetArguments& parsed, QStringList& ports, C
     }
     QFile file(parsed.retryFrom);
     if (!file.open(QIODevice::ReadOnly)) {
-        output.error(QStringLiteral("cannot read %1: %2").arg(parsed.retryFrom, file.errorString()));
+        output.error(
+            QStringLiteral("cannot read %1: %2").arg(parsed.retryFrom, file.errorString()));
         return kExitFileInvalid;
     }
     const ReadReport report = ReadFleetReport(
@@ -519,8 +549,9 @@ std::optional<int> portsFromReport(FleetArguments& parsed, QStringList& ports, C
     if (parsed.positional.isEmpty()) {
         FleetArguments again = parseArguments(report.arguments);
         if (!again.error.isEmpty() || again.positional.isEmpty()) {
-            return usageError(output, QStringLiteral("%1 does not say which command ran; give it")
-                                          .arg(parsed.retryFrom));
+            return usageError(
+                output,
+                QStringLiteral("%1 does not say which command ran; give it").arg(parsed.retryFrom));
         }
         again.reportPath = parsed.reportPath;
         again.withErrors = again.withErrors || parsed.withErrors;
@@ -686,7 +717,8 @@ int reportFleet(const FleetPlan& plan, std::vector<Drive>& drives, CliOutput& ou
         if (!drive.record.output.endsWith(QLatin1Char('\n'))) output.print(QStringLiteral("\n"));
     }
     QStringList summary;
-    for (const auto& [result, count] : tally) summary << QStringLiteral("%1 %2").arg(count).arg(result);
+    for (const auto& [result, count] : tally)
+        summary << QStringLiteral("%1 %2").arg(count).arg(result);
     output.note(QStringLiteral("%1 on %2 drive%3: %4")
                     .arg(command)
                     .arg(drives.size())
