@@ -2,22 +2,23 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <variant>
 
 #include <QCommandLineParser>
 #include <QFile>
 
+#include "cli/cli_options.h"
 #include "cli/cli_session.h"
 #include "cli/current_loop_commands.h"
 #include "cli/diagnostics_commands.h"
 #include "cli/exit_codes.h"
 #include "cli/fleet.h"
+#include "cli/fleet_report.h"
 #include "cli/parameter_set_commands.h"
 #include "cli/ports_command.h"
+#include "cli/set_file_check.h"
 #include "link/frame_trace.h"
 #include "link/network_address.h"
 #include "parameters/file_io.h"
@@ -50,195 +51,101 @@ Prepared prepareTune(const Invocation& call);
 Prepared prepareErrors(const Invocation& call);
 Prepared prepareWatch(const Invocation& call);
 
+// What a command's row says it needs, by name.
+enum CommandTrait : unsigned {
+    kNoTraits = 0,
+    // The port is opened for it; without this the handler does it all.
+    kNeedsDrive = 1U << 0,
+    // Ctrl+C, SIGTERM, SIGHUP stop it at its next safe point (test mode off, old gains back)
+    // instead of ending the program.
+    kStopsAtSafePoint = 1U << 1,
+    // It runs on a list of ports, one process per drive (fleet.h).
+    kOnManyDrives = 1U << 2,
+};
+
 struct CommandInfo {
+    QString name;
     QString synopsis;
     QString purpose;
     QString example;
-    std::set<QString> options;  // the command's own options
-    int arguments = 0;          // positional arguments after the command
+    std::vector<Opt> options;  // the command's own options, rows of the option table
+    int arguments = 0;         // positional arguments after the command
     Handler handler = nullptr;
-    bool needsDrive = true;  // false: the handler does it all, no port is opened
-    // Ctrl+C, SIGTERM, SIGHUP stop it at its next safe point (test mode off, old gains back)
-    // instead of ending the program.
-    bool stoppable = false;
+    unsigned traits = kNoTraits;
+
+    bool has(CommandTrait trait) const { return (traits & trait) != 0; }
+    bool takes(const OptionRow& option) const {
+        return std::find(options.begin(), options.end(), option.id) != options.end();
+    }
 };
 
-const std::map<QString, CommandInfo>& commands() {
-    static const std::map<QString, CommandInfo> table{
-        {QStringLiteral("ports"),
-         {QStringLiteral("ports"),
-          QStringLiteral("list the serial ports and their numbers"),
-          QStringLiteral("veltrane-cli ports"),
-          {},
-          0,
-          preparePorts,
-          false}},
-        {QStringLiteral("read"),
-         {QStringLiteral("read [-o FILE] [--json]"),
-          QStringLiteral("read the sixteen parameters (parameter-file format or JSON)"),
-          QStringLiteral("veltrane-cli --port 1 read -o drive.txt"),
-          {QStringLiteral("output"), QStringLiteral("json")},
-          0,
-          prepareRead}},
-        {QStringLiteral("write"),
-         {QStringLiteral("write FILE [--no-commit] [--round] [--by-position]"),
-          QStringLiteral("write a parameter file, read each value back, commit to EEPROM"),
-          QStringLiteral("veltrane-cli --port /dev/ttyUSB0 write drive.txt"),
-          {QStringLiteral("no-commit"), QStringLiteral("round"), QStringLiteral("by-position")},
-          1,
-          prepareWrite}},
-        {QStringLiteral("diff"),
-         {QStringLiteral("diff FILE [--round] [--by-position]"),
-          QStringLiteral("show the parameters whose values on the drive differ from the file"),
-          QStringLiteral("veltrane-cli diff drive.txt || echo differs"),
-          {QStringLiteral("round"), QStringLiteral("by-position")},
-          1,
-          prepareDiff}},
-        {QStringLiteral("factory-reset"),
-         {QStringLiteral("factory-reset --yes"),
-          QStringLiteral("restore the factory settings and commit them to EEPROM"),
-          QStringLiteral("veltrane-cli --port 2 factory-reset --yes"),
-          {QStringLiteral("yes")},
-          0,
-          prepareFactoryReset}},
+// One row per command. The help lists them by name; the texts about several drives name
+// the commands that run on them in this order.
+const std::vector<CommandInfo>& commands() {
+    static const std::vector<CommandInfo> table{
+        {QStringLiteral("read"), QStringLiteral("read [-o FILE] [--json]"),
+         QStringLiteral("read the sixteen parameters (parameter-file format or JSON)"),
+         QStringLiteral("veltrane-cli --port 1 read -o drive.txt"),
+         {Opt::Output, Opt::Json}, 0, prepareRead, kNeedsDrive | kOnManyDrives},
+        {QStringLiteral("write"), QStringLiteral("write FILE [--no-commit] [--round] [--by-position]"),
+         QStringLiteral("write a parameter file, read each value back, commit to EEPROM"),
+         QStringLiteral("veltrane-cli --port /dev/ttyUSB0 write drive.txt"),
+         {Opt::NoCommit, Opt::Round, Opt::ByPosition}, 1, prepareWrite,
+         kNeedsDrive | kOnManyDrives},
+        {QStringLiteral("diff"), QStringLiteral("diff FILE [--round] [--by-position]"),
+         QStringLiteral("show the parameters whose values on the drive differ from the file"),
+         QStringLiteral("veltrane-cli diff drive.txt || echo differs"),
+         {Opt::Round, Opt::ByPosition}, 1, prepareDiff, kNeedsDrive | kOnManyDrives},
+        {QStringLiteral("errors"), QStringLiteral("errors [--clear | --release]"),
+         QStringLiteral("show the ten error records; clear them or release the protection"),
+         QStringLiteral("veltrane-cli errors --release"),
+         {Opt::Clear, Opt::Release}, 0, prepareErrors, kNeedsDrive | kOnManyDrives},
+        {QStringLiteral("factory-reset"), QStringLiteral("factory-reset --yes"),
+         QStringLiteral("restore the factory settings and commit them to EEPROM"),
+         QStringLiteral("veltrane-cli --port 2 factory-reset --yes"),
+         {Opt::Yes}, 0, prepareFactoryReset, kNeedsDrive | kOnManyDrives},
         {QStringLiteral("step"),
-         {QStringLiteral("step --kp N --ki N --amps A [--restore] [--csv FILE] [--png FILE]"),
-          QStringLiteral("run the current-loop step test; overshoot, rise, settling"),
-          QStringLiteral("veltrane-cli step --kp 1200 --ki 300 --amps 2 --csv step.csv --png "
-                         "step.png"),
-          {QStringLiteral("kp"), QStringLiteral("ki"), QStringLiteral("amps"),
-           QStringLiteral("csv"), QStringLiteral("png"), QStringLiteral("restore")},
-          0,
-          prepareStep,
-          true,
-          true}},
-        {QStringLiteral("tune"),
-         {QStringLiteral("tune --amps A [--max-tests N] [--csv FILE] [--png FILE]"),
-          QStringLiteral("auto-tune the current-loop gains (left on the drive, not committed)"),
-          QStringLiteral("veltrane-cli tune --amps 2 --max-tests 15 --csv best.csv"),
-          {QStringLiteral("amps"), QStringLiteral("max-tests"), QStringLiteral("csv"),
-           QStringLiteral("png")},
-          0,
-          prepareTune,
-          true,
-          true}},
-        {QStringLiteral("errors"),
-         {QStringLiteral("errors [--clear | --release]"),
-          QStringLiteral("show the ten error records; clear them or release the protection"),
-          QStringLiteral("veltrane-cli errors --release"),
-          {QStringLiteral("clear"), QStringLiteral("release")},
-          0,
-          prepareErrors}},
-        {QStringLiteral("watch"),
-         {QStringLiteral("watch [--interval MS] [--count N]"),
-          QStringLiteral("the offset readings (registers 34..41) as CSV until stopped"),
-          QStringLiteral("veltrane-cli watch --interval 1000 --count 10 > offsets.csv"),
-          {QStringLiteral("interval"), QStringLiteral("count")},
-          0,
-          prepareWatch,
-          true,
-          true}},
+         QStringLiteral("step --kp N --ki N --amps A [--restore] [--csv FILE] [--png FILE]"),
+         QStringLiteral("run the current-loop step test; overshoot, rise, settling"),
+         QStringLiteral("veltrane-cli step --kp 1200 --ki 300 --amps 2 --csv step.csv --png "
+                        "step.png"),
+         {Opt::Kp, Opt::Ki, Opt::Amps, Opt::Csv, Opt::Png, Opt::Restore}, 0, prepareStep,
+         kNeedsDrive | kStopsAtSafePoint},
+        {QStringLiteral("tune"), QStringLiteral("tune --amps A [--max-tests N] [--csv FILE] [--png FILE]"),
+         QStringLiteral("auto-tune the current-loop gains (left on the drive, not committed)"),
+         QStringLiteral("veltrane-cli tune --amps 2 --max-tests 15 --csv best.csv"),
+         {Opt::Amps, Opt::MaxTests, Opt::Csv, Opt::Png}, 0, prepareTune,
+         kNeedsDrive | kStopsAtSafePoint},
+        {QStringLiteral("watch"), QStringLiteral("watch [--interval MS] [--count N]"),
+         QStringLiteral("the offset readings (registers 34..41) as CSV until stopped"),
+         QStringLiteral("veltrane-cli watch --interval 1000 --count 10 > offsets.csv"),
+         {Opt::Interval, Opt::Count}, 0, prepareWatch, kNeedsDrive | kStopsAtSafePoint},
+        {QStringLiteral("ports"), QStringLiteral("ports"),
+         QStringLiteral("list the serial ports and their numbers"),
+         QStringLiteral("veltrane-cli ports"), {}, 0, preparePorts, kNoTraits},
     };
     return table;
 }
 
-struct Options {
-    QCommandLineOption port{QStringLiteral("port"),
-                            QStringLiteral("Serial port: a number as the connection dialog numbers "
-                                           "them (1..12, then the ports past them), COMn "
-                                           "(1..256), a device path, or a serial device "
-                                           "server: tcp://HOST:PORT (raw) or "
-                                           "rfc2217://HOST:PORT. Default 1."),
-                            QStringLiteral("P")};
-    QCommandLineOption demo{QStringLiteral("demo"),
-                            QStringLiteral("Talk to the built-in simulated drive, no hardware.")};
-    QCommandLineOption quiet{QStringLiteral("quiet"),
-                             QStringLiteral("No progress and no notes; errors only.")};
-    QCommandLineOption trace{QStringLiteral("trace"),
-                             QStringLiteral("Every request and reply into FILE (\"-\": standard "
-                                            "error), for support."),
-                             QStringLiteral("FILE")};
-    QCommandLineOption fast{QStringLiteral("fast"),
-                            QStringLiteral("Take each reply as soon as it has arrived instead of "
-                                           "after the drive's fixed waits.")};
-    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            QStringLiteral("Show this help; with a command, that command's.")};
-    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
-                              QStringLiteral("read: write the set to FILE in the windows' "
-                                             "format (\"-\": standard output)."),
-                              QStringLiteral("FILE")};
-    QCommandLineOption json{QStringLiteral("json"),
-                            QStringLiteral("read: JSON instead of a file (write and diff take "
-                                           "it back).")};
-    QCommandLineOption noCommit{QStringLiteral("no-commit"),
-                                QStringLiteral("write: leave the EEPROM as it is.")};
-    QCommandLineOption round{QStringLiteral("round"),
-                             QStringLiteral("write, diff: a value its register cannot hold "
-                                            "exactly becomes the nearest one it holds (said on "
-                                            "standard error) instead of being refused.")};
-    QCommandLineOption byPosition{QStringLiteral("by-position"),
-                                  QStringLiteral("write, diff: take the first sixteen lines in "
-                                                 "register order whatever their names say, as "
-                                                 "the windows' Open does.")};
-    QCommandLineOption yes{QStringLiteral("yes"), QStringLiteral("factory-reset: go ahead.")};
-    QCommandLineOption clear{QStringLiteral("clear"), QStringLiteral("errors: clear all records.")};
-    QCommandLineOption release{QStringLiteral("release"),
-                               QStringLiteral("errors: release the protection state.")};
-    QCommandLineOption interval{QStringLiteral("interval"),
-                                QStringLiteral("watch: milliseconds between lines (default 500)."),
-                                QStringLiteral("MS")};
-    QCommandLineOption count{QStringLiteral("count"), QStringLiteral("watch: stop after N lines."),
-                             QStringLiteral("N")};
-    QCommandLineOption kp{QStringLiteral("kp"),
-                          QStringLiteral("step: proportional gain, a whole number %1.")
-                              .arg(parameters::RangeText(parameters::entry::kProportionalGain)),
-                          QStringLiteral("N")};
-    QCommandLineOption ki{QStringLiteral("ki"),
-                          QStringLiteral("step: integral gain, a whole number %1.")
-                              .arg(parameters::RangeText(parameters::entry::kIntegralGain)),
-                          QStringLiteral("N")};
-    QCommandLineOption amps{QStringLiteral("amps"),
-                            QStringLiteral("step, tune: step amplitude in amperes, up to 5."),
-                            QStringLiteral("A")};
-    QCommandLineOption restore{QStringLiteral("restore"),
-                               QStringLiteral("step: put the drive's own gains back after the "
-                                              "test (without it the test's gains stay).")};
-    QCommandLineOption csv{QStringLiteral("csv"),
-                           QStringLiteral("step, tune: the capture as CSV into FILE."),
-                           QStringLiteral("FILE")};
-    QCommandLineOption png{QStringLiteral("png"),
-                           QStringLiteral("step, tune: the plot of the capture as PNG into FILE, "
-                                          "with a title and both axes."),
-                           QStringLiteral("FILE")};
-    QCommandLineOption maxTests{QStringLiteral("max-tests"),
-                                QStringLiteral("tune: at most N step tests, 1..100 (default 25)."),
-                                QStringLiteral("N")};
+const CommandInfo* commandNamed(const QString& name) {
+    for (const CommandInfo& info : commands()) {
+        if (info.name == name) return &info;
+    }
+    return nullptr;
+}
 
-    // Every option, in the order the help lists them.
-    std::vector<const QCommandLineOption*> all() const {
-        return {&port,  &demo,     &quiet, &trace,      &fast,    &version, &help,    &output,
-                &json,  &noCommit, &round, &byPosition, &yes,     &clear,   &release, &interval,
-                &count, &kp,       &ki,    &amps,       &restore, &csv,     &png,     &maxTests};
-    }
-
-    void addTo(QCommandLineParser& parser) const {
-        parser.addOptions({port, demo,   quiet,   trace,    fast,  version,
-                           help, output, json,    noCommit, round, byPosition,
-                           yes,  clear,  release, interval, count, kp,
-                           ki,   amps,   restore, csv,      png,   maxTests});
-    }
-    // The options that belong to one command, by their long name.
-    std::vector<const QCommandLineOption*> commandOptions() const {
-        return {&output, &json, &noCommit, &round, &byPosition, &yes, &clear, &release, &interval,
-                &count,  &kp,   &ki,       &amps,  &restore,    &csv, &png,   &maxTests};
-    }
-};
+// The commands in the order the help lists them.
+std::vector<const CommandInfo*> commandsByName() {
+    std::vector<const CommandInfo*> sorted;
+    for (const CommandInfo& info : commands()) sorted.push_back(&info);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const CommandInfo* a, const CommandInfo* b) { return a->name < b->name; });
+    return sorted;
+}
 
 QString buildHelp() {
     QCommandLineParser parser;
-    Options options;
-    options.addTo(parser);
+    addProgramOptions(parser);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("See Commands below."));
     QString text = parser.helpText();
     // QCommandLineParser names the running program; the help names the tool.
@@ -251,15 +158,16 @@ QString buildHelp() {
            text.mid(firstLineEnd + 1);
     text += QStringLiteral("\nCommands (veltrane-cli help COMMAND for one command's options):\n");
     qsizetype synopsisWidth = 0;
-    for (const auto& [name, info] : commands()) {
-        synopsisWidth = std::max(synopsisWidth, info.synopsis.size() + 2);
+    const std::vector<const CommandInfo*> byName = commandsByName();
+    for (const CommandInfo* info : byName) {
+        synopsisWidth = std::max(synopsisWidth, info->synopsis.size() + 2);
     }
-    for (const auto& [name, info] : commands()) {
+    for (const CommandInfo* info : byName) {
         text += QStringLiteral("  %1%2\n")
-                    .arg(info.synopsis.leftJustified(synopsisWidth), info.purpose);
+                    .arg(info->synopsis.leftJustified(synopsisWidth), info->purpose);
     }
     text += QStringLiteral("\nExamples:\n");
-    for (const auto& [name, info] : commands()) text += QStringLiteral("  %1\n").arg(info.example);
+    for (const CommandInfo* info : byName) text += QStringLiteral("  %1\n").arg(info->example);
     text += QStringLiteral(
         "\nExit codes:\n"
         "  0  done\n"
@@ -285,14 +193,13 @@ QString buildHelp() {
 
 // The description of an option without the commands it is for: "write: leave ..." gives
 // "leave ...".
-QString ownDescription(const QCommandLineOption& option) {
-    const QString text = option.description();
+QString ownDescription(const OptionRow& option) {
+    const QString& text = option.description;
     const qsizetype colon = text.indexOf(QStringLiteral(": "));
     return colon < 0 ? text : text.mid(colon + 2);
 }
 
-QString commandHelp(const QString& name, const CommandInfo& info) {
-    Options options;
+QString commandHelp(const CommandInfo& info) {
     QString text =
         QStringLiteral("Usage: veltrane-cli [--port P] [options] %1\n").arg(info.synopsis);
     QString purpose = info.purpose;
@@ -301,16 +208,16 @@ QString commandHelp(const QString& name, const CommandInfo& info) {
     QStringList lines;
     qsizetype width = 0;
     std::vector<std::pair<QString, QString>> rows;
-    for (const QCommandLineOption* option : options.commandOptions()) {
-        if (info.options.count(option->names().back()) == 0) continue;
+    for (const OptionRow& option : optionTable()) {
+        if (option.reach != OptionReach::Command || !info.takes(option)) continue;
         QString left;
-        for (const QString& n : option->names()) {
+        for (const QString& n : option.names) {
             if (!left.isEmpty()) left += QStringLiteral(", ");
             left += (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
         }
-        if (!option->valueName().isEmpty()) left += QLatin1Char(' ') + option->valueName();
+        if (option.takesValue()) left += QLatin1Char(' ') + option.valueName;
         width = std::max(width, left.size() + 2);
-        rows.emplace_back(left, ownDescription(*option));
+        rows.emplace_back(left, ownDescription(option));
     }
     if (!rows.empty()) {
         text += QStringLiteral("\nOptions:\n");
@@ -318,13 +225,12 @@ QString commandHelp(const QString& name, const CommandInfo& info) {
             text += QStringLiteral("  %1%2\n").arg(left.leftJustified(width), description);
         }
     }
-    if (info.needsDrive) {
+    if (info.has(kNeedsDrive)) {
         text += QStringLiteral(
             "\nCommon options: --port P, --demo, --fast, --trace FILE, --quiet "
             "(veltrane-cli --help).\n");
     }
     text += QStringLiteral("\nExample:\n  %1\n").arg(info.example);
-    Q_UNUSED(name);
     return text;
 }
 
@@ -413,34 +319,42 @@ QString UserGuideHelpText() {
 }  // namespace
 
 bool OptionTakesValue(const QString& name) {
-    const Options options;
-    for (const QCommandLineOption* option : options.all()) {
-        if (option->names().contains(name)) return !option->valueName().isEmpty();
-    }
-    return false;
+    const OptionRow* option = optionNamed(name);
+    return option != nullptr && option->takesValue();
 }
 
 bool OptionIsSet(const QStringList& arguments, const QString& name) {
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    Options options;
-    options.addTo(parser);
+    addProgramOptions(parser);
     return parser.parse(QStringList{kProgram} + arguments) && parser.isSet(name);
 }
 
 StartupNeeds StartupNeedsOf(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    Options options;
-    options.addTo(parser);
+    addProgramOptions(parser);
     StartupNeeds needs;
     // Arguments the parser refuses end in a usage error before anything is drawn or waited on.
     if (!parser.parse(QStringList{kProgram} + arguments)) return needs;
-    needs.guiApplication = parser.isSet(options.png);
-    const QString command = parser.positionalArguments().value(0);
-    const auto found = commands().find(command);
-    needs.catchStopSignals = found != commands().end() && found->second.stoppable;
+    needs.guiApplication = parser.isSet(optionRow(Opt::Png).longName());
+    const CommandInfo* command = commandNamed(parser.positionalArguments().value(0));
+    needs.catchStopSignals = command != nullptr && command->has(kStopsAtSafePoint);
     return needs;
+}
+
+QStringList ManyDrivesCommands() {
+    QStringList names;
+    for (const CommandInfo& info : commands()) {
+        if (info.has(kOnManyDrives)) names << info.name;
+    }
+    return names;
+}
+
+QString FactoryResetRefusal(bool yesGiven, bool severalDrives) {
+    if (yesGiven) return {};
+    return severalDrives ? QStringLiteral("factory-reset overwrites the drives' parameters and "
+                                          "their EEPROM; add --yes to go ahead")
+                         : QStringLiteral("factory-reset overwrites the drive's parameters and "
+                                          "its EEPROM; add --yes to go ahead");
 }
 
 QString HelpText() {
@@ -448,9 +362,8 @@ QString HelpText() {
 }
 
 QString CommandHelpText(const QString& name) {
-    const auto found = commands().find(name);
-    if (found == commands().end()) return {};
-    return commandHelp(name, found->second);
+    const CommandInfo* info = commandNamed(name);
+    return info == nullptr ? QString() : commandHelp(*info);
 }
 
 namespace {
@@ -458,7 +371,6 @@ namespace {
 // One run of a command, as its handler sees it.
 struct Invocation {
     const QCommandLineParser& parser;
-    const Options& options;
     const QStringList& positional;  // the command and its arguments
     const CommandInfo& info;
     CliPlatform& platform;
@@ -471,43 +383,21 @@ struct Invocation {
     int synopsis() const {
         return usage(QStringLiteral("usage: veltrane-cli %1").arg(info.synopsis));
     }
-    bool isSet(const QCommandLineOption& option) const { return parser.isSet(option); }
-    QString value(const QCommandLineOption& option) const { return parser.value(option); }
+    bool isSet(Opt option) const { return parser.isSet(optionRow(option).longName()); }
+    QString value(Opt option) const { return parser.value(optionRow(option).longName()); }
 };
 
 // The parameter file of write and diff, read whole and checked; an exit code when it cannot
 // be used.
 std::variant<int, std::array<float, parameters::kParameterCount>> setFile(const Invocation& call) {
-    const QString path = call.positional.at(1);
-    QByteArray bytes;
-    const QString shownPath = path == QLatin1String("-") ? QStringLiteral("standard input") : path;
-    if (path == QLatin1String("-")) {
-        bytes = call.platform.readStandardInput(parameters::kMostParameterFileBytes + 1);
-    } else {
-        parameters::FileContents file =
-            parameters::ReadWholeFile(path, parameters::kMostParameterFileBytes + 1);
-        if (!file.ok()) {
-            call.output.error(QStringLiteral("cannot read %1: %2").arg(path, file.error));
-            return kExitFileInvalid;
-        }
-        bytes = std::move(file.bytes);
-    }
-    if (const QString tooLarge = parameters::ParameterSetSizeError(bytes); !tooLarge.isEmpty()) {
-        call.output.error(QStringLiteral("%1: %2 Nothing was sent.").arg(shownPath, tooLarge));
-        return kExitFileInvalid;
-    }
     parameters::SetFileOptions fileOptions;
-    fileOptions.byPosition = call.isSet(call.options.byPosition);
-    fileOptions.round = call.isSet(call.options.round);
-    const parameters::SetFileContents contents =
-        parameters::ReadParameterSetFile(bytes, fileOptions);
-    if (!contents.ok()) {
-        call.output.error(
-            QStringLiteral("%1: %2 Nothing was sent.").arg(shownPath, contents.error));
-        return kExitFileInvalid;
-    }
-    for (const QString& note : contents.rounded) call.output.note(note);
-    return contents.values;
+    fileOptions.byPosition = call.isSet(Opt::ByPosition);
+    fileOptions.round = call.isSet(Opt::Round);
+    const CheckedSetFile file =
+        CheckSetFile(call.positional.at(1), fileOptions, call.platform, call.output);
+    if (!file.ok()) return file.exitCode;
+    for (const QString& note : file.rounded) call.output.note(note);
+    return file.values;
 }
 
 // The output files of step and tune can be written, or the drive is not touched.
@@ -525,7 +415,7 @@ std::optional<int> exportsUnwritable(const Invocation& call, const CaptureExport
 }
 
 CaptureExports exportsOf(const Invocation& call) {
-    return {call.value(call.options.csv), call.value(call.options.png)};
+    return {call.value(Opt::Csv), call.value(Opt::Png)};
 }
 
 Prepared preparePorts(const Invocation& call) {
@@ -533,16 +423,16 @@ Prepared preparePorts(const Invocation& call) {
 }
 
 Prepared prepareRead(const Invocation& call) {
-    QString file = call.value(call.options.output);
+    QString file = call.value(Opt::Output);
     if (file == QLatin1String("-")) file.clear();
-    const bool json = call.isSet(call.options.json);
+    const bool json = call.isSet(Opt::Json);
     return Run([file, json](Session& session) { return ReadCommand(session, file, json); });
 }
 
 Prepared prepareWrite(const Invocation& call) {
     auto values = setFile(call);
     if (const int* code = std::get_if<int>(&values)) return *code;
-    const bool noCommit = call.isSet(call.options.noCommit);
+    const bool noCommit = call.isSet(Opt::NoCommit);
     return Run([set = std::get<1>(values), noCommit](Session& session) {
         return WriteCommand(session, set, noCommit);
     });
@@ -555,34 +445,31 @@ Prepared prepareDiff(const Invocation& call) {
 }
 
 Prepared prepareFactoryReset(const Invocation& call) {
-    if (!call.isSet(call.options.yes)) {
-        return call.usage(QStringLiteral(
-            "factory-reset overwrites the drive's parameters and its EEPROM; add --yes to go "
-            "ahead"));
-    }
+    const QString refusal = FactoryResetRefusal(call.isSet(Opt::Yes), false);
+    if (!refusal.isEmpty()) return call.usage(refusal);
     return Run([](Session& session) { return FactoryResetCommand(session); });
 }
 
 Prepared prepareErrors(const Invocation& call) {
-    if (call.isSet(call.options.clear) && call.isSet(call.options.release)) {
+    if (call.isSet(Opt::Clear) && call.isSet(Opt::Release)) {
         return call.usage(QStringLiteral("--clear and --release go one at a time"));
     }
     std::optional<parameters::ErrorLogCommand> command;
-    if (call.isSet(call.options.clear)) command = parameters::ErrorLogCommand::ClearAllRecords;
-    if (call.isSet(call.options.release)) command = parameters::ErrorLogCommand::ReleaseProtection;
+    if (call.isSet(Opt::Clear)) command = parameters::ErrorLogCommand::ClearAllRecords;
+    if (call.isSet(Opt::Release)) command = parameters::ErrorLogCommand::ReleaseProtection;
     return Run([command](Session& session) { return ErrorsCommand(session, command); });
 }
 
 Prepared prepareWatch(const Invocation& call) {
     int intervalMs = kDefaultWatchIntervalMs;
     int count = 0;
-    if (call.isSet(call.options.interval)) {
-        const auto value = positiveNumber(call.value(call.options.interval), 1, 3'600'000);
+    if (call.isSet(Opt::Interval)) {
+        const auto value = positiveNumber(call.value(Opt::Interval), 1, 3'600'000);
         if (!value) return call.usage(QStringLiteral("--interval takes 1..3600000 milliseconds"));
         intervalMs = *value;
     }
-    if (call.isSet(call.options.count)) {
-        const auto value = positiveNumber(call.value(call.options.count), 1, 1'000'000'000);
+    if (call.isSet(Opt::Count)) {
+        const auto value = positiveNumber(call.value(Opt::Count), 1, 1'000'000'000);
         if (!value) return call.usage(QStringLiteral("--count takes a number of lines from 1"));
         count = *value;
     }
@@ -592,42 +479,40 @@ Prepared prepareWatch(const Invocation& call) {
 
 // step and tune: the ranges the current-loop window's boxes allow.
 Prepared prepareStep(const Invocation& call) {
-    const Options& options = call.options;
-    for (const QCommandLineOption* required : {&options.kp, &options.ki, &options.amps}) {
-        if (!call.isSet(*required)) return call.synopsis();
+    for (const Opt required : {Opt::Kp, Opt::Ki, Opt::Amps}) {
+        if (!call.isSet(required)) return call.synopsis();
     }
     QString error;
-    const auto kp = gainOption(QStringLiteral("kp"), call.value(options.kp),
+    const auto kp = gainOption(QStringLiteral("kp"), call.value(Opt::Kp),
                                parameters::entry::kProportionalGain, error);
     if (!kp) return call.usage(error);
-    const auto ki = gainOption(QStringLiteral("ki"), call.value(options.ki),
+    const auto ki = gainOption(QStringLiteral("ki"), call.value(Opt::Ki),
                                parameters::entry::kIntegralGain, error);
     if (!ki) return call.usage(error);
     const parameters::ParameterRange amplitude = parameters::kStepAmplitudeRange;
-    const auto amps = numberIn(call.value(options.amps), amplitude.low, amplitude.high);
+    const auto amps = numberIn(call.value(Opt::Amps), amplitude.low, amplitude.high);
     if (!amps) return call.usage(QStringLiteral("--amps takes 0 to 5 amperes"));
     const parameters::StepSettings step{*kp, *ki, *amps};
     const CaptureExports exports = exportsOf(call);
     if (const auto code = exportsUnwritable(call, exports)) return *code;
-    const bool restore = call.isSet(options.restore);
+    const bool restore = call.isSet(Opt::Restore);
     return Run([step, restore, exports](Session& session) {
         return StepCommand(session, step, restore, exports);
     });
 }
 
 Prepared prepareTune(const Invocation& call) {
-    const Options& options = call.options;
-    if (!call.isSet(options.amps)) return call.synopsis();
+    if (!call.isSet(Opt::Amps)) return call.synopsis();
     // Without a step there is no set-point to meet.
     const parameters::ParameterRange amplitude = parameters::kStepAmplitudeRange;
-    const auto amps = numberIn(call.value(options.amps), amplitude.low, amplitude.high);
+    const auto amps = numberIn(call.value(Opt::Amps), amplitude.low, amplitude.high);
     if (!amps || *amps <= 0.0F) {
         return call.usage(QStringLiteral("--amps takes more than 0 and up to 5 amperes"));
     }
     parameters::TuneOptions tune;
     tune.testValue = *amps;
-    if (call.isSet(options.maxTests)) {
-        const auto value = positiveNumber(call.value(options.maxTests), 1, 100);
+    if (call.isSet(Opt::MaxTests)) {
+        const auto value = positiveNumber(call.value(Opt::MaxTests), 1, 100);
         if (!value) return call.usage(QStringLiteral("--max-tests takes 1..100 tests"));
         tune.maxTests = *value;
     }
@@ -643,16 +528,16 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
     };
 
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    Options options;
-    options.addTo(parser);
+    addProgramOptions(parser);
+    const auto isSet = [&parser](Opt option) { return parser.isSet(optionRow(option).longName()); };
+    const auto value = [&parser](Opt option) { return parser.value(optionRow(option).longName()); };
     if (!parser.parse(QStringList{kProgram} + arguments)) return usage(parser.errorText());
-    output.setQuiet(parser.isSet(options.quiet));
+    output.setQuiet(isSet(Opt::Quiet));
 
     const QStringList positional = parser.positionalArguments();
     // "help", "help COMMAND", "COMMAND --help".
     const bool helpCommand = !positional.isEmpty() && positional.front() == QLatin1String("help");
-    if (parser.isSet(options.help) || helpCommand) {
+    if (isSet(Opt::Help) || helpCommand) {
         const QStringList about = helpCommand ? positional.mid(1) : positional;
         if (about.isEmpty()) {
             output.print(HelpText());
@@ -664,31 +549,31 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
         output.print(text);
         return kExitOk;
     }
-    if (parser.isSet(options.version)) {
+    if (isSet(Opt::Version)) {
         output.print(QStringLiteral("veltrane-cli %1\n").arg(QStringLiteral(VELTRANE_VERSION)));
         return kExitOk;
     }
 
     if (positional.isEmpty()) return usage(QStringLiteral("no command given"));
     const QString name = positional.front();
-    const auto found = commands().find(name);
-    if (found == commands().end()) return usage(QStringLiteral("unknown command \"%1\"").arg(name));
-    const CommandInfo& info = found->second;
+    const CommandInfo* found = commandNamed(name);
+    if (found == nullptr) return usage(QStringLiteral("unknown command \"%1\"").arg(name));
+    const CommandInfo& info = *found;
     if (positional.size() - 1 != info.arguments) {
         return usage(QStringLiteral("usage: veltrane-cli %1").arg(info.synopsis));
     }
-    for (const QCommandLineOption* option : options.commandOptions()) {
-        const QString optionName = option->names().back();
-        if (parser.isSet(*option) && info.options.count(optionName) == 0) {
-            return usage(QStringLiteral("--%1 does not go with %2").arg(optionName, name));
+    for (const OptionRow& option : optionTable()) {
+        if (option.reach != OptionReach::Command) continue;
+        if (isSet(option.id) && !info.takes(option)) {
+            return usage(QStringLiteral("--%1 does not go with %2").arg(option.longName(), name));
         }
     }
 
-    const Invocation call{parser, options, positional, info, platform, output};
-    if (!info.needsDrive) return std::get<int>(info.handler(call));
+    const Invocation call{parser, positional, info, platform, output};
+    if (!info.has(kNeedsDrive)) return std::get<int>(info.handler(call));
 
-    if (parser.isSet(options.port) && !parser.isSet(options.demo)) {
-        const QString error = portArgumentError(parser.value(options.port));
+    if (isSet(Opt::Port) && !isSet(Opt::Demo)) {
+        const QString error = portArgumentError(value(Opt::Port));
         if (!error.isEmpty()) return usage(error);
     }
     // Everything a command needs from its arguments is checked before the port is opened:
@@ -697,9 +582,9 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
     if (const int* code = std::get_if<int>(&prepared)) return *code;
 
     std::unique_ptr<link::FrameTrace> trace;
-    if (parser.isSet(options.trace)) {
+    if (isSet(Opt::Trace)) {
         QString error;
-        trace = link::FrameTrace::openFile(parser.value(options.trace), error);
+        trace = link::FrameTrace::openFile(value(Opt::Trace), error);
         if (!trace) {
             output.error(QStringLiteral("cannot write the trace: %1").arg(error));
             return kExitOutput;
@@ -707,14 +592,14 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
     }
 
     const CliPlatform::OpenedPort opened =
-        platform.openPort(parser.value(options.port), parser.isSet(options.demo));
+        platform.openPort(value(Opt::Port), isSet(Opt::Demo));
     if (opened.port == nullptr) {
         output.error(opened.error);
         return kExitPort;
     }
     Session session(platform, *opened.port, output, opened.device);
     session.link().setTrace(trace.get());
-    session.link().setFastTiming(parser.isSet(options.fast));
+    session.link().setFastTiming(isSet(Opt::Fast));
     int code = std::get<Run>(prepared)(session);
     // A trace that lost lines is no trace to send with a support request: said, and the
     // output's exit code where the command itself succeeded.
@@ -722,7 +607,7 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
         const QString lost = trace->finishFile();
         if (!lost.isEmpty()) {
             output.error(QStringLiteral("the trace %1 is incomplete: %2")
-                             .arg(parser.value(options.trace), lost));
+                             .arg(value(Opt::Trace), lost));
             if (code == kExitOk || code == kExitMismatch) code = kExitOutput;
         }
     }
@@ -732,13 +617,19 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
 }  // namespace
 
 int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, QIODevice& err,
-           bool errIsTerminal) {
+           bool errIsTerminal, const QString& resultFile) {
     CliOutput output(out, err, errIsTerminal, false);
     int code = runCommand(arguments, platform, output);
     // Whatever the command did, output that did not arrive is an error of its own.
     if (output.outFailed()) {
         output.error(QStringLiteral("cannot write to standard output: %1").arg(output.outError()));
         if (code == kExitOk || code == kExitMismatch) code = kExitOutput;
+    }
+    if (!resultFile.isEmpty()) {
+        QFile file(resultFile);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            file.write(RunResultJson({code, output.errors()}));
+        }
     }
     return code;
 }

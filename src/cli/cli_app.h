@@ -9,8 +9,10 @@ namespace veltrane::cli {
 
 // veltrane-cli as a function: arguments (without the program name), the platform, standard
 // output and standard error. Returns the exit code (exit_codes.h).
+// resultFile: where the run's result goes for the many-drives front end (its exit code and
+// errors, fleet_report.h); empty for none.
 int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, QIODevice& err,
-           bool errIsTerminal);
+           bool errIsTerminal, const QString& resultFile = {});
 
 // What the program sets up before the command runs, read from the arguments by the commands'
 // own parser (so "-png" counts as it does for the command): a GUI application object for a
@@ -26,6 +28,14 @@ StartupNeeds StartupNeedsOf(const QStringList& arguments);
 // read as the program itself reads them ("-by-position" as "--by-position").
 bool OptionTakesValue(const QString& name);
 bool OptionIsSet(const QStringList& arguments, const QString& name);
+
+// The commands that run on many drives at once, in the order the texts about several drives
+// name them.
+QStringList ManyDrivesCommands();
+
+// factory-reset goes ahead only with --yes: empty when it may, otherwise the usage error (for
+// one drive or for several).
+QString FactoryResetRefusal(bool yesGiven, bool severalDrives);
 
 // The text of --help.
 QString HelpText();

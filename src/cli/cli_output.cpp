@@ -21,6 +21,7 @@ bool CliOutput::printBytes(const QByteArray& bytes) {
 }
 
 void CliOutput::error(const QString& text) {
+    m_errors << text;
     clearProgressLine();
     writeErr(QStringLiteral("veltrane-cli: %1\n").arg(text).toUtf8());
 }

@@ -4,6 +4,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 #include "link/progress.h"
 #include "link/services.h"
@@ -27,6 +28,8 @@ public:
     QString outError() const { return m_outError; }
     // "veltrane-cli: <text>" on standard error, one line.
     void error(const QString& text);
+    // Every error told so far, in order (for the run's result, fleet_report.h).
+    const QStringList& errors() const { return m_errors; }
     // A note on standard error unless --quiet.
     void note(const QString& text);
 
@@ -48,6 +51,7 @@ private:
     bool m_progressShown = false;
     bool m_outFailed = false;
     QString m_outError;
+    QStringList m_errors;
 };
 
 // Writes bytes to path as parameters::WriteWholeFile does (a regular file is replaced only

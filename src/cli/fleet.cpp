@@ -24,13 +24,16 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
-#include "cli/cli_output.h"
 #include "cli/cli_app.h"
+#include "cli/cli_options.h"
+#include "cli/cli_output.h"
 #include "cli/exit_codes.h"
 #include "cli/fleet_report.h"
 #include "cli/port_list.h"
+#include "cli/set_file_check.h"
 #include "parameters/file_io.h"
 #include "parameters/parameter_file_format.h"
 #include "parameters/parameter_set_file.h"
@@ -45,14 +48,6 @@ namespace veltrane::cli {
 
 namespace {
 
-// The commands that make sense on a line of drives at once.
-const std::set<QString> kFleetCommands{QStringLiteral("read"), QStringLiteral("write"),
-                                       QStringLiteral("diff"), QStringLiteral("errors"),
-                                       QStringLiteral("factory-reset")};
-// The options of this front end that take a value; the program's own come from its table
-// (OptionTakesValue).
-const std::set<QString> kFleetValueOptions{QStringLiteral("report"),
-                                           QStringLiteral("retry-failed")};
 // Redrawing the progress lines at most this often keeps eight drives' updates (each about
 // every 170 ms while writing) from flooding the terminal.
 constexpr int kRedrawMs = 100;
@@ -98,31 +93,35 @@ FleetArguments parseArguments(const QStringList& arguments) {
             value = name.mid(equals + 1);
             name = name.left(equals);
         }
-        if ((OptionTakesValue(name) || kFleetValueOptions.count(name) != 0) && !value) {
+        // Names the option table does not know go on to the program, which refuses them.
+        const OptionRow* option = optionNamed(name);
+        if (option != nullptr && option->takesValue() && !value) {
             if (i + 1 >= arguments.size()) {
                 parsed.error = QStringLiteral("--%1 needs a value").arg(name);
                 return parsed;
             }
             value = arguments.at(++i);
         }
-        if (name == QLatin1String("port")) {
+        const std::optional<Opt> id =
+            option != nullptr ? std::optional<Opt>(option->id) : std::nullopt;
+        if (id == Opt::Port) {
             parsed.portGiven = true;
             parsed.portList = *value;
-        } else if (name == QLatin1String("report")) {
+        } else if (id == Opt::Report) {
             parsed.reportPath = *value;
-        } else if (name == QLatin1String("retry-failed")) {
+        } else if (id == Opt::RetryFailed) {
             parsed.retryGiven = true;
             parsed.retryFrom = *value;
-        } else if (name == QLatin1String("with-errors")) {
+        } else if (id == Opt::WithErrors) {
             parsed.withErrors = true;
-        } else if (name == QLatin1String("o") || name == QLatin1String("output")) {
+        } else if (id == Opt::Output) {
             parsed.outputGiven = true;
             parsed.outputPath = *value;
-        } else if (name == QLatin1String("trace")) {
+        } else if (id == Opt::Trace) {
             parsed.traceGiven = true;
             parsed.tracePath = *value;
         } else {
-            if (name == QLatin1String("h") || name == QLatin1String("help")) parsed.help = true;
+            if (id == Opt::Help) parsed.help = true;
             parsed.passThrough << argument;
             if (value && equals < 0) parsed.passThrough << *value;
         }
@@ -135,7 +134,8 @@ QString perPortPath(const QString& path, const QString& label) {
     const QFileInfo info(path);
     const QString suffix = info.suffix();
     const QString base = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
-    return base + QLatin1Char('-') + label + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    return base + QLatin1Char('-') + label +
+           (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
 // The set as (name, value) pairs in register order, the value as a file writes it.
@@ -178,6 +178,8 @@ struct Drive {
     QString outputFile;     // read -o DIR: where this drive's set goes
     std::unique_ptr<QProcess> process;
     std::unique_ptr<QProcess> errorsProcess;  // --with-errors
+    QString resultFile;                       // the run's result (RunResult)
+    QString errorsResultFile;
     QByteArray errBuffer;
     QString state = QStringLiteral("waiting");
     bool finished = false;
@@ -239,13 +241,16 @@ public:
     }
 
 private:
-    bool showsLines() const { return m_terminal && !m_quiet; }
+    bool showsLines() const {
+        return m_terminal && !m_quiet;
+    }
 
     void start(Drive& drive) {
         drive.record.start = now();
         drive.process = std::make_unique<QProcess>();
         QProcess* process = drive.process.get();
-        process->setProcessEnvironment(m_environment);
+        drive.resultFile = resultFileFor(drive.label);
+        process->setProcessEnvironment(environmentFor(drive.resultFile));
         QObject::connect(process, &QProcess::readyReadStandardError, process,
                          [this, &drive] { takeErr(drive); });
         QObject::connect(process, &QProcess::finished, process,
@@ -263,17 +268,37 @@ private:
         // front end alone, which ends the drives' commands and reports them stopped (under
         // Wine a command ended by the console's Ctrl+C exits with 0 and would count as
         // done), and no console host is started for a command whose output is a pipe.
-        process->setCreateProcessArgumentsModifier(
-            [](QProcess::CreateProcessArguments* arguments) {
-                arguments->flags &= ~static_cast<DWORD>(CREATE_NO_WINDOW);
-                arguments->flags |= CREATE_NEW_PROCESS_GROUP | DETACHED_PROCESS;
-            });
+        process->setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
+            arguments->flags &= ~static_cast<DWORD>(CREATE_NO_WINDOW);
+            arguments->flags |= CREATE_NEW_PROCESS_GROUP | DETACHED_PROCESS;
+        });
 #endif
         process->start(m_program, drive.arguments);
     }
 
-    // The program's standard error: progress ("\rWriting 7/17\x1b[K"), notes and errors
-    // ("veltrane-cli: ...\n").
+    // Where a run leaves its result, and the environment that tells it so.
+    QString resultFileFor(const QString& name) const {
+        return m_results.isValid() ? m_results.filePath(name + QStringLiteral(".result"))
+                                   : QString();
+    }
+    QProcessEnvironment environmentFor(const QString& resultFile) const {
+        QProcessEnvironment environment = m_environment;
+        if (!resultFile.isEmpty()) {
+            environment.insert(QString::fromLatin1(kFleetResultVariable), resultFile);
+        }
+        return environment;
+    }
+    // The errors a run told, from its result; empty when it left none.
+    static QStringList errorsOf(const QString& resultFile) {
+        QFile file(resultFile);
+        if (resultFile.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
+        const std::optional<RunResult> result = ReadRunResult(file.readAll());
+        return result ? result->errors : QStringList();
+    }
+
+    // The program's standard error, for the progress line only: progress ("\rWriting
+    // 7/17\x1b[K"), notes and errors ("veltrane-cli: ...\n"). What failed comes from the
+    // run's exit code and result.
     void takeErr(Drive& drive) {
         drive.errBuffer += drive.process->readAllStandardError();
         static const QRegularExpression separator(QStringLiteral("\r|\n|\x1b\\[K"));
@@ -287,8 +312,7 @@ private:
             if (piece.isEmpty()) continue;
             static const QString prefix = QStringLiteral("veltrane-cli: ");
             if (piece.startsWith(prefix)) {
-                drive.record.message = piece.mid(prefix.size());
-                drive.state = drive.record.message;
+                drive.state = piece.mid(prefix.size());
             } else {
                 drive.state = piece;
             }
@@ -303,6 +327,10 @@ private:
         takeErr(drive);
         drive.finished = true;
         drive.record.end = now();
+        // The last error the run told, its first line as the progress line showed it.
+        const QStringList errors = errorsOf(drive.resultFile);
+        if (!errors.isEmpty())
+            drive.record.message = errors.back().section(QLatin1Char('\n'), 0, 0).trimmed();
         if (code == -2) {
             drive.record.exitCode = kExitUsage;
             drive.record.message =
@@ -320,12 +348,11 @@ private:
             drive.record.exitCode = code;
         }
         drive.record.output = QString::fromUtf8(drive.process->readAllStandardOutput());
-        drive.state = drive.record.exitCode == kExitOk
-                          ? QStringLiteral("done")
-                          : QStringLiteral("%1 (exit %2): %3")
-                                .arg(ResultName(drive.record.exitCode))
-                                .arg(drive.record.exitCode)
-                                .arg(drive.record.message);
+        drive.state = drive.record.exitCode == kExitOk ? QStringLiteral("done")
+                                                       : QStringLiteral("%1 (exit %2): %3")
+                                                             .arg(ResultName(drive.record.exitCode))
+                                                             .arg(drive.record.exitCode)
+                                                             .arg(drive.record.message);
         if (m_withErrors && !m_stopping) {
             readErrors(drive);
             return;
@@ -338,23 +365,22 @@ private:
         drive.record.errorsAsked = true;
         drive.errorsProcess = std::make_unique<QProcess>();
         QProcess* process = drive.errorsProcess.get();
-        QObject::connect(process, &QProcess::finished, process,
-                         [this, &drive, process](int code, QProcess::ExitStatus status) {
-                             const QString text =
-                                 QString::fromUtf8(process->readAllStandardOutput());
-                             if (status == QProcess::NormalExit && code == kExitOk) {
-                                 drive.record.errorRecords =
-                                     text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                             } else {
-                                 QString why = QString::fromUtf8(process->readAllStandardError())
-                                                   .trimmed();
-                                 why.remove(QStringLiteral("veltrane-cli: "));
-                                 drive.record.errorsMessage =
-                                     why.isEmpty() ? QStringLiteral("cannot read the error log")
-                                                   : why;
-                             }
-                             driveDone(drive);
-                         });
+        drive.errorsResultFile = resultFileFor(drive.label + QStringLiteral("-errors"));
+        process->setProcessEnvironment(environmentFor(drive.errorsResultFile));
+        QObject::connect(
+            process, &QProcess::finished, process,
+            [this, &drive, process](int code, QProcess::ExitStatus status) {
+                const QString text = QString::fromUtf8(process->readAllStandardOutput());
+                if (status == QProcess::NormalExit && code == kExitOk) {
+                    drive.record.errorRecords = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                } else {
+                    const QString why =
+                        errorsOf(drive.errorsResultFile).join(QLatin1Char('\n')).trimmed();
+                    drive.record.errorsMessage =
+                        why.isEmpty() ? QStringLiteral("cannot read the error log") : why;
+                }
+                driveDone(drive);
+            });
         QObject::connect(process, &QProcess::errorOccurred, process,
                          [this, &drive, process](QProcess::ProcessError error) {
                              if (error != QProcess::FailedToStart) return;
@@ -373,8 +399,8 @@ private:
         }
         m_dirty = true;
         if (!showsLines() && !m_quiet) {
-            m_output.note(QStringLiteral("%1 %2: %3").arg(drive.label, drive.record.device,
-                                                          drive.state));
+            m_output.note(
+                QStringLiteral("%1 %2: %3").arg(drive.label, drive.record.device, drive.state));
         }
         if (--m_running == 0 && m_loop != nullptr) m_loop->quit();
     }
@@ -412,6 +438,7 @@ private:
     bool m_terminal;
     bool m_quiet;
     QProcessEnvironment m_environment;
+    QTemporaryDir m_results;  // the runs' results
     std::vector<Drive>* m_drives = nullptr;
     bool m_withErrors = false;
     QStringList m_errorsArguments;
@@ -432,19 +459,31 @@ QString deviceOf(const QString& port, CliPlatform& platform) {
 }  // namespace
 
 QString FleetHelpText() {
-    return QStringLiteral(
-        "\nSeveral drives at once (read, write, diff, errors, factory-reset):\n"
-        "  --port LIST           ports separated by commas, each as --port takes it, N-M for\n"
-        "                        the numbers N to M, \"all\" for every port \"ports\" lists;\n"
-        "                        one process per port, one progress line per port\n"
-        "  --report FILE         a record per drive into FILE.csv or FILE.json: port, device,\n"
-        "                        start, end, command, result, exit code, values read back\n"
-        "  --with-errors         the drives' error records in the report\n"
-        "  --retry-failed REPORT the command again on the ports that failed in REPORT (the\n"
-        "                        command of the report when none is given)\n"
-        "  read -o DIR           one file per drive in DIR, named after its port\n"
+    // "  --report FILE         a record ...": the description starts in column 25, and so does
+    // each of its further lines.
+    const auto row = [](const QString& left, const QString& description) {
+        QString lines = description;
+        lines.replace(QLatin1Char('\n'), QStringLiteral("\n") + QString(24, QLatin1Char(' ')));
+        return QStringLiteral("  %1%2\n").arg(left.leftJustified(22), lines);
+    };
+    QString text = QStringLiteral("\nSeveral drives at once (%1):\n")
+                       .arg(ManyDrivesCommands().join(QStringLiteral(", ")));
+    text += row(QStringLiteral("--port LIST"),
+                QStringLiteral("ports separated by commas, each as --port takes it, N-M for\n"
+                               "the numbers N to M, \"all\" for every port \"ports\" lists;\n"
+                               "one process per port, one progress line per port"));
+    for (const OptionRow& option : optionTable()) {
+        if (option.reach != OptionReach::ManyDrives) continue;
+        QString left = QStringLiteral("--") + option.longName();
+        if (option.takesValue()) left += QLatin1Char(' ') + option.valueName;
+        text += row(left, option.description);
+    }
+    text += row(QStringLiteral("read -o DIR"),
+                QStringLiteral("one file per drive in DIR, named after its port"));
+    text += QStringLiteral(
         "  The exit code is the highest of the drives' exit codes.\n"
         "  Example: veltrane-cli --port 1-8 --fast write drive.txt --report line.csv\n");
+    return text;
 }
 
 bool IsFleetRun(const QStringList& arguments) {
@@ -457,51 +496,87 @@ bool IsFleetRun(const QStringList& arguments) {
            parsed.withErrors || parsed.retryGiven;
 }
 
-int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& platform,
-             QIODevice& out, QIODevice& err, bool errIsTerminal) {
-    CliOutput output(out, err, errIsTerminal, false);
-    auto usage = [&](const QString& text) {
-        output.error(text + QStringLiteral(" (see veltrane-cli --help)"));
-        return kExitUsage;
-    };
-    FleetArguments parsed = parseArguments(arguments);
-    if (!parsed.error.isEmpty()) return usage(parsed.error);
-    const bool quiet = OptionIsSet(parsed.passThrough, QStringLiteral("quiet"));
-    output.setQuiet(quiet);
+namespace {
 
-    // --retry-failed: the ports, and the command when none is given, come from the report.
+// A line run as checked before any drive's process starts.
+struct FleetPlan {
+    FleetArguments parsed;
+    QString command;
     QStringList ports;
+    bool quiet = false;
+    bool json = false;
+    // write: the file's set, as the report shows the values read back.
+    std::vector<std::pair<QString, QString>> fileValues;
+    // The arguments that run the same command again, for the report.
+    QStringList again;
+    // --with-errors: the short second run per drive.
+    QStringList errorsArguments;
+};
+
+int usageError(CliOutput& output, const QString& text) {
+    output.error(text + QStringLiteral(" (see veltrane-cli --help)"));
+    return kExitUsage;
+}
+
+// "read, write, diff, errors and factory-reset".
+QString commandsInWords(const QStringList& names) {
+    if (names.size() < 2) return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           names.back();
+}
+
+// --retry-failed: the ports, and the command when none is given, come from the report. An
+// exit code when there is nothing to run.
+std::optional<int> portsFromReport(FleetArguments& parsed, QStringList& ports, CliOutput& output) {
+    if (parsed.portGiven) {
+        return usageError(output, QStringLiteral("--retry-failed takes its ports from the "
+                                                 "report; leave out --port"));
+    }
+    QFile file(parsed.retryFrom);
+    if (!file.open(QIODevice::ReadOnly)) {
+        output.error(
+            QStringLiteral("cannot read %1: %2").arg(parsed.retryFrom, file.errorString()));
+        return kExitFileInvalid;
+    }
+    const ReadReport report = ReadFleetReport(
+        file.readAll(), parsed.retryFrom.endsWith(QLatin1String(".json"), Qt::CaseInsensitive));
+    if (!report.error.isEmpty()) {
+        output.error(QStringLiteral("%1: %2").arg(parsed.retryFrom, report.error));
+        return kExitFileInvalid;
+    }
+    if (parsed.positional.isEmpty()) {
+        FleetArguments again = parseArguments(report.arguments);
+        if (!again.error.isEmpty() || again.positional.isEmpty()) {
+            return usageError(
+                output,
+                QStringLiteral("%1 does not say which command ran; give it").arg(parsed.retryFrom));
+        }
+        again.reportPath = parsed.reportPath;
+        again.withErrors = again.withErrors || parsed.withErrors;
+        again.passThrough += parsed.passThrough;
+        parsed = again;
+    }
+    if (report.failedPorts.isEmpty()) {
+        output.note(QStringLiteral("No drive failed in %1; nothing to do.").arg(parsed.retryFrom));
+        return kExitOk;
+    }
+    ports = report.failedPorts;
+    return std::nullopt;
+}
+
+// Everything about the line is checked here, so that what is wrong stops it before any
+// drive, said once.
+std::variant<int, FleetPlan> planFleet(const QStringList& arguments, CliPlatform& platform,
+                                       CliOutput& output) {
+    FleetPlan plan;
+    plan.parsed = parseArguments(arguments);
+    FleetArguments& parsed = plan.parsed;
+    if (!parsed.error.isEmpty()) return usageError(output, parsed.error);
+    plan.quiet = OptionIsSet(parsed.passThrough, QStringLiteral("quiet"));
+    output.setQuiet(plan.quiet);
+
     if (parsed.retryGiven) {
-        if (parsed.portGiven) return usage(QStringLiteral("--retry-failed takes its ports from "
-                                                          "the report; leave out --port"));
-        QFile file(parsed.retryFrom);
-        if (!file.open(QIODevice::ReadOnly)) {
-            output.error(
-                QStringLiteral("cannot read %1: %2").arg(parsed.retryFrom, file.errorString()));
-            return kExitFileInvalid;
-        }
-        const ReadReport report = ReadFleetReport(
-            file.readAll(), parsed.retryFrom.endsWith(QLatin1String(".json"), Qt::CaseInsensitive));
-        if (!report.error.isEmpty()) {
-            output.error(QStringLiteral("%1: %2").arg(parsed.retryFrom, report.error));
-            return kExitFileInvalid;
-        }
-        if (parsed.positional.isEmpty()) {
-            FleetArguments again = parseArguments(report.arguments);
-            if (!again.error.isEmpty() || again.positional.isEmpty()) {
-                return usage(QStringLiteral("%1 does not say which command ran; give it")
-                                 .arg(parsed.retryFrom));
-            }
-            again.reportPath = parsed.reportPath;
-            again.withErrors = again.withErrors || parsed.withErrors;
-            again.passThrough += parsed.passThrough;
-            parsed = again;
-        }
-        if (report.failedPorts.isEmpty()) {
-            output.note(QStringLiteral("No drive failed in %1; nothing to do.").arg(parsed.retryFrom));
-            return kExitOk;
-        }
-        ports = report.failedPorts;
+        if (const auto code = portsFromReport(parsed, plan.ports, output)) return *code;
     } else {
         QStringList devices;
         for (const auto& port : platform.numberedPorts()) {
@@ -509,69 +584,54 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
         }
         const PortListExpansion expansion =
             ExpandPortList(parsed.portGiven ? parsed.portList : QStringLiteral("1"), devices);
-        if (!expansion.error.isEmpty()) return usage(expansion.error);
-        ports = expansion.ports;
+        if (!expansion.error.isEmpty()) return usageError(output, expansion.error);
+        plan.ports = expansion.ports;
     }
 
-    if (parsed.positional.isEmpty()) return usage(QStringLiteral("no command given"));
-    const QString command = parsed.positional.front();
-    if (kFleetCommands.count(command) == 0) {
-        return usage(QStringLiteral("%1 runs on one port at a time; on several ports go read, "
-                                    "write, diff, errors and factory-reset")
-                         .arg(command));
+    if (parsed.positional.isEmpty()) return usageError(output, QStringLiteral("no command given"));
+    plan.command = parsed.positional.front();
+    const QString& command = plan.command;
+    const QStringList onManyDrives = ManyDrivesCommands();
+    if (!onManyDrives.contains(command)) {
+        return usageError(output, QStringLiteral("%1 runs on one port at a time; on several ports "
+                                                 "go %2")
+                                      .arg(command, commandsInWords(onManyDrives)));
     }
-    if (command == QLatin1String("factory-reset") &&
-        !OptionIsSet(parsed.passThrough, QStringLiteral("yes"))) {
-        return usage(QStringLiteral(
-            "factory-reset overwrites the drives' parameters and their EEPROM; add --yes to go "
-            "ahead"));
+    if (command == QLatin1String("factory-reset")) {
+        const QString refusal =
+            FactoryResetRefusal(OptionIsSet(parsed.passThrough, QStringLiteral("yes")), true);
+        if (!refusal.isEmpty()) return usageError(output, refusal);
     }
     if (!parsed.reportPath.isEmpty() &&
         !parsed.reportPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
         !parsed.reportPath.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
-        return usage(QStringLiteral("--report takes a FILE.csv or a FILE.json"));
+        return usageError(output, QStringLiteral("--report takes a FILE.csv or a FILE.json"));
     }
 
     // A file to write is checked once here, so a bad one stops the line before any drive.
-    std::vector<std::pair<QString, QString>> fileValues;
     if ((command == QLatin1String("write") || command == QLatin1String("diff")) &&
         parsed.positional.size() == 2) {
         const QString path = parsed.positional.at(1);
         if (path == QLatin1String("-")) {
-            return usage(QStringLiteral("several drives need the file by name, not on standard "
-                                        "input"));
-        }
-        const parameters::FileContents file =
-            parameters::ReadWholeFile(path, parameters::kMostParameterFileBytes + 1);
-        if (!file.ok()) {
-            output.error(QStringLiteral("cannot read %1: %2").arg(path, file.error));
-            return kExitFileInvalid;
-        }
-        if (const QString tooLarge = parameters::ParameterSetSizeError(file.bytes);
-            !tooLarge.isEmpty()) {
-            output.error(QStringLiteral("%1: %2 Nothing was sent.").arg(path, tooLarge));
-            return kExitFileInvalid;
+            return usageError(output, QStringLiteral("several drives need the file by name, not "
+                                                     "on standard input"));
         }
         // The same reading as each drive's run makes, with the same options.
         parameters::SetFileOptions options;
         options.byPosition = OptionIsSet(parsed.passThrough, QStringLiteral("by-position"));
         options.round = OptionIsSet(parsed.passThrough, QStringLiteral("round"));
-        const parameters::SetFileContents contents =
-            parameters::ReadParameterSetFile(file.bytes, options);
-        if (!contents.ok()) {
-            output.error(QStringLiteral("%1: %2 Nothing was sent.").arg(path, contents.error));
-            return kExitFileInvalid;
-        }
-        fileValues = namedValues(contents.values);
+        const CheckedSetFile file = CheckSetFile(path, options, platform, output);
+        if (!file.ok()) return file.exitCode;
+        plan.fileValues = namedValues(file.values);
     }
     // read -o DIR: one file per drive in DIR, named after its port.
-    const bool json = OptionIsSet(parsed.passThrough, QStringLiteral("json"));
+    plan.json = OptionIsSet(parsed.passThrough, QStringLiteral("json"));
     if (parsed.outputGiven) {
         if (command != QLatin1String("read")) {
-            return usage(QStringLiteral("--output does not go with %1").arg(command));
+            return usageError(output, QStringLiteral("--output does not go with %1").arg(command));
         }
         if (parsed.outputPath == QLatin1String("-")) {
-            return usage(QStringLiteral("with several drives -o takes a folder"));
+            return usageError(output, QStringLiteral("with several drives -o takes a folder"));
         }
         if (!QDir().mkpath(parsed.outputPath)) {
             output.error(QStringLiteral("cannot make the folder %1").arg(parsed.outputPath));
@@ -579,31 +639,39 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
         }
     }
 
-    // The arguments that run the same command again, for the report.
-    QStringList again = parsed.passThrough;
-    if (parsed.outputGiven) again << QStringLiteral("-o") << parsed.outputPath;
-    if (parsed.traceGiven) again << QStringLiteral("--trace") << parsed.tracePath;
-    if (parsed.withErrors) again << QStringLiteral("--with-errors");
+    plan.again = parsed.passThrough;
+    if (parsed.outputGiven) plan.again << QStringLiteral("-o") << parsed.outputPath;
+    if (parsed.traceGiven) plan.again << QStringLiteral("--trace") << parsed.tracePath;
+    if (parsed.withErrors) plan.again << QStringLiteral("--with-errors");
 
-    std::vector<Drive> drives(static_cast<std::size_t>(ports.size()));
+    plan.errorsArguments = QStringList{QStringLiteral("--quiet"), QStringLiteral("errors")};
+    if (OptionIsSet(parsed.passThrough, QStringLiteral("fast"))) {
+        plan.errorsArguments.prepend(QStringLiteral("--fast"));
+    }
+    return plan;
+}
+
+// One drive per port, each with the arguments of its own run.
+std::vector<Drive> drivesOf(const FleetPlan& plan, CliPlatform& platform) {
+    const FleetArguments& parsed = plan.parsed;
+    std::vector<Drive> drives(static_cast<std::size_t>(plan.ports.size()));
     std::set<QString> labels;
-    QStringList commandWords;
-    for (const QString& word : parsed.positional) commandWords << word;
-    for (qsizetype i = 0; i < ports.size(); ++i) {
+    for (qsizetype i = 0; i < plan.ports.size(); ++i) {
+        const QString& port = plan.ports.at(i);
         Drive& drive = drives[static_cast<std::size_t>(i)];
-        drive.record.port = ports.at(i);
-        drive.record.device = deviceOf(ports.at(i), platform);
-        drive.record.command = JoinArguments(commandWords);
-        drive.label = PortLabel(ports.at(i));
+        drive.record.port = port;
+        drive.record.device = deviceOf(port, platform);
+        drive.record.command = JoinArguments(parsed.positional);
+        drive.label = PortLabel(port);
         for (int n = 2; labels.count(drive.label) != 0; ++n) {
-            drive.label = PortLabel(ports.at(i)) + QLatin1Char('-') + QString::number(n);
+            drive.label = PortLabel(port) + QLatin1Char('-') + QString::number(n);
         }
         labels.insert(drive.label);
-        drive.arguments = QStringList{QStringLiteral("--port"), ports.at(i)} + parsed.passThrough;
+        drive.arguments = QStringList{QStringLiteral("--port"), port} + parsed.passThrough;
         if (parsed.outputGiven) {
             drive.outputFile = QDir(parsed.outputPath)
-                                   .filePath(drive.label + (json ? QStringLiteral(".json")
-                                                                 : QStringLiteral(".txt")));
+                                   .filePath(drive.label + (plan.json ? QStringLiteral(".json")
+                                                                      : QStringLiteral(".txt")));
             drive.arguments << QStringLiteral("-o") << drive.outputFile;
         }
         if (parsed.traceGiven) {
@@ -613,14 +681,13 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
                                     : perPortPath(parsed.tracePath, drive.label));
         }
     }
+    return drives;
+}
 
-    QStringList errorsArguments{QStringLiteral("--quiet"), QStringLiteral("errors")};
-    if (OptionIsSet(parsed.passThrough, QStringLiteral("fast"))) {
-        errorsArguments.prepend(QStringLiteral("--fast"));
-    }
-    FleetRunner runner(program, platform, output, err, errIsTerminal, quiet);
-    runner.run(drives, parsed.withErrors, errorsArguments);
-
+// The drives' results: the values into their records, what each printed under its port, a
+// summary, the report file. Returns the line's exit code, the worst of the drives'.
+int reportFleet(const FleetPlan& plan, std::vector<Drive>& drives, CliOutput& output) {
+    const QString& command = plan.command;
     int worst = kExitOk;
     std::map<QString, int> tally;
     for (Drive& drive : drives) {
@@ -637,7 +704,7 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
             record.values = valuesFromRead(bytes);
         } else if (command == QLatin1String("write")) {
             // Every value was read back equal before the commit.
-            record.values = fileValues;
+            record.values = plan.fileValues;
         }
     }
     // What each drive printed (a read's set, diff's differences, the records), under its port.
@@ -648,7 +715,8 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
         if (!drive.record.output.endsWith(QLatin1Char('\n'))) output.print(QStringLiteral("\n"));
     }
     QStringList summary;
-    for (const auto& [result, count] : tally) summary << QStringLiteral("%1 %2").arg(count).arg(result);
+    for (const auto& [result, count] : tally)
+        summary << QStringLiteral("%1 %2").arg(count).arg(result);
     output.note(QStringLiteral("%1 on %2 drive%3: %4")
                     .arg(command)
                     .arg(drives.size())
@@ -659,16 +727,31 @@ int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& 
         output.error(QStringLiteral("cannot write to standard output: %1").arg(output.outError()));
         worst = std::max(worst, int{kExitOutput});
     }
-    if (!parsed.reportPath.isEmpty()) {
+    const QString& reportPath = plan.parsed.reportPath;
+    if (!reportPath.isEmpty()) {
         std::vector<DriveRecord> records;
         for (const Drive& drive : drives) records.push_back(drive.record);
-        const bool asJson = parsed.reportPath.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
+        const bool asJson = reportPath.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
         const QByteArray bytes =
-            asJson ? ReportJson(records, again, worst) : ReportCsv(records);
-        if (!SaveFile(output, parsed.reportPath, bytes)) return std::max(worst, int{kExitOutput});
-        output.note(QStringLiteral("Report in %1").arg(parsed.reportPath));
+            asJson ? ReportJson(records, plan.again, worst) : ReportCsv(records);
+        if (!SaveFile(output, reportPath, bytes)) return std::max(worst, int{kExitOutput});
+        output.note(QStringLiteral("Report in %1").arg(reportPath));
     }
     return worst;
+}
+
+}  // namespace
+
+int RunFleet(const QStringList& arguments, const QString& program, CliPlatform& platform,
+             QIODevice& out, QIODevice& err, bool errIsTerminal) {
+    CliOutput output(out, err, errIsTerminal, false);
+    std::variant<int, FleetPlan> planned = planFleet(arguments, platform, output);
+    if (const int* code = std::get_if<int>(&planned)) return *code;
+    const FleetPlan& plan = std::get<FleetPlan>(planned);
+    std::vector<Drive> drives = drivesOf(plan, platform);
+    FleetRunner runner(program, platform, output, err, errIsTerminal, plan.quiet);
+    runner.run(drives, plan.parsed.withErrors, plan.errorsArguments);
+    return reportFleet(plan, drives, output);
 }
 
 }  // namespace veltrane::cli

@@ -226,4 +226,24 @@ QString JoinArguments(const QStringList& arguments) {
     return parts.join(QLatin1Char(' '));
 }
 
+QByteArray RunResultJson(const RunResult& result) {
+    QJsonObject object;
+    object.insert(QStringLiteral("exitCode"), result.exitCode);
+    object.insert(QStringLiteral("errors"), QJsonArray::fromStringList(result.errors));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<RunResult> ReadRunResult(const QByteArray& bytes) {
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isObject()) return std::nullopt;
+    const QJsonObject object = document.object();
+    if (!object.value(QStringLiteral("exitCode")).isDouble()) return std::nullopt;
+    RunResult result;
+    result.exitCode = object.value(QStringLiteral("exitCode")).toInt();
+    for (const QJsonValue& error : object.value(QStringLiteral("errors")).toArray()) {
+        result.errors << error.toString();
+    }
+    return result;
+}
+
 }  // namespace veltrane::cli

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <utility>
 #include <vector>
 
@@ -21,10 +23,10 @@ struct DriveRecord {
     // The parameters the drive holds (name, value as a file writes it): read's set, or a
     // write's values once every one of them was read back equal.
     std::vector<std::pair<QString, QString>> values;
-    QString output;             // what the command printed (diff's differences)
-    bool errorsAsked = false;   // --with-errors
-    QStringList errorRecords;   // "Record 0: ..." lines, when they could be read
-    QString errorsMessage;      // why they could not
+    QString output;            // what the command printed (diff's differences)
+    bool errorsAsked = false;  // --with-errors
+    QStringList errorRecords;  // "Record 0: ..." lines, when they could be read
+    QString errorsMessage;     // why they could not
 };
 
 // "done", "mismatch", "usage", "port", "silent", "check failed", "file invalid", "output".
@@ -47,5 +49,17 @@ ReadReport ReadFleetReport(const QByteArray& bytes, bool json);
 
 // The command's arguments as one line of text, quoted where a shell would need it.
 QString JoinArguments(const QStringList& arguments);
+
+// What one drive's run tells the line when it ends, beside its exit code: the errors it
+// told, in a file the line names in kFleetResultVariable. The line takes a drive's failure
+// from these, never from the text on its standard error.
+struct RunResult {
+    int exitCode = 0;
+    QStringList errors;
+};
+QByteArray RunResultJson(const RunResult& result);
+// Empty when the bytes hold no run result (the run ended before it could write one).
+std::optional<RunResult> ReadRunResult(const QByteArray& bytes);
+inline constexpr char kFleetResultVariable[] = "VELTRANE_FLEET_RESULT";
 
 }  // namespace veltrane::cli

@@ -10,6 +10,7 @@
 
 #include "cli/cli_app.h"
 #include "cli/fleet.h"
+#include "cli/fleet_report.h"
 #include "cli/system_platform.h"
 
 #ifdef Q_OS_WIN
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
     } else {
         const bool showsProgress =
             errIsTerminal || qEnvironmentVariableIsSet(veltrane::cli::kFleetProgressVariable);
-        code = veltrane::cli::RunCli(arguments, platform, out, err, showsProgress);
+        code = veltrane::cli::RunCli(arguments, platform, out, err, showsProgress,
+                                     qEnvironmentVariable(veltrane::cli::kFleetResultVariable));
     }
     veltrane::cli::SystemPlatform::commandEnded(code);
     return code;

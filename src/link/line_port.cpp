@@ -6,11 +6,9 @@
 
 namespace veltrane::link {
 
-LinePort::LinePort(std::function<QString(int)> resolve, QObject* parent)
+LinePort::LinePort(PortResolver resolve, QObject* parent)
     : QObject(parent),
       m_resolve(resolve ? std::move(resolve) : resolvePortDevice),
-      m_serial([this](int) { return m_name; }),
-      m_network([this](int) { return m_name; }),
       m_active(&m_serial) {
     connect(&m_serial, &SystemSerialPort::lost, this, &LinePort::lost);
     connect(&m_network, &NetworkPort::lost, this, &LinePort::lost);
@@ -20,10 +18,12 @@ LinePort::~LinePort() = default;
 
 OpenResult LinePort::open(int portNumber, const QString& settings) {
     m_active->close();
-    m_name = m_resolve(portNumber);
-    m_active = looksLikeNetworkAddress(m_name) ? static_cast<SerialPort*>(&m_network)
-                                               : static_cast<SerialPort*>(&m_serial);
-    OpenResult result = m_active->open(portNumber, settings);
+    PortTarget target;
+    OpenResult result = resolvePortTarget(portNumber, settings, m_resolve, target);
+    m_name = target.device;
+    m_active = looksLikeNetworkAddress(m_name) ? static_cast<DevicePort*>(&m_network)
+                                               : static_cast<DevicePort*>(&m_serial);
+    if (result.ok) result = m_active->openDevice(target);
     if (!result.ok && !m_name.isEmpty()) {
         // Why, in the user's words, for every front end alike.
         const PortOpenFacts facts = portOpenFacts(m_name, result);

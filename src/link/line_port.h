@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include <QObject>
 
 #include "link/network_port.h"
@@ -18,8 +16,9 @@ class LinePort final : public QObject, public SerialPort {
     Q_OBJECT
 public:
     // resolve maps the dialog's port number to a device or an address (resolvePortDevice by
-    // default).
-    explicit LinePort(std::function<QString(int)> resolve = {}, QObject* parent = nullptr);
+    // default). The number is resolved and the settings are read here, once; the binding the
+    // name asks for opens the result.
+    explicit LinePort(PortResolver resolve = {}, QObject* parent = nullptr);
     ~LinePort() override;
 
     OpenResult open(int portNumber, const QString& settings) override;
@@ -45,11 +44,11 @@ Q_SIGNALS:
     void lost(const QString& reason);
 
 private:
-    std::function<QString(int)> m_resolve;
+    PortResolver m_resolve;
     QString m_name;
     SystemSerialPort m_serial;
     NetworkPort m_network;
-    SerialPort* m_active;
+    DevicePort* m_active;
 };
 
 }  // namespace veltrane::link

@@ -67,8 +67,8 @@ bool opensWithTelnet(const QByteArray& head) {
 
 }  // namespace
 
-NetworkPort::NetworkPort(std::function<QString(int)> resolve, QObject* parent)
-    : QObject(parent), m_resolve(resolve ? std::move(resolve) : resolvePortDevice) {
+NetworkPort::NetworkPort(PortResolver resolve, QObject* parent)
+    : QObject(parent), DevicePort(std::move(resolve)) {
     connect(&m_socket, &QTcpSocket::readyRead, this, &NetworkPort::pump);
     connect(&m_socket, &QTcpSocket::disconnected, this, &NetworkPort::onDisconnected);
     connect(&m_socket, &QTcpSocket::errorOccurred, this,
@@ -85,15 +85,12 @@ NetworkPort::~NetworkPort() {
     m_socket.abort();
 }
 
-OpenResult NetworkPort::open(int portNumber, const QString& settings) {
+OpenResult NetworkPort::openDevice(const PortTarget& target) {
     close();
     m_lostReported = false;
     m_lossReason.clear();
-    PortSettings parsed;
-    if (!parsePortSettings(settings, parsed)) {
-        return {false, QStringLiteral("Invalid port settings \"%1\".").arg(settings), {}};
-    }
-    m_device = m_resolve(portNumber);
+    const PortSettings& parsed = target.settings;
+    m_device = target.device;
     QString error;
     m_address = parseNetworkAddress(m_device, &error);
     if (!m_address) return {false, error, {}};

@@ -10,7 +10,7 @@
 
 #include "link/network_address.h"
 #include "link/rfc2217_client.h"
-#include "link/serial_port.h"
+#include "link/device_port.h"
 
 namespace veltrane::link {
 
@@ -25,7 +25,7 @@ namespace veltrane::link {
 // that went away, as a pulled adapter: the port closes and lost(reason) comes once. A raw
 // connection whose server opens with telnet negotiation is closed the same way, with the
 // advice to use rfc2217://.
-class NetworkPort final : public QObject, public SerialPort {
+class NetworkPort final : public QObject, public DevicePort {
     Q_OBJECT
 public:
     // How long open waits for the connection and for the server's answers to the line's
@@ -37,12 +37,12 @@ public:
     };
 
     // resolve maps the dialog's port number to an address (resolvePortDevice by default).
-    explicit NetworkPort(std::function<QString(int)> resolve = {}, QObject* parent = nullptr);
+    explicit NetworkPort(PortResolver resolve = {}, QObject* parent = nullptr);
     ~NetworkPort() override;
 
     void setTimeouts(Timeouts timeouts) { m_timeouts = timeouts; }
 
-    OpenResult open(int portNumber, const QString& settings) override;
+    OpenResult openDevice(const PortTarget& target) override;
     void close() override;
     bool isOpen() const override;
     void discardOutput() override;
@@ -73,7 +73,6 @@ private:
     void goLost(const QString& reason);
     void onDisconnected();
 
-    std::function<QString(int)> m_resolve;
     Timeouts m_timeouts;
     QTcpSocket m_socket;
     std::optional<NetworkAddress> m_address;

@@ -31,8 +31,8 @@ QString hintFor(QSerialPort::SerialPortError error) {
 
 }  // namespace
 
-QtSerialPort::QtSerialPort(std::function<QString(int)> resolve, QObject* parent)
-    : QObject(parent), m_resolve(resolve ? std::move(resolve) : resolvePortDevice) {
+QtSerialPort::QtSerialPort(PortResolver resolve, QObject* parent)
+    : QObject(parent), DevicePort(std::move(resolve)) {
     connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialPort::onError);
     // Qt stops taking bytes from the system once it holds this many.
     m_port.setReadBufferSize(static_cast<qint64>(kMostInputHeld));
@@ -40,19 +40,11 @@ QtSerialPort::QtSerialPort(std::function<QString(int)> resolve, QObject* parent)
 
 QtSerialPort::~QtSerialPort() = default;
 
-OpenResult QtSerialPort::open(int portNumber, const QString& settings) {
+OpenResult QtSerialPort::openDevice(const PortTarget& target) {
     if (m_port.isOpen()) m_port.close();
     m_lossReason.clear();
-    PortSettings parsed;
-    if (!parsePortSettings(settings, parsed)) {
-        return {false, QStringLiteral("Invalid port settings \"%1\".").arg(settings), {}};
-    }
-    const QString device = m_resolve(portNumber);
-    if (device.isEmpty()) {
-        return {false, QStringLiteral("There is no serial device for COM%1.").arg(portNumber),
-                QStringLiteral("Plug in the adapter, or set VELTRANE_COM%1 to its device.")
-                    .arg(portNumber)};
-    }
+    const QString& device = target.device;
+    const PortSettings& parsed = target.settings;
     // Qt takes a name without a leading "/", "./" or "../" for one under /dev: a path
     // relative to the working directory (lines/drive1) is given as ./lines/drive1.
     const bool relativePath =

@@ -6,8 +6,7 @@
 #include <QObject>
 #include <QSerialPort>
 
-#include "link/port_settings.h"
-#include "link/serial_port.h"
+#include "link/device_port.h"
 
 namespace veltrane::link {
 
@@ -18,14 +17,14 @@ namespace veltrane::link {
 // pulled, Qt floods ReadError while isOpen() stays true: the first ReadError, WriteError or
 // ResourceError closes the port and is reported once; from then on every transaction fails
 // cleanly as on a closed port.
-class QtSerialPort final : public QObject, public SerialPort {
+class QtSerialPort final : public QObject, public DevicePort {
     Q_OBJECT
 public:
     // resolve maps the dialog's port number to a device name (resolvePortDevice by default).
-    explicit QtSerialPort(std::function<QString(int)> resolve = {}, QObject* parent = nullptr);
+    explicit QtSerialPort(PortResolver resolve = {}, QObject* parent = nullptr);
     ~QtSerialPort() override;
 
-    OpenResult open(int portNumber, const QString& settings) override;
+    OpenResult openDevice(const PortTarget& target) override;
     void close() override;
     bool isOpen() const override;
     void discardOutput() override;
@@ -50,7 +49,6 @@ Q_SIGNALS:
 private:
     void onError(QSerialPort::SerialPortError error);
 
-    std::function<QString(int)> m_resolve;
     QSerialPort m_port;
     bool m_lostReported = false;
     QString m_lossReason;

@@ -2,8 +2,8 @@
 
 // The serial-port binding of this system: the Win32 communications API on Windows (Qt's
 // serial-port module is not part of the Windows build), QSerialPort elsewhere. Both have the
-// same shape: a resolver in the constructor, the SerialPort interface, deviceName() and the
-// lost(reason) signal.
+// same shape: a DevicePort (openDevice, or open by number through a resolver in the
+// constructor), deviceName() and the lost(reason) signal.
 
 #include <QtGlobal>
 

@@ -54,27 +54,17 @@ BYTE parityOf(PortSettings::Parity parity) {
 
 }  // namespace
 
-Win32SerialPort::Win32SerialPort(std::function<QString(int)> resolve, QObject* parent)
-    : QObject(parent),
-      m_resolve(resolve ? std::move(resolve) : resolvePortDevice),
-      m_handle(INVALID_HANDLE_VALUE) {}
+Win32SerialPort::Win32SerialPort(PortResolver resolve, QObject* parent)
+    : QObject(parent), DevicePort(std::move(resolve)), m_handle(INVALID_HANDLE_VALUE) {}
 
 Win32SerialPort::~Win32SerialPort() {
     close();
 }
 
-OpenResult Win32SerialPort::open(int portNumber, const QString& settings) {
+OpenResult Win32SerialPort::openDevice(const PortTarget& target) {
     close();
-    PortSettings parsed;
-    if (!parsePortSettings(settings, parsed)) {
-        return {false, QStringLiteral("Invalid port settings \"%1\".").arg(settings), {}};
-    }
-    const QString device = m_resolve(portNumber);
-    if (device.isEmpty()) {
-        return {false, QStringLiteral("There is no serial device for COM%1.").arg(portNumber),
-                QStringLiteral("Plug in the adapter, or set VELTRANE_COM%1 to its device.")
-                    .arg(portNumber)};
-    }
+    const QString& device = target.device;
+    const PortSettings& parsed = target.settings;
     m_device = device;
     const std::wstring path = windowsDevicePath(device).toStdWString();
     HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,

@@ -4,8 +4,7 @@
 
 #include <QObject>
 
-#include "link/port_settings.h"
-#include "link/serial_port.h"
+#include "link/device_port.h"
 
 namespace veltrane::link {
 
@@ -20,15 +19,15 @@ namespace veltrane::link {
 // The first failed call on an open port (a pulled USB adapter makes every call fail) closes
 // the port and is reported once through lost(); from then on every transaction fails cleanly
 // as on a closed port.
-class Win32SerialPort final : public QObject, public SerialPort {
+class Win32SerialPort final : public QObject, public DevicePort {
     Q_OBJECT
 public:
     // resolve maps the dialog's port number to a device name (resolvePortDevice by default):
     // "COM3", or a path such as "\\.\COM3".
-    explicit Win32SerialPort(std::function<QString(int)> resolve = {}, QObject* parent = nullptr);
+    explicit Win32SerialPort(PortResolver resolve = {}, QObject* parent = nullptr);
     ~Win32SerialPort() override;
 
-    OpenResult open(int portNumber, const QString& settings) override;
+    OpenResult openDevice(const PortTarget& target) override;
     void close() override;
     bool isOpen() const override;
     void discardOutput() override;
@@ -51,7 +50,6 @@ private:
     // Maps a failed call on the open port to the outcome: close, tell once.
     void fail(const QString& what, unsigned long error);
 
-    std::function<QString(int)> m_resolve;
     void* m_handle;  // the port's HANDLE; INVALID_HANDLE_VALUE while closed
     QString m_device;
     bool m_lostReported = false;

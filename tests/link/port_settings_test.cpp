@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "link/device_port.h"
 #include "link/port_names.h"
 #include "link/port_settings.h"
 #include "link/windows_ports.h"
@@ -26,6 +27,45 @@ TEST(PortSettings, ReadsTheSettingsStringOfTheConnectionDialog) {
     for (const char* bad :
          {"", "38400", "fast,n,8,2", "38400,x,8,2", "38400,n,9,2", "38400,n,8,3"}) {
         EXPECT_FALSE(parsePortSettings(QString::fromLatin1(bad), settings)) << bad;
+    }
+}
+
+// The opening every binding shares: settings read, number resolved, in that order of
+// blame, and the device kept for the port that picks its binding by name.
+TEST(PortTarget, TheNumberIsResolvedAndTheSettingsReadOnceForEveryBinding) {
+    const struct {
+        const char* settings;
+        const char* device;  // what the number resolves to
+        bool ok;
+        const char* reason;
+        const char* hint;
+    } cases[] = {
+        {"38400,n,8,2", "/dev/ttyUSB0", true, "", ""},
+        {"38400,n,8,2", "tcp://10.0.0.5:4001", true, "", ""},
+        {"38400,n,8,2", "", false, "There is no serial device for COM7.",
+         "Plug in the adapter, or set VELTRANE_COM7 to its device."},
+        {"38400,n,8,3", "/dev/ttyUSB0", false, "Invalid port settings \"38400,n,8,3\".", ""},
+        // Bad settings are told before a number with no device.
+        {"fast", "", false, "Invalid port settings \"fast\".", ""},
+    };
+    for (const auto& c : cases) {
+        int asked = 0;
+        const PortResolver resolve = [&](int number) {
+            asked = number;
+            return QString::fromLatin1(c.device);
+        };
+        PortTarget target;
+        const OpenResult result =
+            resolvePortTarget(7, QString::fromLatin1(c.settings), resolve, target);
+        EXPECT_EQ(asked, 7);
+        EXPECT_EQ(result.ok, c.ok) << c.settings << " " << c.device;
+        EXPECT_EQ(result.reason, QString::fromLatin1(c.reason));
+        EXPECT_EQ(result.hint, QString::fromLatin1(c.hint));
+        EXPECT_EQ(target.device, QString::fromLatin1(c.device));
+        if (c.ok) {
+            EXPECT_EQ(target.settings.baud, 38400);
+            EXPECT_EQ(target.settings.stopBits, 2);
+        }
     }
 }
 

@@ -1,0 +1,163 @@
+#include "cli/cli_options.h"
+
+#include "parameters/parameter_ranges.h"
+
+namespace veltrane::cli {
+
+namespace {
+
+std::vector<OptionRow> buildTable() {
+    using R = OptionReach;
+    const auto s = [](const char* text) { return QString::fromUtf8(text); };
+    return {
+        {Opt::Port,
+         {s("port")},
+         s("P"),
+         s("Serial port: a number as the connection dialog numbers them (1..12, then the ports "
+           "past them), COMn (1..256), a device path, or a serial device server: tcp://HOST:PORT "
+           "(raw) or rfc2217://HOST:PORT. Default 1."),
+         R::Program},
+        {Opt::Demo,
+         {s("demo")},
+         {},
+         s("Talk to the built-in simulated drive, no hardware."),
+         R::Program},
+        {Opt::Quiet, {s("quiet")}, {}, s("No progress and no notes; errors only."), R::Program},
+        {Opt::Trace,
+         {s("trace")},
+         s("FILE"),
+         s("Every request and reply into FILE (\"-\": standard error), for support."),
+         R::Program},
+        {Opt::Fast,
+         {s("fast")},
+         {},
+         s("Take each reply as soon as it has arrived instead of after the drive's fixed waits."),
+         R::Program},
+        {Opt::Version, {s("version")}, {}, s("Show the version."), R::Program},
+        {Opt::Help,
+         {s("h"), s("help")},
+         {},
+         s("Show this help; with a command, that command's."),
+         R::Program},
+        {Opt::Output,
+         {s("o"), s("output")},
+         s("FILE"),
+         s("read: write the set to FILE in the windows' format (\"-\": standard output)."),
+         R::Command},
+        {Opt::Json,
+         {s("json")},
+         {},
+         s("read: JSON instead of a file (write and diff take it back)."),
+         R::Command},
+        {Opt::NoCommit, {s("no-commit")}, {}, s("write: leave the EEPROM as it is."), R::Command},
+        {Opt::Round,
+         {s("round")},
+         {},
+         s("write, diff: a value its register cannot hold exactly becomes the nearest one it "
+           "holds (said on standard error) instead of being refused."),
+         R::Command},
+        {Opt::ByPosition,
+         {s("by-position")},
+         {},
+         s("write, diff: take the first sixteen lines in register order whatever their names "
+           "say, as the windows' Open does."),
+         R::Command},
+        {Opt::Yes, {s("yes")}, {}, s("factory-reset: go ahead."), R::Command},
+        {Opt::Clear, {s("clear")}, {}, s("errors: clear all records."), R::Command},
+        {Opt::Release, {s("release")}, {}, s("errors: release the protection state."), R::Command},
+        {Opt::Interval,
+         {s("interval")},
+         s("MS"),
+         s("watch: milliseconds between lines (default 500)."),
+         R::Command},
+        {Opt::Count, {s("count")}, s("N"), s("watch: stop after N lines."), R::Command},
+        {Opt::Kp,
+         {s("kp")},
+         s("N"),
+         s("step: proportional gain, a whole number %1.")
+             .arg(parameters::RangeText(parameters::entry::kProportionalGain)),
+         R::Command},
+        {Opt::Ki,
+         {s("ki")},
+         s("N"),
+         s("step: integral gain, a whole number %1.")
+             .arg(parameters::RangeText(parameters::entry::kIntegralGain)),
+         R::Command},
+        {Opt::Amps,
+         {s("amps")},
+         s("A"),
+         s("step, tune: step amplitude in amperes, up to 5."),
+         R::Command},
+        {Opt::Restore,
+         {s("restore")},
+         {},
+         s("step: put the drive's own gains back after the test (without it the test's gains "
+           "stay)."),
+         R::Command},
+        {Opt::Csv,
+         {s("csv")},
+         s("FILE"),
+         s("step, tune: the capture as CSV into FILE."),
+         R::Command},
+        {Opt::Png,
+         {s("png")},
+         s("FILE"),
+         s("step, tune: the plot of the capture as PNG into FILE, with a title and both axes."),
+         R::Command},
+        {Opt::MaxTests,
+         {s("max-tests")},
+         s("N"),
+         s("tune: at most N step tests, 1..100 (default 25)."),
+         R::Command},
+        {Opt::Report,
+         {s("report")},
+         s("FILE"),
+         s("a record per drive into FILE.csv or FILE.json: port, device,\n"
+           "start, end, command, result, exit code, values read back"),
+         R::ManyDrives},
+        {Opt::WithErrors,
+         {s("with-errors")},
+         {},
+         s("the drives' error records in the report"),
+         R::ManyDrives},
+        {Opt::RetryFailed,
+         {s("retry-failed")},
+         s("REPORT"),
+         s("the command again on the ports that failed in REPORT (the\n"
+           "command of the report when none is given)"),
+         R::ManyDrives},
+    };
+}
+
+}  // namespace
+
+const std::vector<OptionRow>& optionTable() {
+    static const std::vector<OptionRow> table = buildTable();
+    return table;
+}
+
+const OptionRow& optionRow(Opt id) {
+    for (const OptionRow& row : optionTable()) {
+        if (row.id == id) return row;
+    }
+    Q_UNREACHABLE();
+}
+
+const OptionRow* optionNamed(const QString& name) {
+    for (const OptionRow& row : optionTable()) {
+        if (row.names.contains(name)) return &row;
+    }
+    return nullptr;
+}
+
+void addProgramOptions(QCommandLineParser& parser) {
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    QList<QCommandLineOption> options;
+    for (const OptionRow& row : optionTable()) {
+        if (row.reach == OptionReach::ManyDrives) continue;
+        options.append(QCommandLineOption(row.names, row.description, row.valueName));
+    }
+    parser.addOptions(options);
+}
+
+}  // namespace veltrane::cli

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <vector>
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+namespace veltrane::cli {
+
+// Every option of veltrane-cli, one row each in optionTable(). The commands' rows name their
+// options by these.
+enum class Opt {
+    Port,
+    Demo,
+    Quiet,
+    Trace,
+    Fast,
+    Version,
+    Help,
+    Output,
+    Json,
+    NoCommit,
+    Round,
+    ByPosition,
+    Yes,
+    Clear,
+    Release,
+    Interval,
+    Count,
+    Kp,
+    Ki,
+    Amps,
+    Restore,
+    Csv,
+    Png,
+    MaxTests,
+    Report,
+    WithErrors,
+    RetryFailed,
+};
+
+// Who reads an option: the program whatever the command, the commands that list it, or the
+// many-drives front end alone (the program per port never sees it).
+enum class OptionReach { Program, Command, ManyDrives };
+
+struct OptionRow {
+    Opt id;
+    QStringList names;  // a short name first, the long name last
+    QString valueName;  // empty for a switch
+    // "write, diff: ..." for a command's option (the command's help leaves out the part up to
+    // ": "); a many-drives option's lines are separated by '\n'.
+    QString description;
+    OptionReach reach;
+
+    QString longName() const { return names.back(); }
+    bool takesValue() const { return !valueName.isEmpty(); }
+};
+
+// The options in the order the help lists them.
+const std::vector<OptionRow>& optionTable();
+const OptionRow& optionRow(Opt id);
+// The row of the option with this name (any of its names), or nullptr.
+const OptionRow* optionNamed(const QString& name);
+
+// A parser that knows the program's and the commands' options, "-by-position" read as
+// "--by-position".
+void addProgramOptions(QCommandLineParser& parser);
+
+}  // namespace veltrane::cli
