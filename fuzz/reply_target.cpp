@@ -9,14 +9,12 @@ namespace veltrane::fuzz {
 
 namespace {
 
-class NullMessages final : public link::MessageService {
+class NullListener final : public link::LinkListener {
 public:
-    link::MessageAnswer show(const link::Message&) override { return link::MessageAnswer::Ok; }
-};
-
-class NullLamp final : public link::StatusLamp {
-public:
-    void show(const QString&) override {}
+    void writeBusy(bool) override {}
+    void unknownFunction() override {}
+    void replyRejected(link::FailureReason) override {}
+    void gaveUp() override {}
 };
 
 // Delivers the reply in two pieces: the first at once, the rest 70 ms later.
@@ -86,9 +84,8 @@ int runReplyTarget(const std::uint8_t* data, std::size_t size) {
     link::VirtualClock clock;
     FuzzPort port(clock, link::Bytes(reply.begin(), reply.begin() + static_cast<long>(split)),
                   link::Bytes(reply.begin() + static_cast<long>(split), reply.end()));
-    NullMessages messages;
-    NullLamp lamp;
-    link::DriveLink driveLink(state, port, clock, messages, lamp);
+    NullListener listener;
+    link::DriveLink driveLink(state, port, clock, listener);
     driveLink.lineOpened(known);
     link::Transaction tx;
     tx.function = write ? 6 : 3;

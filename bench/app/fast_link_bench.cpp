@@ -27,6 +27,7 @@
 #include "ui/main/connection_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/property/property_window.h"
+#include "ui/toolkit/link_messages.h"
 #include "ui/toolkit/status_lamp_panel.h"
 
 namespace {
@@ -73,8 +74,9 @@ int main(int argc, char** argv) {
     link::SystemSerialPort port([device](int) { return device; });
     QuietMessages messages;
     ui::StatusLampPanel lamp;
-    link::DriveLink driveLink(state.link, port, host, messages, lamp);
-    ui::UiContext context{state, driveLink};
+    veltrane::ui::LinkMessages messagesListener{messages, lamp};
+    link::DriveLink driveLink(state.link, port, host, messagesListener);
+    ui::UiContext context{state, driveLink, messages, lamp};
     ui::main::MDIForm1 window(context, lamp);
     window.registerWindow(WindowKind::CurrentLoop, [&context](QWidget* parent) -> QWidget* {
         return new ui::current_loop::CurrentLoopWindow(context, parent);

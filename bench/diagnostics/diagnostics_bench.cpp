@@ -23,12 +23,13 @@
 
 #include "link/drive_link.h"
 #include "link/frame_trace.h"
-#include "link/system_serial_port.h"
 #include "link/qt_wait_host.h"
+#include "link/system_serial_port.h"
 #include "parameters/app_state.h"
 #include "support/sim_drive.h"
 #include "ui/diagnostics/error_log_window.h"
 #include "ui/diagnostics/offset_window.h"
+#include "ui/toolkit/link_messages.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace {
@@ -110,7 +111,8 @@ int main(int argc, char** argv) {
     veltrane::link::QtWaitHost host;
     CountingMessages messages;
     NoLamp lamp;
-    veltrane::link::DriveLink link(state.link, port, host, messages, lamp);
+    veltrane::ui::LinkMessages messagesListener{messages, lamp};
+    veltrane::link::DriveLink link(state.link, port, host, messagesListener);
     ReadCounter counter;
     link.setTrace(&counter.trace);
     if (!port.open(1, QStringLiteral("38400,n,8,2")).ok) {
@@ -118,7 +120,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     state.link.BaudKilo = 38;
-    veltrane::ui::UiContext context{state, link};
+    veltrane::ui::UiContext context{state, link, messages, lamp};
 
     std::printf("veltrane-sim on %s; record 0 holds over current and phase error\n",
                 qPrintable(device));

@@ -17,9 +17,10 @@
 #include "link/system_serial_port.h"
 #include "parameters/app_state.h"
 #include "parameters/change_journal.h"
-#include "parameters/parameter_commands.h"
 #include "support/sim_drive.h"
 #include "ui/journal/changes_controller.h"
+#include "ui/main/parameter_commands.h"
+#include "ui/toolkit/link_messages.h"
 
 namespace {
 
@@ -74,8 +75,10 @@ int main(int argc, char** argv) {
         // The controller only needs the link for Revert; a closed port never sends.
         link::SystemSerialPort port([](int) { return QString(); });
         link::QtWaitHost host;
-        link::DriveLink driveLink(state.link, port, host, messages, lamp);
-        ui::journal::ChangesController controller(ui::UiContext{state, driveLink}, journal, view);
+        veltrane::ui::LinkMessages messagesListener{messages, lamp};
+        link::DriveLink driveLink(state.link, port, host, messagesListener);
+        ui::journal::ChangesController controller(ui::UiContext{state, driveLink, messages, lamp},
+                                                  journal, view);
         std::printf("  with the Changes window open (0..%d lines): %.2f us a write on average\n",
                     kAcknowledgements, perAcknowledgementUs(journal));
     }
@@ -91,7 +94,8 @@ int main(int argc, char** argv) {
     link::QtWaitHost host;
     bench::CountingMessages messages;
     bench::NoLamp lamp;
-    link::DriveLink driveLink(state.link, port, host, messages, lamp);
+    veltrane::ui::LinkMessages messagesListener{messages, lamp};
+    link::DriveLink driveLink(state.link, port, host, messagesListener);
     if (!port.open(1, QStringLiteral("38400,n,8,2")).ok) {
         std::printf("  cannot open %s\n", qPrintable(device));
         return 1;

@@ -16,9 +16,10 @@
 #include "link/line_port.h"
 #include "link/qt_wait_host.h"
 #include "parameters/app_state.h"
-#include "parameters/parameter_commands.h"
 #include "support/ser2net_server.h"
 #include "support/sim_drive.h"
+#include "ui/main/parameter_commands.h"
+#include "ui/toolkit/link_messages.h"
 
 namespace {
 
@@ -53,8 +54,9 @@ Figures measure(const QString& name) {
     CountingMessages messages;
     NoLamp lamp;
     NoPointer pointer;
-    link::DriveLink driveLink(state.link, port, host, messages, lamp);
-    parameters::ParameterCommands commands(state, driveLink, pointer);
+    veltrane::ui::LinkMessages messagesListener{messages, lamp};
+    link::DriveLink driveLink(state.link, port, host, messagesListener);
+    ui::main::ParameterCommands commands(ui::UiContext{state, driveLink, messages, lamp}, pointer);
     const auto start = Clock::now();
     const link::OpenResult opened = port.open(1, QStringLiteral("38400,n,8,2"));
     figures.openMs = msSince(start);

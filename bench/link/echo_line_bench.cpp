@@ -22,6 +22,7 @@
 #include "parameters/parameter_transfer.h"
 #include "parameters/register_map.h"
 #include "support/sim_drive.h"
+#include "ui/toolkit/link_messages.h"
 
 namespace {
 
@@ -42,13 +43,14 @@ struct Line {
     link::QtWaitHost host;
     CountingMessages messages;
     NoLamp lamp;
+    veltrane::ui::LinkMessages messagesListener{messages, lamp};
     std::unique_ptr<link::DriveLink> driveLink;
 
     bool start(const QStringList& options) {
         if (!sim.start("  ", options + QStringList{"--steady"})) return false;
         const QString device = sim.device();
         port = std::make_unique<link::SystemSerialPort>([device](int) { return device; });
-        driveLink = std::make_unique<link::DriveLink>(state.link, *port, host, messages, lamp);
+        driveLink = std::make_unique<link::DriveLink>(state.link, *port, host, messagesListener);
         if (!port->open(1, QStringLiteral("38400,n,8,2")).ok) return false;
         state.link.BaudKilo = 38;
         driveLink->lineOpened();

@@ -19,9 +19,10 @@
 #include "link/codec.h"
 #include "link/crc.h"
 #include "link/drive_link.h"
-#include "link/system_serial_port.h"
 #include "link/qt_wait_host.h"
+#include "link/system_serial_port.h"
 #include "support/sim_drive.h"
+#include "ui/toolkit/link_messages.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ bool timingFidelity() {
     link::QtWaitHost host;
     CountingMessages messages;
     NoLamp lamp;
-    link::DriveLink driveLink(state, port, host, messages, lamp);
+    veltrane::ui::LinkMessages messagesListener{messages, lamp};
+    link::DriveLink driveLink(state, port, host, messagesListener);
     const link::OpenResult opened = port.open(1, QStringLiteral("38400,n,8,2"));
     if (!opened.ok) {
         std::printf("    cannot open %s: %s\n", qPrintable(device), qPrintable(opened.reason));
@@ -138,7 +140,8 @@ void cpuWhileWaiting() {
     link::QtWaitHost host;
     CountingMessages messages;
     NoLamp lamp;
-    link::DriveLink driveLink(state, port, host, messages, lamp);
+    veltrane::ui::LinkMessages messagesListener{messages, lamp};
+    link::DriveLink driveLink(state, port, host, messagesListener);
 
     const double cpuStart = cpuSeconds();
     const auto start = Clock::now();

@@ -17,8 +17,9 @@
 #include "link/qt_wait_host.h"
 #include "link/system_serial_port.h"
 #include "parameters/app_state.h"
-#include "parameters/parameter_commands.h"
 #include "support/sim_drive.h"
+#include "ui/main/parameter_commands.h"
+#include "ui/toolkit/link_messages.h"
 
 namespace {
 
@@ -60,8 +61,9 @@ int main(int argc, char** argv) {
     CountingMessages messages;
     NoLamp lamp;
     NoPointer pointer;
-    link::DriveLink driveLink(state.link, port, host, messages, lamp);
-    parameters::ParameterCommands commands(state, driveLink, pointer);
+    veltrane::ui::LinkMessages messagesListener{messages, lamp};
+    link::DriveLink driveLink(state.link, port, host, messagesListener);
+    ui::main::ParameterCommands commands(ui::UiContext{state, driveLink, messages, lamp}, pointer);
     const link::OpenResult opened = port.open(1, QStringLiteral("38400,n,8,2"));
     if (!opened.ok) {
         std::printf("  cannot open %s: %s\n", qPrintable(device), qPrintable(opened.reason));

@@ -14,11 +14,12 @@
 #include <QCoreApplication>
 
 #include "link/drive_link.h"
-#include "link/system_serial_port.h"
 #include "link/qt_wait_host.h"
+#include "link/system_serial_port.h"
 #include "parameters/app_state.h"
 #include "support/sim_drive.h"
 #include "ui/property/property_controller.h"
+#include "ui/toolkit/link_messages.h"
 
 namespace {
 
@@ -111,14 +112,15 @@ int main(int argc, char** argv) {
     link::QtWaitHost host;
     CountingMessages messages;
     NoLamp lamp;
-    link::DriveLink driveLink(state.link, port, host, messages, lamp);
+    veltrane::ui::LinkMessages messagesListener{messages, lamp};
+    link::DriveLink driveLink(state.link, port, host, messagesListener);
     const link::OpenResult opened = port.open(1, QStringLiteral("38400,n,8,2"));
     if (!opened.ok) {
         std::printf("    cannot open %s: %s\n", qPrintable(device), qPrintable(opened.reason));
         return 1;
     }
     state.link.BaudKilo = 38;
-    ui::UiContext ctx{state, driveLink};
+    ui::UiContext ctx{state, driveLink, messages, lamp};
 
     std::vector<double> runs;
     std::vector<double> floors;

@@ -40,6 +40,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/product_icon.h"
 #include "ui/toolkit/design_fonts.h"
+#include "ui/toolkit/link_messages.h"
 #include "ui/toolkit/status_lamp_panel.h"
 #include "ui/toolkit/ui_context.h"
 
@@ -118,8 +119,9 @@ struct Scene {
     veltrane::sim::SimPort drive{clock};
     PrintedMessages messages;
     veltrane::ui::StatusLampPanel lamp;
-    veltrane::link::DriveLink link{state.link, drive, clock, messages, lamp};
-    veltrane::ui::UiContext context{state, link};
+    veltrane::ui::LinkMessages linkMessages{messages, lamp};
+    veltrane::link::DriveLink link{state.link, drive, clock, linkMessages};
+    veltrane::ui::UiContext context{state, link, messages, lamp};
     MDIForm1 window{context, lamp};
     int m_lines = 0;
 };

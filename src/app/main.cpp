@@ -21,6 +21,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/product_icon.h"
 #include "ui/toolkit/design_fonts.h"
+#include "ui/toolkit/link_messages.h"
 #include "ui/toolkit/message_box_service.h"
 #include "ui/toolkit/status_lamp_panel.h"
 #include "ui/toolkit/ui_context.h"
@@ -78,9 +79,10 @@ int main(int argc, char** argv) {
     veltrane::link::MessageService& messages =
         autoconnect ? static_cast<veltrane::link::MessageService&>(consoleMessages) : messageBoxes;
     veltrane::ui::StatusLampPanel lamp;
-    veltrane::link::DriveLink link(state.link, port, host, messages, lamp);
+    veltrane::ui::LinkMessages linkMessages(messages, lamp);
+    veltrane::link::DriveLink link(state.link, port, host, linkMessages);
     link.setTrace(trace.get());
-    UiContext context{state, link};
+    UiContext context{state, link, messages, lamp};
 
     MDIForm1 window(context, lamp);
     messageBoxes.setParentWidget(&window);

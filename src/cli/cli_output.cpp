@@ -66,11 +66,4 @@ QString CheckWritable(const QString& path) {
     return parameters::CheckFileWritable(path);
 }
 
-link::MessageAnswer CollectedMessages::show(const link::Message& message) {
-    m_shown.push_back(message);
-    // A command line never asks: the command's own option (--yes) has decided already.
-    return message.buttons == link::MessageButtons::YesNo ? link::MessageAnswer::No
-                                                          : link::MessageAnswer::Ok;
-}
-
 }  // namespace veltrane::cli

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <vector>
-
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
 
+#include "link/link_listener.h"
 #include "link/progress.h"
-#include "link/services.h"
 
 namespace veltrane::cli {
 
@@ -73,21 +71,15 @@ private:
     CliOutput& m_output;
 };
 
-// The link's message boxes, kept rather than shown: a failed command says in one line what
-// went wrong (and what came instead of a reply) instead.
-class CollectedMessages final : public link::MessageService {
+// What the link tells in the middle of a transaction: nothing for a command line to say
+// then. A command that fails says in one line what went wrong (and what came instead of a
+// reply) from the link's last failure, once it has given up; there is no status lamp.
+class QuietLink final : public link::LinkListener {
 public:
-    link::MessageAnswer show(const link::Message& message) override;
-    const std::vector<link::Message>& shown() const { return m_shown; }
-
-private:
-    std::vector<link::Message> m_shown;
-};
-
-// No status lamp on a command line.
-class NoLamp final : public link::StatusLamp {
-public:
-    void show(const QString&) override {}
+    void writeBusy(bool) override {}
+    void unknownFunction() override {}
+    void replyRejected(link::FailureReason) override {}
+    void gaveUp() override {}
 };
 
 }  // namespace veltrane::cli

@@ -1,6 +1,6 @@
 #include "cli/cli_session.h"
 
-#include "parameters/parameter_commands.h"
+#include "parameters/parameter_names.h"
 
 namespace veltrane::cli {
 
@@ -16,7 +16,7 @@ Session::Session(CliPlatform& platform, link::SerialPort& port, CliOutput& outpu
       m_port(port),
       m_device(device),
       m_progress(output),
-      m_link(m_state.link, port, platform.host(), m_messages, m_lamp) {
+      m_link(m_state.link, port, platform.host(), m_listener) {
     m_state.link.BaudKilo = kBaudKilo;
     m_state.link.PortSettings = QStringLiteral("38400,n,8,2");
     parameters::BuildParameterNames(m_state);

@@ -9,7 +9,7 @@
 namespace veltrane::cli {
 
 // One command's connection to the drive: the shared state, the open port and the link on it,
-// with the link's messages collected and its progress on standard error.
+// with nothing said in the middle of a transaction and its progress on standard error.
 class Session {
 public:
     // device names the port in messages ("/dev/ttyUSB0").
@@ -48,8 +48,7 @@ private:
     link::SerialPort& m_port;
     QString m_device;
     parameters::AppState m_state;
-    CollectedMessages m_messages;
-    NoLamp m_lamp;
+    QuietLink m_listener;
     ProgressPrinter m_progress;
     link::DriveLink m_link;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "link/frame_trace.h"
-#include "link/link_texts.h"
 
 namespace veltrane::link {
 
@@ -37,9 +36,8 @@ private:
 
 }  // namespace
 
-DriveLink::DriveLink(LinkState& state, SerialPort& port, WaitHost& host, MessageService& messages,
-                     StatusLamp& lamp)
-    : m_state(state), m_port(port), m_host(host), m_messages(messages), m_lamp(lamp) {}
+DriveLink::DriveLink(LinkState& state, SerialPort& port, WaitHost& host, LinkListener& listener)
+    : m_state(state), m_port(port), m_host(host), m_listener(listener) {}
 
 DriveLink::~DriveLink() = default;
 
@@ -91,9 +89,10 @@ bool DriveLink::refusesNewTransaction() const {
     return m_waitDepth > 0 || m_messageDepth > 0 || m_transactionDepth > 0;
 }
 
-MessageAnswer DriveLink::showMessage(const Message& message) {
+template <typename Tell>
+void DriveLink::tell(Tell what) {
     DepthScope scope(m_messageDepth, [this] { leaveScope(); });
-    return m_messages.show(message);
+    what(m_listener);
 }
 
 bool DriveLink::SendRequest(std::uint8_t address, std::uint8_t function, float reg,
@@ -126,9 +125,7 @@ DriveLink::SendResult DriveLink::send(std::uint8_t address, std::uint8_t functio
     m_port.discardInput();
     m_input.discard();
     const BuildOutcome built = BuildRequest(m_state, address, function, reg, valueOrCount);
-    if (built.unknownFunction) {
-        showMessage({QStringLiteral("PC Error!"), kComError});
-    }
+    if (built.unknownFunction) tell([](LinkListener& l) { l.unknownFunction(); });
     if (!built.frame) {
         m_state.LinkFaultCount = kTimedOut;
         return SendResult::CannotEncode;
@@ -344,12 +341,12 @@ void DriveLink::judgeReply(std::uint8_t address, std::uint8_t function, std::uin
         case CheckResult::WrongDeviceOrFunction:
             ++m_state.LinkFaultCount;
             fail(FailureReason::WrongDeviceOrFunction);
-            showMessage({QStringLiteral("Receive Device Num failed!"), kComError});
+            tell([](LinkListener& l) { l.replyRejected(FailureReason::WrongDeviceOrFunction); });
             return;
         case CheckResult::CrcFailed:
             ++m_state.LinkFaultCount;
             fail(FailureReason::CrcFailed);
-            showMessage({QStringLiteral("CRC failed!"), kComError});
+            tell([](LinkListener& l) { l.replyRejected(FailureReason::CrcFailed); });
             return;
         case CheckResult::ByteCountMismatch:
             ++m_state.LinkFaultCount;
@@ -450,7 +447,7 @@ TxResult DriveLink::WriteRegisterChecked(std::uint8_t address, float reg, float 
     m_lastFailure.reset();
     const bool lineKnown = learnLineBeforeWrite(4) == TxResult::Done;
     for (int attempt = 0; lineKnown && attempt < 4; ++attempt) {
-        m_lamp.show(kLampBusy);
+        m_listener.writeBusy(true);
         const SendResult sent = send(address, kWriteRegister, reg, value);
         if (sent == SendResult::CannotEncode) return TxResult::GaveUp;
         if (sent == SendResult::PortClosed && portLost()) break;
@@ -459,22 +456,18 @@ TxResult DriveLink::WriteRegisterChecked(std::uint8_t address, float reg, float 
             ReceiveReply(address, kWriteRegister);
             if (m_state.LinkFaultCount == 0) {
                 postWait();
-                m_lamp.show(kLampIdle);
+                m_listener.writeBusy(false);
                 return TxResult::Done;
             }
         }
     }
-    if (!portLost()) showMessage({kCheckConnection, kComError});
+    if (!portLost()) tell([](LinkListener& l) { l.gaveUp(); });
     m_state.CommFault = true;
     return TxResult::GaveUp;
 }
 
 bool DriveLink::portLost() const {
     return !m_port.isOpen() && !m_port.lossReason().isEmpty();
-}
-
-void DriveLink::showCheckConnection() {
-    if (!portLost()) m_messages.show({kCheckConnection, kComError});
 }
 
 TxResult DriveLink::run(const Transaction& tx) {

@@ -9,10 +9,10 @@
 #include "link/codec.h"
 #include "link/line_input.h"
 #include "link/link_failure.h"
+#include "link/link_listener.h"
 #include "link/link_state.h"
 #include "link/progress.h"
 #include "link/serial_port.h"
-#include "link/services.h"
 #include "link/wait_host.h"
 #include "link/write_listener.h"
 
@@ -58,8 +58,8 @@ class FrameTrace;
 
 class DriveLink {
 public:
-    DriveLink(LinkState& state, SerialPort& port, WaitHost& host, MessageService& messages,
-              StatusLamp& lamp);
+    // listener hears what happens inside the transactions (rejected replies, giving up).
+    DriveLink(LinkState& state, SerialPort& port, WaitHost& host, LinkListener& listener);
     ~DriveLink();
     DriveLink(const DriveLink&) = delete;
     DriveLink& operator=(const DriveLink&) = delete;
@@ -70,16 +70,16 @@ public:
     // the port is not open (LinkFaultCount is then set as after a time-out) or the request
     // was refused because another transaction is waiting.
     bool SendRequest(std::uint8_t address, std::uint8_t function, float reg, float valueOrCount);
-    // Polls for ExpectedReplyLength bytes, checks them, shows the check's message and
-    // counts failures in LinkFaultCount.
+    // Polls for ExpectedReplyLength bytes, checks them, tells the listener of a rejected
+    // reply and counts failures in LinkFaultCount.
     void ReceiveReply(std::uint8_t address, std::uint8_t function);
     // Returns at the first tick reading more than ms after the start, processing window
     // events meanwhile.
     void WaitMs(std::int32_t ms);
-    // One register write with up to 4 attempts, the status lamp and CommFault. After the
-    // fourth failure it shows its message and gives up; callers that only go on with their
-    // next step may ignore the result. A value the frame cannot carry is not sent and gives
-    // GaveUp without a message: the caller knows what it asked for and says so.
+    // One register write with up to 4 attempts, telling the listener when it is busy, and
+    // CommFault. After the fourth failure it tells the listener that it gave up; callers that
+    // only go on with their next step may ignore the result. A value the frame cannot carry is
+    // not sent and gives GaveUp without a word: the caller knows what it asked for and says so.
     TxResult WriteRegisterChecked(std::uint8_t address, float reg, float value);
 
     // The waits count the bytes the line carries back: the reply, and on a line that repeats
@@ -146,11 +146,9 @@ public:
 
     // The port closed under the link (a pulled adapter, a server that went away), not by its
     // user: the port says why (SerialPort::lossReason). Whoever watches the port tells the
-    // user once; every transaction fails at once from then on, without retries.
+    // user once; every transaction fails at once from then on, without retries, and a
+    // window's failure tail says nothing more.
     bool portLost() const;
-    // The failure tail's "Please check connection and restart!" titled "Com Error!", for
-    // windows and commands that gave up; nothing when the port was lost, which is told once.
-    void showCheckConnection();
 
     // Why the last transaction that gave up failed (its last attempt), with every byte that
     // came for it, those still waiting included; empty after a transaction that succeeded
@@ -186,8 +184,6 @@ public:
     const LinkState& state() const { return m_state; }
     SerialPort& port() { return m_port; }
     WaitHost& host() { return m_host; }
-    MessageService& messages() { return m_messages; }
-    StatusLamp& lamp() { return m_lamp; }
     // What the running multi-step command is doing, for the status bar and the command line.
     Progress& progress() { return m_progress; }
 
@@ -195,7 +191,10 @@ private:
     enum class SendResult { Sent, Refused, PortClosed, CannotEncode };
     SendResult send(std::uint8_t address, std::uint8_t function, float reg, float valueOrCount);
     bool refusesNewTransaction() const;
-    MessageAnswer showMessage(const Message& message);
+    // Tells the listener inside the link's message scope: what it shows is modal, and nothing
+    // may start a transaction from inside it.
+    template <typename Tell>
+    void tell(Tell what);
     void leaveScope();
     void postIdleActions();
     void runIdleActions();
@@ -227,8 +226,7 @@ private:
     LinkState& m_state;
     SerialPort& m_port;
     WaitHost& m_host;
-    MessageService& m_messages;
-    StatusLamp& m_lamp;
+    LinkListener& m_listener;
     Progress m_progress;
     FrameTrace* m_trace = nullptr;
     WriteListener* m_writeListener = nullptr;
@@ -252,7 +250,7 @@ private:
     int m_waitDepth = 0;         // WaitMs calls in progress (nested ones included)
     int m_transactionDepth = 0;  // run() or a raw SendRequest..ReceiveReply in progress
     int m_sequenceDepth = 0;
-    int m_messageDepth = 0;  // a modal message of the link is up
+    int m_messageDepth = 0;  // the listener is being told (a modal message may be up)
     bool m_runningIdleActions = false;
     bool m_idleActionsPosted = false;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // for what it posts

@@ -35,9 +35,6 @@ public:
 };
 
 // The status lamp in the main window's status bar: the name of the picture it shows.
-inline const QString kLampIdle = QStringLiteral("\\lamp01.bmp");
-inline const QString kLampBusy = QStringLiteral("\\lamp02.bmp");
-
 class StatusLamp {
 public:
     virtual ~StatusLamp() = default;

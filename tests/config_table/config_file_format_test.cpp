@@ -8,8 +8,8 @@
 #endif
 
 #include "parameters/config_file_format.h"
-#include "parameters/parameter_commands.h"
 #include "parameters/parameter_file_format.h"
+#include "parameters/parameter_names.h"
 #include "parameters/qt_print.h"
 #include "ui/config_table/config_rows.h"
 

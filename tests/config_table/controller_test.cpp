@@ -5,8 +5,8 @@
 #include <QFile>
 
 #include "harness.h"
-#include "parameters/parameter_commands.h"
 #include "parameters/parameter_file_format.h"
+#include "parameters/parameter_names.h"
 #include "parameters/qt_print.h"
 #include "parameters/register_map.h"
 #include "support/drive_texts.h"

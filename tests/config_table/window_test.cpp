@@ -30,7 +30,7 @@ struct WindowFixture : ::testing::Test {
 
     QTemporaryDir dir;
     testing::Rig rig;
-    UiContext ctx{rig.app, rig.link};
+    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp};
 };
 
 TEST_F(WindowFixture, AfterAReadTheGridShowsFifteenRowsUnderTheFourHeaders) {

@@ -3,6 +3,7 @@
 #include "harness.h"
 #include "parameters/register_map.h"
 #include "support/drive_texts.h"
+#include "ui/toolkit/window_texts.h"
 
 namespace veltrane::ui::current_loop {
 namespace {
@@ -67,7 +68,7 @@ TEST_F(CurrentLoopControllerTest, OpenReadsBothGainsIntoTheBoxesAndTheParameterS
     EXPECT_EQ(rig.app.DriveParameters[1], 300.0F);
     EXPECT_EQ(rig.app.DriveParameters[2], 0.75F);
     EXPECT_TRUE(rig.app.OpenToolWindows[1]);
-    EXPECT_EQ(rig.lamp.pictures, (std::vector<QString>{link::kLampBusy, link::kLampIdle}));
+    EXPECT_EQ(rig.lamp.pictures, (std::vector<QString>{ui::kLampBusy, ui::kLampIdle}));
     EXPECT_TRUE(rig.app.link.CommFault);
     EXPECT_TRUE(rig.messages.shown.empty());
     ASSERT_FALSE(commFaultInWaits.empty());
@@ -94,7 +95,7 @@ TEST_F(CurrentLoopControllerTest, OpenOnADriveThatNeverAnswersGivesUpAfterTwelve
     EXPECT_EQ(rig.app.DriveParameters[1], 567.0F);
     EXPECT_EQ(session.values.ProportionalGain, 77.0F);
     EXPECT_TRUE(rig.app.link.CommFault);
-    EXPECT_EQ(rig.lamp.current(), link::kLampIdle);
+    EXPECT_EQ(rig.lamp.current(), ui::kLampIdle);
     EXPECT_TRUE(controller.failed());
 
     // The window is inert: nothing more goes to the drive until it is closed.
@@ -121,7 +122,7 @@ TEST_F(CurrentLoopControllerTest, KeyFilterPassesDigitsPointBackspaceAndEnterOnl
             rig.lamp.pictures.clear();
             EXPECT_EQ(controller.KeyPress(box, c.key), c.passed);
             // The lamp blinks and CommFault ends true for every key, dropped ones included.
-            EXPECT_EQ(rig.lamp.pictures, (std::vector<QString>{link::kLampBusy, link::kLampIdle}));
+            EXPECT_EQ(rig.lamp.pictures, (std::vector<QString>{ui::kLampBusy, ui::kLampIdle}));
             EXPECT_TRUE(rig.app.link.CommFault);
         }
     }
@@ -156,7 +157,7 @@ TEST(CurrentLoopEnter, EnterInAGainBoxWritesTheGainAndWaitsTheReplyTimes) {
                   c.gain);
         EXPECT_EQ(h.rig.drive.model().reg(static_cast<std::uint16_t>(c.box)),
                   static_cast<std::uint16_t>(c.gain));
-        EXPECT_EQ(h.rig.lamp.pictures, (std::vector<QString>{link::kLampBusy, link::kLampIdle}));
+        EXPECT_EQ(h.rig.lamp.pictures, (std::vector<QString>{ui::kLampBusy, ui::kLampIdle}));
         EXPECT_TRUE(h.rig.app.link.CommFault);
     }
 }
@@ -181,7 +182,7 @@ TEST_F(CurrentLoopControllerTest, AFailedWriteOnEnterRunsTheFailureTail) {
     EXPECT_EQ(rig.messages.shown.back().text, kCheckConnection);
     EXPECT_FALSE(view.windowEnabled);
     EXPECT_TRUE(rig.app.link.CommFault);
-    EXPECT_EQ(rig.lamp.current(), link::kLampIdle);
+    EXPECT_EQ(rig.lamp.current(), ui::kLampIdle);
 }
 
 // --- The limits, on Enter and on Test, as the drive receives them -------------------------
@@ -298,7 +299,7 @@ TEST_F(CurrentLoopControllerTest, TestWritesGainsAndAmplitudeStartsAndLoadsTheCa
     // A test leaves the parameter set alone.
     EXPECT_EQ(rig.app.DriveParameters[0], 11.0F);
     EXPECT_EQ(rig.app.DriveParameters[1], 22.0F);
-    EXPECT_EQ(rig.lamp.pictures, (std::vector<QString>{link::kLampBusy, link::kLampIdle}));
+    EXPECT_EQ(rig.lamp.pictures, (std::vector<QString>{ui::kLampBusy, ui::kLampIdle}));
     EXPECT_TRUE(rig.app.link.CommFault);
     EXPECT_EQ(std::count(commFaultInWaits.begin(), commFaultInWaits.end(), true), 0);
     EXPECT_EQ(std::count(testEnabledInWaits.begin(), testEnabledInWaits.end(), true), 0);
@@ -334,7 +335,7 @@ TEST_F(CurrentLoopControllerTest, ADriveThatStartsTheTestButNeverSendsTheCapture
     EXPECT_FALSE(view.dataSourceRunning);
     EXPECT_TRUE(session.plot.CaptureSamples.empty());
     EXPECT_TRUE(rig.app.link.CommFault);
-    EXPECT_EQ(rig.lamp.current(), link::kLampIdle);
+    EXPECT_EQ(rig.lamp.current(), ui::kLampIdle);
 }
 
 // --- Close --------------------------------------------------------------------------------
@@ -352,7 +353,7 @@ TEST_F(CurrentLoopControllerTest, CloseEndsTestModeWithTheShortPreWaitThenWaitsH
     EXPECT_EQ((rig.clock.nowUs() - start) / 1000, 14U + 2 + 51 + 51 + 53 + 501);
     EXPECT_FALSE(rig.app.ToolWindowOpen);
     EXPECT_FALSE(rig.app.OpenToolWindows[1]);
-    EXPECT_EQ(rig.lamp.pictures, std::vector<QString>{link::kLampIdle});
+    EXPECT_EQ(rig.lamp.pictures, std::vector<QString>{ui::kLampIdle});
     EXPECT_TRUE(rig.messages.shown.empty());
 }
 
@@ -426,10 +427,10 @@ TEST_F(CurrentLoopControllerTest, KeysTypedDuringATestKeepTheTestsBusyState) {
         EXPECT_EQ(controller.KeyPress(0, '5'), '5');
         EXPECT_EQ(controller.KeyPress(0, 'x'), 0);
         EXPECT_FALSE(rig.app.link.CommFault);
-        EXPECT_EQ(rig.lamp.current(), link::kLampBusy);
+        EXPECT_EQ(rig.lamp.current(), ui::kLampBusy);
     });
     controller.Test();
-    EXPECT_EQ(rig.lamp.pictures, (std::vector<QString>{link::kLampBusy, link::kLampIdle}));
+    EXPECT_EQ(rig.lamp.pictures, (std::vector<QString>{ui::kLampBusy, ui::kLampIdle}));
     EXPECT_EQ(requests().size(), 5U);
 }
 

@@ -42,7 +42,7 @@ struct WindowRig {
     }
 
     veltrane::testing::Rig rig;
-    UiContext ctx{rig.app, rig.link};
+    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp};
     CurrentLoopSession session;
     CurrentLoopWindow window{ctx, session};
 };

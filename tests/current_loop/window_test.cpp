@@ -293,7 +293,7 @@ TEST_F(CurrentLoopWindowTest, AsAnMdiChildItHasAFixedFrameWithoutMinimizeOrMaxim
 
 TEST(CurrentLoopSessionLife, WorkingValuesOutliveTheWindow) {
     veltrane::testing::Rig rig;
-    UiContext ctx{rig.app, rig.link};
+    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp};
     CurrentLoopSession session;
     {
         CurrentLoopWindow first(ctx, session);

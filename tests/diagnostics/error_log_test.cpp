@@ -45,7 +45,7 @@ struct ErrorLogHarness {
 
     testing::Rig rig;
     FakeErrorLogView view{rig.clock};
-    UiContext ctx{rig.app, rig.link};
+    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp};
     ErrorLogController controller{ctx, view};
     Wire wire{rig.drive};
 };

@@ -3,6 +3,7 @@
 #include "fakes.h"
 #include "support/drive_texts.h"
 #include "support/frames.h"
+#include "ui/toolkit/window_texts.h"
 
 namespace veltrane::ui::diagnostics::test {
 namespace {
@@ -31,7 +32,7 @@ struct OffsetHarness {
     }
     testing::Rig rig;
     FakeOffsetView view;
-    UiContext ctx{rig.app, rig.link};
+    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp};
     OffsetController controller{ctx, view};
     Wire wire{rig.drive};
 };
@@ -173,7 +174,7 @@ TEST(Offset, SilentDriveGetsOneMessagePerTickAndPollingGoesOn) {
     EXPECT_EQ(h.view.boxes[35], QStringLiteral("999"));
     EXPECT_EQ(h.view.boxes[36], QStringLiteral("3000"));
     EXPECT_TRUE(h.rig.app.link.CommFault);
-    EXPECT_EQ(h.rig.lamp.current(), link::kLampIdle);
+    EXPECT_EQ(h.rig.lamp.current(), ui::kLampIdle);
     EXPECT_EQ(h.view.captionText, QStringLiteral("Stop"));
     EXPECT_TRUE(h.view.timers[OffsetTimer::Timer1].enabled);
 }

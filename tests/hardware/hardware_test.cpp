@@ -18,14 +18,15 @@
 
 #include "link/crc.h"
 #include "link/drive_link.h"
-#include "link/system_serial_port.h"
 #include "link/qt_wait_host.h"
+#include "link/system_serial_port.h"
 #include "parameters/drive_diagnostics.h"
-#include "parameters/parameter_commands.h"
 #include "parameters/parameter_ranges.h"
 #include "parameters/register_map.h"
 #include "support/fakes.h"
 #include "tracing_port.h"
+#include "ui/main/parameter_commands.h"
+#include "ui/toolkit/link_messages.h"
 
 namespace veltrane::testing {
 namespace {
@@ -62,7 +63,7 @@ protected:
         m_state.link.BaudKilo = 38;
         parameters::BuildParameterNames(m_state);
         m_link =
-            std::make_unique<link::DriveLink>(m_state.link, *m_port, m_host, m_messages, m_lamp);
+            std::make_unique<link::DriveLink>(m_state.link, *m_port, m_host, m_messagesListener);
     }
 
     void TearDown() override {
@@ -103,6 +104,7 @@ protected:
     link::QtWaitHost m_host;
     RecordingMessages m_messages;
     RecordingLamp m_lamp;
+    ui::LinkMessages m_messagesListener{m_messages, m_lamp};
     std::unique_ptr<link::SystemSerialPort> m_serial;
     std::unique_ptr<TracingPort> m_port;
     std::unique_ptr<link::DriveLink> m_link;
@@ -110,7 +112,7 @@ protected:
 
 TEST_F(RealDrive, ReadsTheParameterSet) {
     RecordingBusy busy;
-    parameters::ParameterCommands commands(m_state, *m_link, busy);
+    ui::main::ParameterCommands commands(ui::UiContext{m_state, *m_link, m_messages, m_lamp}, busy);
     m_state.DriveParameters.fill(-1.0F);  // no drive value is negative
     ASSERT_TRUE(commands.ReadAllParameters()) << messagesText(m_messages).toStdString();
     expectCleanExchanges(parameters::kParameterCount);

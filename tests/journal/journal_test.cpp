@@ -8,11 +8,11 @@
 #include "fake_view.h"
 #include "link/bytes.h"
 #include "parameters/change_journal.h"
-#include "parameters/parameter_commands.h"
 #include "parameters/register_map.h"
 #include "support/frames.h"
 #include "support/rig.h"
 #include "ui/journal/changes_controller.h"
+#include "ui/main/parameter_commands.h"
 
 namespace veltrane::ui::journal {
 namespace {
@@ -51,7 +51,8 @@ struct JournalRig {
 
     testing::Rig rig;
     testing::RecordingBusy busy;
-    parameters::ParameterCommands commands{rig.app, rig.link, busy};
+    ui::main::ParameterCommands commands{ui::UiContext{rig.app, rig.link, rig.messages, rig.lamp},
+                                         busy};
     parameters::ChangeJournal journal{rig.app};
     QString source = QStringLiteral("Property");
     test::FakeChangesView view;
@@ -126,7 +127,8 @@ TEST(ChangesRevert, WritesBackEachChangedParameterInRegisterOrderWithReadBacksAn
         ASSERT_EQ(j.rig.link.write(static_cast<float>(reg), static_cast<float>(value)),
                   link::TxResult::Done);
     }
-    ChangesController controller(UiContext{j.rig.app, j.rig.link}, j.journal, j.view);
+    ChangesController controller(UiContext{j.rig.app, j.rig.link, j.rig.messages, j.rig.lamp},
+                                 j.journal, j.view);
     EXPECT_EQ(j.view.lines.size(), 6);
     EXPECT_TRUE(j.view.revertEnabled);
     j.rig.drive.clearTraffic();
@@ -158,7 +160,8 @@ TEST(ChangesRevert, RefusedWhileAToolWindowIsOpenAndAnsweredNoSendsNothing) {
     JournalRig j;
     j.connect();
     ASSERT_EQ(j.rig.link.write(0, 1500), link::TxResult::Done);
-    ChangesController controller(UiContext{j.rig.app, j.rig.link}, j.journal, j.view);
+    ChangesController controller(UiContext{j.rig.app, j.rig.link, j.rig.messages, j.rig.lamp},
+                                 j.journal, j.view);
     j.rig.drive.clearTraffic();
 
     j.rig.app.ToolWindowOpen = true;
@@ -179,7 +182,8 @@ TEST(ChangesRevert, AskedForInsideAnotherTransactionItWaitsAndNeverInterleaves) 
     JournalRig j;
     j.connect();
     ASSERT_EQ(j.rig.link.write(1, 300), link::TxResult::Done);
-    ChangesController controller(UiContext{j.rig.app, j.rig.link}, j.journal, j.view);
+    ChangesController controller(UiContext{j.rig.app, j.rig.link, j.rig.messages, j.rig.lamp},
+                                 j.journal, j.view);
     j.rig.drive.clearTraffic();
 
     // Revert clicked twice while another window's write waits for its reply.
@@ -209,7 +213,8 @@ TEST(ChangesRevert, ADriveThatStopsAnsweringStopsTheRevertAndSaysHowFarItGot) {
     j.connect();
     ASSERT_EQ(j.rig.link.write(0, 1500), link::TxResult::Done);
     ASSERT_EQ(j.rig.link.write(1, 300), link::TxResult::Done);
-    ChangesController controller(UiContext{j.rig.app, j.rig.link}, j.journal, j.view);
+    ChangesController controller(UiContext{j.rig.app, j.rig.link, j.rig.messages, j.rig.lamp},
+                                 j.journal, j.view);
     j.rig.drive.setFault({sim::Fault::SilentFromRegister, 1});
     controller.Revert();
     EXPECT_EQ(j.rig.drive.model().reg(0), 100);
@@ -223,7 +228,8 @@ TEST(ChangesCopy, PutsTheJournalAsText) {
     JournalRig j;
     j.connect();
     ASSERT_EQ(j.rig.link.write(80, 1), link::TxResult::Done);
-    ChangesController controller(UiContext{j.rig.app, j.rig.link}, j.journal, j.view);
+    ChangesController controller(UiContext{j.rig.app, j.rig.link, j.rig.messages, j.rig.lamp},
+                                 j.journal, j.view);
     controller.Copy();
     EXPECT_EQ(
         j.view.clipboard,

@@ -50,7 +50,7 @@ struct ChangesWindowFixture : ::testing::Test {
     }
 
     testing::Rig rig;
-    UiContext context{rig.app, rig.link};
+    UiContext context{rig.app, rig.link, rig.messages, rig.lamp};
     StatusLampPanel lamp;
     MDIForm1 window{context, lamp};
 };

@@ -3,6 +3,8 @@
 #include "link/drive_link.h"
 #include "scripted_port.h"
 #include "support/fakes.h"
+#include "ui/toolkit/link_messages.h"
+#include "ui/toolkit/window_texts.h"
 
 namespace veltrane::link {
 namespace {
@@ -28,7 +30,9 @@ protected:
     ScriptedPort port{clock};
     RecordingMessages messages;
     RecordingLamp lamp;
-    DriveLink link{state, port, clock, messages, lamp};
+    // The link tells what happens in a transaction as the windows do: in message boxes.
+    ui::LinkMessages listener{messages, lamp};
+    DriveLink link{state, port, clock, listener};
 };
 
 // --- Waits -------------------------------------------------------------------------------
@@ -49,7 +53,9 @@ TEST(WaitMs, WaitsTheFullTimeAcrossTheTickWrapAround) {
     ScriptedPort port{clock};
     RecordingMessages messages;
     RecordingLamp lamp;
-    DriveLink link{state, port, clock, messages, lamp};
+    // The link tells what happens in a transaction as the windows do: in message boxes.
+    ui::LinkMessages listener{messages, lamp};
+    DriveLink link{state, port, clock, listener};
     clock.setMaxStepMs(3);
     link.WaitMs(100);
     EXPECT_EQ(clock.nowUs() / 1000, 101U);
@@ -202,7 +208,7 @@ TEST_F(DriveLinkTest, CheckedWriteGivesUpAfterFourAttemptsWithOneMessage) {
     EXPECT_EQ(messages.shown[0].text, "Please check connection and restart!");
     EXPECT_EQ(messages.shown[0].title, "Com Error!");
     EXPECT_TRUE(state.CommFault);
-    EXPECT_EQ(lamp.current(), kLampBusy);
+    EXPECT_EQ(lamp.current(), ui::kLampBusy);
 }
 
 TEST_F(DriveLinkTest, CheckedWriteSucceedingAtTheThirdAttemptLeavesTheIdleLamp) {
@@ -212,7 +218,8 @@ TEST_F(DriveLinkTest, CheckedWriteSucceedingAtTheThirdAttemptLeavesTheIdleLamp) 
     EXPECT_EQ(port.requests.size(), 3U);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(state.CommFault);
-    EXPECT_EQ(lamp.pictures, (std::vector<QString>{kLampBusy, kLampBusy, kLampBusy, kLampIdle}));
+    EXPECT_EQ(lamp.pictures,
+              (std::vector<QString>{ui::kLampBusy, ui::kLampBusy, ui::kLampBusy, ui::kLampIdle}));
 }
 
 // --- A port that is not open, a value that cannot be sent ---------------------------------

@@ -3,6 +3,8 @@
 #include "link/drive_link.h"
 #include "scripted_port.h"
 #include "support/fakes.h"
+#include "ui/toolkit/link_messages.h"
+#include "ui/toolkit/window_texts.h"
 
 namespace veltrane::link {
 namespace {
@@ -26,7 +28,9 @@ protected:
     ScriptedPort port{clock};
     RecordingMessages messages;
     RecordingLamp lamp;
-    DriveLink link{state, port, clock, messages, lamp};
+    // The link tells what happens in a transaction as the windows do: in message boxes.
+    ui::LinkMessages listener{messages, lamp};
+    DriveLink link{state, port, clock, listener};
 };
 
 TEST_F(FastTimingTest, ARequestIsOneWriteAndTheReplyIsTakenTheMomentItIsComplete) {
@@ -47,7 +51,7 @@ TEST_F(FastTimingTest, ARequestIsOneWriteAndTheReplyIsTakenTheMomentItIsComplete
     const auto writeStart = clock.nowUs();
     EXPECT_EQ(link.WriteRegisterChecked(1, 2, 0), TxResult::Done);
     EXPECT_EQ(clock.nowUs() - writeStart, link.lineGapUs() + 2500U);
-    EXPECT_EQ(lamp.current(), kLampIdle);
+    EXPECT_EQ(lamp.current(), ui::kLampIdle);
     EXPECT_TRUE(messages.shown.empty());
 }
 

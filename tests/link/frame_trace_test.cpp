@@ -8,6 +8,7 @@
 #include "link/frame_trace.h"
 #include "scripted_port.h"
 #include "support/fakes.h"
+#include "ui/toolkit/link_messages.h"
 
 namespace veltrane::link {
 namespace {
@@ -28,7 +29,9 @@ struct TracedLink {
     ScriptedPort port{clock};
     RecordingMessages messages;
     RecordingLamp lamp;
-    DriveLink link{state, port, clock, messages, lamp};
+    // The link tells what happens in a transaction as the windows do: in message boxes.
+    ui::LinkMessages listener{messages, lamp};
+    DriveLink link{state, port, clock, listener};
     std::vector<std::string> lines;
     FrameTrace trace{[this](const std::string& line) { lines.push_back(line); }};
 };

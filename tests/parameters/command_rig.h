@@ -6,18 +6,16 @@
 #include "link/bytes.h"
 #include "link/codec.h"
 #include "link/crc.h"
-#include "parameters/parameter_commands.h"
+#include "parameters/parameter_names.h"
 #include "parameters/register_map.h"
 #include "support/frames.h"
 #include "support/rig.h"
 
 namespace veltrane::testing {
 
-// The rig with the main window's parameter commands on it.
+// The rig with the parameter names built, as the main window builds them at start-up.
 struct CommandRig : Rig {
     CommandRig() { parameters::BuildParameterNames(app); }
-    RecordingBusy busy;
-    parameters::ParameterCommands commands{app, link, busy};
 
     std::vector<std::string> requestsHex() const {
         std::vector<std::string> out;

@@ -9,8 +9,8 @@
 
 #include "parameters/app_state.h"
 #include "parameters/config_file_format.h"
-#include "parameters/parameter_commands.h"
 #include "parameters/parameter_file_format.h"
+#include "parameters/parameter_names.h"
 #include "parameters/parameter_set_file.h"
 #include "qt_print.h"
 

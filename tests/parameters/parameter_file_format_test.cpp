@@ -6,8 +6,8 @@
 #include <QStringList>
 
 #include "parameters/app_state.h"
-#include "parameters/parameter_commands.h"
 #include "parameters/parameter_file_format.h"
+#include "parameters/parameter_names.h"
 #include "parameters/register_map.h"
 #include "qt_print.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "parameters/app_state.h"
-#include "parameters/parameter_commands.h"
+#include "parameters/parameter_names.h"
 #include "parameters/register_map.h"
 #include "qt_print.h"
 

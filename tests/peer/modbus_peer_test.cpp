@@ -10,6 +10,7 @@
 #include "link/drive_link.h"
 #include "pty_pair.h"
 #include "support/fakes.h"
+#include "ui/toolkit/link_messages.h"
 
 namespace veltrane::link {
 namespace {
@@ -127,7 +128,8 @@ TEST(ModbusPeer, AStandardServerAcceptsOurWritesAndItsReadReplyTimesOut) {
     RealTimeHost host;
     RecordingMessages messages;
     RecordingLamp lamp;
-    DriveLink link(state, port, host, messages, lamp);
+    veltrane::ui::LinkMessages messagesListener{messages, lamp};
+    DriveLink link(state, port, host, messagesListener);
     link.lineOpened(LineEcho::Plain);  // no adapter between us and the server
 
     link.WriteRegisterChecked(1, 12, 1);

@@ -64,7 +64,7 @@ struct Harness {
     veltrane::testing::Rig rig;
     FakeView view;
     PropertySession session;
-    UiContext ctx{rig.app, rig.link};
+    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp};
     PropertyController controller{ctx, session, view};
 };
 

@@ -2,6 +2,7 @@
 
 #include "harness.h"
 #include "support/drive_texts.h"
+#include "ui/toolkit/window_texts.h"
 
 namespace veltrane::ui::property {
 namespace {
@@ -64,8 +65,8 @@ TEST_F(LoadCloseTest, LoadReadsSeventeenRegistersWithTheWriteBacksWhereFillingCa
     EXPECT_TRUE(controller.closeAllowed());
     EXPECT_TRUE(rig.app.ToolWindowOpen);
     EXPECT_TRUE(rig.app.OpenToolWindows[3]);
-    EXPECT_EQ(rig.lamp.pictures.front(), link::kLampBusy);
-    EXPECT_EQ(rig.lamp.current(), link::kLampIdle);
+    EXPECT_EQ(rig.lamp.pictures.front(), ui::kLampBusy);
+    EXPECT_EQ(rig.lamp.current(), ui::kLampIdle);
 }
 
 TEST_F(LoadCloseTest, ADriveHoldingZerosGetsOnlyTheStopModeBack) {
@@ -115,7 +116,7 @@ TEST_F(LoadCloseTest, ADriveThatStopsAnsweringAfterThreeReadsLeavesTheRestAtTheD
     EXPECT_EQ(rig.messages.count(kCheckConnection), 1);
     EXPECT_EQ(rig.messages.shown.back().title, "Com Error!");
     EXPECT_TRUE(controller.closeAllowed());
-    EXPECT_EQ(rig.lamp.current(), link::kLampIdle);
+    EXPECT_EQ(rig.lamp.current(), ui::kLampIdle);
     EXPECT_FALSE(rig.app.link.CommFault);
     // Disabled but closable, and closing clears the flags.
     EXPECT_TRUE(controller.window().requestClose());
@@ -194,7 +195,7 @@ TEST_F(LoadCloseTest, AFailedPulserWriteClosesTheWindowWithTheFlagsCleared) {
     EXPECT_EQ(rig.drive.model().requestsReceived(), 17 + 1 + 7 + 12);
     EXPECT_FALSE(rig.app.ToolWindowOpen);
     EXPECT_FALSE(rig.app.OpenToolWindows[3]);
-    EXPECT_EQ(rig.lamp.current(), link::kLampIdle);
+    EXPECT_EQ(rig.lamp.current(), ui::kLampIdle);
 }
 
 TEST_F(LoadCloseTest, TheClosingQuestionDuringStartStopsTheGeneratorAfterTheSequenceAndRefuses) {

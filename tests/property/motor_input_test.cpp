@@ -128,8 +128,8 @@ TEST_F(MotorInputTest, OptionFocusChangesOneBitAndWritesEveryTime) {
     EXPECT_EQ(session.PulseInputWord, 12.0F);
     EXPECT_EQ(rig.app.DriveParameters[14], 12.0F);
     EXPECT_EQ(rig.lamp.pictures,
-              (std::vector<QString>{link::kLampBusy, link::kLampIdle, link::kLampBusy,
-                                    link::kLampIdle, link::kLampBusy, link::kLampIdle}));
+              (std::vector<QString>{ui::kLampBusy, ui::kLampIdle, ui::kLampBusy, ui::kLampIdle,
+                                    ui::kLampBusy, ui::kLampIdle}));
     EXPECT_EQ(std::count(closeAllowedInWaits.begin(), closeAllowedInWaits.end(), true), 0);
     EXPECT_TRUE(controller.closeAllowed());
 }

@@ -21,7 +21,7 @@ TEST_F(PulseGeneratorTest, StartSendsTheDesignDefaultsInOrderAfterSwappingTheBut
     EXPECT_EQ(writes(), kDefaultStart);
     EXPECT_EQ(view.log, (std::vector<std::string>{"start hidden", "stop shown"}));
     EXPECT_TRUE(rig.drive.model().pulseGeneratorRunning());
-    EXPECT_EQ(rig.lamp.pictures, (std::vector<QString>{link::kLampBusy, link::kLampIdle}));
+    EXPECT_EQ(rig.lamp.pictures, (std::vector<QString>{ui::kLampBusy, ui::kLampIdle}));
     EXPECT_TRUE(controller.closeAllowed());
 
     forgetTraffic();
@@ -58,7 +58,7 @@ TEST_F(PulseGeneratorTest, AFailureAtTheRepeatCountStopsTheRestAndLeavesStopShow
     EXPECT_EQ(view.visible, (std::array<bool, 2>{false, true}));
     EXPECT_FALSE(view.windowEnabled);
     EXPECT_TRUE(controller.closeAllowed());
-    EXPECT_EQ(rig.lamp.current(), link::kLampIdle);
+    EXPECT_EQ(rig.lamp.current(), ui::kLampIdle);
     EXPECT_EQ(rig.messages.texts(), (std::vector<QString>{"Please check connection and restart!"}));
 }
 

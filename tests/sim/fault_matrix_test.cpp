@@ -12,6 +12,7 @@
 #include "sim/fault_names.h"
 #include "support/drive_texts.h"
 #include "support/rig.h"
+#include "ui/toolkit/window_texts.h"
 
 namespace veltrane::sim {
 namespace {
@@ -280,7 +281,7 @@ TEST_P(FaultMatrix, LinkCountsShowsAndRetriesAsTheDriveMisbehaves) {
 
     const bool succeeded = row.linkFaultCount == 0;
     if (row.op == Op::Checked) {
-        EXPECT_EQ(rig.lamp.current(), succeeded ? link::kLampIdle : link::kLampBusy);
+        EXPECT_EQ(rig.lamp.current(), succeeded ? ui::kLampIdle : ui::kLampBusy);
         EXPECT_EQ(rig.app.link.CommFault, !succeeded);
     } else {
         EXPECT_FALSE(rig.app.link.CommFault) << "run() leaves the failure tail to its caller";

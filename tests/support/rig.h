@@ -5,6 +5,7 @@
 #include "parameters/app_state.h"
 #include "sim/sim_port.h"
 #include "support/fakes.h"
+#include "ui/toolkit/link_messages.h"
 
 namespace veltrane::testing {
 
@@ -23,7 +24,9 @@ struct Rig {
     sim::SimPort drive{clock};
     RecordingMessages messages;
     RecordingLamp lamp;
-    link::DriveLink link{app.link, drive, clock, messages, lamp};
+    // The link tells what happens in a transaction as the windows do: in message boxes.
+    ui::LinkMessages linkMessages{messages, lamp};
+    link::DriveLink link{app.link, drive, clock, linkMessages};
 };
 
 }  // namespace veltrane::testing

@@ -7,6 +7,7 @@
 #include "support/rig.h"
 #include "ui/main/connection_controller.h"
 #include "ui/main/main_window_controller.h"
+#include "ui/toolkit/link_messages.h"
 
 namespace veltrane::testing {
 namespace {
@@ -51,7 +52,7 @@ struct ConnectionFixture : ::testing::Test {
 
     Rig rig;
     EventLog log;
-    ui::UiContext context{rig.app, rig.link};
+    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp};
     FakeMainWindowView mainView{log};
     MainWindowController main{context, mainView};
     std::unique_ptr<FakeConnectionView> dialogView;
@@ -175,12 +176,14 @@ TEST(ConnectionRefused, TheReasonAndTheHintAreTheDetailText) {
         port.result = {false, c.reason, c.hint};
         RecordingMessages messages;
         RecordingLamp lamp;
-        link::DriveLink link(app.link, port, clock, messages, lamp);
+        veltrane::ui::LinkMessages messagesListener{messages, lamp};
+        link::DriveLink link(app.link, port, clock, messagesListener);
         EventLog log;
         FakeMainWindowView mainView(log);
-        MainWindowController main(ui::UiContext{app, link}, mainView);
+        MainWindowController main(ui::UiContext{app, link, messages, lamp}, mainView);
         FakeConnectionView view(log);
-        ConnectionController dialog(ui::UiContext{app, link}, view, main, main.commands());
+        ConnectionController dialog(ui::UiContext{app, link, messages, lamp}, view, main,
+                                    main.commands());
         dialog.load();
         dialog.openPortClick();
         ASSERT_EQ(messages.shown.size(), 1u);
@@ -225,12 +228,14 @@ TEST(ConnectionRefused, APortAnotherProgramHoldsIsReportedWithTheProgram) {
         port.result.message = c.message;
         RecordingMessages messages;
         RecordingLamp lamp;
-        link::DriveLink link(app.link, port, clock, messages, lamp);
+        veltrane::ui::LinkMessages messagesListener{messages, lamp};
+        link::DriveLink link(app.link, port, clock, messagesListener);
         EventLog log;
         FakeMainWindowView mainView(log);
-        MainWindowController main(ui::UiContext{app, link}, mainView);
+        MainWindowController main(ui::UiContext{app, link, messages, lamp}, mainView);
         FakeConnectionView view(log);
-        ConnectionController dialog(ui::UiContext{app, link}, view, main, main.commands());
+        ConnectionController dialog(ui::UiContext{app, link, messages, lamp}, view, main,
+                                    main.commands());
         dialog.load();
         view.index[ui::main::kPortList] = 2;  // "COM3"
         dialog.combo1Click(ui::main::kPortList);

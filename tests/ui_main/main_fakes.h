@@ -9,10 +9,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "parameters/parameter_file.h"
 #include "support/fakes.h"
 #include "ui/main/connection_view.h"
 #include "ui/main/main_window_view.h"
+#include "ui/main/parameter_file.h"
 
 namespace veltrane::testing {
 
@@ -61,7 +61,7 @@ private:
     EventLog& m_log;
 };
 
-class FakeFileDialogs final : public parameters::FileDialogs {
+class FakeFileDialogs final : public ui::FileDialogs {
 public:
     std::optional<QString> openFileName(const QString& filter) override {
         filters << filter;
@@ -103,7 +103,7 @@ public:
         if (found != windows.end() && found->second) found->second();
     }
     link::BusyPointer& busyPointer() override { return busy; }
-    parameters::FileDialogs& fileDialogs() override { return dialogs; }
+    ui::FileDialogs& fileDialogs() override { return dialogs; }
     void closeLater() override {
         ++closeRequests;
         m_log.add(QStringLiteral("close later"));

@@ -59,7 +59,7 @@ struct MainFixture : ::testing::Test {
     Rig rig;
     EventLog log;
     FakeMainWindowView view{log};
-    MainWindowController controller{ui::UiContext{rig.app, rig.link}, view};
+    MainWindowController controller{ui::UiContext{rig.app, rig.link, rig.messages, rig.lamp}, view};
     bool flagAtShow = false;
 };
 
@@ -438,7 +438,8 @@ TEST(MainWindowLostLine, StopsTheRunningCommandWithOneMessage) {
         Rig rig;
         EventLog log;
         FakeMainWindowView view{log};
-        MainWindowController controller{ui::UiContext{rig.app, rig.link}, view};
+        MainWindowController controller{ui::UiContext{rig.app, rig.link, rig.messages, rig.lamp},
+                                        view};
         controller.load();
         controller.setDriveCommandsEnabled(true);
         parameters::BuildParameterNames(rig.app);

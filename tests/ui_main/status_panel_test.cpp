@@ -11,6 +11,7 @@
 #include "ui/main/connection_controller.h"
 #include "ui/main/main_window_controller.h"
 #include "ui/main/status_panel.h"
+#include "ui/toolkit/window_texts.h"
 
 namespace veltrane::testing {
 namespace {
@@ -90,7 +91,7 @@ struct StatusFixture {
 
     Rig rig;
     EventLog log;
-    ui::UiContext context{rig.app, rig.link};
+    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp};
     FakeMainWindowView view{log};
     MainWindowController main{context, view};
     std::unique_ptr<FakeConnectionView> dialogView;
@@ -212,7 +213,7 @@ TEST(StatusPanel, LampKeepsItsPicturesWhileThePanelTalks) {
     // Seventeen writes, each "\lamp02.bmp" then "\lamp01.bmp".
     ASSERT_EQ(f.rig.lamp.pictures.size(), 34U);
     for (std::size_t i = 0; i < f.rig.lamp.pictures.size(); ++i) {
-        EXPECT_EQ(f.rig.lamp.pictures[i], i % 2 == 0 ? link::kLampBusy : link::kLampIdle) << i;
+        EXPECT_EQ(f.rig.lamp.pictures[i], i % 2 == 0 ? ui::kLampBusy : ui::kLampIdle) << i;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "ui/toolkit/status_lamp_panel.h"
 #include "ui/toolkit/twips.h"
 #include "ui/toolkit/widget_busy_pointer.h"
+#include "ui/toolkit/window_texts.h"
 
 namespace veltrane::testing {
 namespace {
@@ -47,8 +48,8 @@ TEST(FileFilter, BecomesQtsForm) {
 }
 
 TEST(StatusLamp, ShowsTheBuiltInPicturesAndABlankForAMissingOne) {
-    const QImage idle = ui::lampPicture(link::kLampIdle).toImage();
-    const QImage busy = ui::lampPicture(link::kLampBusy).toImage();
+    const QImage idle = ui::lampPicture(ui::kLampIdle).toImage();
+    const QImage busy = ui::lampPicture(ui::kLampBusy).toImage();
     ASSERT_EQ(idle.size(), QSize(16, 16));
     ASSERT_EQ(busy.size(), QSize(16, 16));
     // The drawn lamps: a green and a red disc on a light background.
@@ -63,8 +64,8 @@ TEST(StatusLamp, ShowsTheBuiltInPicturesAndABlankForAMissingOne) {
     EXPECT_EQ(missing.pixelColor(0, 0), missing.pixelColor(8, 8)) << "a blank of one colour";
 
     ui::StatusLampPanel panel;
-    panel.show(link::kLampBusy);
-    EXPECT_EQ(panel.current(), link::kLampBusy);
+    panel.show(ui::kLampBusy);
+    EXPECT_EQ(panel.current(), ui::kLampBusy);
     ASSERT_NE(panel.label(), nullptr);
     EXPECT_FALSE(panel.label()->pixmap().isNull());
     panel.show(QStringLiteral("\\nothing.bmp"));

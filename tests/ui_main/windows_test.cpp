@@ -26,6 +26,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/user_guide.h"
 #include "ui/toolkit/status_lamp_panel.h"
+#include "ui/toolkit/window_texts.h"
 
 namespace veltrane::testing {
 namespace {
@@ -41,7 +42,7 @@ struct WindowFixture : ::testing::Test {
             [](int n) { return n == 1 ? QStringLiteral("/tmp/veltrane-sim-tty") : QString(); });
     }
     Rig rig;
-    ui::UiContext context{rig.app, rig.link};
+    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp};
     ui::StatusLampPanel lamp;
     MDIForm1 window{context, lamp};
 
@@ -187,7 +188,7 @@ TEST_F(WindowFixture, StatusBarHasTheLampInItsSecondPanel) {
     window.show();
     EXPECT_LT(panels[0]->x(), panels[1]->x()) << "the lamp is the second panel";
     EXPECT_EQ(panels[1], lamp.label());
-    EXPECT_EQ(lamp.current(), link::kLampIdle);
+    EXPECT_EQ(lamp.current(), ui::kLampIdle);
 }
 
 TEST_F(WindowFixture, ConnectionDialogGeometryListsAndTooltips) {
@@ -354,7 +355,7 @@ TEST_F(WindowFixture, StatusBarNamesTheConnectionBesideTheLamp) {
     EXPECT_EQ(panel->toolTip(), line);
     window.grab();
     EXPECT_EQ(lamp.label()->mapTo(&window, QPoint(0, 0)).x(), lampAtStart);
-    EXPECT_EQ(lamp.current(), link::kLampIdle);
+    EXPECT_EQ(lamp.current(), ui::kLampIdle);
 
     rig.drive.close();
     window.portLost(QStringLiteral("Input/output error"));

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <array>
 
-
 #include "link/codec.h"
-#include "link/link_texts.h"
 #include "parameters/config_file_format.h"
 #include "parameters/file_io.h"
 #include "parameters/parameter_file_format.h"
 #include "parameters/parameter_transfer.h"
 #include "parameters/register_map.h"
+#include "ui/toolkit/link_messages.h"
+#include "ui/toolkit/window_texts.h"
 
 namespace veltrane::ui::config_table {
 
@@ -206,7 +206,7 @@ std::optional<int> ConfigTableController::ReadConfigFromDrive() {
 
 bool ConfigTableController::refusedWithoutData() {
     if (m_dataPresent) return false;
-    m_ctx.link.messages().show(
+    m_ctx.messages.show(
         Message(kReadFirst, kPromptTitle, MessageButtons::Ok, MessageIcon::Information));
     return true;
 }
@@ -234,7 +234,7 @@ void ConfigTableController::runSave(bool sendValues) {
     if (sendValues) {
         // A row never read would go to the drive as the design's 0 and be committed.
         if (const QString refused = saveRefusedUnknown(m_rows); !refused.isEmpty()) {
-            m_ctx.link.messages().show(
+            m_ctx.messages.show(
                 Message(refused, kPromptTitle, MessageButtons::Ok, MessageIcon::Warning));
             return;
         }
@@ -252,7 +252,7 @@ void ConfigTableController::runSave(bool sendValues) {
                 amperes ? QStringLiteral(" (%1 x 1024 = %2)")
                               .arg(number(row.value), number(parameters::AmpsToCounts(row.value)))
                         : QString();
-            m_ctx.link.messages().show(Message(
+            m_ctx.messages.show(Message(
                 QStringLiteral("Row %1, \"%2\" = %3%4, cannot be sent to register %5, which takes "
                                "0 to 65535. Nothing was written.")
                     .arg(i)
@@ -266,7 +266,7 @@ void ConfigTableController::runSave(bool sendValues) {
     // has ended rather than slipping in between the answer and the first write.
     link::DriveLink::Sequence sequence(m_ctx.link);
     m_running = true;
-    const MessageAnswer answer = m_ctx.link.messages().show(
+    const MessageAnswer answer = m_ctx.messages.show(
         Message(kAskSave, kPromptTitle, MessageButtons::YesNo, MessageIcon::Information));
     if (answer != MessageAnswer::Yes) {
         m_running = false;
@@ -366,7 +366,7 @@ void ConfigTableController::idle() {
 void ConfigTableController::finish(Outcome outcome, const QString& success,
                                    const QString& command) {
     if (outcome == Outcome::Done) {
-        m_ctx.link.messages().show(Message(success, kPromptTitle));
+        m_ctx.messages.show(Message(success, kPromptTitle));
         return;
     }
     // A line that went away is told once, by whoever watches the port.
@@ -377,12 +377,12 @@ void ConfigTableController::finish(Outcome outcome, const QString& success,
                   "%1 failed: another command is using the drive. Try again when it "
                   "has finished.")
             : QStringLiteral("%1 failed: the drive did not answer. Check the connection.");
-    m_ctx.link.messages().show(
+    m_ctx.messages.show(
         Message(text.arg(command), kPromptTitle, MessageButtons::Ok, MessageIcon::Warning));
 }
 
 void ConfigTableController::showComError() {
-    m_ctx.link.showCheckConnection();
+    showCheckConnection(m_ctx.link, m_ctx.messages);
 }
 
 // --- The table store -----------------------------------------------------------------------
@@ -422,7 +422,7 @@ void ConfigTableController::storeFailed(const QString& error) {
     m_storeUsable = false;
     m_store.clearGrid();
     m_view.gridRefreshed();
-    m_ctx.link.messages().show(Message(error, kAppTitle));
+    m_ctx.messages.show(Message(error, kAppTitle));
 }
 
 // --- Files ---------------------------------------------------------------------------------
@@ -432,8 +432,7 @@ void ConfigTableController::LoadConfigFile() {
     if (!fileName) return;
 
     const auto refuse = [this](const QString& text) {
-        m_ctx.link.messages().show(
-            Message(text, kPromptTitle, MessageButtons::Ok, MessageIcon::Warning));
+        m_ctx.messages.show(Message(text, kPromptTitle, MessageButtons::Ok, MessageIcon::Warning));
     };
     const parameters::FileContents file =
         parameters::ReadWholeFile(*fileName, parameters::kMostParameterFileBytes);
@@ -479,9 +478,8 @@ void ConfigTableController::SaveConfigFile() {
     // The chosen file is replaced only once the new one is complete.
     const QString failed = parameters::WriteWholeFile(*fileName, bytes);
     if (!failed.isEmpty()) {
-        m_ctx.link.messages().show(
-            Message(QStringLiteral("Could not save the file: %1").arg(failed), kPromptTitle,
-                    MessageButtons::Ok, MessageIcon::Warning));
+        m_ctx.messages.show(Message(QStringLiteral("Could not save the file: %1").arg(failed),
+                                    kPromptTitle, MessageButtons::Ok, MessageIcon::Warning));
     }
 }
 

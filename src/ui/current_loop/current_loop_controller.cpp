@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "link/codec.h"
-#include "link/link_texts.h"
 #include "parameters/register_map.h"
 #include "parameters/step_test.h"
+#include "ui/toolkit/link_messages.h"
 #include "ui/toolkit/number_text.h"
+#include "ui/toolkit/window_texts.h"
 
 namespace veltrane::ui::current_loop {
 
@@ -111,7 +112,7 @@ void CurrentLoopController::Close() {
     link::DriveLink::Sequence sequence(m_ctx.link);
     switch (stepOf(parameters::endTestMode(m_ctx.link))) {
         case Step::Done:
-            m_ctx.link.lamp().show(link::kLampIdle);
+            m_ctx.lamp.show(kLampIdle);
             m_ctx.link.WaitMs(kCloseSettleMs);
             break;
         case Step::Failed:
@@ -127,7 +128,7 @@ void CurrentLoopController::Close() {
 void CurrentLoopController::runOpen() {
     auto& state = m_ctx.state;
     auto& values = m_session.values;
-    m_ctx.link.lamp().show(link::kLampBusy);
+    m_ctx.lamp.show(kLampBusy);
     state.link.CommFault = false;
 
     struct GainRead {
@@ -152,7 +153,7 @@ void CurrentLoopController::runOpen() {
 }
 
 void CurrentLoopController::runKey(int index, int key) {
-    m_ctx.link.lamp().show(link::kLampBusy);
+    m_ctx.lamp.show(kLampBusy);
     m_ctx.state.link.CommFault = false;
 
     if (key == kKeyEnter) {
@@ -180,7 +181,7 @@ void CurrentLoopController::runKey(int index, int key) {
 void CurrentLoopController::runTest() {
     auto& values = m_session.values;
     m_view.setTestEnabled(false);
-    m_ctx.link.lamp().show(link::kLampBusy);
+    m_ctx.lamp.show(kLampBusy);
     m_ctx.state.link.CommFault = false;
 
     const auto stop = [this](Step step) {
@@ -220,7 +221,7 @@ void CurrentLoopController::runTune() {
     auto& values = m_session.values;
     values.TestValue = takeBox(kTestValueBox, BoxLimit::TestValue);
     if (!(values.TestValue > 0.0F)) {
-        m_ctx.link.messages().show(link::Message(
+        m_ctx.messages.show(link::Message(
             QStringLiteral("Enter a test value above 0 first: every test steps the current by it."),
             kAutoTune, link::MessageButtons::Ok, link::MessageIcon::Information));
         return;
@@ -239,12 +240,12 @@ void CurrentLoopController::runTune() {
             .arg(formatSingle(options.testValue), formatSingle(b.minProportional),
                  formatSingle(b.maxProportional), formatSingle(b.minIntegral),
                  formatSingle(b.maxIntegral), formatSingle(options.maxOvershootPercent));
-    if (m_ctx.link.messages().show(link::Message(question, kAutoTune, link::MessageButtons::YesNo,
-                                                 link::MessageIcon::Information)) !=
+    if (m_ctx.messages.show(link::Message(question, kAutoTune, link::MessageButtons::YesNo,
+                                          link::MessageIcon::Information)) !=
         link::MessageAnswer::Yes)
         return;
 
-    m_ctx.link.lamp().show(link::kLampBusy);
+    m_ctx.lamp.show(kLampBusy);
     m_ctx.state.link.CommFault = false;
     m_view.setTestCaption(kCancel);
 
@@ -273,8 +274,8 @@ bool CurrentLoopController::keepOrPutBack(const parameters::TuneResult& result) 
         QStringLiteral("P %1, I %2")
             .arg(formatSingle(result.oldProportionalGain), formatSingle(result.oldIntegralGain));
     const auto tell = [this](const QString& text) {
-        m_ctx.link.messages().show(link::Message(text, kAutoTune, link::MessageButtons::Ok,
-                                                 link::MessageIcon::Information));
+        m_ctx.messages.show(link::Message(text, kAutoTune, link::MessageButtons::Ok,
+                                          link::MessageIcon::Information));
     };
     // The plot goes back to the capture at the gains the drive has again.
     const auto showBefore = [this, &result] {
@@ -311,7 +312,7 @@ bool CurrentLoopController::keepOrPutBack(const parameters::TuneResult& result) 
             "Auto-tune met the target in %1 tests.\n\nBefore: %2\nAfter: %3\n\n"
             "Keep the new gains? No puts back the old ones (%4).")
             .arg(tests, before, parameters::trialFigures(best), oldGains);
-    const bool keep = m_ctx.link.messages().show(link::Message(
+    const bool keep = m_ctx.messages.show(link::Message(
                           question, kAutoTune, link::MessageButtons::YesNo,
                           link::MessageIcon::Information)) == link::MessageAnswer::Yes;
     if (!keep) {
@@ -365,15 +366,15 @@ CurrentLoopController::Step CurrentLoopController::transact(std::uint8_t functio
 
 void CurrentLoopController::failureTail() {
     m_failed = true;
-    m_ctx.link.showCheckConnection();
+    showCheckConnection(m_ctx.link, m_ctx.messages);
     m_ctx.state.link.CommFault = true;
-    m_ctx.link.lamp().show(link::kLampIdle);
+    m_ctx.lamp.show(kLampIdle);
     m_view.disableWindow();
     m_view.stopDataSource();
 }
 
 void CurrentLoopController::endSequence() {
-    m_ctx.link.lamp().show(link::kLampIdle);
+    m_ctx.lamp.show(kLampIdle);
     m_ctx.state.link.CommFault = true;
 }
 

@@ -2,8 +2,9 @@
 
 #include <QStringList>
 
-#include "link/link_texts.h"
 #include "parameters/drive_records.h"
+#include "ui/toolkit/link_messages.h"
+#include "ui/toolkit/window_texts.h"
 
 namespace veltrane::ui::diagnostics {
 
@@ -99,7 +100,7 @@ void ErrorLogController::runCommand(int index) {
 void ErrorLogController::failureTail() {
     // The error log leaves CommFault and the lamp alone, and BlinkBusy as it is.
     m_failed = true;
-    m_ctx.link.showCheckConnection();
+    showCheckConnection(m_ctx.link, m_ctx.messages);
     m_view.disableWindow();
     m_view.stopBlinkTimer();
 }

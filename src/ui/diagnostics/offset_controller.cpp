@@ -2,10 +2,11 @@
 
 #include <QStringList>
 
-#include "link/link_texts.h"
 #include "parameters/drive_diagnostics.h"
 #include "parameters/drive_records.h"
 #include "ui/diagnostics/offset_layout.h"
+#include "ui/toolkit/link_messages.h"
+#include "ui/toolkit/window_texts.h"
 
 namespace veltrane::ui::diagnostics {
 
@@ -79,9 +80,9 @@ void OffsetController::runPoll() {
         // A closed or vanished port gives the same answer every tick: polling stops with
         // one message and "Read" starts it again once the port is open.
         if (!m_ctx.link.port().isOpen()) stopReading();
-        m_ctx.link.showCheckConnection();
+        showCheckConnection(m_ctx.link, m_ctx.messages);
         m_ctx.state.link.CommFault = true;
-        m_ctx.link.lamp().show(link::kLampIdle);
+        m_ctx.lamp.show(kLampIdle);
         return;  // the remaining registers keep their old readings
     }
 }

@@ -1,4 +1,5 @@
 #include "ui/journal/changes_controller.h"
+#include "ui/toolkit/window_texts.h"
 
 #include "parameters/journal_revert.h"
 #include "parameters/register_map.h"
@@ -50,12 +51,12 @@ void ChangesController::Revert() {
 }
 
 void ChangesController::tell(const QString& text, const QString& title, MessageIcon icon) {
-    m_ctx.link.messages().show(Message(text, title, MessageButtons::Ok, icon));
+    m_ctx.messages.show(Message(text, title, MessageButtons::Ok, icon));
 }
 
 void ChangesController::runRevert() {
     if (!m_ctx.link.port().isOpen()) {
-        return tell(kConfigureComFirst, kComErrorTitle, MessageIcon::None);
+        return tell(kConfigureComFirst, kComError, MessageIcon::None);
     }
     // A tool window holds its own copy of what it shows and writes on every change.
     if (m_ctx.state.ToolWindowOpen)
@@ -71,7 +72,7 @@ void ChangesController::runRevert() {
     for (const parameters::RevertStep& step : plan)
         names.push_back(parameters::ParameterName(step.index));
     link::DriveLink::Sequence sequence(m_ctx.link);
-    const MessageAnswer answer = m_ctx.link.messages().show(
+    const MessageAnswer answer = m_ctx.messages.show(
         Message(QStringLiteral("Write back the values read at connect for %1 parameter(s): %2?\n"
                                "(%3.)")
                     .arg(plan.size())

@@ -4,6 +4,7 @@
 #include "ui/journal/changes_view.h"
 #include "ui/toolkit/held_events.h"
 #include "ui/toolkit/ui_context.h"
+#include "ui/toolkit/window_texts.h"
 
 namespace veltrane::ui::journal {
 
@@ -11,11 +12,6 @@ namespace veltrane::ui::journal {
 inline const QString kChangesCaption = QStringLiteral("Changes");
 inline const QString kNotCommitted =
     QStringLiteral("not committed to EEPROM: Save To Drive commits");
-inline const QString kConfigureComFirst = QStringLiteral("Please configure COM first!");
-inline const QString kComErrorTitle = QStringLiteral("Com Error!");
-inline const QString kShutOtherWindowFirst =
-    QStringLiteral("Please shut down the other window first!");
-inline const QString kPromptTitle = QStringLiteral("Prompt!");
 
 // The "Changes" window: the journal of every write the drive acknowledged since the port
 // was opened, with Revert and Copy.

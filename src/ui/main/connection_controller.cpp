@@ -12,7 +12,7 @@ std::int16_t baudKiloFromSettings(const QString& settings) {
 
 ConnectionController::ConnectionController(UiContext context, ConnectionView& view,
                                            DriveCommandSwitch& commands,
-                                           parameters::ParameterCommands& parameters)
+                                           ParameterCommands& parameters)
     : m_context(context), m_view(view), m_commands(commands), m_parameters(parameters) {}
 
 int ConnectionController::portNumberAt(int index) const {
@@ -82,8 +82,8 @@ void ConnectionController::openThePort() {
             opened.holder.isEmpty()
                 ? kComNotFound
                 : kComInUse.arg(QStringLiteral("COM%1").arg(link.PortNumber), opened.holder);
-        m_context.link.messages().show({text, kComNotFoundTitle, link::MessageButtons::Ok,
-                                        link::MessageIcon::Warning, detail});
+        m_context.messages.show({text, kComNotFoundTitle, link::MessageButtons::Ok,
+                                 link::MessageIcon::Warning, detail});
         return;
     }
     link.BaudKilo = baudKiloFromSettings(link.PortSettings);

@@ -5,10 +5,10 @@
 
 #include <QString>
 
-#include "parameters/parameter_commands.h"
 #include "ui/main/connection_view.h"
 #include "ui/main/drive_command_switch.h"
 #include "ui/toolkit/held_events.h"
+#include "ui/main/parameter_commands.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::main {
@@ -66,7 +66,7 @@ std::int16_t baudKiloFromSettings(const QString& settings);
 class ConnectionController {
 public:
     ConnectionController(UiContext context, ConnectionView& view, DriveCommandSwitch& commands,
-                         parameters::ParameterCommands& parameters);
+                         ParameterCommands& parameters);
     ConnectionController(const ConnectionController&) = delete;
     ConnectionController& operator=(const ConnectionController&) = delete;
 
@@ -96,7 +96,7 @@ private:
     UiContext m_context;
     ConnectionView& m_view;
     DriveCommandSwitch& m_commands;
-    parameters::ParameterCommands& m_parameters;
+    ParameterCommands& m_parameters;
     std::vector<int> m_extraPorts;
     HeldEvents m_held{m_context.link};
     bool m_reading = false;

@@ -22,9 +22,8 @@ QString portTooltip(int portNumber, const QString& device, const link::NumberedP
     return device;
 }
 
-Form2::Form2(UiContext context, DriveCommandSwitch& commands,
-             parameters::ParameterCommands& parameters, std::function<QString(int)> describePort,
-             QWidget* parent, const PortLister& listPorts)
+Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands& parameters,
+             std::function<QString(int)> describePort, QWidget* parent, const PortLister& listPorts)
     : QWidget(parent),
       m_openPort(new QPushButton(QStringLiteral("Open"), this)),
       m_busy(this),

@@ -25,9 +25,9 @@ public:
     // listPorts the ports the system has: their adapters go in the tooltips, and those past
     // the twelve get an entry of their own after them.
     using PortLister = std::function<std::vector<link::NumberedPort>()>;
-    Form2(UiContext context, DriveCommandSwitch& commands,
-          parameters::ParameterCommands& parameters, std::function<QString(int)> describePort,
-          QWidget* parent = nullptr, const PortLister& listPorts = {});
+    Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands& parameters,
+          std::function<QString(int)> describePort, QWidget* parent = nullptr,
+          const PortLister& listPorts = {});
     ~Form2() override;
 
     ConnectionController& controller() { return m_controller; }

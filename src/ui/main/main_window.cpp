@@ -1,4 +1,5 @@
 #include "ui/main/main_window.h"
+#include "ui/toolkit/window_texts.h"
 
 #include <vector>
 
@@ -147,7 +148,7 @@ void MDIForm1::openUserGuide() {
                        QStringLiteral(VELTRANE_SOURCE_GUIDE)},
                       [](const QString& file) { return QFileInfo::exists(file); });
     if (path.isEmpty() || !m_openUrl(QUrl::fromLocalFile(path))) {
-        m_context.link.messages().show(link::Message(
+        m_context.messages.show(link::Message(
             path.isEmpty() ? userGuideMissingText()
                            : QStringLiteral("The user guide could not be opened: %1").arg(path),
             QStringLiteral("User Guide"), link::MessageButtons::Ok, link::MessageIcon::Warning));
@@ -176,7 +177,7 @@ void MDIForm1::buildStatusBar(StatusLampPanel& lamp) {
     m_panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(m_panel1, 1);
     if (QLabel* picture = lamp.label()) bar->addWidget(picture);
-    lamp.show(link::kLampIdle);
+    lamp.show(kLampIdle);
 }
 
 void MDIForm1::registerOwnWindows() {

@@ -80,7 +80,7 @@ public:
     bool hasWindow(WindowKind kind) const override;
     void showWindow(WindowKind kind) override;
     link::BusyPointer& busyPointer() override { return m_busy; }
-    parameters::FileDialogs& fileDialogs() override { return m_dialogs; }
+    FileDialogs& fileDialogs() override { return m_dialogs; }
     void closeLater() override;
     void setStatusText(const QString& text) override;
 

@@ -1,13 +1,15 @@
 #include "ui/main/main_window_controller.h"
 
-#include "parameters/parameter_file.h"
+#include "ui/toolkit/window_texts.h"
+
+#include "ui/main/parameter_file.h"
 
 namespace veltrane::ui::main {
 
 MainWindowController::MainWindowController(UiContext context, MainWindowView& view)
     : m_context(context),
       m_view(view),
-      m_commands(context.state, context.link, view.busyPointer()),
+      m_commands(context, view.busyPointer()),
       m_journal(context.state),
       m_status(view) {
     // The drive commands report their steps to the link's progress; the status bar shows them.
@@ -94,12 +96,10 @@ void MainWindowController::choose(MenuEntry entry) {
 void MainWindowController::run(MenuEntry entry) {
     switch (entry) {
         case MenuEntry::OpenFile:
-            parameters::LoadParameterFile(m_context.state, m_view.fileDialogs(),
-                                          m_context.link.messages());
+            LoadParameterFile(m_context.state, m_view.fileDialogs(), m_context.messages);
             return;
         case MenuEntry::saveas:
-            parameters::SaveParameterFile(m_context.state, m_view.fileDialogs(),
-                                          m_context.link.messages());
+            SaveParameterFile(m_context.state, m_view.fileDialogs(), m_context.messages);
             return;
         case MenuEntry::exit:
             m_view.closeLater();
@@ -173,7 +173,7 @@ bool MainWindowController::portOpen() const {
 }
 
 void MainWindowController::tell(const QString& text, const QString& title) {
-    m_context.link.messages().show({text, title});
+    m_context.messages.show({text, title});
 }
 
 void MainWindowController::openExclusive(WindowKind kind) {
@@ -188,7 +188,7 @@ void MainWindowController::openExclusive(WindowKind kind) {
 
 void MainWindowController::errorLog() {
     if (!portOpen()) {
-        tell(kConfigureComFirst, kComErrorTitle);
+        tell(kConfigureComFirst, kComError);
     } else if (!m_context.state.ToolWindowOpen) {
         openExclusive(WindowKind::ErrorLog);
     } else {
@@ -200,7 +200,7 @@ void MainWindowController::errorLog() {
 
 void MainWindowController::currentLoopTuning() {
     if (!portOpen()) {
-        tell(kConfigureComFirst, kComErrorTitle);
+        tell(kConfigureComFirst, kComError);
     } else if (!m_context.state.ToolWindowOpen) {
         openExclusive(WindowKind::CurrentLoop);
     } else if (m_context.state.OpenToolWindows[1]) {
@@ -215,7 +215,7 @@ void MainWindowController::property() {
     busy.setBusy(true);
     if (!portOpen()) {
         busy.setBusy(false);
-        tell(kConfigureComFirst, kComErrorTitle);
+        tell(kConfigureComFirst, kComError);
     } else if (!m_context.state.ToolWindowOpen) {
         // The property window's load talks to the drive under the hourglass.
         openExclusive(WindowKind::Property);
@@ -233,15 +233,14 @@ void MainWindowController::portLost(const QString& reason) {
     m_status.lost();
     const QString text =
         m_runningCommand.isEmpty() ? kConnectionLost : kConnectionLostDuring.arg(m_runningCommand);
-    link::Message message{text, kComErrorTitle, link::MessageButtons::Ok,
-                          link::MessageIcon::Warning,
+    link::Message message{text, kComError, link::MessageButtons::Ok, link::MessageIcon::Warning,
                           reason + QStringLiteral("\n\nCheck the cable and the adapter, then "
                                                   "open the port again in Drive > Connect To "
                                                   "Drive.")};
     // Whatever was talking to the drive stops at once without a message of its own
     // (DriveLink::portLost); this is the one the user gets, once it has stopped.
     m_context.link.whenIdle(m_alive, [this, message] {
-        if (m_stage == Stage::Running) m_context.link.messages().show(message);
+        if (m_stage == Stage::Running) m_context.messages.show(message);
     });
 }
 

@@ -5,12 +5,13 @@
 #include <QString>
 
 #include "parameters/change_journal.h"
-#include "parameters/parameter_commands.h"
 #include "ui/main/drive_command_switch.h"
 #include "ui/main/main_window_view.h"
+#include "ui/main/parameter_commands.h"
 #include "ui/main/status_panel.h"
 #include "ui/toolkit/held_events.h"
 #include "ui/toolkit/ui_context.h"
+#include "ui/toolkit/window_texts.h"
 
 namespace veltrane::ui::main {
 
@@ -62,7 +63,7 @@ public:
     // The unload, after the tool windows have closed: WaitMs(500), then close the port.
     void shutDown();
 
-    parameters::ParameterCommands& commands() { return m_commands; }
+    ParameterCommands& commands() { return m_commands; }
     // Every write the drive acknowledged since the port was opened (fed by the link).
     parameters::ChangeJournal& journal() { return m_journal; }
     // The caption of the whole-set command running now; empty when none is.
@@ -87,7 +88,7 @@ private:
 
     UiContext m_context;
     MainWindowView& m_view;
-    parameters::ParameterCommands m_commands;
+    ParameterCommands m_commands;
     parameters::ChangeJournal m_journal;
     QString m_runningCommand;
     StatusPanel m_status;
@@ -97,12 +98,7 @@ private:
     Stage m_stage = Stage::Running;
 };
 
-// The messages of the one-tool-window rule.
-inline const QString kConfigureComFirst = QStringLiteral("Please configure COM first!");
-inline const QString kComErrorTitle = QStringLiteral("Com Error!");
-inline const QString kShutOtherWindowFirst =
-    QStringLiteral("Please shut down the other window first!");
-inline const QString kPromptTitle = QStringLiteral("Prompt!");
+// The loss of the connection, told once.
 inline const QString kConnectionLost = QStringLiteral("The connection to the drive was lost.");
 // The same while a whole-set command ran: "The connection to the drive was lost; "Save To
 // Drive" stopped there."

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "link/services.h"
-#include "parameters/parameter_file.h"
 #include "ui/main/menu_design.h"
 #include "ui/main/status_panel.h"
 #include "ui/main/window_kind.h"
+#include "ui/toolkit/file_dialogs.h"
 
 namespace veltrane::ui::main {
 
@@ -24,7 +24,7 @@ public:
 
     // The hourglass over the main window.
     virtual link::BusyPointer& busyPointer() = 0;
-    virtual parameters::FileDialogs& fileDialogs() = 0;
+    virtual FileDialogs& fileDialogs() = 0;
 
     // Closes the main window once control is back in the event loop.
     virtual void closeLater() = 0;

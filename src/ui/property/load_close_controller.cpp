@@ -1,4 +1,6 @@
 #include "ui/property/load_close_controller.h"
+#include "ui/toolkit/link_messages.h"
+#include "ui/toolkit/window_texts.h"
 
 #include <cstdint>
 
@@ -76,7 +78,7 @@ void LoadCloseController::runLoad() {
     m_w.view.moveToOrigin();
     state.OpenToolWindows[kPropertyWindow] = true;
     state.ToolWindowOpen = true;
-    m_w.lamp(link::kLampBusy);
+    m_w.lamp(kLampBusy);
     m_w.CloseAllowed = false;
 
     for (const LoadRead& read : kLoadReads) {
@@ -130,7 +132,7 @@ void LoadCloseController::runLoad() {
 
 void LoadCloseController::finishLoad() {
     m_w.CloseAllowed = true;
-    m_w.lamp(link::kLampIdle);
+    m_w.lamp(kLampIdle);
 }
 
 bool LoadCloseController::requestClose() {
@@ -142,7 +144,7 @@ bool LoadCloseController::requestClose() {
         return false;
     }
     if (m_w.view.isCommandVisible(Command::Stop)) {
-        const link::MessageAnswer answer = m_w.ctx.link.messages().show(
+        const link::MessageAnswer answer = m_w.ctx.messages.show(
             link::Message(kCloseQuestion, kTipsTitle, link::MessageButtons::YesNo,
                           link::MessageIcon::Information));
         if (answer == link::MessageAnswer::Yes) {
@@ -169,9 +171,9 @@ void LoadCloseController::writePulserOff() {
     link::DriveLink::Sequence sequence(m_w.ctx.link);
     if (m_w.write(reg::kPulserClose, 0.0F) != Step::Failed) return;
     m_w.failed = true;
-    m_w.ctx.link.showCheckConnection();
+    showCheckConnection(m_w.ctx.link, m_w.ctx.messages);
     m_w.CloseAllowed = true;
-    m_w.lamp(link::kLampIdle);
+    m_w.lamp(kLampIdle);
     // The window goes at once; the flags go with it, or no tool window could open again.
     clearFlags();
 }

@@ -1,4 +1,5 @@
 #include "ui/property/motor_input_controller.h"
+#include "ui/toolkit/window_texts.h"
 
 #include <cstdint>
 
@@ -143,14 +144,14 @@ void MotorInputController::OptionGotFocus(int index) {
 
 void MotorInputController::runOption(int index) {
     link::DriveLink::Sequence sequence(m_w.ctx.link);
-    m_w.lamp(link::kLampBusy);
+    m_w.lamp(kLampBusy);
     m_w.CloseAllowed = false;
     const int word = static_cast<int>(roundHalfEven(m_w.session.PulseInputWord));
     m_w.session.PulseInputWord = static_cast<float>(pulseWordWithOption(word, index));
     m_w.parameter(entry::kPulseInputMode) = m_w.session.PulseInputWord;
     const Step step = m_w.write(reg::kPulseInputMode, m_w.session.PulseInputWord);
     if (step == Step::Failed) return m_w.sequenceFailed();
-    m_w.lamp(link::kLampIdle);
+    m_w.lamp(kLampIdle);
     m_w.CloseAllowed = true;
 }
 

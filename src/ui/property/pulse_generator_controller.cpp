@@ -1,4 +1,5 @@
 #include "ui/property/pulse_generator_controller.h"
+#include "ui/toolkit/window_texts.h"
 
 #include <cmath>
 #include <cstdint>
@@ -107,7 +108,7 @@ void PulseGeneratorController::runStart() {
     }
 
     link::DriveLink::Sequence sequence(m_w.ctx.link);
-    m_w.lamp(link::kLampBusy);
+    m_w.lamp(kLampBusy);
     m_w.CloseAllowed = false;
     m_w.view.setCommandVisible(Command::Start, false);
     m_w.view.setCommandVisible(Command::Stop, true);
@@ -132,18 +133,18 @@ void PulseGeneratorController::runStart() {
     step = m_w.write(reg::kPulseGenerator, 1.0F);
     if (step == Step::Failed) return m_w.sequenceFailed();
     m_w.CloseAllowed = true;
-    m_w.lamp(link::kLampIdle);
+    m_w.lamp(kLampIdle);
 }
 
 void PulseGeneratorController::runStop() {
     link::DriveLink::Sequence sequence(m_w.ctx.link);
-    m_w.lamp(link::kLampBusy);
+    m_w.lamp(kLampBusy);
     m_w.CloseAllowed = false;
     m_w.view.setCommandVisible(Command::Stop, false);
     m_w.view.setCommandVisible(Command::Start, true);
     if (m_w.write(reg::kPulseGenerator, 0.0F) == Step::Failed) return m_w.sequenceFailed();
     m_w.CloseAllowed = true;
-    m_w.lamp(link::kLampIdle);
+    m_w.lamp(kLampIdle);
 }
 
 }  // namespace veltrane::ui::property

@@ -1,4 +1,6 @@
 #include "ui/property/window_shared.h"
+#include "ui/toolkit/link_messages.h"
+#include "ui/toolkit/window_texts.h"
 
 #include "link/codec.h"
 
@@ -18,20 +20,20 @@ Step WindowShared::read(std::uint16_t reg, std::uint16_t& value) {
 
 void WindowShared::comError() {
     failed = true;
-    ctx.link.showCheckConnection();
+    showCheckConnection(ctx.link, ctx.messages);
     view.disableWindow();
 }
 
 void WindowShared::sequenceFailed() {
     failed = true;
-    ctx.link.showCheckConnection();
+    showCheckConnection(ctx.link, ctx.messages);
     CloseAllowed = true;
-    lamp(link::kLampIdle);
+    lamp(kLampIdle);
     view.disableWindow();
 }
 
 void WindowShared::tell(const QString& text, const QString& title) {
-    ctx.link.messages().show(link::Message(text, title));
+    ctx.messages.show(link::Message(text, title));
 }
 
 }  // namespace veltrane::ui::property

@@ -7,18 +7,15 @@
 #include <QString>
 
 #include "link/drive_link.h"
-#include "link/link_texts.h"
 #include "ui/property/property_session.h"
 #include "ui/property/property_view.h"
 #include "ui/toolkit/ui_context.h"
 #include "ui/toolkit/window_step.h"
+#include "ui/toolkit/window_texts.h"
 
 namespace veltrane::ui::property {
 
 inline constexpr int kPropertyWindow = 3;  // this window's element of OpenToolWindows
-using link::kCheckConnection;
-using link::kComError;
-inline const QString kPromptTitle = QStringLiteral("Prompt!");
 inline const QString kAppTitle = QStringLiteral("QZ318RL");
 
 using ui::Step;
@@ -64,7 +61,7 @@ struct WindowShared {
     void comError();
     // comError() for the sequences: CloseAllowed back to true and the idle lamp first.
     void sequenceFailed();
-    void lamp(const QString& picture) { ctx.link.lamp().show(picture); }
+    void lamp(const QString& picture) { ctx.lamp.show(picture); }
     void tell(const QString& text, const QString& title);
     float& parameter(int index) {
         return ctx.state.DriveParameters.at(static_cast<std::size_t>(index));

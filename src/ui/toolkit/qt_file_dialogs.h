@@ -3,13 +3,13 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "parameters/parameter_file.h"
+#include "ui/toolkit/file_dialogs.h"
 
 namespace veltrane::ui {
 
 // The open and save dialogs of the main window. Saving asks before it overwrites a file and
 // adds the filter's extension to a name typed without one.
-class QtFileDialogs final : public parameters::FileDialogs {
+class QtFileDialogs final : public FileDialogs {
 public:
     explicit QtFileDialogs(QWidget* parent);
     std::optional<QString> openFileName(const QString& filter) override;

@@ -1,4 +1,5 @@
 #include "ui/toolkit/status_lamp_panel.h"
+#include "ui/toolkit/window_texts.h"
 
 #include <QLabel>
 
@@ -25,8 +26,8 @@ QString resourcePath(const QString& name) {
 }  // namespace
 
 QColor lampBlankColour(const QString& name) {
-    if (name == link::kLampIdle) return QColor(0, 176, 64);
-    if (name == link::kLampBusy) return QColor(224, 32, 32);
+    if (name == kLampIdle) return QColor(0, 176, 64);
+    if (name == kLampBusy) return QColor(224, 32, 32);
     return QColor(160, 160, 160);
 }
 

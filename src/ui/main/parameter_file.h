@@ -9,16 +9,11 @@
 #include "link/services.h"
 #include "parameters/app_state.h"
 #include "parameters/parameter_file_format.h"
+#include "ui/toolkit/file_dialogs.h"
 
-namespace veltrane::parameters {
+namespace veltrane::ui::main {
 
-// The platform's open and save dialogs; nullopt means Cancel.
-class FileDialogs {
-public:
-    virtual ~FileDialogs() = default;
-    virtual std::optional<QString> openFileName(const QString& filter) = 0;
-    virtual std::optional<QString> saveFileName(const QString& filter) = 0;
-};
+using parameters::AppState;
 
 inline const QString kParameterFileFilter = QStringLiteral("text(*.txt)|*.txt");
 
@@ -34,4 +29,4 @@ void LoadParameterFile(AppState& state, FileDialogs& dialogs, link::MessageServi
 // as the program holds it, entries never read included.
 void SaveParameterFile(AppState& state, FileDialogs& dialogs, link::MessageService& messages);
 
-}  // namespace veltrane::parameters
+}  // namespace veltrane::ui::main

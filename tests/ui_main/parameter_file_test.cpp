@@ -10,15 +10,18 @@
 #endif
 
 #include "parameters/app_state.h"
-#include "parameters/parameter_commands.h"
-#include "parameters/parameter_file.h"
-#include "qt_print.h"
+#include "parameters/qt_print.h"
 #include "support/fakes.h"
+#include "ui/main/parameter_commands.h"
+#include "ui/main/parameter_file.h"
 
 namespace veltrane::parameters {
 namespace {
 
 using link::MessageIcon;
+using ui::FileDialogs;
+using ui::main::LoadParameterFile;
+using ui::main::SaveParameterFile;
 
 // The dialogs answer with a path, or Cancel when there is none; the filters they were
 // given are kept.
@@ -232,7 +235,8 @@ TEST_F(ParameterFileCommands, AFileThatCannotBeReadSaysWhy) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const AppState before = state;
     for (const auto& [file, text] :
-         {std::pair{fifo, QStringLiteral("Could not open the file: it is a FIFO, not a regular file")},
+         {std::pair{fifo,
+                    QStringLiteral("Could not open the file: it is a FIFO, not a regular file")},
           std::pair{QStringLiteral("/proc/self/mem"),
                     QStringLiteral("Could not read the file: Input/output error")}}) {
         messages.shown.clear();
@@ -250,7 +254,8 @@ TEST_F(ParameterFileCommands, SavingToADeviceWritesItAndSaysWhyItFailed) {
     dialogs.saveAnswer = QStringLiteral("/dev/full");
     SaveParameterFile(state, dialogs, messages);
     ASSERT_EQ(messages.shown.size(), 1U);
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Could not save the file: No space left on device"));
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("Could not save the file: No space left on device"));
 }
 #endif
 

@@ -1,8 +1,10 @@
-#include "parameters/parameter_file.h"
+#include "ui/main/parameter_file.h"
 
 #include "parameters/file_io.h"
 
-namespace veltrane::parameters {
+namespace veltrane::ui::main {
+
+using namespace parameters;
 
 namespace {
 
@@ -23,8 +25,7 @@ void LoadParameterFile(AppState& state, FileDialogs& dialogs, link::MessageServi
     if (!file.ok()) {
         const QString text = file.opened ? QStringLiteral("Could not read the file: %1")
                                          : QStringLiteral("Could not open the file: %1");
-        messages.show(
-            {text.arg(file.error), kLoadTitle, MessageButtons::Ok, MessageIcon::Warning});
+        messages.show({text.arg(file.error), kLoadTitle, MessageButtons::Ok, MessageIcon::Warning});
         return;
     }
     const QByteArray& bytes = file.bytes;
@@ -66,4 +67,4 @@ void SaveParameterFile(AppState& state, FileDialogs& dialogs, link::MessageServi
                    MessageIcon::Information});
 }
 
-}  // namespace veltrane::parameters
+}  // namespace veltrane::ui::main

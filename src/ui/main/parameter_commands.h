@@ -9,17 +9,13 @@
 #include "link/drive_link.h"
 #include "link/services.h"
 #include "parameters/app_state.h"
+#include "parameters/parameter_names.h"
+#include "ui/toolkit/ui_context.h"
 
-namespace veltrane::parameters {
+namespace veltrane::ui::main {
 
-// Fills ParameterNames with the sixteen names of the register map.
-void BuildParameterNames(AppState& state);
-
-// The register map's names ("Amplitude3") of the entries not known since the port was
-// opened (AppState::ParametersKnown), in set order.
-QStringList UnknownParameterNames(const AppState& state);
-// "Save To Drive"'s refusal of a set with such entries: names them and says how to read them.
-QString DownloadRefusedUnknown(const QStringList& unknown);
+using parameters::AppState;
+using parameters::kParameterCount;
 
 // The whole-set commands of the main window. Each reports to the user itself and returns
 // whether every transaction succeeded. A success message is shown only after a complete
@@ -35,7 +31,7 @@ QString DownloadRefusedUnknown(const QStringList& unknown);
 class ParameterCommands {
 public:
     // busy is the hourglass over the main window.
-    ParameterCommands(AppState& state, link::DriveLink& link, link::BusyPointer& busy);
+    ParameterCommands(UiContext context, link::BusyPointer& busy);
 
     // Reads the sixteen registers into DriveParameters and marks those it read as known;
     // silent on success, one "Please check connection and restart!" on failure (later
@@ -75,8 +71,10 @@ private:
 
     AppState& m_state;
     link::DriveLink& m_link;
+    link::MessageService& m_messages;
+    link::StatusLamp& m_lamp;
     link::BusyPointer& m_busy;
     std::array<std::optional<std::uint16_t>, kParameterCount> m_lastRead{};
 };
 
-}  // namespace veltrane::parameters
+}  // namespace veltrane::ui::main

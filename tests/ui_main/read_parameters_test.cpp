@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "command_rig.h"
 #include "parameters/parameter_transfer.h"
-#include "qt_print.h"
+#include "parameters/qt_print.h"
 #include "support/drive_texts.h"
+#include "ui/toolkit/window_texts.h"
+#include "ui_main/main_command_rig.h"
 
 namespace veltrane::testing {
 namespace {
@@ -21,7 +22,7 @@ struct ReadCase {
 class ReadScaling : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadScaling, StoresTheRegisterAsTheSetHoldsIt) {
-    CommandRig rig;
+    MainCommandRig rig;
     rig.drive.model().setReg(GetParam().reg, GetParam().value);
     EXPECT_TRUE(rig.commands.ReadAllParameters());
     EXPECT_EQ(rig.app.DriveParameters[GetParam().index], GetParam().expected);
@@ -36,11 +37,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{33, 2, 15, 2.0F}));
 
 TEST(ReadAllParameters, ReadsTheSixteenRegistersInOrder) {
-    CommandRig rig;
+    MainCommandRig rig;
     const std::array<std::uint16_t, 16> values{900, 150, 2048, 16,   3500, 1608, 1, 2,
                                                3,   4,   60,   1500, 1,    6000, 5, 1};
     for (int i = 0; i < 16; ++i) rig.drive.model().setReg(StoredRegister(i), values[i]);
-    rig.lamp.show(link::kLampBusy);
+    rig.lamp.show(ui::kLampBusy);
 
     EXPECT_TRUE(rig.commands.ReadAllParameters());
 
@@ -53,12 +54,12 @@ TEST(ReadAllParameters, ReadsTheSixteenRegistersInOrder) {
     EXPECT_EQ(rig.app.DriveParameters, stored);
     // A complete read shows nothing and leaves the lamp alone.
     EXPECT_TRUE(rig.messages.shown.empty());
-    EXPECT_EQ(rig.lamp.pictures, std::vector<QString>{link::kLampBusy});
+    EXPECT_EQ(rig.lamp.pictures, std::vector<QString>{ui::kLampBusy});
     EXPECT_FALSE(rig.app.link.CommFault);
 }
 
 TEST(ReadAllParameters, ADriveThatStopsAnsweringAtRegister64) {
-    CommandRig rig;
+    MainCommandRig rig;
     rig.app.DriveParameters.fill(7.0F);
     rig.drive.model().setReg(0, 1100);
     rig.drive.model().setReg(31, 2560);
@@ -72,7 +73,7 @@ TEST(ReadAllParameters, ADriveThatStopsAnsweringAtRegister64) {
     EXPECT_EQ(rig.messages.shown[0].text, kCheckConnection);
     EXPECT_EQ(rig.messages.shown[0].title, QStringLiteral("Com Error!"));
     EXPECT_TRUE(rig.app.link.CommFault);
-    EXPECT_EQ(rig.lamp.current(), link::kLampIdle);
+    EXPECT_EQ(rig.lamp.current(), ui::kLampIdle);
     // Four answered reads, then twelve attempts at register 64 and nothing after it.
     const auto requests = rig.requestsHex();
     ASSERT_EQ(requests.size(), 16U);
@@ -81,7 +82,7 @@ TEST(ReadAllParameters, ADriveThatStopsAnsweringAtRegister64) {
 }
 
 TEST(ReadDriveSetting, SaysOkOnlyAfterACompleteRead) {
-    CommandRig rig;
+    MainCommandRig rig;
     rig.messages.onShow = [&](const link::Message&) {
         // The normal pointer is back before the message.
         EXPECT_FALSE(rig.busy.busy);
@@ -99,7 +100,7 @@ TEST(ReadDriveSetting, SaysOkOnlyAfterACompleteRead) {
 }
 
 TEST(ReadDriveSetting, AFailedReadEndsWithAFailureMessage) {
-    CommandRig rig;
+    MainCommandRig rig;
     rig.drive.setFault({.fault = sim::Fault::Silent});
 
     EXPECT_FALSE(rig.commands.ReadDriveSetting());
@@ -116,7 +117,7 @@ TEST(ReadDriveSetting, AFailedReadEndsWithAFailureMessage) {
 }
 
 TEST(ReadAllParameters, ARetriedRegisterStillGivesItsValue) {
-    CommandRig rig;
+    MainCommandRig rig;
     rig.drive.model().setReg(31, 1034);
     // The first two requests go unanswered; the reads repeat them.
     rig.drive.setFault({.fault = sim::Fault::Silent, .times = 2});
@@ -151,7 +152,7 @@ struct RunsCase {
 class ReadInRuns : public ::testing::TestWithParam<RunsCase> {};
 
 TEST_P(ReadInRuns, NineRequestsOrSingleReadsAfterAReplyOfAnotherShape) {
-    CommandRig rig;
+    MainCommandRig rig;
     const std::array<std::uint16_t, 16> words{900, 150, 2048, 16,   3500, 1608, 1,      2,
                                               3,   4,   60,   1500, 1,    6000, 0xFFFF, 1};
     for (int i = 0; i < 16; ++i) rig.drive.model().setReg(StoredRegister(i), words[i]);

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "command_rig.h"
-#include "qt_print.h"
+#include "parameters/qt_print.h"
 #include "support/drive_texts.h"
+#include "ui/toolkit/window_texts.h"
+#include "ui_main/main_command_rig.h"
 
 namespace veltrane::testing {
 namespace {
@@ -45,7 +46,7 @@ const std::array<std::uint16_t, 16> kFactoryWords{1000, 200, 1024, 1,    0, 0,  
 // --- Save To Drive -------------------------------------------------------------------------
 
 TEST(SaveParametersToDrive, WritesTheSetInOrderThenCommits) {
-    CommandRig rig;
+    MainCommandRig rig;
     rig.app.DriveParameters = {1100, 250, 2.5F, 16,   3500, 1608, 10, 20,
                                30,   40,  60,   1500, 1,    6000, 6,  1};
     rig.messages.onShow = [&](const link::Message&) { EXPECT_FALSE(rig.busy.busy); };
@@ -67,7 +68,7 @@ TEST(SaveParametersToDrive, WritesTheSetInOrderThenCommits) {
     EXPECT_EQ(rig.messages.shown[0].title, QStringLiteral("Prompt!"));
     EXPECT_EQ(rig.messages.shown[0].buttons, MessageButtons::Ok);
     EXPECT_EQ(rig.busy.changes, (std::vector<bool>{true, false}));
-    EXPECT_EQ(rig.lamp.current(), link::kLampIdle);
+    EXPECT_EQ(rig.lamp.current(), ui::kLampIdle);
 
     // The 50 ms pause follows every register write, the last one (33) included.
     const auto times = requestTimes(rig.drive);
@@ -82,7 +83,7 @@ TEST(SaveParametersToDrive, WritesTheSetInOrderThenCommits) {
 // the set: a read that stopped at Amplitude3 leaves eight entries unknown, and the save names
 // them and sends nothing. The factory restore writes its own values and is not affected.
 TEST(SaveParametersToDrive, EntriesNeverReadStopItBeforeAnyWrite) {
-    CommandRig rig;
+    MainCommandRig rig;
     rig.app.ParametersKnown = {};  // the port has just opened
     sim::FaultConfig silent{sim::Fault::Silent};
     silent.afterRequests = 8;
@@ -122,7 +123,7 @@ TEST(SaveParametersToDrive, EntriesNeverReadStopItBeforeAnyWrite) {
 }
 
 TEST(SaveParametersToDrive, ACurrentOf098AmperesGoesOutAs1004) {
-    CommandRig rig;
+    MainCommandRig rig;
     rig.app.DriveParameters[2] = 0.98F;  // 1003.52
     rig.commands.SaveParametersToDrive();
     ASSERT_GE(rig.requestsHex().size(), 3U);
@@ -131,7 +132,7 @@ TEST(SaveParametersToDrive, ACurrentOf098AmperesGoesOutAs1004) {
 }
 
 TEST(SaveParametersToDrive, PortClosedSendsNothing) {
-    CommandRig rig;
+    MainCommandRig rig;
     rig.drive.close();
 
     EXPECT_FALSE(rig.commands.SaveParametersToDrive());
@@ -144,7 +145,7 @@ TEST(SaveParametersToDrive, PortClosedSendsNothing) {
 }
 
 TEST(SaveParametersToDrive, ASilentDriveEndsWithAFailureMessage) {
-    CommandRig rig;
+    MainCommandRig rig;
     rig.drive.setFault({.fault = sim::Fault::Silent});
 
     EXPECT_FALSE(rig.commands.SaveParametersToDrive());
@@ -164,7 +165,7 @@ TEST(SaveParametersToDrive, ASilentDriveEndsWithAFailureMessage) {
 // CommFault is often true already (the current-loop window leaves it so when idle): the
 // outcome must come from this command's own writes.
 TEST(SaveParametersToDrive, OneRegisterThatGivesUpFailsTheCommand) {
-    CommandRig rig;
+    MainCommandRig rig;
     rig.app.link.CommFault = true;
     rig.drive.setFault({.fault = sim::Fault::SilentFromRegister, .fromRegister = 255});
 
@@ -182,7 +183,7 @@ TEST(SaveParametersToDrive, OneRegisterThatGivesUpFailsTheCommand) {
 }
 
 TEST(SaveParametersToDrive, AnEarlierCommFaultDoesNotSpoilASuccess) {
-    CommandRig rig;
+    MainCommandRig rig;
     rig.app.link.CommFault = true;
     EXPECT_TRUE(rig.commands.SaveParametersToDrive());
     EXPECT_EQ(rig.messages.texts(), std::vector<QString>{QStringLiteral("Download successfully!")});
@@ -210,7 +211,7 @@ TEST(SaveParametersToDrive, AValueThatCannotBeSentStopsItBeforeAnyWrite) {
          "takes 0 to 65535. Nothing was written."},
     };
     for (const Row& row : table) {
-        CommandRig rig;
+        MainCommandRig rig;
         rig.app.DriveParameters[row.index] = row.value;
 
         EXPECT_FALSE(rig.commands.SaveParametersToDrive());
@@ -227,7 +228,7 @@ TEST(SaveParametersToDrive, AValueThatCannotBeSentStopsItBeforeAnyWrite) {
 // --- Restore Factory Setting ---------------------------------------------------------------
 
 TEST(RestoreFactorySettings, WritesTheDefaultsAndCommitsLeavingTheSetAlone) {
-    CommandRig rig;
+    MainCommandRig rig;
     for (int i = 0; i < 16; ++i) rig.drive.model().setReg(StoredRegister(i), 77);
     rig.app.DriveParameters = {1100, 250, 2.5F, 16,   3500, 1608, 10, 20,
                                30,   40,  60,   1500, 1,    6000, 6,  1};
@@ -273,7 +274,7 @@ TEST(RestoreFactorySettings, WritesTheDefaultsAndCommitsLeavingTheSetAlone) {
 }
 
 TEST(RestoreFactorySettings, NoSendsNothing) {
-    CommandRig rig;
+    MainCommandRig rig;
     rig.messages.answers = {MessageAnswer::No};
 
     EXPECT_FALSE(rig.commands.RestoreFactorySettings());
@@ -285,7 +286,7 @@ TEST(RestoreFactorySettings, NoSendsNothing) {
 }
 
 TEST(RestoreFactorySettings, TheCommitRetriesWithItsLongWaits) {
-    CommandRig rig;
+    MainCommandRig rig;
     rig.drive.setFault({.fault = sim::Fault::Silent, .times = 1});
     const std::size_t lampChanges = rig.lamp.pictures.size();
 
@@ -302,7 +303,7 @@ TEST(RestoreFactorySettings, TheCommitRetriesWithItsLongWaits) {
 }
 
 TEST(RestoreFactorySettings, ASilentDriveEndsWithAFailureMessage) {
-    CommandRig rig;
+    MainCommandRig rig;
     rig.drive.setFault({.fault = sim::Fault::Silent});
 
     EXPECT_FALSE(rig.commands.RestoreFactorySettings());
@@ -321,7 +322,7 @@ TEST(RestoreFactorySettings, ASilentDriveEndsWithAFailureMessage) {
 }
 
 TEST(RestoreFactorySettings, AnErrorEndsTheWritesAndTheCommitStillRuns) {
-    CommandRig rig;
+    MainCommandRig rig;
     rig.drive.setFault({.fault = sim::Fault::Silent, .times = 4});
     bool thrown = false;
     rig.messages.onShow = [&](const link::Message& message) {
@@ -349,7 +350,7 @@ TEST(RestoreFactorySettings, AnErrorEndsTheWritesAndTheCommitStillRuns) {
 // --- Write EEPROM --------------------------------------------------------------------------
 
 TEST(WriteEeprom, CommitsOnce) {
-    CommandRig rig;
+    MainCommandRig rig;
     EXPECT_TRUE(rig.commands.WriteEeprom());
     EXPECT_EQ(rig.requestsHex(), std::vector<std::string>{kCommitHex});
     EXPECT_EQ(rig.drive.model().eepromCommits(), 1);
@@ -359,7 +360,7 @@ TEST(WriteEeprom, CommitsOnce) {
 }
 
 TEST(WriteEeprom, AFailedCommitIsReported) {
-    CommandRig rig;
+    MainCommandRig rig;
     rig.drive.setFault({.fault = sim::Fault::Silent});
     EXPECT_FALSE(rig.commands.WriteEeprom());
     EXPECT_EQ(rig.messages.texts(),
@@ -372,7 +373,7 @@ TEST(WriteEeprom, AFailedCommitIsReported) {
 // --- Sharing the link with windows ---------------------------------------------------------
 
 TEST(ParameterCommands, ACommandStartedInsideAnotherWaitSendsNothing) {
-    using Command = bool (parameters::ParameterCommands::*)();
+    using Command = bool (ui::main::ParameterCommands::*)();
     struct Row {
         Command command;
         std::vector<QString> texts;
@@ -380,14 +381,14 @@ TEST(ParameterCommands, ACommandStartedInsideAnotherWaitSendsNothing) {
     const QString busy = QStringLiteral(
         " failed: another command is using the drive. Try again when it has finished.");
     const std::vector<Row> table{
-        {&parameters::ParameterCommands::SaveParametersToDrive, {"Download" + busy}},
-        {&parameters::ParameterCommands::ReadDriveSetting, {"Read drive setting" + busy}},
-        {&parameters::ParameterCommands::WriteEeprom, {"Write EEPROM" + busy}},
-        {&parameters::ParameterCommands::RestoreFactorySettings,
+        {&ui::main::ParameterCommands::SaveParametersToDrive, {"Download" + busy}},
+        {&ui::main::ParameterCommands::ReadDriveSetting, {"Read drive setting" + busy}},
+        {&ui::main::ParameterCommands::WriteEeprom, {"Write EEPROM" + busy}},
+        {&ui::main::ParameterCommands::RestoreFactorySettings,
          {QStringLiteral("Are you sure to continue?"), "Restore factory setting" + busy}},
     };
     for (const Row& row : table) {
-        CommandRig rig;
+        MainCommandRig rig;
         rig.app.DriveParameters.fill(7.0F);
         bool succeeded = true;
         // A click on a drive command while a window's read waits for its reply.
@@ -405,7 +406,7 @@ TEST(ParameterCommands, ACommandStartedInsideAnotherWaitSendsNothing) {
 }
 
 TEST(ParameterCommands, TheLinkStaysBusyForTheWholeCommand) {
-    CommandRig rig;
+    MainCommandRig rig;
     auto owner = std::make_shared<int>();
     std::optional<std::size_t> requestsWhenIdle;
     std::optional<std::size_t> messagesWhenIdle;

@@ -7,9 +7,9 @@
 
 #include <QStringList>
 
-#include "command_rig.h"
 #include "parameters/drive_diagnostics.h"
-#include "qt_print.h"
+#include "parameters/qt_print.h"
+#include "ui_main/main_command_rig.h"
 
 namespace veltrane::testing {
 namespace {
@@ -30,7 +30,7 @@ QStringList counted(const QString& what, int from, int to, int total) {
 struct Row {
     const char* name;
     sim::FaultConfig fault;
-    std::function<void(CommandRig&)> run;
+    std::function<void(MainCommandRig&)> run;
     QStringList reports;  // the last one is the clear
 };
 
@@ -41,36 +41,36 @@ std::vector<Row> rows() {
     return {
         {"read",
          {},
-         [](CommandRig& r) { r.commands.ReadAllParameters(); },
+         [](MainCommandRig& r) { r.commands.ReadAllParameters(); },
          counted(reading, 1, 16, 16) + QStringList{QString()}},
         {"read that stops at register 64",
          {sim::Fault::SilentFromRegister, 64},
-         [](CommandRig& r) { r.commands.ReadAllParameters(); },
+         [](MainCommandRig& r) { r.commands.ReadAllParameters(); },
          counted(reading, 1, 5, 16) + QStringList{QString()}},
         {"read drive setting",
          {},
-         [](CommandRig& r) { r.commands.ReadDriveSetting(); },
+         [](MainCommandRig& r) { r.commands.ReadDriveSetting(); },
          counted(reading, 1, 16, 16) + QStringList{QString()}},
         {"save",
          {},
-         [](CommandRig& r) { r.commands.SaveParametersToDrive(); },
+         [](MainCommandRig& r) { r.commands.SaveParametersToDrive(); },
          counted(writing, 1, 16, 17) + QStringList{committing, QString()}},
         // A silent drive: every register still goes out, so the count still runs to the end.
         {"save to a silent drive",
          {sim::Fault::Silent},
-         [](CommandRig& r) { r.commands.SaveParametersToDrive(); },
+         [](MainCommandRig& r) { r.commands.SaveParametersToDrive(); },
          counted(writing, 1, 16, 17) + QStringList{committing, QString()}},
         {"restore",
          {},
-         [](CommandRig& r) { r.commands.RestoreFactorySettings(); },
+         [](MainCommandRig& r) { r.commands.RestoreFactorySettings(); },
          counted(writing, 1, 16, 16) + QStringList{committing, QString()}},
         {"write EEPROM",
          {},
-         [](CommandRig& r) { r.commands.WriteEeprom(); },
+         [](MainCommandRig& r) { r.commands.WriteEeprom(); },
          QStringList{committing, QString()}},
         {"error log",
          {},
-         [](CommandRig& r) {
+         [](MainCommandRig& r) {
              parameters::ErrorRecords records{};
              parameters::ReadErrorRecords(r.link, records);
          },
@@ -81,7 +81,7 @@ std::vector<Row> rows() {
 TEST(CommandProgress, ReportsEachStepAndClearsAtTheEnd) {
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.name);
-        CommandRig rig;
+        MainCommandRig rig;
         RecordingProgress progress;
         rig.link.progress().setListener(&progress);
         rig.drive.setFault(row.fault);
@@ -96,8 +96,8 @@ TEST(CommandProgress, ReportsEachStepAndClearsAtTheEnd) {
 TEST(CommandProgress, AddsNoTransactionAndNoWait) {
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.name);
-        CommandRig quiet;
-        CommandRig listened;
+        MainCommandRig quiet;
+        MainCommandRig listened;
         RecordingProgress progress;
         listened.link.progress().setListener(&progress);
         quiet.drive.setFault(row.fault);

@@ -1,57 +1,27 @@
-#include "parameters/parameter_commands.h"
+#include "ui/main/parameter_commands.h"
 
 #include <algorithm>
 #include <exception>
 
 #include "link/codec.h"
-#include "link/link_texts.h"
 #include "parameters/parameter_transfer.h"
 #include "parameters/register_map.h"
+#include "ui/toolkit/link_messages.h"
+#include "ui/toolkit/window_texts.h"
 
-namespace veltrane::parameters {
-
-namespace {
+namespace veltrane::ui::main {
 
 using link::Message;
 using link::MessageButtons;
 using link::MessageIcon;
+using namespace parameters;
 
-using link::kComError;
-
-}  // namespace
-
-QStringList UnknownParameterNames(const AppState& state) {
-    QStringList names;
-    for (int i = 0; i < kParameterCount; ++i) {
-        if (!state.ParametersKnown.at(static_cast<std::size_t>(i))) names << ParameterName(i);
-    }
-    return names;
-}
-
-QString DownloadRefusedUnknown(const QStringList& unknown) {
-    const QString list = unknown.size() == 1
-                             ? unknown.front()
-                             : unknown.mid(0, unknown.size() - 1).join(QStringLiteral(", ")) +
-                                   QStringLiteral(" and ") + unknown.back();
-    return QStringLiteral(
-               "Download refused: %1 of the %2 parameters (%3) %4 not been read from the drive "
-               "or loaded from a file since the port was opened. Read the set again (Drive > "
-               "Connect To Drive: Close, then Open) or load a parameter file (File > Open). "
-               "Nothing was written.")
-        .arg(unknown.size())
-        .arg(kParameterCount)
-        .arg(list, unknown.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"));
-}
-
-void BuildParameterNames(AppState& state) {
-    for (int i = 0; i < kParameterCount; ++i) {
-        state.ParameterNames[i] = ParameterNameAsHeld(i);
-    }
-}
-
-ParameterCommands::ParameterCommands(AppState& state, link::DriveLink& link,
-                                     link::BusyPointer& busy)
-    : m_state(state), m_link(link), m_busy(busy) {}
+ParameterCommands::ParameterCommands(UiContext context, link::BusyPointer& busy)
+    : m_state(context.state),
+      m_link(context.link),
+      m_messages(context.messages),
+      m_lamp(context.lamp),
+      m_busy(busy) {}
 
 // --- Reading --------------------------------------------------------------------------------
 
@@ -80,7 +50,7 @@ ParameterCommands::Outcome ParameterCommands::readAll() {
             // old ones.
             showComError();
             m_link.state().CommFault = true;
-            m_link.lamp().show(link::kLampIdle);
+            m_lamp.show(kLampIdle);
             return Outcome::Failed;
         case link::TxResult::Refused:
             break;
@@ -116,9 +86,9 @@ ParameterCommands::Outcome ParameterCommands::toOutcome(link::TxResult result) {
 }
 
 bool ParameterCommands::SaveParametersToDrive() {
-    auto& messages = m_link.messages();
+    auto& messages = m_messages;
     if (!m_link.port().isOpen()) {
-        messages.show({QStringLiteral("Please configure COM first!"), kComError});
+        messages.show({kConfigureComFirst, kComError});
         return false;
     }
     // Entries never read would go to the drive as whatever the program holds (zeros after
@@ -162,8 +132,8 @@ bool ParameterCommands::SaveParametersToDrive() {
 
 bool ParameterCommands::RestoreFactorySettings() {
     const link::MessageAnswer answer =
-        m_link.messages().show({QStringLiteral("Are you sure to continue?"),
-                                QStringLiteral("Veltrane"), MessageButtons::YesNo});
+        m_messages.show({QStringLiteral("Are you sure to continue?"), QStringLiteral("Veltrane"),
+                         MessageButtons::YesNo});
     if (answer != link::MessageAnswer::Yes) return false;
 
     Outcome outcome = Outcome::Done;
@@ -248,7 +218,7 @@ bool ParameterCommands::WriteEeprom() {
 void ParameterCommands::finish(Outcome outcome, const link::Message& success,
                                const QString& failedCommand) {
     if (outcome == Outcome::Done) {
-        m_link.messages().show(success);
+        m_messages.show(success);
         return;
     }
     // A line that went away is told once, by whoever watches the port.
@@ -259,17 +229,17 @@ void ParameterCommands::finish(Outcome outcome, const link::Message& success,
                   "%1 failed: another command is using the drive. Try again when it "
                   "has finished.")
             : QStringLiteral("%1 failed: the drive did not answer. Check the connection.");
-    m_link.messages().show(
+    m_messages.show(
         {text.arg(failedCommand), success.title, MessageButtons::Ok, MessageIcon::Warning});
 }
 
 void ParameterCommands::showComError() {
-    m_link.showCheckConnection();
+    showCheckConnection(m_link, m_messages);
 }
 
 void ParameterCommands::showWriteDataError(const QString& description) {
-    m_link.messages().show({description, QStringLiteral("Write data error"), MessageButtons::Ok,
-                            MessageIcon::Warning});
+    m_messages.show({description, QStringLiteral("Write data error"), MessageButtons::Ok,
+                     MessageIcon::Warning});
 }
 
-}  // namespace veltrane::parameters
+}  // namespace veltrane::ui::main

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace veltrane::ui {
+
+// What every window says when the drive does not answer as it should: the message's title
+// and its text.
+inline const QString kComError = QStringLiteral("Com Error!");
+inline const QString kCheckConnection = QStringLiteral("Please check connection and restart!");
+// A reply the check turned down, shown on every attempt that fails so.
+inline const QString kReceiveDeviceNumFailed = QStringLiteral("Receive Device Num failed!");
+inline const QString kCrcFailed = QStringLiteral("CRC failed!");
+// A request of a function the drive does not serve.
+inline const QString kPcError = QStringLiteral("PC Error!");
+
+// The one-tool-window rule and the commands that need the port.
+inline const QString kConfigureComFirst = QStringLiteral("Please configure COM first!");
+inline const QString kShutOtherWindowFirst =
+    QStringLiteral("Please shut down the other window first!");
+inline const QString kPromptTitle = QStringLiteral("Prompt!");
+
+// The status lamp in the main window's status bar: the picture it shows while a sequence
+// runs, and when the link is idle.
+inline const QString kLampIdle = QStringLiteral("\\lamp01.bmp");
+inline const QString kLampBusy = QStringLiteral("\\lamp02.bmp");
+
+}  // namespace veltrane::ui
