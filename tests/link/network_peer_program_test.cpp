@@ -194,6 +194,12 @@ double childrenPeakMb() {
 // Hundreds of megabytes of noise instead of a reply: the command ends with a bad reply, and
 // holds no more than a few megabytes meanwhile whatever arrives.
 TEST(NetworkPeerProgram, AFloodOfMegabytesIsCountedNotKept) {
+#if defined(__SANITIZE_ADDRESS__)
+    // An instrumented program's memory is mostly the sanitizer's shadow and quarantine (about
+    // 100 MB before the first byte arrives), and it takes the flood more slowly: the figure
+    // says nothing of what the link keeps.
+    GTEST_SKIP() << "peak memory is measured on the uninstrumented build";
+#endif
     constexpr std::uint64_t kFlood = 256ULL << 20;
     for (const QStringList& timing : {QStringList{}, QStringList{"--fast"}}) {
         DrivePeer peer([](const Bytes&) { return After::Flood; }, kFlood);
