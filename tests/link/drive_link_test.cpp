@@ -143,6 +143,28 @@ TEST_F(DriveLinkTest, ASurplusByteFailsAtOnceWithoutReadingAndIsDiscardedNextTim
     EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST_F(DriveLinkTest, ATransactionReturnsWhatItReadAndTheRecordKeepsTheLastGoodRead) {
+    port.script.push_back({fromHex("01 03 00 02 03 E8 E4 B4"), 1000});
+    const TxReply read = link.read(0);
+    EXPECT_EQ(read.result, TxResult::Done);
+    EXPECT_EQ(read.words, std::vector<std::uint16_t>{1000});
+    // A reply the check turns down gives nothing, and the record keeps the values before it.
+    port.script.push_back({fromHex("01 03 00 02 03 E8 B4 E4"), 1000});
+    const TxReply rejected = link.read(0, 1, 1);
+    EXPECT_EQ(rejected.result, TxResult::GaveUp);
+    EXPECT_TRUE(rejected.words.empty());
+    EXPECT_EQ(state.ReadValues, std::vector<float>{1000.0F});
+}
+
+TEST_F(DriveLinkTest, ARequestThatCannotBeEncodedLeavesTheRecordAsItWas) {
+    state.ExpectedReplyLength = -7;
+    state.LastRequestValue = 3.0F;
+    EXPECT_FALSE(link.SendRequest(1, 6, 0, 70000.0F));
+    EXPECT_EQ(state.ExpectedReplyLength, -7);
+    EXPECT_EQ(state.LastRequestValue, 3.0F);
+    EXPECT_TRUE(port.requests.empty());
+}
+
 struct FailureCase {
     const char* name;
     const char* reply;

@@ -13,6 +13,8 @@
 
 namespace veltrane::ui::current_loop {
 
+using link::TxResult;
+
 namespace {
 
 constexpr int kAttempts = 12;
@@ -139,15 +141,15 @@ void CurrentLoopController::Close() {
     m_ctx.state.OpenToolWindows[kCurrentLoopWindow] = false;
     m_ctx.state.ToolWindowOpen = false;
     link::DriveLink::Sequence sequence(m_ctx.link);
-    switch (stepOf(parameters::endTestMode(m_ctx.link))) {
-        case Step::Done:
+    switch (parameters::endTestMode(m_ctx.link)) {
+        case TxResult::Done:
             m_ctx.lamp.show(kLampIdle);
             m_ctx.link.WaitMs(kCloseSettleMs);
             break;
-        case Step::Failed:
+        case TxResult::GaveUp:
             failureTail();
             break;
-        case Step::Stopped:
+        case TxResult::Refused:
             break;
     }
 }
@@ -170,11 +172,11 @@ void CurrentLoopController::runOpen() {
         {parameters::reg::kIntegralGain, kIntegralBox, &values.IntegralGain},
     };
     for (const GainRead& read : reads) {
-        const Step step =
+        const link::TxReply step =
             transact(link::kReadRegisters, read.reg, 1.0F, link::PreWait::Normal, true);
-        if (step == Step::Failed) return failureTail();
-        if (step == Step::Stopped) return endSequence();
-        *read.value = static_cast<float>(link::replyWord(state.link));
+        if (step == TxResult::GaveUp) return failureTail();
+        if (step == TxResult::Refused) return endSequence();
+        *read.value = static_cast<float>(step.word());
         m_view.setBoxText(read.box, formatSingle(*read.value));
         // DriveParameters elements 0 and 1 are registers 0 and 1.
         state.DriveParameters[static_cast<std::size_t>(read.box)] = *read.value;
@@ -200,7 +202,7 @@ void CurrentLoopController::runKey(int index, int key) {
                 static_cast<float>(Val(m_view.boxText(index)));
             const std::uint16_t reg =
                 proportional ? parameters::reg::kProportionalGain : parameters::reg::kIntegralGain;
-            if (stepOf(parameters::writeGain(m_ctx.link, reg, gain)) == Step::Failed)
+            if (parameters::writeGain(m_ctx.link, reg, gain) == TxResult::GaveUp)
                 return failureTail();
         }
     }
@@ -213,8 +215,8 @@ void CurrentLoopController::runTest() {
     m_ctx.lamp.show(kLampBusy);
     m_ctx.state.link.CommFault = false;
 
-    const auto stop = [this](Step step) {
-        if (step == Step::Failed) {
+    const auto stop = [this](TxResult step) {
+        if (step == TxResult::GaveUp) {
             failureTail();  // "Test" stays disabled with the rest of the window
         } else {
             endSequence();
@@ -233,7 +235,7 @@ void CurrentLoopController::runTest() {
         [&] { return values.TestValue = takeBox(kTestValueBox, BoxLimit::TestValue); },
     };
     const parameters::StepTestResult result = parameters::runStepTest(m_ctx.link, source);
-    if (!result.ok()) return stop(stepOf(result.outcome));
+    if (!result.ok()) return stop(result.outcome);
 
     const std::vector<std::int16_t>& capture = result.capture;
     values.SampleCount = static_cast<std::int16_t>(parameters::reg::kCaptureCount);
@@ -347,7 +349,7 @@ bool CurrentLoopController::keepOrPutBack(const parameters::TuneResult& result) 
     if (!keep) {
         showBefore();
         return parameters::writeGains(m_ctx.link, result.oldProportionalGain,
-                                      result.oldIntegralGain) == parameters::StepOutcome::Done;
+                                      result.oldIntegralGain) == link::TxResult::Done;
     }
     // Kept as Enter in the boxes keeps a gain: box, working value, DriveParameters, register.
     showCapture(best);
@@ -365,8 +367,7 @@ bool CurrentLoopController::keepOrPutBack(const parameters::TuneResult& result) 
         *g.value = g.gain;
         m_view.setBoxText(g.box, formatSingle(g.gain));
         m_ctx.state.DriveParameters[static_cast<std::size_t>(g.box)] = g.gain;
-        if (parameters::writeGain(m_ctx.link, g.reg, g.gain) != parameters::StepOutcome::Done)
-            return false;
+        if (parameters::writeGain(m_ctx.link, g.reg, g.gain) != link::TxResult::Done) return false;
     }
     return true;
 }
@@ -383,11 +384,10 @@ void CurrentLoopController::showCapture(const parameters::TuneTrial& trial) {
 
 // --- Pieces -------------------------------------------------------------------------------
 
-CurrentLoopController::Step CurrentLoopController::transact(std::uint8_t function, float reg,
-                                                            float valueOrCount,
-                                                            link::PreWait preWait, bool postWait) {
-    return stepOf(parameters::transact(m_ctx.link, function, reg, valueOrCount, kAttempts, preWait,
-                                       postWait));
+link::TxReply CurrentLoopController::transact(std::uint8_t function, float reg, float valueOrCount,
+                                              link::PreWait preWait, bool postWait) {
+    return parameters::transact(m_ctx.link, function, reg, valueOrCount, kAttempts, preWait,
+                                postWait);
 }
 
 void CurrentLoopController::failureTail() {

@@ -6,12 +6,12 @@
 #include "link/drive_link.h"
 #include "parameters/gain_tuner.h"
 #include "parameters/step_test.h"
+#include "parameters/transact.h"
 #include "ui/current_loop/box_limits.h"
 #include "ui/current_loop/current_loop_view.h"
 #include "ui/current_loop/session.h"
 #include "ui/toolkit/key_code.h"
 #include "ui/toolkit/ui_context.h"
-#include "ui/toolkit/window_step.h"
 
 namespace veltrane::ui::current_loop {
 
@@ -68,16 +68,14 @@ public:
     CurrentLoopSession& session() { return m_session; }
 
 private:
-    using Step = ui::Step;
-
     void runOpen();
     void runKey(int index, int key);
     void runTest();
     void runTune();
     void showCapture(const parameters::TuneTrial& trial);
     bool keepOrPutBack(const parameters::TuneResult& result);
-    Step transact(std::uint8_t function, float reg, float valueOrCount, link::PreWait preWait,
-                  bool postWait);
+    link::TxReply transact(std::uint8_t function, float reg, float valueOrCount,
+                           link::PreWait preWait, bool postWait);
     void failureTail();
     void endSequence();
     void holdBack(std::function<void()> action);

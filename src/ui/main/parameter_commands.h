@@ -58,14 +58,11 @@ public:
     bool WriteEeprom();
 
 private:
-    enum class Outcome { Done, Failed, Refused };
-
-    Outcome readAll();
-    static Outcome toOutcome(link::TxResult result);
-    Outcome writeFactoryDefaults(const std::array<float, kParameterCount>& defaults);
-    Outcome commitFactoryEeprom();
+    link::TxResult readAll();
+    link::TxResult writeFactoryDefaults(const std::array<float, kParameterCount>& defaults);
+    link::TxResult commitFactoryEeprom();
     // The closing message: success text only after a complete success.
-    void finish(Outcome outcome, const link::Message& success, const QString& failedCommand);
+    void finish(link::TxResult outcome, const link::Message& success, const QString& failedCommand);
     void showComError();
     void showWriteDataError(const QString& description);
 

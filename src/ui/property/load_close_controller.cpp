@@ -85,9 +85,9 @@ void LoadCloseController::runLoad() {
 
     for (const LoadRead& read : kLoadReads) {
         std::uint16_t value = 0;
-        const Step step = m_w.read(read.reg, value);
-        if (step == Step::Failed) return m_w.sequenceFailed();
-        if (step == Step::Stopped) return finishLoad();
+        const TxResult step = m_w.read(read.reg, value);
+        if (step == TxResult::GaveUp) return m_w.sequenceFailed();
+        if (step == TxResult::Refused) return finishLoad();
         switch (read.fill) {
             case Fill::CurrentBox:
                 m_w.view.setBoxText(read.box, currentText(value));
@@ -181,7 +181,7 @@ bool LoadCloseController::requestClose() {
 void LoadCloseController::writePulserOff() {
     if (m_w.closed) return;
     link::DriveLink::Sequence sequence(m_w.ctx.link);
-    if (m_w.write(reg::kPulserClose, 0.0F) != Step::Failed) return;
+    if (m_w.write(reg::kPulserClose, 0.0F) != TxResult::GaveUp) return;
     m_w.failed = true;
     showCheckConnection(m_w.ctx.link, m_w.ctx.messages);
     m_w.CloseAllowed = true;
