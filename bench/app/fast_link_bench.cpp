@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     ui::StatusLampPanel lamp;
     veltrane::ui::LinkMessages messagesListener{messages, lamp};
     link::DriveLink driveLink(state.link, port, host, messagesListener);
-    ui::UiContext context{state, driveLink, messages, lamp};
+    veltrane::ui::ToolWindows windows;
+    ui::UiContext context{state, driveLink, messages, lamp, windows};
     ui::main::MDIForm1 window(context, lamp);
     window.registerWindow(WindowKind::CurrentLoop, [&context](QWidget* parent) -> QWidget* {
         return new ui::current_loop::CurrentLoopWindow(context, parent);
@@ -102,12 +103,12 @@ int main(int argc, char** argv) {
     const auto closeTool = [&](WindowKind kind) {
         // The error log refuses while its blink pass talks to the drive: asked again.
         const auto start = Clock::now();
-        while ((window.loadedWindow(kind) || state.ToolWindowOpen) && msSince(start) < 5000) {
+        while ((window.loadedWindow(kind) || windows.ToolWindowOpen) && msSince(start) < 5000) {
             if (QWidget* frame = window.loadedWindow(kind)) frame->close();
             QApplication::processEvents(QEventLoop::AllEvents, 10);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        if (window.loadedWindow(kind) || state.ToolWindowOpen) {
+        if (window.loadedWindow(kind) || windows.ToolWindowOpen) {
             std::printf("  a tool window did not close\n");
         }
     };

@@ -121,7 +121,8 @@ struct Scene {
     veltrane::ui::StatusLampPanel lamp;
     veltrane::ui::LinkMessages linkMessages{messages, lamp};
     veltrane::link::DriveLink link{state.link, drive, clock, linkMessages};
-    veltrane::ui::UiContext context{state, link, messages, lamp};
+    veltrane::ui::ToolWindows windows;
+    veltrane::ui::UiContext context{state, link, messages, lamp, windows};
     MDIForm1 window{context, lamp};
     int m_lines = 0;
 };

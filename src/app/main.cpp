@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
     veltrane::ui::LinkMessages linkMessages(messages, lamp);
     veltrane::link::DriveLink link(state.link, port, host, linkMessages);
     link.setTrace(trace.get());
-    UiContext context{state, link, messages, lamp};
+    veltrane::ui::ToolWindows windows;
+    UiContext context{state, link, messages, lamp, windows};
 
     MDIForm1 window(context, lamp);
     messageBoxes.setParentWidget(&window);

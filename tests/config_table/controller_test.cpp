@@ -850,8 +850,8 @@ TEST_F(ConfigTableControllerTest, ExitClosesTheWindowAndSetsNoToolWindowFlag) {
     controller.readdataClick();
     controller.toolbarClick(4);
     EXPECT_EQ(view.closeRequests, 1);
-    EXPECT_FALSE(rig.app.ToolWindowOpen);
-    EXPECT_EQ(rig.app.OpenToolWindows, (std::array<bool, 4>{}));
+    EXPECT_FALSE(rig.windows.ToolWindowOpen);
+    EXPECT_EQ(rig.windows.OpenToolWindows, (std::array<bool, 4>{}));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ struct ConnectionFixture : ::testing::Test {
 
     Rig rig;
     EventLog log;
-    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp};
+    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     FakeMainWindowView mainView{log};
     MainWindowController main{context, mainView};
     std::unique_ptr<FakeConnectionView> dialogView;
@@ -180,9 +180,10 @@ TEST(ConnectionRefused, TheReasonAndTheHintAreTheDetailText) {
         link::DriveLink link(app.link, port, clock, messagesListener);
         EventLog log;
         FakeMainWindowView mainView(log);
-        MainWindowController main(ui::UiContext{app, link, messages, lamp}, mainView);
+        ui::ToolWindows windows;
+        MainWindowController main(ui::UiContext{app, link, messages, lamp, windows}, mainView);
         FakeConnectionView view(log);
-        ConnectionController dialog(ui::UiContext{app, link, messages, lamp}, view, main,
+        ConnectionController dialog(ui::UiContext{app, link, messages, lamp, windows}, view, main,
                                     main.commands());
         dialog.load();
         dialog.openPortClick();
@@ -232,9 +233,10 @@ TEST(ConnectionRefused, APortAnotherProgramHoldsIsReportedWithTheProgram) {
         link::DriveLink link(app.link, port, clock, messagesListener);
         EventLog log;
         FakeMainWindowView mainView(log);
-        MainWindowController main(ui::UiContext{app, link, messages, lamp}, mainView);
+        ui::ToolWindows windows;
+        MainWindowController main(ui::UiContext{app, link, messages, lamp, windows}, mainView);
         FakeConnectionView view(log);
-        ConnectionController dialog(ui::UiContext{app, link, messages, lamp}, view, main,
+        ConnectionController dialog(ui::UiContext{app, link, messages, lamp, windows}, view, main,
                                     main.commands());
         dialog.load();
         view.index[ui::main::kPortList] = 2;  // "COM3"

@@ -66,7 +66,7 @@ struct LostLineWindows : ::testing::Test {
     }
 
     Rig rig;
-    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp};
+    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     ui::StatusLampPanel lamp;
     MDIForm1 window{context, lamp};
     std::vector<QString> panelAtMessage;

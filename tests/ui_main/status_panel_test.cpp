@@ -91,7 +91,7 @@ struct StatusFixture {
 
     Rig rig;
     EventLog log;
-    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp};
+    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     FakeMainWindowView view{log};
     MainWindowController main{context, view};
     std::unique_ptr<FakeConnectionView> dialogView;

@@ -45,7 +45,7 @@ CurrentLoopController::~CurrentLoopController() = default;
 
 void CurrentLoopController::Open() {
     if (m_closed) return;
-    m_ctx.state.OpenToolWindows[kCurrentLoopWindow] = true;
+    m_ctx.windows.OpenToolWindows[kCurrentLoopWindow] = true;
     if (m_failed) return;
     if (m_ctx.link.isBusy()) {
         if (!m_openHeld) {
@@ -138,8 +138,8 @@ bool CurrentLoopController::requestClose() {
 
 void CurrentLoopController::Close() {
     m_closed = true;
-    m_ctx.state.OpenToolWindows[kCurrentLoopWindow] = false;
-    m_ctx.state.ToolWindowOpen = false;
+    m_ctx.windows.OpenToolWindows[kCurrentLoopWindow] = false;
+    m_ctx.windows.ToolWindowOpen = false;
     link::DriveLink::Sequence sequence(m_ctx.link);
     switch (parameters::endTestMode(m_ctx.link)) {
         case TxResult::Done:

@@ -65,7 +65,7 @@ void ChangesController::runRevert() {
         return tell(kConfigureComFirst, kComError, MessageIcon::None);
     }
     // A tool window holds its own copy of what it shows and writes on every change.
-    if (m_ctx.state.ToolWindowOpen)
+    if (m_ctx.windows.ToolWindowOpen)
         return tell(kShutOtherWindowFirst, kPromptTitle, MessageIcon::None);
     const std::vector<parameters::RevertStep> plan = m_journal.revertPlan();
     if (plan.empty()) {

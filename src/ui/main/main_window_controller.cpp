@@ -33,8 +33,8 @@ void MainWindowController::connectedAndRead(
 }
 
 void MainWindowController::load() {
-    m_context.state.ToolWindowOpen = false;
-    m_context.state.OpenToolWindows.fill(false);
+    m_context.windows.ToolWindowOpen = false;
+    m_context.windows.OpenToolWindows.fill(false);
     setDriveCommandsEnabled(false);
     parameters::BuildParameterNames(m_context.state);
 }
@@ -182,14 +182,14 @@ void MainWindowController::openExclusive(WindowKind kind) {
     if (!m_view.hasWindow(kind)) return;
     // Set before the window loads: a second exclusive command chosen during the load (its
     // waits run window events) is told to shut the other window first.
-    m_context.state.ToolWindowOpen = true;
+    m_context.windows.ToolWindowOpen = true;
     m_view.showWindow(kind);
 }
 
 void MainWindowController::errorLog() {
     if (!portOpen()) {
         tell(kConfigureComFirst, kComError);
-    } else if (!m_context.state.ToolWindowOpen) {
+    } else if (!m_context.windows.ToolWindowOpen) {
         openExclusive(WindowKind::ErrorLog);
     } else {
         // The error log has no flag of its own: choosing it again while it is open gets the
@@ -201,9 +201,9 @@ void MainWindowController::errorLog() {
 void MainWindowController::currentLoopTuning() {
     if (!portOpen()) {
         tell(kConfigureComFirst, kComError);
-    } else if (!m_context.state.ToolWindowOpen) {
+    } else if (!m_context.windows.ToolWindowOpen) {
         openExclusive(WindowKind::CurrentLoop);
-    } else if (m_context.state.OpenToolWindows[1]) {
+    } else if (m_context.windows.OpenToolWindows[1]) {
         // Already open: nothing.
     } else {
         tell(kShutOtherWindowFirst, kPromptTitle);
@@ -216,11 +216,11 @@ void MainWindowController::property() {
     if (!portOpen()) {
         busy.setBusy(false);
         tell(kConfigureComFirst, kComError);
-    } else if (!m_context.state.ToolWindowOpen) {
+    } else if (!m_context.windows.ToolWindowOpen) {
         // The property window's load talks to the drive under the hourglass.
         openExclusive(WindowKind::Property);
         busy.setBusy(false);
-    } else if (m_context.state.OpenToolWindows[3]) {
+    } else if (m_context.windows.OpenToolWindows[3]) {
         busy.setBusy(false);
     } else {
         tell(kShutOtherWindowFirst, kPromptTitle);

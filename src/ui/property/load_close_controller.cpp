@@ -76,10 +76,9 @@ void LoadCloseController::runLoad() {
         NoInputWhileLoading(const NoInputWhileLoading&) = delete;
         NoInputWhileLoading& operator=(const NoInputWhileLoading&) = delete;
     } noInput(m_w.view);
-    auto& state = m_w.ctx.state;
     m_w.view.moveToOrigin();
-    state.OpenToolWindows[kPropertyWindow] = true;
-    state.ToolWindowOpen = true;
+    m_w.ctx.windows.OpenToolWindows[kPropertyWindow] = true;
+    m_w.ctx.windows.ToolWindowOpen = true;
     m_w.lamp(kLampBusy);
     m_w.CloseAllowed = false;
 
@@ -198,8 +197,8 @@ bool LoadCloseController::allowsProgramClose() {
 
 void LoadCloseController::clearFlags() {
     m_w.closed = true;
-    m_w.ctx.state.OpenToolWindows[kPropertyWindow] = false;
-    m_w.ctx.state.ToolWindowOpen = false;
+    m_w.ctx.windows.OpenToolWindows[kPropertyWindow] = false;
+    m_w.ctx.windows.ToolWindowOpen = false;
 }
 
 }  // namespace veltrane::ui::property
