@@ -42,15 +42,15 @@ using ui::main::WindowKind;
 constexpr int kRuns = 3;
 
 // Answers every message with Ok (or Yes) and counts the ones that are not a success note.
-class QuietMessages final : public link::MessageService {
+class QuietMessages final : public ui::MessageService {
 public:
-    link::MessageAnswer show(const link::Message& message) override {
+    ui::MessageAnswer show(const ui::Message& message) override {
         if (message.title == QStringLiteral("Com Error!")) {
             std::printf("  message: %s\n", qPrintable(message.text));
             ++failures;
         }
-        return message.buttons == link::MessageButtons::YesNo ? link::MessageAnswer::Yes
-                                                              : link::MessageAnswer::Ok;
+        return message.buttons == ui::MessageButtons::YesNo ? ui::MessageAnswer::Yes
+                                                            : ui::MessageAnswer::Ok;
     }
     int failures = 0;
 };

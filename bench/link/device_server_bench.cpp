@@ -33,7 +33,7 @@ using bench::NoLamp;
 constexpr int kRuns = 5;
 constexpr int kRegisters = 16;
 
-class NoPointer final : public link::BusyPointer {
+class NoPointer final : public ui::BusyPointer {
 public:
     void setBusy(bool) override {}
 };

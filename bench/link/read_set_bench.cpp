@@ -35,7 +35,7 @@ constexpr int kRegisters = 16;
 // The simulated drive answers 1.5 ms after a request's last byte (DriveModel::kReactionUs).
 constexpr double kReactionMs = 1.5;
 
-class NoPointer final : public link::BusyPointer {
+class NoPointer final : public ui::BusyPointer {
 public:
     void setBusy(bool) override {}
 };

@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
     veltrane::link::LinePort port(veltrane::link::resolvePortDevice);
     veltrane::ui::QtMessageService messageBoxes;
     veltrane::app::ConsoleMessages consoleMessages;
-    veltrane::link::MessageService& messages =
-        autoconnect ? static_cast<veltrane::link::MessageService&>(consoleMessages) : messageBoxes;
+    veltrane::ui::MessageService& messages =
+        autoconnect ? static_cast<veltrane::ui::MessageService&>(consoleMessages) : messageBoxes;
     veltrane::ui::StatusLampPanel lamp;
     veltrane::ui::LinkMessages linkMessages(messages, lamp);
     veltrane::link::DriveLink link(state.link, port, host, linkMessages);

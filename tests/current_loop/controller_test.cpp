@@ -87,7 +87,7 @@ TEST_F(CurrentLoopControllerTest, OpenOnADriveThatNeverAnswersGivesUpAfterTwelve
     ASSERT_EQ(rig.messages.shown.size(), 1U);
     EXPECT_EQ(rig.messages.shown[0].text, kCheckConnection);
     EXPECT_EQ(rig.messages.shown[0].title, kComError);
-    EXPECT_EQ(rig.messages.shown[0].buttons, link::MessageButtons::Ok);
+    EXPECT_EQ(rig.messages.shown[0].buttons, ui::MessageButtons::Ok);
     EXPECT_FALSE(view.windowEnabled);
     EXPECT_FALSE(view.dataSourceRunning);
     EXPECT_EQ(view.log, (std::vector<std::string>{"window off", "timer off"}));

@@ -144,7 +144,7 @@ TEST(Offset, TicksNeverOverlapAlsoWhileTheFailureMessageIsOpen) {
     h.rig.drive.clearTraffic();
     h.rig.drive.setFault({.fault = sim::Fault::SilentFromRegister, .fromRegister = 36});
     int ticksInsideMessage = 0;
-    h.rig.messages.onShow = [&](const link::Message&) {
+    h.rig.messages.onShow = [&](const ui::Message&) {
         h.controller.PollOffsets();
         ++ticksInsideMessage;
     };

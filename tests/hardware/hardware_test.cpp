@@ -42,7 +42,7 @@ bool crcGood(const link::Bytes& frame) {
 
 QString messagesText(const RecordingMessages& messages) {
     QStringList lines;
-    for (const link::Message& m : messages.shown) lines << m.title + QStringLiteral(": ") + m.text;
+    for (const ui::Message& m : messages.shown) lines << m.title + QStringLiteral(": ") + m.text;
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -168,7 +168,7 @@ TEST(ChangesRevert, RefusedWhileAToolWindowIsOpenAndAnsweredNoSendsNothing) {
     EXPECT_EQ(j.rig.messages.shown[0].title, kPromptTitle);
 
     j.rig.windows.ToolWindowOpen = false;
-    j.rig.messages.answers.push_back(link::MessageAnswer::No);
+    j.rig.messages.answers.push_back(ui::MessageAnswer::No);
     controller.Revert();
     EXPECT_TRUE(j.rig.drive.requests().empty());
     EXPECT_EQ(j.rig.app.DriveParameters[0], 100.0F);

@@ -12,6 +12,8 @@ namespace {
 using testing::RecordingLamp;
 using testing::RecordingMessages;
 using testing::ScriptedPort;
+using ui::Message;
+using ui::MessageButtons;
 
 class DriveLinkTest : public ::testing::Test {
 protected:

@@ -162,8 +162,8 @@ TEST_F(LoadCloseTest, ClosingWhileTheGeneratorRunsAsksAndYesWritesRegister76) {
     ASSERT_EQ(rig.messages.shown.size(), 1U);
     EXPECT_EQ(rig.messages.shown[0].text, "Close the InternerPulser?");
     EXPECT_EQ(rig.messages.shown[0].title, "Tips!");
-    EXPECT_EQ(rig.messages.shown[0].buttons, link::MessageButtons::YesNo);
-    EXPECT_EQ(rig.messages.shown[0].icon, link::MessageIcon::Information);
+    EXPECT_EQ(rig.messages.shown[0].buttons, ui::MessageButtons::YesNo);
+    EXPECT_EQ(rig.messages.shown[0].icon, ui::MessageIcon::Information);
     EXPECT_EQ(requests(), (std::vector<std::string>{writeFrame(76, 0)}));
     EXPECT_FALSE(rig.drive.model().pulseGeneratorRunning());
     EXPECT_FALSE(rig.windows.ToolWindowOpen);
@@ -174,7 +174,7 @@ TEST_F(LoadCloseTest, AnsweringNoLeavesTheGeneratorRunning) {
     loaded();
     controller.generator().StartClick();
     forgetTraffic();
-    rig.messages.answers.push_back(link::MessageAnswer::No);
+    rig.messages.answers.push_back(ui::MessageAnswer::No);
 
     EXPECT_TRUE(controller.window().requestClose());
     EXPECT_TRUE(requests().empty());

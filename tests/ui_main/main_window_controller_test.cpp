@@ -20,7 +20,7 @@ using ui::main::MainWindowController;
 using ui::main::MenuEntry;
 using ui::main::WindowKind;
 
-QString messageEvent(const link::Message& m) {
+QString messageEvent(const ui::Message& m) {
     return QStringLiteral("message %1: %2").arg(m.title, m.text);
 }
 
@@ -30,7 +30,7 @@ const QString kShutOther =
 
 struct MainFixture : ::testing::Test {
     MainFixture() {
-        rig.messages.onShow = [this](const link::Message& m) { log.add(messageEvent(m)); };
+        rig.messages.onShow = [this](const ui::Message& m) { log.add(messageEvent(m)); };
         controller.load();
     }
 
@@ -464,9 +464,9 @@ TEST(MainWindowLostLine, StopsTheRunningCommandWithOneMessage) {
                 "stopped there.")
                 .arg(QString::fromLatin1(caption.data(), qsizetype(caption.size())));
         EXPECT_EQ(texts, std::vector<QString>{lost});
-        const link::Message& message = rig.messages.shown.back();
+        const ui::Message& message = rig.messages.shown.back();
         EXPECT_EQ(message.title, QStringLiteral("Com Error!"));
-        EXPECT_EQ(message.icon, link::MessageIcon::Warning);
+        EXPECT_EQ(message.icon, ui::MessageIcon::Warning);
         EXPECT_TRUE(message.detail.contains(QStringLiteral("Input/output error")));
         EXPECT_TRUE(rig.app.link.CommFault);
     }

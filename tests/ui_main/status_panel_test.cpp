@@ -67,7 +67,7 @@ struct StatusFixture {
         main.setPortDescriber(
             [](int port) { return port == 1 ? QStringLiteral("/dev/ttyUSB0") : QString(); });
         main.load();
-        rig.messages.onShow = [this](const link::Message& m) {
+        rig.messages.onShow = [this](const ui::Message& m) {
             // What the panel said while the message was up.
             messagesWithStatus << m.text + QStringLiteral(" | ") + main.status().text();
         };

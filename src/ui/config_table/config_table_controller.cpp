@@ -15,10 +15,10 @@ namespace veltrane::ui::config_table {
 
 namespace {
 
-using link::Message;
-using link::MessageAnswer;
-using link::MessageButtons;
-using link::MessageIcon;
+using ui::Message;
+using ui::MessageAnswer;
+using ui::MessageButtons;
+using ui::MessageIcon;
 
 constexpr std::uint8_t kDevice = link::kDeviceAddress;
 constexpr int kReadAttempts = 12;

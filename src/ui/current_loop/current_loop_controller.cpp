@@ -252,9 +252,9 @@ void CurrentLoopController::runTune() {
     auto& values = m_session.values;
     values.TestValue = takeBox(kTestValueBox, BoxLimit::TestValue);
     if (!(values.TestValue > 0.0F)) {
-        m_ctx.messages.show(link::Message(
+        m_ctx.messages.show(ui::Message(
             QStringLiteral("Enter a test value above 0 first: every test steps the current by it."),
-            kAutoTune, link::MessageButtons::Ok, link::MessageIcon::Information));
+            kAutoTune, ui::MessageButtons::Ok, ui::MessageIcon::Information));
         return;
     }
     parameters::TuneOptions options;
@@ -271,9 +271,8 @@ void CurrentLoopController::runTune() {
             .arg(formatSingle(options.testValue), formatSingle(b.minProportional),
                  formatSingle(b.maxProportional), formatSingle(b.minIntegral),
                  formatSingle(b.maxIntegral), formatSingle(options.maxOvershootPercent));
-    if (m_ctx.messages.show(link::Message(question, kAutoTune, link::MessageButtons::YesNo,
-                                          link::MessageIcon::Information)) !=
-        link::MessageAnswer::Yes)
+    if (m_ctx.messages.show(ui::Message(question, kAutoTune, ui::MessageButtons::YesNo,
+                                        ui::MessageIcon::Information)) != ui::MessageAnswer::Yes)
         return;
 
     m_ctx.lamp.show(kLampBusy);
@@ -305,8 +304,8 @@ bool CurrentLoopController::keepOrPutBack(const parameters::TuneResult& result) 
         QStringLiteral("P %1, I %2")
             .arg(formatSingle(result.oldProportionalGain), formatSingle(result.oldIntegralGain));
     const auto tell = [this](const QString& text) {
-        m_ctx.messages.show(link::Message(text, kAutoTune, link::MessageButtons::Ok,
-                                          link::MessageIcon::Information));
+        m_ctx.messages.show(
+            ui::Message(text, kAutoTune, ui::MessageButtons::Ok, ui::MessageIcon::Information));
     };
     // The plot goes back to the capture at the gains the drive has again.
     const auto showBefore = [this, &result] {
@@ -343,9 +342,9 @@ bool CurrentLoopController::keepOrPutBack(const parameters::TuneResult& result) 
             "Auto-tune met the target in %1 tests.\n\nBefore: %2\nAfter: %3\n\n"
             "Keep the new gains? No puts back the old ones (%4).")
             .arg(tests, before, parameters::trialFigures(best), oldGains);
-    const bool keep = m_ctx.messages.show(link::Message(
-                          question, kAutoTune, link::MessageButtons::YesNo,
-                          link::MessageIcon::Information)) == link::MessageAnswer::Yes;
+    const bool keep =
+        m_ctx.messages.show(ui::Message(question, kAutoTune, ui::MessageButtons::YesNo,
+                                        ui::MessageIcon::Information)) == ui::MessageAnswer::Yes;
     if (!keep) {
         showBefore();
         return parameters::writeGains(m_ctx.link, result.oldProportionalGain,

@@ -6,10 +6,10 @@
 
 namespace veltrane::ui::journal {
 
-using link::Message;
-using link::MessageAnswer;
-using link::MessageButtons;
-using link::MessageIcon;
+using ui::Message;
+using ui::MessageAnswer;
+using ui::MessageButtons;
+using ui::MessageIcon;
 
 ChangesController::ChangesController(UiContext ctx, parameters::ChangeJournal& journal,
                                      ChangesView& view)

@@ -211,7 +211,7 @@ void MainWindowController::currentLoopTuning() {
 }
 
 void MainWindowController::property() {
-    link::BusyPointer& busy = m_view.busyPointer();
+    ui::BusyPointer& busy = m_view.busyPointer();
     busy.setBusy(true);
     if (!portOpen()) {
         busy.setBusy(false);
@@ -233,10 +233,10 @@ void MainWindowController::portLost(const QString& reason) {
     m_status.lost();
     const QString text =
         m_runningCommand.isEmpty() ? kConnectionLost : kConnectionLostDuring.arg(m_runningCommand);
-    link::Message message{text, kComError, link::MessageButtons::Ok, link::MessageIcon::Warning,
-                          reason + QStringLiteral("\n\nCheck the cable and the adapter, then "
-                                                  "open the port again in Drive > Connect To "
-                                                  "Drive.")};
+    ui::Message message{text, kComError, ui::MessageButtons::Ok, ui::MessageIcon::Warning,
+                        reason + QStringLiteral("\n\nCheck the cable and the adapter, then "
+                                                "open the port again in Drive > Connect To "
+                                                "Drive.")};
     // Whatever was talking to the drive stops at once without a message of its own
     // (DriveLink::portLost); this is the one the user gets, once it has stopped.
     m_context.link.whenIdle(m_alive, [this, message] {

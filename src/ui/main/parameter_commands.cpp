@@ -11,12 +11,12 @@
 
 namespace veltrane::ui::main {
 
-using link::Message;
-using link::MessageButtons;
-using link::MessageIcon;
+using ui::Message;
+using ui::MessageButtons;
+using ui::MessageIcon;
 using namespace parameters;
 
-ParameterCommands::ParameterCommands(UiContext context, link::BusyPointer& busy)
+ParameterCommands::ParameterCommands(UiContext context, ui::BusyPointer& busy)
     : m_state(context.state),
       m_link(context.link),
       m_messages(context.messages),
@@ -55,7 +55,7 @@ link::TxResult ParameterCommands::readAll() {
 bool ParameterCommands::ReadDriveSetting() {
     link::TxResult outcome = link::TxResult::GaveUp;
     {
-        link::BusyScope busy(m_busy);
+        ui::BusyScope busy(m_busy);
         outcome = readAll();
     }
     finish(outcome,
@@ -98,7 +98,7 @@ bool ParameterCommands::SaveParametersToDrive() {
     link::TxResult outcome = link::TxResult::Done;
     {
         link::DriveLink::Sequence sequence(m_link);
-        link::BusyScope busy(m_busy);
+        ui::BusyScope busy(m_busy);
         link::Progress::Scope progress(m_link.progress());
         // A register that gives up has shown its own message; the rest of the set still goes.
         outcome = WriteParameterSet(m_link, values, {}).result;
@@ -113,15 +113,15 @@ bool ParameterCommands::SaveParametersToDrive() {
 }
 
 bool ParameterCommands::RestoreFactorySettings() {
-    const link::MessageAnswer answer =
+    const ui::MessageAnswer answer =
         m_messages.show({QStringLiteral("Are you sure to continue?"), QStringLiteral("Veltrane"),
                          MessageButtons::YesNo});
-    if (answer != link::MessageAnswer::Yes) return false;
+    if (answer != ui::MessageAnswer::Yes) return false;
 
     link::TxResult outcome = link::TxResult::Done;
     {
         link::DriveLink::Sequence sequence(m_link);
-        link::BusyScope busy(m_busy);
+        ui::BusyScope busy(m_busy);
         link::Progress::Scope progress(m_link.progress());
         const std::array<float, kParameterCount> defaults = FactoryDefaults();
         outcome = writeFactoryDefaults(defaults);
@@ -193,7 +193,7 @@ bool ParameterCommands::WriteEeprom() {
 
 // --- Messages -------------------------------------------------------------------------------
 
-void ParameterCommands::finish(link::TxResult outcome, const link::Message& success,
+void ParameterCommands::finish(link::TxResult outcome, const ui::Message& success,
                                const QString& failedCommand) {
     if (outcome == link::TxResult::Done) {
         m_messages.show(success);

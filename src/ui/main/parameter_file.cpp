@@ -8,9 +8,9 @@ using namespace parameters;
 
 namespace {
 
-using link::Message;
-using link::MessageButtons;
-using link::MessageIcon;
+using ui::Message;
+using ui::MessageButtons;
+using ui::MessageIcon;
 
 // Sixteen lines of a name and a number fit in far less; a larger file still has its first
 // sixteen lines read, and a wrongly chosen huge file is not read whole.
@@ -21,7 +21,7 @@ const QString kSaveTitle = QStringLiteral("Save file");
 
 }  // namespace
 
-void LoadParameterFile(AppState& state, FileDialogs& dialogs, link::MessageService& messages) {
+void LoadParameterFile(AppState& state, FileDialogs& dialogs, ui::MessageService& messages) {
     const std::optional<QString> fileName = dialogs.openFileName(kParameterFileFilter);
     if (!fileName) return;
 
@@ -49,7 +49,7 @@ void LoadParameterFile(AppState& state, FileDialogs& dialogs, link::MessageServi
                    MessageIcon::Information});
 }
 
-void SaveParameterFile(AppState& state, FileDialogs& dialogs, link::MessageService& messages) {
+void SaveParameterFile(AppState& state, FileDialogs& dialogs, ui::MessageService& messages) {
     if (FirstBadEntry(state.ParameterNames, state.DriveParameters)) {
         messages.show({QStringLiteral("Data error,please read frist!"),
                        QStringLiteral("Data Error"), MessageButtons::Ok, MessageIcon::Warning});

@@ -151,10 +151,9 @@ bool LoadCloseController::requestClose() {
         return false;
     }
     if (m_w.view.isCommandVisible(Command::Stop)) {
-        const link::MessageAnswer answer = m_w.ctx.messages.show(
-            link::Message(kCloseQuestion, kTipsTitle, link::MessageButtons::YesNo,
-                          link::MessageIcon::Information));
-        if (answer == link::MessageAnswer::Yes) {
+        const ui::MessageAnswer answer = m_w.ctx.messages.show(ui::Message(
+            kCloseQuestion, kTipsTitle, ui::MessageButtons::YesNo, ui::MessageIcon::Information));
+        if (answer == ui::MessageAnswer::Yes) {
             if (m_w.busy()) {
                 // Asked during a sequence: the generator is stopped after the sequence's
                 // pending transaction, and the close is refused.

@@ -33,7 +33,7 @@ void WindowShared::sequenceFailed() {
 }
 
 void WindowShared::tell(const QString& text, const QString& title) {
-    ctx.messages.show(link::Message(text, title));
+    ctx.messages.show(ui::Message(text, title));
 }
 
 }  // namespace veltrane::ui::property

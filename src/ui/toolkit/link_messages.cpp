@@ -32,7 +32,7 @@ void LinkMessages::gaveUp() {
     m_messages.show({kCheckConnection, kComError});
 }
 
-void showCheckConnection(const link::DriveLink& link, link::MessageService& messages) {
+void showCheckConnection(const link::DriveLink& link, ui::MessageService& messages) {
     if (!link.portLost()) messages.show({kCheckConnection, kComError});
 }
 

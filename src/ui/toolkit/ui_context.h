@@ -1,8 +1,8 @@
 #pragma once
 
 #include "link/drive_link.h"
-#include "link/services.h"
 #include "parameters/app_state.h"
+#include "ui/toolkit/services.h"
 #include "ui/toolkit/tool_windows.h"
 
 namespace veltrane::ui {
@@ -12,8 +12,8 @@ namespace veltrane::ui {
 struct UiContext {
     parameters::AppState& state;
     link::DriveLink& link;
-    link::MessageService& messages;
-    link::StatusLamp& lamp;
+    ui::MessageService& messages;
+    ui::StatusLamp& lamp;
     ToolWindows& windows;
 };
 
