@@ -10,9 +10,10 @@
 
 namespace veltrane::link {
 
-// The drive link's record of the last transaction, shared by the whole program and written by
-// the link alone. Zero at start-up; every request overwrites the request fields, every reply
-// that reaches the check overwrites ReplyBuffer.
+// The drive link's record of the last transaction, shared by the whole program. Zero at
+// start-up. The request and reply fields and LinkFaultCount are written by the link alone:
+// every request overwrites the request fields, every reply that reaches the check overwrites
+// ReplyBuffer. The port's settings are the connection's, CommFault whoever gives up.
 struct LinkState {
     std::array<std::uint8_t, 6> RequestBuffer{};  // last request without its CRC
     float LastRequestValue = 0.0F;                // value-or-count as passed, before rounding
