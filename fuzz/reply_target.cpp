@@ -71,12 +71,19 @@ int runReplyTarget(const std::uint8_t* data, std::size_t size) {
     // What the link knows of the line: not yet, plain, or repeating our requests.
     const auto known = static_cast<link::LineEcho>((data[1] >> 6) % 3);
 
-    // The check alone, on the reply as it stands.
+    // The check alone, on the reply as it stands, against the request at register 0.
     {
-        link::LinkState state;
-        link::BuildRequest(state, 1, write ? 6 : 3, 0, write ? 1.0F : count);
-        state.ReplyBuffer = reply;
-        link::CheckReply(state, 1, write ? 6 : 3);
+        link::PendingRequest request;
+        request.function = write ? link::kWriteRegister : link::kReadRegisters;
+        request.fields = {
+            1, request.function, 0, 0, 0, static_cast<std::uint8_t>(write ? 1.0F : count)};
+        request.valueOrCount = write ? 1.0F : count;
+        request.expectedReplyLength = static_cast<std::int16_t>(write ? 8 : 2 * count + 6);
+        const link::ReplyCheck check = link::CheckReply(request, reply);
+        if (check.accepted() && !write && check.words.size() != static_cast<std::size_t>(count)) {
+            __builtin_trap();  // an accepted read always carries exactly the values asked for
+        }
+        if (!check.accepted() && !check.words.empty()) __builtin_trap();
     }
     // The whole receive path.
     link::LinkState state;

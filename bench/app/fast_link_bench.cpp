@@ -42,15 +42,15 @@ using ui::main::WindowKind;
 constexpr int kRuns = 3;
 
 // Answers every message with Ok (or Yes) and counts the ones that are not a success note.
-class QuietMessages final : public link::MessageService {
+class QuietMessages final : public ui::MessageService {
 public:
-    link::MessageAnswer show(const link::Message& message) override {
+    ui::MessageAnswer show(const ui::Message& message) override {
         if (message.title == QStringLiteral("Com Error!")) {
             std::printf("  message: %s\n", qPrintable(message.text));
             ++failures;
         }
-        return message.buttons == link::MessageButtons::YesNo ? link::MessageAnswer::Yes
-                                                              : link::MessageAnswer::Ok;
+        return message.buttons == ui::MessageButtons::YesNo ? ui::MessageAnswer::Yes
+                                                            : ui::MessageAnswer::Ok;
     }
     int failures = 0;
 };
@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     ui::StatusLampPanel lamp;
     veltrane::ui::LinkMessages messagesListener{messages, lamp};
     link::DriveLink driveLink(state.link, port, host, messagesListener);
-    ui::UiContext context{state, driveLink, messages, lamp};
+    veltrane::ui::ToolWindows windows;
+    ui::UiContext context{state, driveLink, messages, lamp, windows};
     ui::main::MDIForm1 window(context, lamp);
     window.registerWindow(WindowKind::CurrentLoop, [&context](QWidget* parent) -> QWidget* {
         return new ui::current_loop::CurrentLoopWindow(context, parent);
@@ -102,12 +103,12 @@ int main(int argc, char** argv) {
     const auto closeTool = [&](WindowKind kind) {
         // The error log refuses while its blink pass talks to the drive: asked again.
         const auto start = Clock::now();
-        while ((window.loadedWindow(kind) || state.ToolWindowOpen) && msSince(start) < 5000) {
+        while ((window.loadedWindow(kind) || windows.ToolWindowOpen) && msSince(start) < 5000) {
             if (QWidget* frame = window.loadedWindow(kind)) frame->close();
             QApplication::processEvents(QEventLoop::AllEvents, 10);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        if (window.loadedWindow(kind) || state.ToolWindowOpen) {
+        if (window.loadedWindow(kind) || windows.ToolWindowOpen) {
             std::printf("  a tool window did not close\n");
         }
     };

@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     state.link.BaudKilo = 38;
-    veltrane::ui::UiContext context{state, link, messages, lamp};
+    veltrane::ui::ToolWindows windows;
+    veltrane::ui::UiContext context{state, link, messages, lamp, windows};
 
     std::printf("veltrane-sim on %s; record 0 holds over current and phase error\n",
                 qPrintable(device));

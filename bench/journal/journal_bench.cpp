@@ -77,8 +77,9 @@ int main(int argc, char** argv) {
         link::QtWaitHost host;
         veltrane::ui::LinkMessages messagesListener{messages, lamp};
         link::DriveLink driveLink(state.link, port, host, messagesListener);
-        ui::journal::ChangesController controller(ui::UiContext{state, driveLink, messages, lamp},
-                                                  journal, view);
+        veltrane::ui::ToolWindows windows;
+        ui::journal::ChangesController controller(
+            ui::UiContext{state, driveLink, messages, lamp, windows}, journal, view);
         std::printf("  with the Changes window open (0..%d lines): %.2f us a write on average\n",
                     kAcknowledgements, perAcknowledgementUs(journal));
     }

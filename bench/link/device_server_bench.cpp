@@ -33,7 +33,7 @@ using bench::NoLamp;
 constexpr int kRuns = 5;
 constexpr int kRegisters = 16;
 
-class NoPointer final : public link::BusyPointer {
+class NoPointer final : public ui::BusyPointer {
 public:
     void setBusy(bool) override {}
 };
@@ -56,7 +56,9 @@ Figures measure(const QString& name) {
     NoPointer pointer;
     veltrane::ui::LinkMessages messagesListener{messages, lamp};
     link::DriveLink driveLink(state.link, port, host, messagesListener);
-    ui::main::ParameterCommands commands(ui::UiContext{state, driveLink, messages, lamp}, pointer);
+    veltrane::ui::ToolWindows windows;
+    ui::main::ParameterCommands commands(ui::UiContext{state, driveLink, messages, lamp, windows},
+                                         pointer);
     const auto start = Clock::now();
     const link::OpenResult opened = port.open(1, QStringLiteral("38400,n,8,2"));
     figures.openMs = msSince(start);

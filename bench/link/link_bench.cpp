@@ -169,7 +169,6 @@ void codecThroughput() {
     };
     for (const Case c : {Case{"1-register read (8-byte reply)", 1},
                          Case{"200-register read (406-byte reply)", 200}}) {
-        link::LinkState state;
         link::Bytes reply{1, 3, static_cast<std::uint8_t>((2 * c.count) >> 8),
                           static_cast<std::uint8_t>((2 * c.count) & 0xFF)};
         for (int i = 0; i < c.count; ++i) {
@@ -184,12 +183,14 @@ void codecThroughput() {
         int accepted = 0;
         const auto start = Clock::now();
         for (int i = 0; i < frames; ++i) {
-            const auto built =
-                link::BuildRequest(state, 1, link::kReadRegisters, static_cast<float>(i % 256),
-                                   static_cast<float>(c.count));
-            state.ReplyBuffer = reply;
-            accepted += built.frame && link::CheckReply(state, 1, link::kReadRegisters) ==
-                                           link::CheckResult::Accepted;
+            const auto built = link::BuildRequest(
+                1, link::kReadRegisters, static_cast<float>(i % 256), static_cast<float>(c.count));
+            if (!built.frame) continue;
+            link::PendingRequest pending;
+            std::copy_n(built.frame->begin(), pending.fields.size(), pending.fields.begin());
+            pending.valueOrCount = static_cast<float>(c.count);
+            pending.expectedReplyLength = built.expectedReplyLength.value_or(0);
+            accepted += link::CheckReply(pending, reply).accepted() ? 1 : 0;
         }
         const double seconds = msSince(start) / 1000.0;
         std::printf("    %-36s %.0f frames built and checked per second%s\n", c.what,

@@ -35,7 +35,7 @@ constexpr int kRegisters = 16;
 // The simulated drive answers 1.5 ms after a request's last byte (DriveModel::kReactionUs).
 constexpr double kReactionMs = 1.5;
 
-class NoPointer final : public link::BusyPointer {
+class NoPointer final : public ui::BusyPointer {
 public:
     void setBusy(bool) override {}
 };
@@ -63,7 +63,9 @@ int main(int argc, char** argv) {
     NoPointer pointer;
     veltrane::ui::LinkMessages messagesListener{messages, lamp};
     link::DriveLink driveLink(state.link, port, host, messagesListener);
-    ui::main::ParameterCommands commands(ui::UiContext{state, driveLink, messages, lamp}, pointer);
+    veltrane::ui::ToolWindows windows;
+    ui::main::ParameterCommands commands(ui::UiContext{state, driveLink, messages, lamp, windows},
+                                         pointer);
     const link::OpenResult opened = port.open(1, QStringLiteral("38400,n,8,2"));
     if (!opened.ok) {
         std::printf("  cannot open %s: %s\n", qPrintable(device), qPrintable(opened.reason));

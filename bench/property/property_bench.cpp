@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     state.link.BaudKilo = 38;
-    ui::UiContext ctx{state, driveLink, messages, lamp};
+    veltrane::ui::ToolWindows windows;
+    ui::UiContext ctx{state, driveLink, messages, lamp, windows};
 
     std::vector<double> runs;
     std::vector<double> floors;

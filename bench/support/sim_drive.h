@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "link/services.h"
+#include "ui/toolkit/services.h"
 
 namespace veltrane::bench {
 
@@ -29,17 +29,17 @@ inline double median(std::vector<double> values) {
 }
 
 // Prints every message with its title and counts them; answers Ok.
-class CountingMessages final : public link::MessageService {
+class CountingMessages final : public ui::MessageService {
 public:
-    link::MessageAnswer show(const link::Message& message) override {
+    ui::MessageAnswer show(const ui::Message& message) override {
         std::printf("  message: %s (%s)\n", qPrintable(message.text), qPrintable(message.title));
         ++shown;
-        return link::MessageAnswer::Ok;
+        return ui::MessageAnswer::Ok;
     }
     int shown = 0;
 };
 
-class NoLamp final : public link::StatusLamp {
+class NoLamp final : public ui::StatusLamp {
 public:
     void show(const QString&) override {}
 };

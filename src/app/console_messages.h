@@ -2,23 +2,23 @@
 
 #include <cstdio>
 
-#include "link/services.h"
+#include "ui/toolkit/services.h"
 
 namespace veltrane::app {
 
 // Messages for a run without a user (VELTRANE_AUTOCONNECT): each goes to stderr as one line,
 // with its detail, and is answered with its first button as a user pressing Enter would.
-class ConsoleMessages final : public link::MessageService {
+class ConsoleMessages final : public ui::MessageService {
 public:
-    link::MessageAnswer show(const link::Message& message) override {
+    ui::MessageAnswer show(const ui::Message& message) override {
         QString line = QStringLiteral("veltrane: message \"%1\" titled \"%2\"")
                            .arg(message.text, message.title);
         if (!message.detail.isEmpty()) line += QStringLiteral(" (%1)").arg(message.detail);
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
         std::fflush(stderr);
         ++m_count;
-        return message.buttons == link::MessageButtons::YesNo ? link::MessageAnswer::Yes
-                                                              : link::MessageAnswer::Ok;
+        return message.buttons == ui::MessageButtons::YesNo ? ui::MessageAnswer::Yes
+                                                            : ui::MessageAnswer::Ok;
     }
     int count() const { return m_count; }
 

@@ -77,14 +77,14 @@ QString kindName(WindowKind kind) {
 }
 
 // Messages go to standard error: a picture's scene never expects one.
-class PrintedMessages final : public veltrane::link::MessageService {
+class PrintedMessages final : public veltrane::ui::MessageService {
 public:
-    veltrane::link::MessageAnswer show(const veltrane::link::Message& message) override {
+    veltrane::ui::MessageAnswer show(const veltrane::ui::Message& message) override {
         std::fprintf(stderr, "veltrane-guide-pictures: message \"%s\" titled \"%s\"\n",
                      qPrintable(message.text), qPrintable(message.title));
-        return message.buttons == veltrane::link::MessageButtons::YesNo
-                   ? veltrane::link::MessageAnswer::Yes
-                   : veltrane::link::MessageAnswer::Ok;
+        return message.buttons == veltrane::ui::MessageButtons::YesNo
+                   ? veltrane::ui::MessageAnswer::Yes
+                   : veltrane::ui::MessageAnswer::Ok;
     }
 };
 
@@ -121,7 +121,8 @@ struct Scene {
     veltrane::ui::StatusLampPanel lamp;
     veltrane::ui::LinkMessages linkMessages{messages, lamp};
     veltrane::link::DriveLink link{state.link, drive, clock, linkMessages};
-    veltrane::ui::UiContext context{state, link, messages, lamp};
+    veltrane::ui::ToolWindows windows;
+    veltrane::ui::UiContext context{state, link, messages, lamp, windows};
     MDIForm1 window{context, lamp};
     int m_lines = 0;
 };

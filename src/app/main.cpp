@@ -76,13 +76,14 @@ int main(int argc, char** argv) {
     veltrane::link::LinePort port(veltrane::link::resolvePortDevice);
     veltrane::ui::QtMessageService messageBoxes;
     veltrane::app::ConsoleMessages consoleMessages;
-    veltrane::link::MessageService& messages =
-        autoconnect ? static_cast<veltrane::link::MessageService&>(consoleMessages) : messageBoxes;
+    veltrane::ui::MessageService& messages =
+        autoconnect ? static_cast<veltrane::ui::MessageService&>(consoleMessages) : messageBoxes;
     veltrane::ui::StatusLampPanel lamp;
     veltrane::ui::LinkMessages linkMessages(messages, lamp);
     veltrane::link::DriveLink link(state.link, port, host, linkMessages);
     link.setTrace(trace.get());
-    UiContext context{state, link, messages, lamp};
+    veltrane::ui::ToolWindows windows;
+    UiContext context{state, link, messages, lamp, windows};
 
     MDIForm1 window(context, lamp);
     messageBoxes.setParentWidget(&window);

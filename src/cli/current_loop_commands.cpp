@@ -12,7 +12,6 @@ namespace veltrane::cli {
 
 namespace {
 
-using parameters::StepOutcome;
 using parameters::StepTestStage;
 
 // What the step test was doing when a transaction gave up.
@@ -144,7 +143,7 @@ int StepCommand(Session& session, const parameters::StepSettings& settings, bool
         // come back, and a drive left in test mode does not run the motor. A stop request
         // waits for this too (the test itself takes about a second).
         link.progress().report(QStringLiteral("Ending test mode"));
-        const bool ended = parameters::endTestMode(link) == StepOutcome::Done;
+        const bool ended = parameters::endTestMode(link) == link::TxResult::Done;
         // The figures go out before the gains are settled: output that nobody takes any
         // more stops the step like a signal, and the old gains go back.
         if (test.ok() && ended && !session.stopRequested()) {
@@ -162,7 +161,7 @@ int StepCommand(Session& session, const parameters::StepSettings& settings, bool
         if (restore || session.stopRequested()) {
             link.progress().report(QStringLiteral("Putting the old gains back"));
             gainsBack = parameters::writeGains(link, old.proportional, old.integral) ==
-                        StepOutcome::Done;
+                        link::TxResult::Done;
             restored = gainsBack;
         }
         if (!test.ok()) {

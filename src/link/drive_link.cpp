@@ -115,16 +115,22 @@ DriveLink::SendResult DriveLink::send(std::uint8_t address, std::uint8_t functio
         return SendResult::PortClosed;
     }
     if (m_unsettled) {
-        // Only the bytes count here: the state is built below, once the line has settled.
-        LinkState scratch;
-        const BuildOutcome next = BuildRequest(scratch, address, function, reg, valueOrCount);
+        // Only the bytes count here: the state is written below, once the line has settled.
+        const BuiltRequest next = BuildRequest(address, function, reg, valueOrCount);
         if (next.frame) settleBefore(*next.frame);
     }
     if (m_fast) waitForLineGap();
     m_port.discardOutput();
     m_port.discardInput();
     m_input.discard();
-    const BuildOutcome built = BuildRequest(m_state, address, function, reg, valueOrCount);
+    const BuiltRequest built = BuildRequest(address, function, reg, valueOrCount);
+    if (built.frame) {
+        // The record of the request; a request of another function keeps the reply length.
+        m_state.LastRequestValue = valueOrCount;
+        std::copy_n(built.frame->begin(), m_state.RequestBuffer.size(),
+                    m_state.RequestBuffer.begin());
+        if (built.expectedReplyLength) m_state.ExpectedReplyLength = *built.expectedReplyLength;
+    }
     if (built.unknownFunction) tell([](LinkListener& l) { l.unknownFunction(); });
     if (!built.frame) {
         m_state.LinkFaultCount = kTimedOut;
@@ -203,8 +209,13 @@ void DriveLink::settleBefore(const RequestFrame& frame) {
 }
 
 void DriveLink::ReceiveReply(std::uint8_t address, std::uint8_t function) {
+    receive(address, function);
+}
+
+std::optional<std::vector<std::uint16_t>> DriveLink::receive(std::uint8_t address,
+                                                             std::uint8_t function) {
     // From inside a wait the bytes on the line belong to the transaction that waits.
-    if (m_waitDepth > 0 || m_messageDepth > 0) return;
+    if (m_waitDepth > 0 || m_messageDepth > 0) return std::nullopt;
     DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
     // The line counts as quiet from the moment the reply's fate is known.
     struct MarkQuiet {
@@ -214,19 +225,16 @@ void DriveLink::ReceiveReply(std::uint8_t address, std::uint8_t function) {
             link.noteLine();
         }
     } markQuiet{*this};
-    if (m_fast) {
-        receiveFast(address, function);
-        return;
-    }
+    if (m_fast) return receiveFast(address, function);
     const int expected = m_state.ExpectedReplyLength;
     for (;;) {
         int waiting = 0;
-        if (!lineHoldsReplyOrLess(expected, waiting)) return;
+        if (!lineHoldsReplyOrLess(expected, waiting)) return std::nullopt;
         if (waiting < expected) {
             if (m_state.LinkFaultCount > 10) {
                 ++m_state.LinkFaultCount;
                 timedOut(expected, waiting);
-                return;
+                return std::nullopt;
             }
             ++m_state.LinkFaultCount;
             WaitMs(pollWaitMs());
@@ -235,8 +243,7 @@ void DriveLink::ReceiveReply(std::uint8_t address, std::uint8_t function) {
         m_state.ReplyBuffer = m_input.takeReply();
         const std::uint64_t takenUs = m_host.microsecondCount();
         WaitMs(pollWaitMs());
-        judgeReply(address, function, takenUs);
-        return;
+        return judgeReply(address, function, takenUs);
     }
 }
 
@@ -324,7 +331,9 @@ void DriveLink::noteLine() {
     if (m_lineListener) m_lineListener(now);
 }
 
-void DriveLink::judgeReply(std::uint8_t address, std::uint8_t function, std::uint64_t takenUs) {
+std::optional<std::vector<std::uint16_t>> DriveLink::judgeReply(std::uint8_t address,
+                                                                std::uint8_t function,
+                                                                std::uint64_t takenUs) {
     traceEcho(takenUs);
     if (m_input.echoCorrupted()) {
         // Whatever follows a changed echo is not taken for the drive's answer.
@@ -333,47 +342,49 @@ void DriveLink::judgeReply(std::uint8_t address, std::uint8_t function, std::uin
             m_trace->reply(takenUs, m_state.ReplyBuffer,
                            "not taken: the echo before it was changed");
         fail(FailureReason::OwnEchoCorrupted);
-        return;
+        return std::nullopt;
     }
-    const CheckResult result = CheckReply(m_state, address, function);
-    if (m_trace) m_trace->reply(takenUs, m_state.ReplyBuffer, checkFailureReason(result, m_state));
-    switch (result) {
-        case CheckResult::WrongDeviceOrFunction:
-            ++m_state.LinkFaultCount;
-            fail(FailureReason::WrongDeviceOrFunction);
-            tell([](LinkListener& l) { l.replyRejected(FailureReason::WrongDeviceOrFunction); });
-            return;
-        case CheckResult::CrcFailed:
-            ++m_state.LinkFaultCount;
-            fail(FailureReason::CrcFailed);
-            tell([](LinkListener& l) { l.replyRejected(FailureReason::CrcFailed); });
-            return;
-        case CheckResult::ByteCountMismatch:
-            ++m_state.LinkFaultCount;
-            fail(FailureReason::ByteCountMismatch);
-            return;
-        case CheckResult::EchoMismatch:
-            ++m_state.LinkFaultCount;
-            fail(FailureReason::EchoMismatch);
-            return;
-        case CheckResult::Accepted:
-            // A reply that completed within the allowed polls is a success, however
-            // many polls found it still arriving.
-            m_state.LinkFaultCount = 0;
-            m_input.replyAccepted();
-            m_lastFailure.reset();
-            m_failureOpen = false;
-            // An accepted write reply echoes the request: register and value in bytes 2 to 5.
-            if (function == kWriteRegister && m_writeListener) {
-                const Bytes& r = m_state.ReplyBuffer;
-                m_writeListener->acknowledged(static_cast<std::uint16_t>(r[2] << 8 | r[3]),
-                                              static_cast<std::uint16_t>(r[4] << 8 | r[5]));
-            }
-            return;
+    PendingRequest pending;
+    pending.address = address;
+    pending.function = function;
+    pending.fields = m_state.RequestBuffer;
+    pending.valueOrCount = m_state.LastRequestValue;
+    pending.expectedReplyLength = m_state.ExpectedReplyLength;
+    ReplyCheck check = CheckReply(pending, m_state.ReplyBuffer);
+    if (const std::optional<FailureReason> failure = check.failure) {
+        if (m_trace) {
+            m_trace->reply(
+                takenUs, m_state.ReplyBuffer,
+                checkFailureReason(*failure, m_state.ReplyBuffer, m_state.ExpectedReplyLength));
+        }
+        ++m_state.LinkFaultCount;
+        fail(*failure);
+        tell([failure](LinkListener& l) { l.replyRejected(*failure); });
+        return std::nullopt;
     }
+    if (m_trace) m_trace->reply(takenUs, m_state.ReplyBuffer);
+    // A reply that completed within the allowed polls is a success, however many polls found
+    // it still arriving.
+    m_state.LinkFaultCount = 0;
+    m_input.replyAccepted();
+    m_lastFailure.reset();
+    m_failureOpen = false;
+    if (function == kReadRegisters) {
+        m_state.ReadValues.resize(check.words.size());
+        std::transform(check.words.begin(), check.words.end(), m_state.ReadValues.begin(),
+                       signedWord);
+    }
+    // An accepted write reply echoes the request: register and value in bytes 2 to 5.
+    if (function == kWriteRegister && m_writeListener) {
+        const Bytes& r = m_state.ReplyBuffer;
+        m_writeListener->acknowledged(static_cast<std::uint16_t>(r[2] << 8 | r[3]),
+                                      static_cast<std::uint16_t>(r[4] << 8 | r[5]));
+    }
+    return std::move(check.words);
 }
 
-void DriveLink::receiveFast(std::uint8_t address, std::uint8_t function) {
+std::optional<std::vector<std::uint16_t>> DriveLink::receiveFast(std::uint8_t address,
+                                                                 std::uint8_t function) {
     // The reply is taken the moment its last byte is in; the deadline is as long as the
     // drive's timing would keep looking.
     const int expected = m_state.ExpectedReplyLength;
@@ -382,16 +393,15 @@ void DriveLink::receiveFast(std::uint8_t address, std::uint8_t function) {
         std::uint64_t{1000} * static_cast<std::uint64_t>(fastReplyTimeoutMs());
     for (;;) {
         int waiting = 0;
-        if (!lineHoldsReplyOrLess(expected, waiting)) return;
+        if (!lineHoldsReplyOrLess(expected, waiting)) return std::nullopt;
         if (waiting == expected) {
             m_state.ReplyBuffer = m_input.takeReply();
-            judgeReply(address, function, m_host.microsecondCount());
-            return;
+            return judgeReply(address, function, m_host.microsecondCount());
         }
         if (m_host.microsecondCount() >= deadlineUs) {
             m_state.LinkFaultCount = kTimedOut;
             timedOut(expected, waiting);
-            return;
+            return std::nullopt;
         }
         // Window events run while the port waits: they must not take this reply.
         DepthScope inWait(m_waitDepth, [this] { leaveScope(); });
@@ -470,33 +480,33 @@ bool DriveLink::portLost() const {
     return !m_port.isOpen() && !m_port.lossReason().isEmpty();
 }
 
-TxResult DriveLink::run(const Transaction& tx) {
-    if (refusesNewTransaction()) return TxResult::Refused;
+TxReply DriveLink::run(const Transaction& tx) {
+    if (refusesNewTransaction()) return {TxResult::Refused, {}};
     DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
     m_lastFailure.reset();
     if (tx.function == kWriteRegister && learnLineBeforeWrite(tx.attempts) != TxResult::Done) {
-        return TxResult::GaveUp;
+        return {TxResult::GaveUp, {}};
     }
     return attempt(tx);
 }
 
-TxResult DriveLink::attempt(const Transaction& tx) {
+TxReply DriveLink::attempt(const Transaction& tx) {
     for (int tried = 0; tried < tx.attempts; ++tried) {
         const SendResult sent = send(kDeviceAddress, tx.function, tx.reg, tx.valueOrCount);
         // A closed or vanished port and a value the frame cannot carry do not get better
         // by trying again.
-        if (sent != SendResult::Sent) return TxResult::GaveUp;
+        if (sent != SendResult::Sent) return {TxResult::GaveUp, {}};
         preWait(tx.preWait);
         // The drive's own time (the EEPROM commit) is waited in either timing.
         if (tx.extraPreWaitMs > 0) WaitMs(static_cast<std::int32_t>(tx.extraPreWaitMs));
-        ReceiveReply(kDeviceAddress, tx.function);
+        std::optional<std::vector<std::uint16_t>> words = receive(kDeviceAddress, tx.function);
         if (tx.afterReceiveMs > 0) WaitMs(static_cast<std::int32_t>(tx.afterReceiveMs));
         if (m_state.LinkFaultCount == 0) {
             if (tx.postWait) postWait();
-            return TxResult::Done;
+            return {TxResult::Done, words ? std::move(*words) : std::vector<std::uint16_t>{}};
         }
     }
-    return TxResult::GaveUp;
+    return {TxResult::GaveUp, {}};
 }
 
 TxResult DriveLink::learnLineBeforeWrite(int attempts) {
@@ -507,10 +517,10 @@ TxResult DriveLink::learnLineBeforeWrite(int attempts) {
     probe.reg = 0.0F;
     probe.valueOrCount = 1.0F;
     probe.attempts = attempts;
-    return attempt(probe);
+    return attempt(probe).result;
 }
 
-TxResult DriveLink::read(float reg, float count, int attempts) {
+TxReply DriveLink::read(float reg, float count, int attempts) {
     Transaction tx;
     tx.function = kReadRegisters;
     tx.reg = reg;
@@ -519,7 +529,7 @@ TxResult DriveLink::read(float reg, float count, int attempts) {
     return run(tx);
 }
 
-TxResult DriveLink::write(float reg, float value, int attempts) {
+TxReply DriveLink::write(float reg, float value, int attempts) {
     Transaction tx;
     tx.function = kWriteRegister;
     tx.reg = reg;

@@ -37,10 +37,25 @@ struct Transaction {
     std::uint32_t afterReceiveMs = 0;  // after every ReceiveReply (the factory commit waits 500)
 };
 
+// How a transaction ended: the one outcome every caller (parameter routines, windows, the
+// command line) goes on from.
 enum class TxResult {
     Done,     // accepted reply, post-wait done
     GaveUp,   // every attempt failed; the caller runs its failure tail
-    Refused,  // another transaction is waiting on the line; nothing was sent
+    Refused,  // another transaction is waiting on the line; nothing was sent (a window's
+              // sequence then ends quietly)
+};
+
+// A transaction's outcome with what it read: the register values of the accepted read reply
+// (empty for a write and for a transaction that did not succeed). Converts to its TxResult.
+struct TxReply {
+    TxResult result = TxResult::Refused;
+    std::vector<std::uint16_t> words;
+
+    operator TxResult() const { return result; }
+    bool done() const { return result == TxResult::Done; }
+    // The unsigned value of register i of the read (0 when the read did not get it).
+    std::uint16_t word(std::size_t i = 0) const { return i < words.size() ? words[i] : 0; }
 };
 
 // Request/reply transactions on the serial line, with the drive's waits, polls and retries.
@@ -156,9 +171,9 @@ public:
     const std::optional<LinkFailure>& lastFailure();
 
     // --- Transactions -------------------------------------------------------------------
-    TxResult run(const Transaction& tx);
-    TxResult read(float reg, float count = 1.0F, int attempts = 12);
-    TxResult write(float reg, float value, int attempts = 12);
+    TxReply run(const Transaction& tx);
+    TxReply read(float reg, float count = 1.0F, int attempts = 12);
+    TxReply write(float reg, float value, int attempts = 12);
 
     // --- Holding events back ------------------------------------------------------------
     bool isBusy() const;
@@ -198,7 +213,10 @@ private:
     void leaveScope();
     void postIdleActions();
     void runIdleActions();
-    void receiveFast(std::uint8_t address, std::uint8_t function);
+    // ReceiveReply, giving the accepted reply's words (empty when it was not accepted).
+    std::optional<std::vector<std::uint16_t>> receive(std::uint8_t address, std::uint8_t function);
+    std::optional<std::vector<std::uint16_t>> receiveFast(std::uint8_t address,
+                                                          std::uint8_t function);
     // False, with the fault counted, when the port has closed or holds more than a reply;
     // otherwise waiting is the count of the reply's bytes in (an echo not counted).
     bool lineHoldsReplyOrLess(int expected, int& waiting);
@@ -210,10 +228,12 @@ private:
     void noteLine();
     TxResult learnLineBeforeWrite(int attempts);
     // The attempts of a transaction already counted as in progress.
-    TxResult attempt(const Transaction& tx);
+    TxReply attempt(const Transaction& tx);
     // Bytes the line carries back for the pending request: the reply and any echo.
     std::int16_t lineBytes() const;
-    void judgeReply(std::uint8_t address, std::uint8_t function, std::uint64_t takenUs);
+    std::optional<std::vector<std::uint16_t>> judgeReply(std::uint8_t address,
+                                                         std::uint8_t function,
+                                                         std::uint64_t takenUs);
     void preWait(PreWait kind);
     void postWait();
     void waitForLineGap();

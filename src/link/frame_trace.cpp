@@ -135,25 +135,16 @@ void FrameTrace::write(std::uint64_t timeUs, const char* direction, const std::s
     m_sink(std::string(stamp) + ' ' + direction + ' ' + rest);
 }
 
-std::string checkFailureReason(CheckResult result, const LinkState& state) {
-    const auto length = static_cast<std::size_t>(std::max<int>(state.ExpectedReplyLength, 0));
-    const Bytes& reply = state.ReplyBuffer;
-    switch (result) {
-        case CheckResult::Accepted:
-            return {};
-        case CheckResult::WrongDeviceOrFunction:
-            return "wrong device or function";
-        case CheckResult::CrcFailed: {
-            if (length < 2 || reply.size() < length) return "CRC failed";
-            const auto crc = ComputeCrc16(std::span(reply.data(), length - 2));
-            return "CRC failed, expected " + toHex(Bytes{crc[0], crc[1]});
-        }
-        case CheckResult::ByteCountMismatch:
-            return "byte count mismatch";
-        case CheckResult::EchoMismatch:
-            return "echo mismatch";
+std::string checkFailureReason(FailureReason reason, std::span<const std::uint8_t> reply,
+                               int expectedLength) {
+    const char* verdict = failureRow(reason).checkVerdict;
+    std::string text = verdict ? verdict : "";
+    const auto length = static_cast<std::size_t>(std::max(expectedLength, 0));
+    if (reason == FailureReason::CrcFailed && length >= 2 && reply.size() >= length) {
+        const auto crc = ComputeCrc16(reply.first(length - 2));
+        text += ", expected " + toHex(Bytes{crc[0], crc[1]});
     }
-    return {};
+    return text;
 }
 
 }  // namespace veltrane::link

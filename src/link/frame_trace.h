@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include <QString>
@@ -66,7 +67,8 @@ private:
 };
 
 // Why a reply failed its check, for the trace: "CRC failed, expected E4 B4". Looks at the
-// reply as CheckReply did (the first ExpectedReplyLength bytes of ReplyBuffer).
-std::string checkFailureReason(CheckResult result, const LinkState& state);
+// reply as CheckReply did (its first expectedLength bytes).
+std::string checkFailureReason(FailureReason reason, std::span<const std::uint8_t> reply,
+                               int expectedLength);
 
 }  // namespace veltrane::link

@@ -95,21 +95,22 @@ QString what(const Bytes& request, int expected, const Bytes& arrived, std::size
 
 }  // namespace
 
+const FailureReasonRow& failureRow(FailureReason reason) {
+    for (const FailureReasonRow& row : kFailureReasons) {
+        if (row.reason == reason) return row;
+    }
+    // Every reason has its row; a missing one fails the table test.
+    return kFailureReasons[0];
+}
+
 QString describeFailure(const LinkFailure& failure) {
-    switch (failure.reason) {
-        case FailureReason::PortClosed:
-            return QStringLiteral("the port went away (adapter unplugged?)");
-        case FailureReason::TimedOut:
-            return {};
-        case FailureReason::OwnEchoOnly:
-            return QStringLiteral("only our own request came back; %1").arg(kLineRepeatsRequests);
-        case FailureReason::OwnEchoCorrupted:
-            return QStringLiteral(
-                       "our request came back from the line with bytes changed: noise "
-                       "on the line (%1) (%2)")
-                .arg(kLineRepeatsRequests, hexShown(failure.arrived));
-        default:
-            break;
+    if (const char* said = failureRow(failure.reason).said) {
+        QString text = QString::fromUtf8(said);
+        text.replace(QStringLiteral("{line}"), kLineRepeatsRequests);
+        if (text.contains(QStringLiteral("{bytes}"))) {
+            text.replace(QStringLiteral("{bytes}"), hexShown(failure.arrived));
+        }
+        return text;
     }
     // The echo of a line known to repeat our requests is no part of the reply.
     Bytes reply = failure.arrived;

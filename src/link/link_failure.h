@@ -6,7 +6,8 @@
 
 namespace veltrane::link {
 
-// Why a transaction's attempt got no good reply, as the link saw it.
+// Why a transaction's attempt got no good reply, as the link saw it. Each reason is a row of
+// kFailureReasons below.
 enum class FailureReason {
     TimedOut,               // nothing of a reply arrived
     ShortReply,             // part of a reply arrived, then nothing more
@@ -20,6 +21,38 @@ enum class FailureReason {
     PortClosed,
 };
 
+// What the link knows of each reason, read by the check, the trace and the description of a
+// failure. In the texts, {line} stands for kLineRepeatsRequests and {bytes} for what came.
+struct FailureReasonRow {
+    FailureReason reason;
+    // The reply check's verdict in the trace, after "!" ("CRC failed"); null for a reason
+    // the check never gives.
+    const char* checkVerdict;
+    // The drive did not answer: nothing came, or only our own request.
+    bool silent;
+    // What describeFailure says when the reason says it all (empty: nothing to say); null
+    // when it looks at the bytes that came.
+    const char* said;
+};
+
+inline constexpr FailureReasonRow kFailureReasons[] = {
+    {FailureReason::TimedOut, nullptr, true, ""},
+    {FailureReason::ShortReply, nullptr, false, nullptr},
+    {FailureReason::SurplusBytes, nullptr, false, nullptr},
+    {FailureReason::WrongDeviceOrFunction, "wrong device or function", false, nullptr},
+    {FailureReason::CrcFailed, "CRC failed", false, nullptr},
+    {FailureReason::ByteCountMismatch, "byte count mismatch", false, nullptr},
+    {FailureReason::EchoMismatch, "echo mismatch", false, nullptr},
+    {FailureReason::OwnEchoOnly, nullptr, true, "only our own request came back; {line}"},
+    {FailureReason::OwnEchoCorrupted, nullptr, false,
+     "our request came back from the line with bytes changed: noise on the line ({line}) "
+     "({bytes})"},
+    {FailureReason::PortClosed, nullptr, false, "the port went away (adapter unplugged?)"},
+};
+
+// The row of reason.
+const FailureReasonRow& failureRow(FailureReason reason);
+
 // The last attempt of a transaction that gave up.
 struct LinkFailure {
     FailureReason reason = FailureReason::TimedOut;
@@ -32,9 +65,7 @@ struct LinkFailure {
     std::size_t arrivedCount = 0;
 
     // The drive did not answer: nothing came, or only our own request.
-    bool silent() const {
-        return reason == FailureReason::TimedOut || reason == FailureReason::OwnEchoOnly;
-    }
+    bool silent() const { return failureRow(reason).silent; }
 };
 
 // What repeating our requests means, in the user's words.

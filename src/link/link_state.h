@@ -10,9 +10,10 @@
 
 namespace veltrane::link {
 
-// The one record of the last transaction, shared by the whole program. Zero at start-up;
-// every request overwrites the request fields, every reply that reaches the check
-// overwrites ReplyBuffer.
+// The drive link's record of the last transaction, shared by the whole program. Zero at
+// start-up. The request and reply fields and LinkFaultCount are written by the link alone:
+// every request overwrites the request fields, every reply that reaches the check overwrites
+// ReplyBuffer. The port's settings are the connection's, CommFault whoever gives up.
 struct LinkState {
     std::array<std::uint8_t, 6> RequestBuffer{};  // last request without its CRC
     float LastRequestValue = 0.0F;                // value-or-count as passed, before rounding
@@ -28,5 +29,12 @@ struct LinkState {
     std::uint16_t PortNumber = 0;
     QString PortSettings;         // "38400,n,8,2"
 };
+
+// The record's unsigned value of a one-register read reply: offsets 4 and 5 of ReplyBuffer.
+// Callers of a transaction take its values from the transaction's TxReply.
+inline std::uint16_t replyWord(const LinkState& state) {
+    if (state.ReplyBuffer.size() < 6) return 0;
+    return static_cast<std::uint16_t>(state.ReplyBuffer[4] * 256 + state.ReplyBuffer[5]);
+}
 
 }  // namespace veltrane::link

@@ -10,8 +10,8 @@ namespace veltrane::parameters {
 
 inline constexpr int kParameterCount = 16;
 
-// The state the whole program shares: the link record, the in-memory parameter set and
-// the tool-window flags. One object, made at start-up and handed to every controller.
+// The state the whole program shares: the link record and the in-memory parameter set. One
+// object, made at start-up and handed to every controller.
 struct AppState {
     link::LinkState link;
 
@@ -24,11 +24,6 @@ struct AppState {
     // parameter file since the port was last opened. The others hold whatever the program
     // had before (zeros after the start), which no whole-set write may send as the set.
     std::array<bool, kParameterCount> ParametersKnown{};
-
-    // At most one of the error log, the current-loop and the property window is open.
-    bool ToolWindowOpen = false;
-    // Element 1: the current-loop window; element 3: the property window.
-    std::array<bool, 4> OpenToolWindows{};
 };
 
 }  // namespace veltrane::parameters

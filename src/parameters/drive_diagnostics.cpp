@@ -19,13 +19,9 @@ link::TxResult ReadErrorRecords(link::DriveLink& link, ErrorRecords& records) {
     tx.valueOrCount = reg::kErrorRecordCount;
     tx.attempts = kErrorLogAttempts;
     tx.postWait = false;
-    const link::TxResult result = link.run(tx);
+    const link::TxReply result = link.run(tx);
     if (result != link::TxResult::Done) return result;
-    // Value k sits at reply offsets 4 + 2k (high) and 5 + 2k (low), after the two-byte count.
-    const link::Bytes& reply = link.state().ReplyBuffer;
-    for (std::size_t k = 0; k < records.size(); ++k) {
-        records[k] = static_cast<std::uint16_t>((reply.at(4 + 2 * k) << 8) | reply.at(5 + 2 * k));
-    }
+    for (std::size_t k = 0; k < records.size(); ++k) records[k] = result.word(k);
     return result;
 }
 
@@ -43,8 +39,8 @@ link::TxResult SendErrorLogCommand(link::DriveLink& link, ErrorLogCommand comman
 }
 
 link::TxResult ReadLiveReading(link::DriveLink& link, std::uint16_t reg, std::uint16_t& value) {
-    const link::TxResult result = link.read(reg, 1.0F, kReadingAttempts);
-    if (result == link::TxResult::Done) value = link::replyWord(link.state());
+    const link::TxReply result = link.read(reg, 1.0F, kReadingAttempts);
+    if (result == link::TxResult::Done) value = result.word();
     return result;
 }
 

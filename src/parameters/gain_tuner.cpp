@@ -123,9 +123,9 @@ QString trialFigures(const TuneTrial& trial) {
         .arg(metricsSummary(trial.metrics));
 }
 
-StepOutcome writeGains(link::DriveLink& link, float proportional, float integral) {
-    const StepOutcome first = writeGain(link, reg::kProportionalGain, proportional);
-    if (first != StepOutcome::Done) return first;
+link::TxResult writeGains(link::DriveLink& link, float proportional, float integral) {
+    const link::TxResult first = writeGain(link, reg::kProportionalGain, proportional);
+    if (first != link::TxResult::Done) return first;
     return writeGain(link, reg::kIntegralGain, integral);
 }
 
@@ -153,7 +153,7 @@ TuneResult GainTuner::run(float oldProportional, float oldIntegral) {
     while (static_cast<int>(result.trials.size()) < m_options.maxTests) {
         const StepTestResult test =
             runStepTest(m_link, StepSettings{next.p, next.i, m_options.testValue});
-        if (test.outcome == StepOutcome::Refused) {
+        if (test.outcome == link::TxResult::Refused) {
             // Started from inside another transaction's wait: nothing went out, and nothing
             // may go out now either.
             result.outcome = TuneOutcome::Refused;
@@ -222,14 +222,14 @@ TuneResult GainTuner::run(float oldProportional, float oldIntegral) {
         if (!result.failure) result.failure = m_link.lastFailure();
     };
     const bool failed = result.outcome == TuneOutcome::GaveUp;
-    const bool ended = endTestMode(m_link) == StepOutcome::Done;
+    const bool ended = endTestMode(m_link) == link::TxResult::Done;
     if (!ended) noteFailure();
     if (!failed && ended && result.best && !m_cancelled) {
         const TuneTrial& last = result.trials.back();
         const bool bestIsOn = last.proportionalGain == result.best->proportionalGain &&
                               last.integralGain == result.best->integralGain;
         if (bestIsOn || writeGains(m_link, result.best->proportionalGain,
-                                   result.best->integralGain) == StepOutcome::Done) {
+                                   result.best->integralGain) == link::TxResult::Done) {
             result.outcome = TuneOutcome::TargetMet;
             return result;
         }
@@ -239,7 +239,7 @@ TuneResult GainTuner::run(float oldProportional, float oldIntegral) {
         result.outcome = TuneOutcome::GaveUp;
     }
     // The old gains go back even after a failure: the line may have come back.
-    result.gainsRestored = writeGains(m_link, oldProportional, oldIntegral) == StepOutcome::Done;
+    result.gainsRestored = writeGains(m_link, oldProportional, oldIntegral) == link::TxResult::Done;
     if (!result.gainsRestored) {
         noteFailure();
         result.outcome = TuneOutcome::GaveUp;

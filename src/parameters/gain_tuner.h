@@ -103,6 +103,6 @@ private:
 };
 
 // Writes both gains (registers 0 and 1), 12 attempts each: the put-back of old gains.
-StepOutcome writeGains(link::DriveLink& link, float proportional, float integral);
+link::TxResult writeGains(link::DriveLink& link, float proportional, float integral);
 
 }  // namespace veltrane::parameters

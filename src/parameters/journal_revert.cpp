@@ -15,10 +15,11 @@ RevertResult RevertChanges(link::DriveLink& link, AppState& state,
         link.progress().report(QStringLiteral("Reverting"), outcome.reverted + 1, total);
         outcome.result = link.write(step.reg, step.value);
         if (outcome.result != link::TxResult::Done) return outcome;
-        outcome.result = link.read(step.reg);
+        const link::TxReply read = link.read(step.reg);
+        outcome.result = read.result;
         if (outcome.result != link::TxResult::Done) return outcome;
         state.DriveParameters[static_cast<std::size_t>(step.index)] =
-            StoredValueFromRegister(step.index, link::replyWord(link.state()));
+            StoredValueFromRegister(step.index, read.word());
         ++outcome.reverted;
     }
     return outcome;

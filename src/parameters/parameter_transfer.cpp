@@ -32,20 +32,13 @@ std::vector<std::pair<int, int>> ParameterRuns() {
 
 namespace {
 
-// Taken unsigned from the reply: 0xFFFF is 65535, never -1.
-std::uint16_t wordAt(const link::LinkState& state, int k) {
-    const auto at = static_cast<std::size_t>(4 + 2 * k);
-    return static_cast<std::uint16_t>(state.ReplyBuffer.at(at) << 8 | state.ReplyBuffer.at(at + 1));
-}
-
 // One read of `count` registers from entry `first`, tried up to 12 times while the drive
 // stays silent or the line garbles the exchange. An answer of another shape (an exception,
 // a shorter reply, another byte count: a drive that takes reads of one register only) ends
 // it at once with fellBack set.
-link::TxResult readRun(link::DriveLink& link, int first, int count, bool& fellBack) {
+link::TxReply readRun(link::DriveLink& link, int first, int count, bool& fellBack) {
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        const link::TxResult result =
-            link.read(StoredRegister(first), static_cast<float>(count), 1);
+        link::TxReply result = link.read(StoredRegister(first), static_cast<float>(count), 1);
         if (result != link::TxResult::GaveUp) return result;
         const auto& failure = link.lastFailure();
         if (!failure) return result;
@@ -66,7 +59,7 @@ link::TxResult readRun(link::DriveLink& link, int first, int count, bool& fellBa
                 break;
         }
     }
-    return link::TxResult::GaveUp;
+    return {link::TxResult::GaveUp, {}};
 }
 
 }  // namespace
@@ -85,26 +78,29 @@ SetStep ReadParameterSet(link::DriveLink& link, std::array<float, kParameterCoun
             link.progress().report(QStringLiteral("Reading parameters"), first + count,
                                    kParameterCount);
             bool fellBack = false;
-            const link::TxResult result = readRun(link, first, count, fellBack);
+            const link::TxReply result = readRun(link, first, count, fellBack);
             if (fellBack) {
                 step.fellBackToSingleReads = true;
                 break;
             }
             if (result != link::TxResult::Done) return {result, first, false};
-            for (int k = 0; k < count; ++k) take(first + k, wordAt(link.state(), k));
+            // Taken unsigned from the reply: 0xFFFF is 65535, never -1.
+            for (int k = 0; k < count; ++k) {
+                take(first + k, result.word(static_cast<std::size_t>(k)));
+            }
             next = first + count;
         }
         if (!step.fellBackToSingleReads) return step;
     }
     for (int i = next; i < kParameterCount; ++i) {
         link.progress().report(QStringLiteral("Reading parameters"), i + 1, kParameterCount);
-        const link::TxResult result = link.read(StoredRegister(i), 1.0F, kReadAttempts);
+        const link::TxReply result = link.read(StoredRegister(i), 1.0F, kReadAttempts);
         if (result != link::TxResult::Done) {
             step.result = result;
             step.index = i;
             return step;
         }
-        take(i, link::replyWord(link.state()));
+        take(i, result.word());
     }
     return step;
 }
@@ -135,20 +131,20 @@ WriteSetOutcome WriteParameterSet(link::DriveLink& link,
             // Nothing more reaches a drive whose line went away.
             if (options.stopAtFirstFailure || link.portLost()) return outcome;
         } else if (options.readBack && !options.readBackInRuns) {
-            const link::TxResult read = link.read(StoredRegister(i), 1.0F, kReadAttempts);
+            const link::TxReply read = link.read(StoredRegister(i), 1.0F, kReadAttempts);
             if (read != link::TxResult::Done) {
                 if (outcome.failedIndex < 0) {
                     outcome.failedIndex = i;
                     outcome.failedOnReadBack = true;
                 }
-                outcome.result = read;
+                outcome.result = read.result;
                 if (options.stopAtFirstFailure || read == link::TxResult::Refused ||
                     link.portLost()) {
                     return outcome;
                 }
             } else {
                 const std::uint16_t sent = EncodeStoredValue(i, values[i]).value_or(0);
-                const std::uint16_t back = link::replyWord(link.state());
+                const std::uint16_t back = read.word();
                 if (back != sent && outcome.mismatchIndex < 0) {
                     outcome.mismatchIndex = i;
                     outcome.sent = sent;

@@ -9,8 +9,8 @@ namespace {
 
 constexpr int kAttempts = 12;
 
-StepOutcome transact(link::DriveLink& link, std::uint8_t function, float reg, float valueOrCount,
-                     link::PreWait preWait, bool postWait) {
+link::TxReply transact(link::DriveLink& link, std::uint8_t function, float reg, float valueOrCount,
+                       link::PreWait preWait, bool postWait) {
     return parameters::transact(link, function, reg, valueOrCount, kAttempts, preWait, postWait);
 }
 
@@ -18,11 +18,13 @@ StepOutcome transact(link::DriveLink& link, std::uint8_t function, float reg, fl
 
 StepTestResult runStepTest(link::DriveLink& link, const StepSettingsSource& source) {
     StepTestResult result;
+    link::TxReply last;
     const auto step = [&](StepTestStage stage, std::uint8_t function, float reg, float value,
                           link::PreWait preWait, bool postWait) {
         result.stage = stage;
-        result.outcome = transact(link, function, reg, value, preWait, postWait);
-        if (result.outcome == StepOutcome::GaveUp) result.failure = link.lastFailure();
+        last = transact(link, function, reg, value, preWait, postWait);
+        result.outcome = last.result;
+        if (result.outcome == link::TxResult::GaveUp) result.failure = link.lastFailure();
         return result.ok();
     };
 
@@ -45,7 +47,7 @@ StepTestResult runStepTest(link::DriveLink& link, const StepSettingsSource& sour
               link::PreWait::Normal, false))
         return result;
 
-    const auto& read = link.state().ReadValues;
+    const std::vector<std::uint16_t>& read = last.words;
     result.capture.resize(read.size());
     for (std::size_t i = 0; i < read.size(); ++i) {
         result.capture[i] = static_cast<std::int16_t>(read[i]);  // signed register values
@@ -59,12 +61,12 @@ StepTestResult runStepTest(link::DriveLink& link, const StepSettings& settings) 
                                                 [&] { return settings.testValue; }});
 }
 
-StepOutcome endTestMode(link::DriveLink& link) {
+link::TxResult endTestMode(link::DriveLink& link) {
     // The short pre-wait is the poll wait, 8 / 38 + 50 = 50 ms.
     return transact(link, link::kWriteRegister, reg::kStepTest, 0.0F, link::PreWait::Short, true);
 }
 
-StepOutcome writeGain(link::DriveLink& link, std::uint16_t reg, float gain) {
+link::TxResult writeGain(link::DriveLink& link, std::uint16_t reg, float gain) {
     return transact(link, link::kWriteRegister, reg, gain, link::PreWait::Normal, true);
 }
 

@@ -31,13 +31,13 @@ struct StepSettingsSource {
 enum class StepTestStage { ProportionalGain, IntegralGain, Amplitude, Start, Capture };
 
 struct StepTestResult {
-    StepOutcome outcome = StepOutcome::Done;
+    link::TxResult outcome = link::TxResult::Done;
     StepTestStage stage = StepTestStage::Capture;  // the last step tried
     std::vector<std::int16_t> capture;             // 200 signed samples when Done
     // Why the step that gave up failed, with its request: taken when it failed, before
     // ending test mode or putting gains back makes other requests the link's last.
     std::optional<link::LinkFailure> failure;
-    bool ok() const { return outcome == StepOutcome::Done; }
+    bool ok() const { return outcome == link::TxResult::Done; }
 };
 
 // The drive's step test, as a 12-attempt transaction each at device address 1:
@@ -53,10 +53,10 @@ StepTestResult runStepTest(link::DriveLink& link, const StepSettingsSource& sour
 StepTestResult runStepTest(link::DriveLink& link, const StepSettings& settings);
 
 // Ends test mode: register 2 = 0 with the short pre-wait, then the post-wait.
-StepOutcome endTestMode(link::DriveLink& link);
+link::TxResult endTestMode(link::DriveLink& link);
 
 // Writes one gain (register 0 or 1) as Enter in the window's boxes does: 12 attempts, post-wait.
-StepOutcome writeGain(link::DriveLink& link, std::uint16_t reg, float gain);
+link::TxResult writeGain(link::DriveLink& link, std::uint16_t reg, float gain);
 
 // A capture in amperes (register value / 1024).
 std::vector<float> captureAmperes(std::span<const std::int16_t> capture);

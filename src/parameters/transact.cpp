@@ -2,8 +2,8 @@
 
 namespace veltrane::parameters {
 
-StepOutcome transact(link::DriveLink& link, std::uint8_t function, float reg, float valueOrCount,
-                     int attempts, link::PreWait preWait, bool postWait) {
+link::TxReply transact(link::DriveLink& link, std::uint8_t function, float reg, float valueOrCount,
+                       int attempts, link::PreWait preWait, bool postWait) {
     link::Transaction tx;
     tx.function = function;
     tx.reg = reg;
@@ -11,15 +11,7 @@ StepOutcome transact(link::DriveLink& link, std::uint8_t function, float reg, fl
     tx.attempts = attempts;
     tx.preWait = preWait;
     tx.postWait = postWait;
-    switch (link.run(tx)) {
-        case link::TxResult::Done:
-            return StepOutcome::Done;
-        case link::TxResult::GaveUp:
-            return StepOutcome::GaveUp;
-        case link::TxResult::Refused:
-            return StepOutcome::Refused;
-    }
-    return StepOutcome::Refused;
+    return link.run(tx);
 }
 
 }  // namespace veltrane::parameters

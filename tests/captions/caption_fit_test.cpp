@@ -44,7 +44,7 @@ namespace {
 struct WindowEnvironment {
     WindowEnvironment() { rig.drive.close(); }
     Rig rig;
-    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp};
+    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     ui::StatusLampPanel lamp;
     ui::main::MDIForm1 mainWindow{context, lamp};
     QTemporaryDir dataFolder;  // the configuration table's database

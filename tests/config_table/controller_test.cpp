@@ -14,14 +14,14 @@
 namespace veltrane::ui::config_table {
 namespace {
 
-using link::MessageAnswer;
-using link::MessageButtons;
-using link::MessageIcon;
 using test::Harness;
 using test::kRowRegisters;
 using test::readOf;
 using test::tableRows;
 using test::writeOf;
+using ui::MessageAnswer;
+using ui::MessageButtons;
+using ui::MessageIcon;
 
 using testing::kCheckConnection;
 using testing::kComError;
@@ -413,7 +413,7 @@ TEST_F(ConfigTableControllerTest, RowsNeverReadAreNotSavedToTheDrive) {
 
         h.controller.writedataClick();
         ASSERT_EQ(h.rig.messages.shown.size(), 1u);
-        const link::Message& refused = h.rig.messages.shown[0];
+        const ui::Message& refused = h.rig.messages.shown[0];
         EXPECT_TRUE(refused.text.startsWith(QStringLiteral("Save To Drive refused: ") + c.unknown))
             << refused.text.toStdString();
         EXPECT_TRUE(refused.text.endsWith(
@@ -792,7 +792,7 @@ TEST_F(ConfigTableControllerTest, AStoreThatCannotBeWrittenIsReportedByEachRebui
     controller.readdataClick();
     controller.readdataClick();
     ASSERT_EQ(rig.messages.shown.size(), 2U);
-    for (const link::Message& message : rig.messages.shown) {
+    for (const ui::Message& message : rig.messages.shown) {
         EXPECT_TRUE(message.text.contains(QStringLiteral("locked"))) << message.text.toStdString();
         EXPECT_EQ(message.title, QStringLiteral("QZ318RL"));
     }
@@ -852,8 +852,8 @@ TEST_F(ConfigTableControllerTest, ExitClosesTheWindowAndSetsNoToolWindowFlag) {
     controller.readdataClick();
     controller.toolbarClick(4);
     EXPECT_EQ(view.closeRequests, 1);
-    EXPECT_FALSE(rig.app.ToolWindowOpen);
-    EXPECT_EQ(rig.app.OpenToolWindows, (std::array<bool, 4>{}));
+    EXPECT_FALSE(rig.windows.ToolWindowOpen);
+    EXPECT_EQ(rig.windows.OpenToolWindows, (std::array<bool, 4>{}));
 }
 
 }  // namespace

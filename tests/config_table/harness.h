@@ -57,7 +57,8 @@ inline std::vector<TableRow> tableRows(const QString& path) {
 struct Window {
     Window(testing::Rig& rig, const QString& databasePath, int busyTimeoutMs = 200)
         : store(databasePath, busyTimeoutMs),
-          controller(UiContext{rig.app, rig.link, rig.messages, rig.lamp}, view, store) {}
+          controller(UiContext{rig.app, rig.link, rig.messages, rig.lamp, rig.windows}, view,
+                     store) {}
 
     FakeView view;
     SqliteConfigStore store;

@@ -30,7 +30,7 @@ struct WindowFixture : ::testing::Test {
 
     QTemporaryDir dir;
     testing::Rig rig;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp};
+    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
 };
 
 TEST_F(WindowFixture, AfterAReadTheGridShowsFifteenRowsUnderTheFourHeaders) {
@@ -156,7 +156,7 @@ TEST_F(WindowFixture, CtrlShiftTOpensTheWindowWhileTheMenuEntryStaysHidden) {
     ASSERT_NE(frame, nullptr);
     EXPECT_NE(qobject_cast<Form5*>(frame->widget()), nullptr);
     EXPECT_EQ(frame->pos(), QPoint(133, 33));  // 2000, 500 twips
-    EXPECT_FALSE(rig.app.ToolWindowOpen);
+    EXPECT_FALSE(rig.windows.ToolWindowOpen);
     frame->close();
 }
 

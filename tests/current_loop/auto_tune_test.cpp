@@ -27,19 +27,19 @@ protected:
 };
 
 TEST_F(AutoTuneTest, ConfirmedTuneShowsProgressAndKeepsTheNewGainsAsEnterDoes) {
-    rig.messages.answers = {link::MessageAnswer::Yes, link::MessageAnswer::Yes};
+    rig.messages.answers = {ui::MessageAnswer::Yes, ui::MessageAnswer::Yes};
     std::vector<QString> captionsInWaits;
     rig.clock.everyEvents([&] { captionsInWaits.push_back(view.testCaption); });
 
     controller.AutoTune();
 
     ASSERT_EQ(rig.messages.shown.size(), 2U);
-    const link::Message& ask = rig.messages.shown[0];
+    const ui::Message& ask = rig.messages.shown[0];
     EXPECT_EQ(ask.title, kAutoTune);
-    EXPECT_EQ(ask.buttons, link::MessageButtons::YesNo);
+    EXPECT_EQ(ask.buttons, ui::MessageButtons::YesNo);
     EXPECT_TRUE(ask.text.contains(QStringLiteral(
         "Up to 25 step tests of 2 A, proportional gain 1 to 3000, integral gain 0 to 1000")));
-    const link::Message& done = rig.messages.shown[1];
+    const ui::Message& done = rig.messages.shown[1];
     EXPECT_EQ(done.title, kAutoTune);
     EXPECT_TRUE(done.text.startsWith(QStringLiteral("Auto-tune met the target in ")));
     EXPECT_TRUE(done.text.contains(QStringLiteral("Before: P 1000, I 200: Overshoot ")));
@@ -78,7 +78,7 @@ TEST_F(AutoTuneTest, ConfirmedTuneShowsProgressAndKeepsTheNewGainsAsEnterDoes) {
 }
 
 TEST_F(AutoTuneTest, PutBackWritesTheOldGainsAndLeavesBoxesAndParameterSet) {
-    rig.messages.answers = {link::MessageAnswer::Yes, link::MessageAnswer::No};
+    rig.messages.answers = {ui::MessageAnswer::Yes, ui::MessageAnswer::No};
     controller.AutoTune();
     const auto& model = rig.drive.model();
     EXPECT_EQ(model.reg(0), 1000);
@@ -95,7 +95,7 @@ TEST_F(AutoTuneTest, PutBackWritesTheOldGainsAndLeavesBoxesAndParameterSet) {
 }
 
 TEST_F(AutoTuneTest, NothingHappensUnlessConfirmedOrWithoutATestValue) {
-    rig.messages.answers = {link::MessageAnswer::No};
+    rig.messages.answers = {ui::MessageAnswer::No};
     controller.AutoTune();
     EXPECT_EQ(requests().size(), opened);
     EXPECT_EQ(rig.messages.shown.size(), 1U);
@@ -115,7 +115,7 @@ TEST_F(AutoTuneTest, EscOrCancelStopsAfterTheRunningTestAndPutsTheOldGainsBack) 
         SCOPED_TRACE(viaButton ? "Cancel" : "Esc");
         const int before = stepTests();
         rig.messages.shown.clear();
-        rig.messages.answers = {link::MessageAnswer::Yes};
+        rig.messages.answers = {ui::MessageAnswer::Yes};
         rig.clock.clearEvents();
         rig.clock.everyEvents([&] {
             if (stepTests() == before + 2) viaButton ? controller.Test() : controller.CancelTune();
@@ -139,7 +139,7 @@ TEST_F(AutoTuneTest, EscOrCancelStopsAfterTheRunningTestAndPutsTheOldGainsBack) 
 }
 
 TEST_F(AutoTuneTest, ADriveThatStopsAnsweringEndsTheTuneWithOneMessage) {
-    rig.messages.answers = {link::MessageAnswer::Yes};
+    rig.messages.answers = {ui::MessageAnswer::Yes};
     rig.clock.everyEvents([&] {
         if (stepTests() == 2) rig.drive.setFault({sim::Fault::Silent});
     });
@@ -156,7 +156,7 @@ TEST_F(AutoTuneTest, ADriveThatStopsAnsweringEndsTheTuneWithOneMessage) {
 }
 
 TEST_F(AutoTuneTest, AnEnterTypedDuringTheTuneWaitsForItsEnd) {
-    rig.messages.answers = {link::MessageAnswer::Yes, link::MessageAnswer::No};
+    rig.messages.answers = {ui::MessageAnswer::Yes, ui::MessageAnswer::No};
     bool typed = false;
     rig.clock.everyEvents([&] {
         if (!typed && stepTests() == 1) {

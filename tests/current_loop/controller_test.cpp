@@ -67,7 +67,7 @@ TEST_F(CurrentLoopControllerTest, OpenReadsBothGainsIntoTheBoxesAndTheParameterS
     EXPECT_EQ(rig.app.DriveParameters[0], 1500.0F);
     EXPECT_EQ(rig.app.DriveParameters[1], 300.0F);
     EXPECT_EQ(rig.app.DriveParameters[2], 0.75F);
-    EXPECT_TRUE(rig.app.OpenToolWindows[1]);
+    EXPECT_TRUE(rig.windows.OpenToolWindows[1]);
     EXPECT_EQ(rig.lamp.pictures, (std::vector<QString>{ui::kLampBusy, ui::kLampIdle}));
     EXPECT_TRUE(rig.app.link.CommFault);
     EXPECT_TRUE(rig.messages.shown.empty());
@@ -87,7 +87,7 @@ TEST_F(CurrentLoopControllerTest, OpenOnADriveThatNeverAnswersGivesUpAfterTwelve
     ASSERT_EQ(rig.messages.shown.size(), 1U);
     EXPECT_EQ(rig.messages.shown[0].text, kCheckConnection);
     EXPECT_EQ(rig.messages.shown[0].title, kComError);
-    EXPECT_EQ(rig.messages.shown[0].buttons, link::MessageButtons::Ok);
+    EXPECT_EQ(rig.messages.shown[0].buttons, ui::MessageButtons::Ok);
     EXPECT_FALSE(view.windowEnabled);
     EXPECT_FALSE(view.dataSourceRunning);
     EXPECT_EQ(view.log, (std::vector<std::string>{"window off", "timer off"}));
@@ -341,8 +341,8 @@ TEST_F(CurrentLoopControllerTest, ADriveThatStartsTheTestButNeverSendsTheCapture
 // --- Close --------------------------------------------------------------------------------
 
 TEST_F(CurrentLoopControllerTest, CloseEndsTestModeWithTheShortPreWaitThenWaitsHalfASecond) {
-    rig.app.ToolWindowOpen = true;
-    rig.app.OpenToolWindows[1] = true;
+    rig.windows.ToolWindowOpen = true;
+    rig.windows.OpenToolWindows[1] = true;
     const auto start = rig.clock.nowUs();
     ASSERT_TRUE(controller.requestClose());
 
@@ -351,21 +351,21 @@ TEST_F(CurrentLoopControllerTest, CloseEndsTestModeWithTheShortPreWaitThenWaitsH
     EXPECT_EQ(requests(), std::vector<std::string>{kEndTest});
     // Request 14, WaitMs(1) 2, short pre-wait 51, poll wait 51, post-wait 53, WaitMs(500) 501.
     EXPECT_EQ((rig.clock.nowUs() - start) / 1000, 14U + 2 + 51 + 51 + 53 + 501);
-    EXPECT_FALSE(rig.app.ToolWindowOpen);
-    EXPECT_FALSE(rig.app.OpenToolWindows[1]);
+    EXPECT_FALSE(rig.windows.ToolWindowOpen);
+    EXPECT_FALSE(rig.windows.OpenToolWindows[1]);
     EXPECT_EQ(rig.lamp.pictures, std::vector<QString>{ui::kLampIdle});
     EXPECT_TRUE(rig.messages.shown.empty());
 }
 
 TEST_F(CurrentLoopControllerTest, CloseOnASilentDriveTriesTwelveTimesAndStillCloses) {
     rig.drive.setFault({sim::Fault::Silent});
-    rig.app.ToolWindowOpen = true;
-    rig.app.OpenToolWindows[1] = true;
+    rig.windows.ToolWindowOpen = true;
+    rig.windows.OpenToolWindows[1] = true;
     controller.Close();
     EXPECT_EQ(requests(), repeated(kEndTest, 12));
     EXPECT_EQ(rig.messages.count(kCheckConnection), 1);
-    EXPECT_FALSE(rig.app.ToolWindowOpen);
-    EXPECT_FALSE(rig.app.OpenToolWindows[1]);
+    EXPECT_FALSE(rig.windows.ToolWindowOpen);
+    EXPECT_FALSE(rig.windows.OpenToolWindows[1]);
 }
 
 // --- One transaction at a time ------------------------------------------------------------

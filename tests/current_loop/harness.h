@@ -46,7 +46,7 @@ struct Harness {
     veltrane::testing::Rig rig;
     FakeView view;
     CurrentLoopSession session;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp};
+    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     CurrentLoopController controller{ctx, session, view};
 };
 

@@ -42,7 +42,7 @@ struct WindowRig {
     }
 
     veltrane::testing::Rig rig;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp};
+    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     CurrentLoopSession session;
     CurrentLoopWindow window{ctx, session};
 };

@@ -155,7 +155,7 @@ TEST_F(CurrentLoopWindowTest, FirstShowReadsTheGainsAndKeysGoThroughTheFilter) {
     window.show();
     EXPECT_EQ(window.textBox(0)->text(), QStringLiteral("1000"));
     EXPECT_EQ(window.textBox(1)->text(), QStringLiteral("200"));
-    EXPECT_TRUE(rig.app.OpenToolWindows[1]);
+    EXPECT_TRUE(rig.windows.OpenToolWindows[1]);
 
     QLineEdit* box = window.textBox(0);
     box->setFocus();
@@ -197,7 +197,7 @@ TEST_F(CurrentLoopWindowTest, ACloseDuringATestIsHeldBackThenEndsTestMode) {
               (std::vector<std::string>{"01 06 00 00 03 E8 89 74", "01 06 00 01 00 C8 D9 9C",
                                         "01 06 00 04 04 00 CA CB", "01 06 00 02 00 01 E9 CA",
                                         "01 03 00 05 00 C8 54 5D", "01 06 00 02 00 00 28 0A"}));
-    EXPECT_FALSE(rig.app.OpenToolWindows[1]);
+    EXPECT_FALSE(rig.windows.OpenToolWindows[1]);
     EXPECT_FALSE(window.dataSource()->isActive());
 }
 
@@ -293,7 +293,7 @@ TEST_F(CurrentLoopWindowTest, AsAnMdiChildItHasAFixedFrameWithoutMinimizeOrMaxim
 
 TEST(CurrentLoopSessionLife, WorkingValuesOutliveTheWindow) {
     veltrane::testing::Rig rig;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp};
+    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     CurrentLoopSession session;
     {
         CurrentLoopWindow first(ctx, session);

@@ -28,7 +28,7 @@ struct ErrorLogHarness {
         for (std::size_t k = 0; k < records.size(); ++k) {
             rig.drive.model().setErrorRecord(k, records[k]);
         }
-        rig.app.ToolWindowOpen = true;  // set by the menu command that shows the window
+        rig.windows.ToolWindowOpen = true;  // set by the menu command that shows the window
     }
     // Timer1's tick, and the event loop until the pass it started has ended.
     void blinkPass() {
@@ -45,7 +45,7 @@ struct ErrorLogHarness {
 
     testing::Rig rig;
     FakeErrorLogView view{rig.clock};
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp};
+    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     ErrorLogController controller{ctx, view};
     Wire wire{rig.drive};
 };
@@ -318,11 +318,11 @@ TEST(ErrorLog, CloseBeforeTheFirstPassHasEndedIsRefusedAndLost) {
     h.blinkPass();  // sets BlinkBusy again: the refused close is forgotten
     EXPECT_EQ(h.view.closeRequests, 0);
     EXPECT_TRUE(h.view.timerRunning);
-    EXPECT_TRUE(h.rig.app.ToolWindowOpen);
+    EXPECT_TRUE(h.rig.windows.ToolWindowOpen);
 
     EXPECT_EQ(h.controller.Close(), ErrorLogController::CloseAnswer::Allow);
     EXPECT_FALSE(h.view.timerRunning);
-    EXPECT_FALSE(h.rig.app.ToolWindowOpen);
+    EXPECT_FALSE(h.rig.windows.ToolWindowOpen);
 }
 
 TEST(ErrorLog, CloseDuringABlinkWaitIsCarriedOutByThePass) {
@@ -349,7 +349,7 @@ TEST(ErrorLog, CloseDuringABlinkWaitIsCarriedOutByThePass) {
     EXPECT_FALSE(h.view.timerRunning);
     // The window's own close, from the event loop, now goes ahead.
     EXPECT_EQ(h.controller.Close(), ErrorLogController::CloseAnswer::Allow);
-    EXPECT_FALSE(h.rig.app.ToolWindowOpen);
+    EXPECT_FALSE(h.rig.windows.ToolWindowOpen);
 }
 
 TEST(ErrorLog, CloseDuringACommandWaitsForItsReplyAndSkipsTheReload) {
@@ -367,7 +367,7 @@ TEST(ErrorLog, CloseDuringACommandWaitsForItsReplyAndSkipsTheReload) {
     EXPECT_EQ(answer, ErrorLogController::CloseAnswer::Later);
     EXPECT_EQ(h.wire.requests(), std::vector<std::string>{writeHex(1)});
     EXPECT_EQ(h.view.closeRequests, 1);
-    EXPECT_FALSE(h.rig.app.ToolWindowOpen);
+    EXPECT_FALSE(h.rig.windows.ToolWindowOpen);
     // A click held back before the close goes nowhere.
     h.controller.Command(kReleaseProtection);
     h.rig.clock.runPosted();

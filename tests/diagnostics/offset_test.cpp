@@ -32,7 +32,7 @@ struct OffsetHarness {
     }
     testing::Rig rig;
     FakeOffsetView view;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp};
+    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     OffsetController controller{ctx, view};
     Wire wire{rig.drive};
 };
@@ -144,7 +144,7 @@ TEST(Offset, TicksNeverOverlapAlsoWhileTheFailureMessageIsOpen) {
     h.rig.drive.clearTraffic();
     h.rig.drive.setFault({.fault = sim::Fault::SilentFromRegister, .fromRegister = 36});
     int ticksInsideMessage = 0;
-    h.rig.messages.onShow = [&](const link::Message&) {
+    h.rig.messages.onShow = [&](const ui::Message&) {
         h.controller.PollOffsets();
         ++ticksInsideMessage;
     };

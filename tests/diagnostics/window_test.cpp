@@ -48,7 +48,7 @@ protected:
         rig.drive.model().setErrorRecord(5, 0x0102);
     }
     testing::Rig rig;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp};
+    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     Form4 window{ctx};
 };
 
@@ -117,7 +117,7 @@ TEST(ErrorLogWindowStacking, ALowVoltageFaultInRecord0IsSeenRedAtThePhaseErrorPl
     testing::Rig rig;
     for (std::size_t k = 0; k < 10; ++k) rig.drive.model().setErrorRecord(k, 0);
     rig.drive.model().setErrorRecord(0, 0x0004);
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp};
+    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     Form4 window{ctx};
     window.show();
     const QPoint place = window.led(3)->geometry().center();
@@ -147,7 +147,7 @@ TEST_F(ErrorLogWindowTest, ClickOnReleaseProtectionWritesRegister16) {
 class OffsetWindowTest : public ::testing::Test {
 protected:
     testing::Rig rig;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp};
+    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     Form7 window{ctx};
 };
 

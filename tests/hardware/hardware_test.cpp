@@ -42,7 +42,7 @@ bool crcGood(const link::Bytes& frame) {
 
 QString messagesText(const RecordingMessages& messages) {
     QStringList lines;
-    for (const link::Message& m : messages.shown) lines << m.title + QStringLiteral(": ") + m.text;
+    for (const ui::Message& m : messages.shown) lines << m.title + QStringLiteral(": ") + m.text;
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -104,6 +104,7 @@ protected:
     link::QtWaitHost m_host;
     RecordingMessages m_messages;
     RecordingLamp m_lamp;
+    ui::ToolWindows m_windows;
     ui::LinkMessages m_messagesListener{m_messages, m_lamp};
     std::unique_ptr<link::SystemSerialPort> m_serial;
     std::unique_ptr<TracingPort> m_port;
@@ -112,7 +113,8 @@ protected:
 
 TEST_F(RealDrive, ReadsTheParameterSet) {
     RecordingBusy busy;
-    ui::main::ParameterCommands commands(ui::UiContext{m_state, *m_link, m_messages, m_lamp}, busy);
+    ui::main::ParameterCommands commands(
+        ui::UiContext{m_state, *m_link, m_messages, m_lamp, m_windows}, busy);
     m_state.DriveParameters.fill(-1.0F);  // no drive value is negative
     ASSERT_TRUE(commands.ReadAllParameters()) << messagesText(m_messages).toStdString();
     expectCleanExchanges(parameters::kParameterCount);

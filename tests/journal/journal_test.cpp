@@ -51,8 +51,8 @@ struct JournalRig {
 
     testing::Rig rig;
     testing::RecordingBusy busy;
-    ui::main::ParameterCommands commands{ui::UiContext{rig.app, rig.link, rig.messages, rig.lamp},
-                                         busy};
+    ui::main::ParameterCommands commands{
+        ui::UiContext{rig.app, rig.link, rig.messages, rig.lamp, rig.windows}, busy};
     parameters::ChangeJournal journal{rig.app};
     QString source = QStringLiteral("Property");
     test::FakeChangesView view;
@@ -127,8 +127,9 @@ TEST(ChangesRevert, WritesBackEachChangedParameterInRegisterOrderWithReadBacksAn
         ASSERT_EQ(j.rig.link.write(static_cast<float>(reg), static_cast<float>(value)),
                   link::TxResult::Done);
     }
-    ChangesController controller(UiContext{j.rig.app, j.rig.link, j.rig.messages, j.rig.lamp},
-                                 j.journal, j.view);
+    ChangesController controller(
+        UiContext{j.rig.app, j.rig.link, j.rig.messages, j.rig.lamp, j.rig.windows}, j.journal,
+        j.view);
     EXPECT_EQ(j.view.lines.size(), 6);
     EXPECT_TRUE(j.view.revertEnabled);
     j.rig.drive.clearTraffic();
@@ -160,19 +161,20 @@ TEST(ChangesRevert, RefusedWhileAToolWindowIsOpenAndAnsweredNoSendsNothing) {
     JournalRig j;
     j.connect();
     ASSERT_EQ(j.rig.link.write(0, 1500), link::TxResult::Done);
-    ChangesController controller(UiContext{j.rig.app, j.rig.link, j.rig.messages, j.rig.lamp},
-                                 j.journal, j.view);
+    ChangesController controller(
+        UiContext{j.rig.app, j.rig.link, j.rig.messages, j.rig.lamp, j.rig.windows}, j.journal,
+        j.view);
     j.rig.drive.clearTraffic();
 
-    j.rig.app.ToolWindowOpen = true;
+    j.rig.windows.ToolWindowOpen = true;
     controller.Revert();
     EXPECT_TRUE(j.rig.drive.requests().empty());
     ASSERT_EQ(j.rig.messages.shown.size(), 1U);
     EXPECT_EQ(j.rig.messages.shown[0].text, kShutOtherWindowFirst);
     EXPECT_EQ(j.rig.messages.shown[0].title, kPromptTitle);
 
-    j.rig.app.ToolWindowOpen = false;
-    j.rig.messages.answers.push_back(link::MessageAnswer::No);
+    j.rig.windows.ToolWindowOpen = false;
+    j.rig.messages.answers.push_back(ui::MessageAnswer::No);
     controller.Revert();
     EXPECT_TRUE(j.rig.drive.requests().empty());
     EXPECT_EQ(j.rig.app.DriveParameters[0], 100.0F);
@@ -182,8 +184,9 @@ TEST(ChangesRevert, AskedForInsideAnotherTransactionItWaitsAndNeverInterleaves) 
     JournalRig j;
     j.connect();
     ASSERT_EQ(j.rig.link.write(1, 300), link::TxResult::Done);
-    ChangesController controller(UiContext{j.rig.app, j.rig.link, j.rig.messages, j.rig.lamp},
-                                 j.journal, j.view);
+    ChangesController controller(
+        UiContext{j.rig.app, j.rig.link, j.rig.messages, j.rig.lamp, j.rig.windows}, j.journal,
+        j.view);
     j.rig.drive.clearTraffic();
 
     // Revert clicked twice while another window's write waits for its reply.
@@ -213,8 +216,9 @@ TEST(ChangesRevert, ADriveThatStopsAnsweringStopsTheRevertAndSaysHowFarItGot) {
     j.connect();
     ASSERT_EQ(j.rig.link.write(0, 1500), link::TxResult::Done);
     ASSERT_EQ(j.rig.link.write(1, 300), link::TxResult::Done);
-    ChangesController controller(UiContext{j.rig.app, j.rig.link, j.rig.messages, j.rig.lamp},
-                                 j.journal, j.view);
+    ChangesController controller(
+        UiContext{j.rig.app, j.rig.link, j.rig.messages, j.rig.lamp, j.rig.windows}, j.journal,
+        j.view);
     j.rig.drive.setFault({sim::Fault::SilentFromRegister, 1});
     controller.Revert();
     EXPECT_EQ(j.rig.drive.model().reg(0), 100);
@@ -228,8 +232,9 @@ TEST(ChangesCopy, PutsTheJournalAsText) {
     JournalRig j;
     j.connect();
     ASSERT_EQ(j.rig.link.write(80, 1), link::TxResult::Done);
-    ChangesController controller(UiContext{j.rig.app, j.rig.link, j.rig.messages, j.rig.lamp},
-                                 j.journal, j.view);
+    ChangesController controller(
+        UiContext{j.rig.app, j.rig.link, j.rig.messages, j.rig.lamp, j.rig.windows}, j.journal,
+        j.view);
     controller.Copy();
     EXPECT_EQ(
         j.view.clipboard,

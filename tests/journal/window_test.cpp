@@ -50,7 +50,7 @@ struct ChangesWindowFixture : ::testing::Test {
     }
 
     testing::Rig rig;
-    UiContext context{rig.app, rig.link, rig.messages, rig.lamp};
+    UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     StatusLampPanel lamp;
     MDIForm1 window{context, lamp};
 };
@@ -100,11 +100,11 @@ TEST_F(ChangesWindowFixture, WritesAppearAsTheDriveAcknowledgesThemAndRevertPuts
 
     // Refused while a tool window is open: nothing on the wire.
     rig.drive.clearTraffic();
-    rig.app.ToolWindowOpen = true;
+    rig.windows.ToolWindowOpen = true;
     shown->revertButton()->click();
     EXPECT_TRUE(rig.drive.requests().empty());
     EXPECT_EQ(rig.messages.shown.back().text, kShutOtherWindowFirst);
-    rig.app.ToolWindowOpen = false;
+    rig.windows.ToolWindowOpen = false;
 
     shown->revertButton()->click();
     ASSERT_EQ(rig.drive.requests().size(), 2U);  // register 0 back to 1000, read back

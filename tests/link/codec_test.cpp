@@ -30,20 +30,15 @@ class BuildRequestTest : public ::testing::TestWithParam<RequestCase> {};
 
 TEST_P(BuildRequestTest, BuildsTheFrameAndTheReplyLength) {
     const RequestCase& c = GetParam();
-    LinkState state;
-    state.ExpectedReplyLength = -7;  // shows whether a refused request touched it
-    const BuildOutcome out = BuildRequest(state, 1, c.function, c.reg, c.value);
+    const BuiltRequest out = BuildRequest(1, c.function, c.reg, c.value);
     if (std::string(c.frame).empty()) {
         EXPECT_FALSE(out.frame.has_value());
-        EXPECT_EQ(state.ExpectedReplyLength, -7);
+        EXPECT_FALSE(out.expectedReplyLength.has_value());
         return;
     }
     ASSERT_TRUE(out.frame.has_value());
     EXPECT_EQ(toHex(Bytes(out.frame->begin(), out.frame->end())), c.frame);
-    EXPECT_EQ(state.ExpectedReplyLength, c.expectedLength);
-    EXPECT_EQ(state.LastRequestValue, c.value);
-    EXPECT_EQ(toHex(Bytes(state.RequestBuffer.begin(), state.RequestBuffer.end())),
-              std::string(c.frame).substr(0, 17));
+    EXPECT_EQ(out.expectedReplyLength, c.expectedLength);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,15 +57,26 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"NegativeRegisterIsRefused", 6, -1, 0, "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BuildRequest, UnknownFunctionKeepsTheReplyLengthAndAsksForAMessage) {
-    LinkState state;
-    state.ExpectedReplyLength = 8;
-    BuildOutcome out = BuildRequest(state, 1, 4, 0, 1);
+TEST(BuildRequest, UnknownFunctionGivesNoReplyLengthAndAsksForAMessage) {
+    BuiltRequest out = BuildRequest(1, 4, 0, 1);
     EXPECT_TRUE(out.frame.has_value());
     EXPECT_TRUE(out.unknownFunction);
-    EXPECT_EQ(state.ExpectedReplyLength, 8);
-    out = BuildRequest(state, 1, 10, 0, 1);
+    EXPECT_FALSE(out.expectedReplyLength.has_value());  // the link keeps the length it had
+    out = BuildRequest(1, 10, 0, 1);
     EXPECT_FALSE(out.unknownFunction);  // code 10 passes without a message
+}
+
+// The request a reply is checked against, as the link keeps it after sending.
+PendingRequest pendingFor(std::uint8_t function, float reg, float value) {
+    const BuiltRequest built = BuildRequest(1, function, reg, value);
+    EXPECT_TRUE(built.frame.has_value());
+    PendingRequest pending;
+    pending.address = 1;
+    pending.function = function;
+    if (built.frame) std::copy_n(built.frame->begin(), 6, pending.fields.begin());
+    pending.valueOrCount = value;
+    pending.expectedReplyLength = built.expectedReplyLength.value_or(0);
+    return pending;
 }
 
 struct ReplyCase {
@@ -79,7 +85,7 @@ struct ReplyCase {
     float reg;
     float value;
     const char* reply;
-    CheckResult result;
+    std::optional<FailureReason> result;  // empty: accepted
 };
 
 void PrintTo(const ReplyCase& c, std::ostream* os) {
@@ -90,70 +96,80 @@ class CheckReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(CheckReplyTest, JudgesTheReplyInOrder) {
     const ReplyCase& c = GetParam();
-    LinkState state;
-    ASSERT_TRUE(BuildRequest(state, 1, c.function, c.reg, c.value).frame);
-    state.ReplyBuffer = fromHex(c.reply);
-    EXPECT_EQ(CheckReply(state, 1, c.function), c.result);
+    EXPECT_EQ(CheckReply(pendingFor(c.function, c.reg, c.value), fromHex(c.reply)).failure,
+              c.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, CheckReplyTest,
     ::testing::Values(
-        ReplyCase{"ReadAccepted", 3, 0, 1, "01 03 00 02 03 E8 E4 B4", CheckResult::Accepted},
-        ReplyCase{"WriteEchoAccepted", 6, 12, 1, "01 06 00 0C 00 01 88 09", CheckResult::Accepted},
+        ReplyCase{"ReadAccepted", 3, 0, 1, "01 03 00 02 03 E8 E4 B4", std::nullopt},
+        ReplyCase{"WriteEchoAccepted", 6, 12, 1, "01 06 00 0C 00 01 88 09", std::nullopt},
         ReplyCase{"OtherDevice", 3, 0, 1, "02 03 00 02 03 E8 E4 B4",
-                  CheckResult::WrongDeviceOrFunction},
+                  FailureReason::WrongDeviceOrFunction},
         ReplyCase{"OtherFunction", 3, 0, 1, "01 04 00 02 03 E8 E4 B4",
-                  CheckResult::WrongDeviceOrFunction},
-        ReplyCase{"SwappedCrc", 3, 0, 1, "01 03 00 02 03 E8 B4 E4", CheckResult::CrcFailed},
+                  FailureReason::WrongDeviceOrFunction},
+        ReplyCase{"SwappedCrc", 3, 0, 1, "01 03 00 02 03 E8 B4 E4", FailureReason::CrcFailed},
         // A wrong device is reported before the CRC is looked at.
         ReplyCase{"OtherDeviceAndBadCrc", 3, 0, 1, "02 03 00 02 03 E8 00 00",
-                  CheckResult::WrongDeviceOrFunction},
+                  FailureReason::WrongDeviceOrFunction},
         ReplyCase{"CountOfFour", 3, 0, 1, "01 03 00 04 03 E8 04 B5",
-                  CheckResult::ByteCountMismatch},
+                  FailureReason::ByteCountMismatch},
         ReplyCase{"CountHighByteSet", 3, 0, 1, "01 03 80 02 03 E8 CD 74",
-                  CheckResult::ByteCountMismatch},
+                  FailureReason::ByteCountMismatch},
         ReplyCase{"EchoWithOtherValue", 6, 12, 1, "01 06 00 0C 00 02 C8 08",
-                  CheckResult::EchoMismatch},
+                  FailureReason::EchoMismatch},
         ReplyCase{"EchoWithOtherRegister", 6, 12, 1, "01 06 00 0D 00 01 D9 C9",
-                  CheckResult::EchoMismatch}),
+                  FailureReason::EchoMismatch}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckReply, ReadValuesAreSignedAndTheReplyWordUnsigned) {
-    LinkState state;
-    ASSERT_TRUE(BuildRequest(state, 1, 3, 0, 1).frame);
     Bytes reply{0x01, 0x03, 0x00, 0x02, 0xFF, 0xFE};
     const auto crc = ComputeCrc16(reply);
     reply.insert(reply.end(), crc.begin(), crc.end());
-    state.ReplyBuffer = reply;
-    ASSERT_EQ(CheckReply(state, 1, 3), CheckResult::Accepted);
-    ASSERT_EQ(state.ReadValues.size(), 1U);
-    EXPECT_EQ(state.ReadValues[0], -2.0F);
-    EXPECT_EQ(replyWord(state), 65534);
+    const ReplyCheck check = CheckReply(pendingFor(3, 0, 1), reply);
+    ASSERT_EQ(check.failure, std::nullopt);
+    ASSERT_EQ(check.words.size(), 1U);
+    EXPECT_EQ(signedWord(check.words[0]), -2.0F);
+    EXPECT_EQ(check.words[0], 65534);
 }
 
-TEST(CheckReply, ARejectedReadKeepsThePreviousValues) {
-    LinkState state;
-    state.ReadValues = {7.0F};
-    ASSERT_TRUE(BuildRequest(state, 1, 3, 0, 1).frame);
-    state.ReplyBuffer = fromHex("01 03 00 02 03 E8 B4 E4");
-    EXPECT_EQ(CheckReply(state, 1, 3), CheckResult::CrcFailed);
-    EXPECT_EQ(state.ReadValues, std::vector<float>{7.0F});
+TEST(CheckReply, ARejectedReadGivesNoValues) {
+    const ReplyCheck check = CheckReply(pendingFor(3, 0, 1), fromHex("01 03 00 02 03 E8 B4 E4"));
+    EXPECT_EQ(check.failure, FailureReason::CrcFailed);
+    EXPECT_TRUE(check.words.empty());
 }
 
 TEST(CheckReply, OnlyTheExpectedLengthTakesPart) {
-    LinkState state;
-    ASSERT_TRUE(BuildRequest(state, 1, 3, 0, 1).frame);
-    state.ReplyBuffer = fromHex("01 03 00 02 03 E8 E4 B4 55 66");
-    EXPECT_EQ(CheckReply(state, 1, 3), CheckResult::Accepted);
+    EXPECT_EQ(CheckReply(pendingFor(3, 0, 1), fromHex("01 03 00 02 03 E8 E4 B4 55 66")).failure,
+              std::nullopt);
 }
 
 TEST(CheckReply, ShortOrEmptyBuffersNeverReadPastTheEnd) {
-    LinkState state;
-    ASSERT_TRUE(BuildRequest(state, 1, 3, 0, 1).frame);
+    const PendingRequest pending = pendingFor(3, 0, 1);
     for (const char* text : {"", "01", "01 03", "01 03 00 02 03"}) {
-        state.ReplyBuffer = fromHex(text);
-        EXPECT_NE(CheckReply(state, 1, 3), CheckResult::Accepted) << text;
+        EXPECT_NE(CheckReply(pending, fromHex(text)).failure, std::nullopt) << text;
+    }
+}
+
+// Every reason a transaction fails for has its row, and the check's verdicts have their
+// trace names.
+TEST(FailureReasons, EveryReasonHasItsRow) {
+    const FailureReason reasons[] = {
+        FailureReason::TimedOut,         FailureReason::ShortReply,
+        FailureReason::SurplusBytes,     FailureReason::WrongDeviceOrFunction,
+        FailureReason::CrcFailed,        FailureReason::ByteCountMismatch,
+        FailureReason::EchoMismatch,     FailureReason::OwnEchoOnly,
+        FailureReason::OwnEchoCorrupted, FailureReason::PortClosed,
+    };
+    EXPECT_EQ(std::size(kFailureReasons), std::size(reasons));
+    for (const FailureReason reason : reasons) {
+        EXPECT_EQ(failureRow(reason).reason, reason) << static_cast<int>(reason);
+    }
+    for (const FailureReason verdict :
+         {FailureReason::WrongDeviceOrFunction, FailureReason::CrcFailed,
+          FailureReason::ByteCountMismatch, FailureReason::EchoMismatch}) {
+        EXPECT_NE(failureRow(verdict).checkVerdict, nullptr) << static_cast<int>(verdict);
     }
 }
 

@@ -12,6 +12,8 @@ namespace {
 using testing::RecordingLamp;
 using testing::RecordingMessages;
 using testing::ScriptedPort;
+using ui::Message;
+using ui::MessageButtons;
 
 class DriveLinkTest : public ::testing::Test {
 protected:
@@ -143,6 +145,28 @@ TEST_F(DriveLinkTest, ASurplusByteFailsAtOnceWithoutReadingAndIsDiscardedNextTim
     EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST_F(DriveLinkTest, ATransactionReturnsWhatItReadAndTheRecordKeepsTheLastGoodRead) {
+    port.script.push_back({fromHex("01 03 00 02 03 E8 E4 B4"), 1000});
+    const TxReply read = link.read(0);
+    EXPECT_EQ(read.result, TxResult::Done);
+    EXPECT_EQ(read.words, std::vector<std::uint16_t>{1000});
+    // A reply the check turns down gives nothing, and the record keeps the values before it.
+    port.script.push_back({fromHex("01 03 00 02 03 E8 B4 E4"), 1000});
+    const TxReply rejected = link.read(0, 1, 1);
+    EXPECT_EQ(rejected.result, TxResult::GaveUp);
+    EXPECT_TRUE(rejected.words.empty());
+    EXPECT_EQ(state.ReadValues, std::vector<float>{1000.0F});
+}
+
+TEST_F(DriveLinkTest, ARequestThatCannotBeEncodedLeavesTheRecordAsItWas) {
+    state.ExpectedReplyLength = -7;
+    state.LastRequestValue = 3.0F;
+    EXPECT_FALSE(link.SendRequest(1, 6, 0, 70000.0F));
+    EXPECT_EQ(state.ExpectedReplyLength, -7);
+    EXPECT_EQ(state.LastRequestValue, 3.0F);
+    EXPECT_TRUE(port.requests.empty());
+}
+
 struct FailureCase {
     const char* name;
     const char* reply;
@@ -178,6 +202,41 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"SwappedCrc", "01 03 00 02 03 E8 B4 E4", "CRC failed!"},
                       FailureCase{"WrongCount", "01 03 00 04 03 E8 04 B5", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the link tells its listener, without the windows' words: each rejected reply with its
+// reason, the attempts of a checked write, and giving up once.
+struct ToldListener final : LinkListener {
+    void writeBusy(bool busy) override { told.push_back(busy ? "busy" : "idle"); }
+    void unknownFunction() override { told.push_back("unknown function"); }
+    void replyRejected(FailureReason reason) override {
+        told.push_back(failureRow(reason).checkVerdict);
+    }
+    void gaveUp() override { told.push_back("gave up"); }
+    std::vector<std::string> told;
+};
+
+TEST(LinkListener, IsToldEveryRejectedReplyEveryAttemptAndTheGivingUpOnce) {
+    LinkState state;
+    VirtualClock clock{5000};
+    ScriptedPort port{clock};
+    ToldListener listener;
+    DriveLink link{state, port, clock, listener};
+    state.BaudKilo = 38;
+    link.lineOpened(LineEcho::Plain);
+    port.script.push_back({fromHex("01 06 00 02 00 01 CA E9"), 1000});  // CRC swapped
+    port.script.push_back({fromHex("01 06 00 02 00 07 69 C8"), 1000});  // another value
+    port.script.push_back({fromHex("02 06 00 02 00 01 E9 F9"), 1000});  // another device
+    port.script.push_back({{}, 0});                                     // silence
+    EXPECT_EQ(link.WriteRegisterChecked(1, 2, 1), TxResult::GaveUp);
+    EXPECT_EQ(listener.told,
+              (std::vector<std::string>{"busy", "CRC failed", "busy", "echo mismatch", "busy",
+                                        "wrong device or function", "busy", "gave up"}));
+    EXPECT_TRUE(state.CommFault);
+    // The next write that is acknowledged ends its busy time.
+    listener.told.clear();
+    EXPECT_EQ(link.WriteRegisterChecked(1, 2, 1), TxResult::Done);
+    EXPECT_EQ(listener.told, (std::vector<std::string>{"busy", "idle"}));
+}
 
 TEST_F(DriveLinkTest, AStandardModbusReplyNeverCompletesAndTimesOut) {
     // One-byte count: 7 bytes where the drive sends 8.

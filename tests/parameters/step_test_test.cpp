@@ -32,7 +32,7 @@ TEST(StepTest, WritesGainsAndAmplitudeStartsAndReadsTheCapture) {
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), result.capture.begin()));
     // The drive stays in test mode: only endTestMode() leaves it.
     EXPECT_TRUE(rig.drive.model().inTestMode());
-    EXPECT_EQ(endTestMode(rig.link), StepOutcome::Done);
+    EXPECT_EQ(endTestMode(rig.link), link::TxResult::Done);
     EXPECT_EQ(requestsHex(rig).back(), writeHex(2, 0));
     EXPECT_FALSE(rig.drive.model().inTestMode());
     EXPECT_TRUE(rig.messages.shown.empty());  // the caller speaks, not the test
@@ -64,7 +64,7 @@ TEST(StepTest, AFailedStepStopsTheTestThereWithoutAMessageOfItsOwn) {
     // capture read fails 12 times.
     rig.drive.setFault({sim::Fault::SilentFromRegister, reg::kCaptureFirst});
     const StepTestResult result = runStepTest(rig.link, StepSettings{1000.0F, 200.0F, 1.0F});
-    EXPECT_EQ(result.outcome, StepOutcome::GaveUp);
+    EXPECT_EQ(result.outcome, link::TxResult::GaveUp);
     EXPECT_EQ(result.stage, StepTestStage::Capture);
     EXPECT_TRUE(result.capture.empty());
     EXPECT_EQ(requestsHex(rig).size(), 4U + 12U);
@@ -75,7 +75,7 @@ TEST(StepTest, AFailedStepStopsTheTestThereWithoutAMessageOfItsOwn) {
     Rig silent;
     silent.drive.setFault({sim::Fault::Silent});
     const StepTestResult first = runStepTest(silent.link, StepSettings{1000.0F, 200.0F, 1.0F});
-    EXPECT_EQ(first.outcome, StepOutcome::GaveUp);
+    EXPECT_EQ(first.outcome, link::TxResult::GaveUp);
     EXPECT_EQ(first.stage, StepTestStage::ProportionalGain);
     EXPECT_EQ(requestsHex(silent), std::vector<std::string>(12, writeHex(0, 1000)));
 }

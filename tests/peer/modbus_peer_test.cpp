@@ -67,8 +67,7 @@ TEST(ModbusPeer, LibmodbusBuildsTheSameRequestFramesAndCrc) {
             modbus_read_registers(client, c.reg, c.value, sink);
         }
         const Bytes theirs = drain(pty.master());
-        LinkState state;
-        const auto ours = BuildRequest(state, 1, c.write ? 6 : 3, static_cast<float>(c.reg),
+        const auto ours = BuildRequest(1, c.write ? 6 : 3, static_cast<float>(c.reg),
                                        static_cast<float>(c.value));
         ASSERT_TRUE(ours.frame);
         EXPECT_EQ(toHex(theirs), toHex(Bytes(ours.frame->begin(), ours.frame->end())))

@@ -29,7 +29,7 @@ inline const std::vector<std::uint16_t> kLoadRegisters = {31, 32, 153, 64, 65, 6
 struct Harness {
     Harness() {
         for (std::uint16_t reg : kLoadRegisters) rig.drive.model().setReg(reg, 0);
-        rig.app.ToolWindowOpen = true;  // the menu command sets it before showing the window
+        rig.windows.ToolWindowOpen = true;  // the menu command sets it before showing the window
     }
 
     std::vector<std::string> requests() const {
@@ -64,7 +64,7 @@ struct Harness {
     veltrane::testing::Rig rig;
     FakeView view;
     PropertySession session;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp};
+    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     PropertyController controller{ctx, session, view};
 };
 

@@ -63,8 +63,8 @@ TEST_F(LoadCloseTest, LoadReadsSeventeenRegistersWithTheWriteBacksWhereFillingCa
     EXPECT_TRUE(view.shown);
     EXPECT_TRUE(view.movedToOrigin);
     EXPECT_TRUE(controller.closeAllowed());
-    EXPECT_TRUE(rig.app.ToolWindowOpen);
-    EXPECT_TRUE(rig.app.OpenToolWindows[3]);
+    EXPECT_TRUE(rig.windows.ToolWindowOpen);
+    EXPECT_TRUE(rig.windows.OpenToolWindows[3]);
     EXPECT_EQ(rig.lamp.pictures.front(), ui::kLampBusy);
     EXPECT_EQ(rig.lamp.current(), ui::kLampIdle);
 }
@@ -120,8 +120,8 @@ TEST_F(LoadCloseTest, ADriveThatStopsAnsweringAfterThreeReadsLeavesTheRestAtTheD
     EXPECT_FALSE(rig.app.link.CommFault);
     // Disabled but closable, and closing clears the flags.
     EXPECT_TRUE(controller.window().requestClose());
-    EXPECT_FALSE(rig.app.ToolWindowOpen);
-    EXPECT_FALSE(rig.app.OpenToolWindows[3]);
+    EXPECT_FALSE(rig.windows.ToolWindowOpen);
+    EXPECT_FALSE(rig.windows.OpenToolWindows[3]);
 }
 
 // Mend: a value the slider cannot take is shown, not clamped and written back.
@@ -148,7 +148,7 @@ TEST_F(LoadCloseTest, CloseRefusedWhileLoadingAlsoForTheWholeProgram) {
     controller.window().Load();
     EXPECT_EQ(answers, (std::vector<bool>{false, false}));
     EXPECT_TRUE(rig.messages.shown.empty());
-    EXPECT_TRUE(rig.app.OpenToolWindows[3]);
+    EXPECT_TRUE(rig.windows.OpenToolWindows[3]);
     EXPECT_TRUE(controller.window().allowsProgramClose());
 }
 
@@ -162,19 +162,19 @@ TEST_F(LoadCloseTest, ClosingWhileTheGeneratorRunsAsksAndYesWritesRegister76) {
     ASSERT_EQ(rig.messages.shown.size(), 1U);
     EXPECT_EQ(rig.messages.shown[0].text, "Close the InternerPulser?");
     EXPECT_EQ(rig.messages.shown[0].title, "Tips!");
-    EXPECT_EQ(rig.messages.shown[0].buttons, link::MessageButtons::YesNo);
-    EXPECT_EQ(rig.messages.shown[0].icon, link::MessageIcon::Information);
+    EXPECT_EQ(rig.messages.shown[0].buttons, ui::MessageButtons::YesNo);
+    EXPECT_EQ(rig.messages.shown[0].icon, ui::MessageIcon::Information);
     EXPECT_EQ(requests(), (std::vector<std::string>{writeFrame(76, 0)}));
     EXPECT_FALSE(rig.drive.model().pulseGeneratorRunning());
-    EXPECT_FALSE(rig.app.ToolWindowOpen);
-    EXPECT_FALSE(rig.app.OpenToolWindows[3]);
+    EXPECT_FALSE(rig.windows.ToolWindowOpen);
+    EXPECT_FALSE(rig.windows.OpenToolWindows[3]);
 }
 
 TEST_F(LoadCloseTest, AnsweringNoLeavesTheGeneratorRunning) {
     loaded();
     controller.generator().StartClick();
     forgetTraffic();
-    rig.messages.answers.push_back(link::MessageAnswer::No);
+    rig.messages.answers.push_back(ui::MessageAnswer::No);
 
     EXPECT_TRUE(controller.window().requestClose());
     EXPECT_TRUE(requests().empty());
@@ -193,8 +193,8 @@ TEST_F(LoadCloseTest, AFailedPulserWriteClosesTheWindowWithTheFlagsCleared) {
     EXPECT_EQ(rig.messages.texts(),
               (std::vector<QString>{"Close the InternerPulser?", kCheckConnection}));
     EXPECT_EQ(rig.drive.model().requestsReceived(), 17 + 1 + 7 + 12);
-    EXPECT_FALSE(rig.app.ToolWindowOpen);
-    EXPECT_FALSE(rig.app.OpenToolWindows[3]);
+    EXPECT_FALSE(rig.windows.ToolWindowOpen);
+    EXPECT_FALSE(rig.windows.OpenToolWindows[3]);
     EXPECT_EQ(rig.lamp.current(), ui::kLampIdle);
 }
 
@@ -218,7 +218,7 @@ TEST_F(LoadCloseTest, TheClosingQuestionDuringStartStopsTheGeneratorAfterTheSequ
                   {28, 1}, {26, 1}, {25, 5}, {24, 1000}, {27, 50}, {22, 10}, {9, 1}, {76, 0}}));
     EXPECT_TRUE(strictlyAlternating());
     EXPECT_FALSE(rig.drive.model().pulseGeneratorRunning());
-    EXPECT_TRUE(rig.app.OpenToolWindows[3]);
+    EXPECT_TRUE(rig.windows.OpenToolWindows[3]);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(MotorInputTest, BoxLimitsMessagesAndTheValueWritten) {
         forgetTraffic();
         rig.messages.shown.clear();
         QString replacedSeen;
-        rig.messages.onShow = [&](const link::Message&) {
+        rig.messages.onShow = [&](const ui::Message&) {
             replacedSeen = view.box(BoxArray::Text1, c.index);
         };
         view.type(BoxArray::Text1, c.index, QString::fromLatin1(c.typed));

@@ -57,7 +57,7 @@ struct WindowRig {
     }
 
     testing::Rig rig;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp};
+    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     PropertySession session;
     Form3 window{ctx, session};
 };

@@ -17,7 +17,7 @@ namespace {
 // Mend: every control the design shows lies inside the client area, where it can be seen.
 TEST(PropertyWindowTest, EveryShownControlLiesInsideTheClientArea) {
     veltrane::testing::Rig rig;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp};
+    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     PropertySession session;
     Form3 window(ctx, session);
     window.controller();  // not shown: no load
@@ -46,7 +46,7 @@ TEST(PropertyWindowTest, ShowingTheWindowLoadsAndFocusesStart) {
     veltrane::testing::Rig rig;
     rig.drive.model().setReg(64, 700);
     rig.drive.model().setReg(255, 6);
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp};
+    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     PropertySession session;
     Form3 window(ctx, session);
     window.show();

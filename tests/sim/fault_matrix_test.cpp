@@ -271,7 +271,7 @@ TEST_P(FaultMatrix, LinkCountsShowsAndRetriesAsTheDriveMisbehaves) {
     EXPECT_EQ(rig.messages.texts(), row.messages);
     for (const auto& message : rig.messages.shown) {
         EXPECT_EQ(message.title, kComError);
-        EXPECT_EQ(message.buttons, link::MessageButtons::Ok);
+        EXPECT_EQ(message.buttons, ui::MessageButtons::Ok);
     }
     const auto requests = rig.drive.requests();
     EXPECT_EQ(static_cast<int>(requests.size()), row.attempts);

@@ -4,14 +4,14 @@
 #include <functional>
 #include <vector>
 
-#include "link/services.h"
+#include "ui/toolkit/services.h"
 
 namespace veltrane::testing {
 
 // Records every message box; answers from a script, then with the first button.
-class RecordingMessages final : public link::MessageService {
+class RecordingMessages final : public ui::MessageService {
 public:
-    link::MessageAnswer show(const link::Message& message) override {
+    ui::MessageAnswer show(const ui::Message& message) override {
         shown.push_back(message);
         if (onShow) onShow(message);
         if (!answers.empty()) {
@@ -19,8 +19,8 @@ public:
             answers.pop_front();
             return answer;
         }
-        return message.buttons == link::MessageButtons::YesNo ? link::MessageAnswer::Yes
-                                                              : link::MessageAnswer::Ok;
+        return message.buttons == ui::MessageButtons::YesNo ? ui::MessageAnswer::Yes
+                                                            : ui::MessageAnswer::Ok;
     }
     std::vector<QString> texts() const {
         std::vector<QString> out;
@@ -33,19 +33,19 @@ public:
         return n;
     }
 
-    std::vector<link::Message> shown;
-    std::deque<link::MessageAnswer> answers;
-    std::function<void(const link::Message&)> onShow;
+    std::vector<ui::Message> shown;
+    std::deque<ui::MessageAnswer> answers;
+    std::function<void(const ui::Message&)> onShow;
 };
 
-class RecordingLamp final : public link::StatusLamp {
+class RecordingLamp final : public ui::StatusLamp {
 public:
     void show(const QString& picture) override { pictures.push_back(picture); }
     QString current() const { return pictures.empty() ? QString() : pictures.back(); }
     std::vector<QString> pictures;
 };
 
-class RecordingBusy final : public link::BusyPointer {
+class RecordingBusy final : public ui::BusyPointer {
 public:
     void setBusy(bool busy) override {
         changes.push_back(busy);

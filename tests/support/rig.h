@@ -6,6 +6,7 @@
 #include "sim/sim_port.h"
 #include "support/fakes.h"
 #include "ui/toolkit/link_messages.h"
+#include "ui/toolkit/tool_windows.h"
 
 namespace veltrane::testing {
 
@@ -20,6 +21,7 @@ struct Rig {
         app.ParametersKnown.fill(true);
     }
     parameters::AppState app;
+    ui::ToolWindows windows;  // the one-tool-window rule's flags
     link::VirtualClock clock{1000};
     sim::SimPort drive{clock};
     RecordingMessages messages;

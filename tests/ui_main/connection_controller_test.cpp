@@ -52,7 +52,7 @@ struct ConnectionFixture : ::testing::Test {
 
     Rig rig;
     EventLog log;
-    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp};
+    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     FakeMainWindowView mainView{log};
     MainWindowController main{context, mainView};
     std::unique_ptr<FakeConnectionView> dialogView;
@@ -128,11 +128,11 @@ TEST_F(ConnectionFixture, APortThatDoesNotExistWarnsAndChangesNothing) {
     loadDialog();
     dialog->openPortClick();
     ASSERT_EQ(rig.messages.shown.size(), 1u);
-    const link::Message& m = rig.messages.shown[0];
+    const ui::Message& m = rig.messages.shown[0];
     EXPECT_EQ(m.text, kComNotFound);
     EXPECT_EQ(m.title, QStringLiteral("Com Err!"));
-    EXPECT_EQ(m.icon, link::MessageIcon::Warning);
-    EXPECT_EQ(m.buttons, link::MessageButtons::Ok);
+    EXPECT_EQ(m.icon, ui::MessageIcon::Warning);
+    EXPECT_EQ(m.buttons, ui::MessageButtons::Ok);
     EXPECT_EQ(m.detail, QStringLiteral("/dev/ttyUSB7: No such file or directory"));
     EXPECT_FALSE(rig.drive.isOpen());
     EXPECT_EQ(dialogView->caption, QStringLiteral("Open"));
@@ -180,9 +180,10 @@ TEST(ConnectionRefused, TheReasonAndTheHintAreTheDetailText) {
         link::DriveLink link(app.link, port, clock, messagesListener);
         EventLog log;
         FakeMainWindowView mainView(log);
-        MainWindowController main(ui::UiContext{app, link, messages, lamp}, mainView);
+        ui::ToolWindows windows;
+        MainWindowController main(ui::UiContext{app, link, messages, lamp, windows}, mainView);
         FakeConnectionView view(log);
-        ConnectionController dialog(ui::UiContext{app, link, messages, lamp}, view, main,
+        ConnectionController dialog(ui::UiContext{app, link, messages, lamp, windows}, view, main,
                                     main.commands());
         dialog.load();
         dialog.openPortClick();
@@ -232,9 +233,10 @@ TEST(ConnectionRefused, APortAnotherProgramHoldsIsReportedWithTheProgram) {
         link::DriveLink link(app.link, port, clock, messagesListener);
         EventLog log;
         FakeMainWindowView mainView(log);
-        MainWindowController main(ui::UiContext{app, link, messages, lamp}, mainView);
+        ui::ToolWindows windows;
+        MainWindowController main(ui::UiContext{app, link, messages, lamp, windows}, mainView);
         FakeConnectionView view(log);
-        ConnectionController dialog(ui::UiContext{app, link, messages, lamp}, view, main,
+        ConnectionController dialog(ui::UiContext{app, link, messages, lamp, windows}, view, main,
                                     main.commands());
         dialog.load();
         view.index[ui::main::kPortList] = 2;  // "COM3"
@@ -243,7 +245,7 @@ TEST(ConnectionRefused, APortAnotherProgramHoldsIsReportedWithTheProgram) {
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text, c.text);
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("Com Err!"));
-        EXPECT_EQ(messages.shown[0].icon, link::MessageIcon::Warning);
+        EXPECT_EQ(messages.shown[0].icon, ui::MessageIcon::Warning);
         EXPECT_EQ(messages.shown[0].detail, c.detail);
         EXPECT_FALSE(messages.shown[0].detail.contains(QStringLiteral("dialout")));
     }

@@ -32,7 +32,7 @@ struct LostLineWindows : ::testing::Test {
         rig.drive.close();
         app::registerToolWindows(window, context);
         window.show();
-        rig.messages.onShow = [this](const link::Message&) {
+        rig.messages.onShow = [this](const ui::Message&) {
             panelAtMessage.push_back(panel()->text());
         };
         // A pulled adapter reaches the main window from the event loop, as the port's signal.
@@ -66,7 +66,7 @@ struct LostLineWindows : ::testing::Test {
     }
 
     Rig rig;
-    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp};
+    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     ui::StatusLampPanel lamp;
     MDIForm1 window{context, lamp};
     std::vector<QString> panelAtMessage;
@@ -94,7 +94,7 @@ TEST_F(LostLineWindows, ASetReadToNineOfSixteenIsNotSavedToTheDrive) {
     rig.messages.shown.clear();
     choose(MenuEntry::SaveToDrive);
     ASSERT_EQ(rig.messages.shown.size(), 1u);
-    const link::Message& refused = rig.messages.shown[0];
+    const ui::Message& refused = rig.messages.shown[0];
     EXPECT_EQ(refused.text,
               QStringLiteral(
                   "Download refused: 8 of the 16 parameters (Amplitude3, Phase3, Idle Current, "
@@ -104,7 +104,7 @@ TEST_F(LostLineWindows, ASetReadToNineOfSixteenIsNotSavedToTheDrive) {
                   "Connect To Drive: Close, then Open) or load a parameter file (File > Open). "
                   "Nothing was written."));
     EXPECT_EQ(refused.title, QStringLiteral("Prompt!"));
-    EXPECT_EQ(refused.icon, link::MessageIcon::Warning);
+    EXPECT_EQ(refused.icon, ui::MessageIcon::Warning);
     EXPECT_EQ(requests(), 20u) << "nothing on the wire";
 
     // Drive > Connect To Drive: Close, then Open.

@@ -48,7 +48,7 @@ inline QString windowName(ui::main::WindowKind kind) {
     return {};
 }
 
-class LoggingBusy final : public link::BusyPointer {
+class LoggingBusy final : public ui::BusyPointer {
 public:
     explicit LoggingBusy(EventLog& log) : m_log(log) {}
     void setBusy(bool on) override {
@@ -102,7 +102,7 @@ public:
         const auto found = windows.find(kind);
         if (found != windows.end() && found->second) found->second();
     }
-    link::BusyPointer& busyPointer() override { return busy; }
+    ui::BusyPointer& busyPointer() override { return busy; }
     ui::FileDialogs& fileDialogs() override { return dialogs; }
     void closeLater() override {
         ++closeRequests;
@@ -132,7 +132,7 @@ public:
     int listIndex(int list) const override { return index[list]; }
     void setListEnabled(int list, bool on) override { listEnabled[list] = on; }
     void setOpenPortCaption(const QString& text) override { caption = text; }
-    link::BusyPointer& busyPointer() override { return busy; }
+    ui::BusyPointer& busyPointer() override { return busy; }
     void unload() override {
         ++unloads;
         m_log.add(QStringLiteral("unload"));

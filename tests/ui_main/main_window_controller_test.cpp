@@ -20,7 +20,7 @@ using ui::main::MainWindowController;
 using ui::main::MenuEntry;
 using ui::main::WindowKind;
 
-QString messageEvent(const link::Message& m) {
+QString messageEvent(const ui::Message& m) {
     return QStringLiteral("message %1: %2").arg(m.title, m.text);
 }
 
@@ -30,22 +30,22 @@ const QString kShutOther =
 
 struct MainFixture : ::testing::Test {
     MainFixture() {
-        rig.messages.onShow = [this](const link::Message& m) { log.add(messageEvent(m)); };
+        rig.messages.onShow = [this](const ui::Message& m) { log.add(messageEvent(m)); };
         controller.load();
     }
 
     // Tool windows that behave as the real ones do at load: the current-loop window sets
     // its own element of OpenToolWindows, the property window both flags.
     void giveToolWindows() {
-        view.windows[WindowKind::ErrorLog] = [this] { flagAtShow = rig.app.ToolWindowOpen; };
+        view.windows[WindowKind::ErrorLog] = [this] { flagAtShow = rig.windows.ToolWindowOpen; };
         view.windows[WindowKind::CurrentLoop] = [this] {
-            flagAtShow = rig.app.ToolWindowOpen;
-            rig.app.OpenToolWindows[1] = true;
+            flagAtShow = rig.windows.ToolWindowOpen;
+            rig.windows.OpenToolWindows[1] = true;
         };
         view.windows[WindowKind::Property] = [this] {
-            flagAtShow = rig.app.ToolWindowOpen;
-            rig.app.ToolWindowOpen = true;
-            rig.app.OpenToolWindows[3] = true;
+            flagAtShow = rig.windows.ToolWindowOpen;
+            rig.windows.ToolWindowOpen = true;
+            rig.windows.OpenToolWindows[3] = true;
         };
     }
 
@@ -59,7 +59,8 @@ struct MainFixture : ::testing::Test {
     Rig rig;
     EventLog log;
     FakeMainWindowView view{log};
-    MainWindowController controller{ui::UiContext{rig.app, rig.link, rig.messages, rig.lamp}, view};
+    MainWindowController controller{
+        ui::UiContext{rig.app, rig.link, rig.messages, rig.lamp, rig.windows}, view};
     bool flagAtShow = false;
 };
 
@@ -112,12 +113,12 @@ TEST_F(MainFixture, MenuStatesAtStartConnectedAndAfterClose) {
 }
 
 TEST_F(MainFixture, LoadClearsTheToolWindowFlagsAndNamesTheParameters) {
-    rig.app.ToolWindowOpen = true;
-    rig.app.OpenToolWindows = {true, true, true, true};
+    rig.windows.ToolWindowOpen = true;
+    rig.windows.OpenToolWindows = {true, true, true, true};
     rig.app.ParameterNames = {};
     controller.load();
-    EXPECT_FALSE(rig.app.ToolWindowOpen);
-    EXPECT_EQ(rig.app.OpenToolWindows, (std::array<bool, 4>{}));
+    EXPECT_FALSE(rig.windows.ToolWindowOpen);
+    EXPECT_EQ(rig.windows.OpenToolWindows, (std::array<bool, 4>{}));
     EXPECT_EQ(rig.app.ParameterNames[0], QStringLiteral("Proportional Gain "));
     EXPECT_EQ(rig.app.ParameterNames[15], QStringLiteral("Motor Stop Mode "));
     EXPECT_TRUE(rig.drive.requests().empty()) << "the load does not talk to the drive";
@@ -141,9 +142,9 @@ TEST_P(RuleTest, ShowsTheWindowOrSaysWhy) {
     const RuleCase& c = GetParam();
     giveToolWindows();
     if (!c.portOpen) rig.drive.close();
-    rig.app.ToolWindowOpen = c.toolWindowOpen;
-    rig.app.OpenToolWindows[1] = c.currentLoopOpen;
-    rig.app.OpenToolWindows[3] = c.propertyOpen;
+    rig.windows.ToolWindowOpen = c.toolWindowOpen;
+    rig.windows.OpenToolWindows[1] = c.currentLoopOpen;
+    rig.windows.OpenToolWindows[3] = c.propertyOpen;
 
     controller.choose(c.entry);
 
@@ -151,9 +152,10 @@ TEST_P(RuleTest, ShowsTheWindowOrSaysWhy) {
     const bool opened = !view.shown.empty();
     if (opened) {
         EXPECT_TRUE(flagAtShow) << "ToolWindowOpen is set before the window loads";
-        EXPECT_TRUE(rig.app.ToolWindowOpen);
+        EXPECT_TRUE(rig.windows.ToolWindowOpen);
     } else {
-        EXPECT_EQ(rig.app.ToolWindowOpen, c.toolWindowOpen) << "a refused command changes no flag";
+        EXPECT_EQ(rig.windows.ToolWindowOpen, c.toolWindowOpen)
+            << "a refused command changes no flag";
     }
     EXPECT_FALSE(view.busy.busy) << "the pointer is normal again";
     EXPECT_TRUE(rig.drive.requests().empty());
@@ -243,19 +245,19 @@ TEST_F(MainFixture, AfterTheCurrentLoopWindowClosesPropertyOpens) {
     controller.choose(MenuEntry::P_test);
     EXPECT_EQ(log.events.count(kShutOther), 1);
     // The current-loop window's unload clears both of its flags.
-    rig.app.ToolWindowOpen = false;
-    rig.app.OpenToolWindows[1] = false;
+    rig.windows.ToolWindowOpen = false;
+    rig.windows.OpenToolWindows[1] = false;
     controller.choose(MenuEntry::P_test);
     ASSERT_EQ(view.shown.size(), 2u);
     EXPECT_EQ(view.shown.back(), WindowKind::Property);
-    EXPECT_TRUE(rig.app.OpenToolWindows[3]);
+    EXPECT_TRUE(rig.windows.OpenToolWindows[3]);
 }
 
 TEST_F(MainFixture, AToolWindowTheProgramDoesNotHaveShowsNothingAndLocksNothing) {
     // No tool window is registered: the commands pass the port check and stop there.
     for (MenuEntry entry : {MenuEntry::ErrorLog, MenuEntry::I_test, MenuEntry::P_test}) {
         controller.choose(entry);
-        EXPECT_FALSE(rig.app.ToolWindowOpen) << ui::main::menuItem(entry).name;
+        EXPECT_FALSE(rig.windows.ToolWindowOpen) << ui::main::menuItem(entry).name;
     }
     EXPECT_TRUE(view.shown.empty());
     EXPECT_EQ(rig.messages.shown.size(), 0u);
@@ -267,8 +269,8 @@ TEST_F(MainFixture, AToolWindowTheProgramDoesNotHaveShowsNothingAndLocksNothing)
 
 TEST_F(MainFixture, WindowsOutsideTheRuleOpenWithoutAnyCheck) {
     rig.drive.close();
-    rig.app.ToolWindowOpen = true;
-    rig.app.OpenToolWindows[3] = true;
+    rig.windows.ToolWindowOpen = true;
+    rig.windows.OpenToolWindows[3] = true;
     view.windows[WindowKind::Offset] = [] {};
     view.windows[WindowKind::ConfigDrive] = [] {};
     for (MenuEntry entry :
@@ -438,8 +440,8 @@ TEST(MainWindowLostLine, StopsTheRunningCommandWithOneMessage) {
         Rig rig;
         EventLog log;
         FakeMainWindowView view{log};
-        MainWindowController controller{ui::UiContext{rig.app, rig.link, rig.messages, rig.lamp},
-                                        view};
+        MainWindowController controller{
+            ui::UiContext{rig.app, rig.link, rig.messages, rig.lamp, rig.windows}, view};
         controller.load();
         controller.setDriveCommandsEnabled(true);
         parameters::BuildParameterNames(rig.app);
@@ -474,9 +476,9 @@ TEST(MainWindowLostLine, StopsTheRunningCommandWithOneMessage) {
                 "stopped there.")
                 .arg(QString::fromLatin1(caption.data(), qsizetype(caption.size())));
         EXPECT_EQ(texts, std::vector<QString>{lost});
-        const link::Message& message = rig.messages.shown.back();
+        const ui::Message& message = rig.messages.shown.back();
         EXPECT_EQ(message.title, QStringLiteral("Com Error!"));
-        EXPECT_EQ(message.icon, link::MessageIcon::Warning);
+        EXPECT_EQ(message.icon, ui::MessageIcon::Warning);
         EXPECT_TRUE(message.detail.contains(QStringLiteral("Input/output error")));
         EXPECT_TRUE(rig.app.link.CommFault);
     }

@@ -18,8 +18,8 @@
 namespace veltrane::parameters {
 namespace {
 
-using link::MessageIcon;
 using ui::FileDialogs;
+using ui::MessageIcon;
 using ui::main::LoadParameterFile;
 using ui::main::SaveParameterFile;
 

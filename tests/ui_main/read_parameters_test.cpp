@@ -9,8 +9,8 @@
 namespace veltrane::testing {
 namespace {
 
-using link::MessageIcon;
 using parameters::StoredRegister;
+using ui::MessageIcon;
 
 struct ReadCase {
     std::uint16_t reg;
@@ -83,7 +83,7 @@ TEST(ReadAllParameters, ADriveThatStopsAnsweringAtRegister64) {
 
 TEST(ReadDriveSetting, SaysOkOnlyAfterACompleteRead) {
     MainCommandRig rig;
-    rig.messages.onShow = [&](const link::Message&) {
+    rig.messages.onShow = [&](const ui::Message&) {
         // The normal pointer is back before the message.
         EXPECT_FALSE(rig.busy.busy);
     };

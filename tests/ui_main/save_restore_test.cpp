@@ -12,10 +12,10 @@
 namespace veltrane::testing {
 namespace {
 
-using link::MessageAnswer;
-using link::MessageButtons;
-using link::MessageIcon;
 using parameters::StoredRegister;
+using ui::MessageAnswer;
+using ui::MessageButtons;
+using ui::MessageIcon;
 
 const std::string kCommitHex = "01 06 00 0C 00 01 88 09";
 
@@ -49,7 +49,7 @@ TEST(SaveParametersToDrive, WritesTheSetInOrderThenCommits) {
     MainCommandRig rig;
     rig.app.DriveParameters = {1100, 250, 2.5F, 16,   3500, 1608, 10, 20,
                                30,   40,  60,   1500, 1,    6000, 6,  1};
-    rig.messages.onShow = [&](const link::Message&) { EXPECT_FALSE(rig.busy.busy); };
+    rig.messages.onShow = [&](const ui::Message&) { EXPECT_FALSE(rig.busy.busy); };
 
     EXPECT_TRUE(rig.commands.SaveParametersToDrive());
 
@@ -234,7 +234,7 @@ TEST(RestoreFactorySettings, WritesTheDefaultsAndCommitsLeavingTheSetAlone) {
                                30,   40,  60,   1500, 1,    6000, 6,  1};
     const auto before = rig.app.DriveParameters;
     std::uint64_t finishedUs = 0;
-    rig.messages.onShow = [&](const link::Message& message) {
+    rig.messages.onShow = [&](const ui::Message& message) {
         if (message.title == QStringLiteral("Veltrane") && message.buttons == MessageButtons::Ok) {
             finishedUs = rig.clock.nowUs();
             EXPECT_FALSE(rig.busy.busy);
@@ -325,7 +325,7 @@ TEST(RestoreFactorySettings, AnErrorEndsTheWritesAndTheCommitStillRuns) {
     MainCommandRig rig;
     rig.drive.setFault({.fault = sim::Fault::Silent, .times = 4});
     bool thrown = false;
-    rig.messages.onShow = [&](const link::Message& message) {
+    rig.messages.onShow = [&](const ui::Message& message) {
         if (message.text == kCheckConnection && !thrown) {
             thrown = true;
             throw std::runtime_error("Overflow");

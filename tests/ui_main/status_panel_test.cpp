@@ -67,7 +67,7 @@ struct StatusFixture {
         main.setPortDescriber(
             [](int port) { return port == 1 ? QStringLiteral("/dev/ttyUSB0") : QString(); });
         main.load();
-        rig.messages.onShow = [this](const link::Message& m) {
+        rig.messages.onShow = [this](const ui::Message& m) {
             // What the panel said while the message was up.
             messagesWithStatus << m.text + QStringLiteral(" | ") + main.status().text();
         };
@@ -91,7 +91,7 @@ struct StatusFixture {
 
     Rig rig;
     EventLog log;
-    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp};
+    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     FakeMainWindowView view{log};
     MainWindowController main{context, view};
     std::unique_ptr<FakeConnectionView> dialogView;

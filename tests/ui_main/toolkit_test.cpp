@@ -75,8 +75,8 @@ TEST(StatusLamp, ShowsTheBuiltInPicturesAndABlankForAMissingOne) {
 TEST(MessageBoxes, CarryTextTitleIconButtonsAndDetail) {
     auto box = ui::makeMessageBox({QStringLiteral("Com Not found! Please confirm connection and "
                                                   "reconnect!"),
-                                   QStringLiteral("Com Err!"), link::MessageButtons::Ok,
-                                   link::MessageIcon::Warning, QStringLiteral("/dev/ttyS4: busy")},
+                                   QStringLiteral("Com Err!"), ui::MessageButtons::Ok,
+                                   ui::MessageIcon::Warning, QStringLiteral("/dev/ttyS4: busy")},
                                   nullptr);
     EXPECT_EQ(box->text(),
               QStringLiteral("Com Not found! Please confirm connection and reconnect!"));
@@ -85,10 +85,9 @@ TEST(MessageBoxes, CarryTextTitleIconButtonsAndDetail) {
     EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
     EXPECT_EQ(box->detailedText(), QStringLiteral("/dev/ttyS4: busy"));
 
-    auto question =
-        ui::makeMessageBox({QStringLiteral("Are you sure to continue?"), QString(),
-                            link::MessageButtons::YesNo, link::MessageIcon::Information},
-                           nullptr);
+    auto question = ui::makeMessageBox({QStringLiteral("Are you sure to continue?"), QString(),
+                                        ui::MessageButtons::YesNo, ui::MessageIcon::Information},
+                                       nullptr);
     EXPECT_EQ(question->windowTitle(), QStringLiteral("QZ318RL")) << "no title: the program's";
     EXPECT_EQ(question->standardButtons(), QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(question->icon(), QMessageBox::Information);

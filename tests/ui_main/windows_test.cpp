@@ -42,7 +42,7 @@ struct WindowFixture : ::testing::Test {
             [](int n) { return n == 1 ? QStringLiteral("/tmp/veltrane-sim-tty") : QString(); });
     }
     Rig rig;
-    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp};
+    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     ui::StatusLampPanel lamp;
     MDIForm1 window{context, lamp};
 
@@ -505,13 +505,13 @@ TEST_F(WindowFixture, ARegisteredToolWindowOpensThroughTheRule) {
     QMdiSubWindow* frame = frameOf(WindowKind::ErrorLog);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Error Log"));
-    EXPECT_TRUE(rig.app.ToolWindowOpen);
+    EXPECT_TRUE(rig.windows.ToolWindowOpen);
     EXPECT_EQ(loads, 1);
     // A tool window without a registration shows nothing.
-    rig.app.ToolWindowOpen = false;
+    rig.windows.ToolWindowOpen = false;
     window.controller().choose(MenuEntry::I_test);
     EXPECT_EQ(window.loadedWindow(WindowKind::CurrentLoop), nullptr);
-    EXPECT_FALSE(rig.app.ToolWindowOpen);
+    EXPECT_FALSE(rig.windows.ToolWindowOpen);
 }
 
 TEST_F(WindowFixture, ClosingTheMainWindowWaitsAndClosesThePort) {

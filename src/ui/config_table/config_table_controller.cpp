@@ -16,10 +16,10 @@ namespace veltrane::ui::config_table {
 
 namespace {
 
-using link::Message;
-using link::MessageAnswer;
-using link::MessageButtons;
-using link::MessageIcon;
+using ui::Message;
+using ui::MessageAnswer;
+using ui::MessageButtons;
+using ui::MessageIcon;
 
 constexpr std::uint8_t kDevice = link::kDeviceAddress;
 constexpr int kReadAttempts = 12;
@@ -183,11 +183,11 @@ std::optional<int> ConfigTableController::ReadConfigFromDrive() {
     link::DriveLink::Sequence sequence(m_ctx.link);
     for (int i = 0; i < kConfigRowCount; ++i) {
         ConfigRow& row = m_rows[static_cast<std::size_t>(i)];
-        switch (m_ctx.link.read(row.reg, 1.0F, kReadAttempts)) {
+        const link::TxReply read = m_ctx.link.read(row.reg, 1.0F, kReadAttempts);
+        switch (read.result) {
             case link::TxResult::Done:
                 // Taken unsigned from the reply; row 2 in amperes, rounded to hundredths.
-                row.value =
-                    parameters::StoredValueFromRegister(i, link::replyWord(m_ctx.link.state()));
+                row.value = parameters::StoredValueFromRegister(i, read.word());
                 row.known = true;
                 break;
             case link::TxResult::GaveUp:
@@ -273,10 +273,10 @@ void ConfigTableController::runSave(bool sendValues) {
         return;
     }
     busy(kWritingLabel);
-    Outcome outcome = sendValues ? writeRows(false) : Outcome::Done;
-    if (outcome != Outcome::Refused && !m_ctx.link.portLost()) {
-        const Outcome committed = commitEeprom();
-        if (committed != Outcome::Done) outcome = committed;
+    link::TxResult outcome = sendValues ? writeRows(false) : link::TxResult::Done;
+    if (outcome != link::TxResult::Refused && !m_ctx.link.portLost()) {
+        const link::TxResult committed = commitEeprom();
+        if (committed != link::TxResult::Done) outcome = committed;
     }
     m_view.setLabelVisible(false);
     m_view.setLabelText(QString());
@@ -288,10 +288,10 @@ void ConfigTableController::runSave(bool sendValues) {
 void ConfigTableController::runRestore() {
     link::DriveLink::Sequence sequence(m_ctx.link);
     busy(kRestoringLabel);
-    Outcome outcome = writeRows(true);
-    if (outcome != Outcome::Refused && !m_ctx.link.portLost()) {
-        const Outcome committed = commitEeprom();
-        if (committed != Outcome::Done) outcome = committed;
+    link::TxResult outcome = writeRows(true);
+    if (outcome != link::TxResult::Refused && !m_ctx.link.portLost()) {
+        const link::TxResult committed = commitEeprom();
+        if (committed != link::TxResult::Done) outcome = committed;
     }
     // The rows and the grid keep the values of the last read or load.
     m_view.setLabelVisible(false);
@@ -301,7 +301,7 @@ void ConfigTableController::runRestore() {
     idle();
 }
 
-ConfigTableController::Outcome ConfigTableController::writeRows(bool defaults) {
+link::TxResult ConfigTableController::writeRows(bool defaults) {
     // The values as they are now: nothing in the window changes them while it is disabled,
     // but the writes take a few seconds.
     std::array<float, kConfigRowCount> values{};
@@ -309,7 +309,7 @@ ConfigTableController::Outcome ConfigTableController::writeRows(bool defaults) {
         const ConfigRow& row = m_rows[static_cast<std::size_t>(i)];
         values[static_cast<std::size_t>(i)] = defaults ? row.defaultValue : row.value;
     }
-    Outcome outcome = Outcome::Done;
+    link::TxResult outcome = link::TxResult::Done;
     for (int i = 0; i < kConfigRowCount; ++i) {
         // A register that gives up has shown its own message; the rest of the set still goes.
         switch (m_ctx.link.WriteRegisterChecked(
@@ -319,11 +319,11 @@ ConfigTableController::Outcome ConfigTableController::writeRows(bool defaults) {
                 break;
             case link::TxResult::GaveUp:
                 // Nothing more reaches a drive whose line went away.
-                if (m_ctx.link.portLost()) return Outcome::Failed;
-                outcome = Outcome::Failed;
+                if (m_ctx.link.portLost()) return link::TxResult::GaveUp;
+                outcome = link::TxResult::GaveUp;
                 break;
             case link::TxResult::Refused:
-                return Outcome::Refused;
+                return link::TxResult::Refused;
         }
         // No pause after the last register: the commit follows at once.
         if (i + 1 < kConfigRowCount) m_ctx.link.WaitMs(kPauseBetweenWritesMs);
@@ -331,21 +331,16 @@ ConfigTableController::Outcome ConfigTableController::writeRows(bool defaults) {
     return outcome;
 }
 
-ConfigTableController::Outcome ConfigTableController::commitEeprom() {
+link::TxResult ConfigTableController::commitEeprom() {
     // The factory commit's waits, without a progress report.
-    switch (m_ctx.link.run(parameters::FactoryCommitTransaction())) {
-        case link::TxResult::Done:
-            return Outcome::Done;
-        case link::TxResult::Refused:
-            return Outcome::Refused;
-        case link::TxResult::GaveUp:
-            // This loop leaves the status lamp alone.
-            showComError();
-            m_ctx.state.link.CommFault = true;
-            m_view.setWindowEnabled(false);
-            return Outcome::Failed;
+    const link::TxResult committed = m_ctx.link.run(parameters::FactoryCommitTransaction());
+    if (committed == link::TxResult::GaveUp) {
+        // This loop leaves the status lamp alone.
+        showComError();
+        m_ctx.state.link.CommFault = true;
+        m_view.setWindowEnabled(false);
     }
-    return Outcome::Failed;
+    return committed;
 }
 
 void ConfigTableController::busy(const QString& label) {
@@ -363,16 +358,16 @@ void ConfigTableController::idle() {
     m_running = false;
 }
 
-void ConfigTableController::finish(Outcome outcome, const QString& success,
+void ConfigTableController::finish(link::TxResult outcome, const QString& success,
                                    const QString& command) {
-    if (outcome == Outcome::Done) {
+    if (outcome == link::TxResult::Done) {
         m_ctx.messages.show(Message(success, kPromptTitle));
         return;
     }
     // A line that went away is told once, by whoever watches the port.
-    if (outcome == Outcome::Failed && m_ctx.link.portLost()) return;
+    if (outcome == link::TxResult::GaveUp && m_ctx.link.portLost()) return;
     const QString text =
-        outcome == Outcome::Refused
+        outcome == link::TxResult::Refused
             ? QStringLiteral(
                   "%1 failed: another command is using the drive. Try again when it "
                   "has finished.")

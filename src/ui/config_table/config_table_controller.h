@@ -86,7 +86,6 @@ public:
     bool running() const { return m_running; }
 
 private:
-    enum class Outcome { Done, Failed, Refused };
     enum class Command { Read, Save, Eeprom, Restore };
     // What is held back: the close, and each command as kHeldCommand + the command.
     enum HeldEvent : int { kHeldClose, kHeldCommand };
@@ -95,11 +94,11 @@ private:
     void runRead();
     void runSave(bool sendValues);
     void runRestore();
-    Outcome writeRows(bool defaults);
-    Outcome commitEeprom();
+    link::TxResult writeRows(bool defaults);
+    link::TxResult commitEeprom();
     void busy(const QString& label);
     void idle();
-    void finish(Outcome outcome, const QString& success, const QString& command);
+    void finish(link::TxResult outcome, const QString& success, const QString& command);
     bool refusedWithoutData();
     void showComError();
     void storeFailed(const QString& error);

@@ -13,6 +13,8 @@
 
 namespace veltrane::ui::current_loop {
 
+using link::TxResult;
+
 namespace {
 
 constexpr int kAttempts = 12;
@@ -43,7 +45,7 @@ CurrentLoopController::~CurrentLoopController() = default;
 
 void CurrentLoopController::Open() {
     if (m_closed) return;
-    m_ctx.state.OpenToolWindows[kCurrentLoopWindow] = true;
+    m_ctx.windows.OpenToolWindows[kCurrentLoopWindow] = true;
     if (m_failed) return;
     if (m_ctx.link.isBusy()) {
         m_held.hold(kHeldOpen, [this] { Open(); });
@@ -107,18 +109,18 @@ bool CurrentLoopController::requestClose() {
 
 void CurrentLoopController::Close() {
     m_closed = true;
-    m_ctx.state.OpenToolWindows[kCurrentLoopWindow] = false;
-    m_ctx.state.ToolWindowOpen = false;
+    m_ctx.windows.OpenToolWindows[kCurrentLoopWindow] = false;
+    m_ctx.windows.ToolWindowOpen = false;
     link::DriveLink::Sequence sequence(m_ctx.link);
-    switch (stepOf(parameters::endTestMode(m_ctx.link))) {
-        case Step::Done:
+    switch (parameters::endTestMode(m_ctx.link)) {
+        case TxResult::Done:
             m_ctx.lamp.show(kLampIdle);
             m_ctx.link.WaitMs(kCloseSettleMs);
             break;
-        case Step::Failed:
+        case TxResult::GaveUp:
             failureTail();
             break;
-        case Step::Stopped:
+        case TxResult::Refused:
             break;
     }
 }
@@ -141,11 +143,12 @@ void CurrentLoopController::runOpen() {
         {parameters::entry::kIntegralGain, kIntegralBox, &values.IntegralGain},
     };
     for (const GainRead& read : reads) {
-        const Step step = transact(link::kReadRegisters, parameters::StoredRegister(read.parameter),
-                                   1.0F, link::PreWait::Normal, true);
-        if (step == Step::Failed) return failureTail();
-        if (step == Step::Stopped) return endSequence();
-        *read.value = static_cast<float>(link::replyWord(state.link));
+        const link::TxReply step =
+            transact(link::kReadRegisters, parameters::StoredRegister(read.parameter), 1.0F,
+                     link::PreWait::Normal, true);
+        if (step == TxResult::GaveUp) return failureTail();
+        if (step == TxResult::Refused) return endSequence();
+        *read.value = static_cast<float>(step.word());
         m_view.setBoxText(read.box, formatSingle(*read.value));
         state.DriveParameters[static_cast<std::size_t>(read.parameter)] = *read.value;
     }
@@ -171,7 +174,7 @@ void CurrentLoopController::runKey(int index, int key) {
             m_ctx.state.DriveParameters[static_cast<std::size_t>(parameter)] =
                 static_cast<float>(Val(m_view.boxText(index)));
             const std::uint16_t reg = parameters::StoredRegister(parameter);
-            if (stepOf(parameters::writeGain(m_ctx.link, reg, gain)) == Step::Failed)
+            if (parameters::writeGain(m_ctx.link, reg, gain) == TxResult::GaveUp)
                 return failureTail();
         }
     }
@@ -184,8 +187,8 @@ void CurrentLoopController::runTest() {
     m_ctx.lamp.show(kLampBusy);
     m_ctx.state.link.CommFault = false;
 
-    const auto stop = [this](Step step) {
-        if (step == Step::Failed) {
+    const auto stop = [this](TxResult step) {
+        if (step == TxResult::GaveUp) {
             failureTail();  // "Test" stays disabled with the rest of the window
         } else {
             endSequence();
@@ -204,7 +207,7 @@ void CurrentLoopController::runTest() {
         [&] { return values.TestValue = takeBox(kTestValueBox, BoxLimit::TestValue); },
     };
     const parameters::StepTestResult result = parameters::runStepTest(m_ctx.link, source);
-    if (!result.ok()) return stop(stepOf(result.outcome));
+    if (!result.ok()) return stop(result.outcome);
 
     const std::vector<std::int16_t>& capture = result.capture;
     values.SampleCount = static_cast<std::int16_t>(parameters::reg::kCaptureCount);
@@ -221,9 +224,9 @@ void CurrentLoopController::runTune() {
     auto& values = m_session.values;
     values.TestValue = takeBox(kTestValueBox, BoxLimit::TestValue);
     if (!(values.TestValue > 0.0F)) {
-        m_ctx.messages.show(link::Message(
+        m_ctx.messages.show(ui::Message(
             QStringLiteral("Enter a test value above 0 first: every test steps the current by it."),
-            kAutoTune, link::MessageButtons::Ok, link::MessageIcon::Information));
+            kAutoTune, ui::MessageButtons::Ok, ui::MessageIcon::Information));
         return;
     }
     parameters::TuneOptions options;
@@ -240,9 +243,8 @@ void CurrentLoopController::runTune() {
             .arg(formatSingle(options.testValue), formatSingle(b.minProportional),
                  formatSingle(b.maxProportional), formatSingle(b.minIntegral),
                  formatSingle(b.maxIntegral), formatSingle(options.maxOvershootPercent));
-    if (m_ctx.messages.show(link::Message(question, kAutoTune, link::MessageButtons::YesNo,
-                                          link::MessageIcon::Information)) !=
-        link::MessageAnswer::Yes)
+    if (m_ctx.messages.show(ui::Message(question, kAutoTune, ui::MessageButtons::YesNo,
+                                        ui::MessageIcon::Information)) != ui::MessageAnswer::Yes)
         return;
 
     m_ctx.lamp.show(kLampBusy);
@@ -274,8 +276,8 @@ bool CurrentLoopController::keepOrPutBack(const parameters::TuneResult& result) 
         QStringLiteral("P %1, I %2")
             .arg(formatSingle(result.oldProportionalGain), formatSingle(result.oldIntegralGain));
     const auto tell = [this](const QString& text) {
-        m_ctx.messages.show(link::Message(text, kAutoTune, link::MessageButtons::Ok,
-                                          link::MessageIcon::Information));
+        m_ctx.messages.show(
+            ui::Message(text, kAutoTune, ui::MessageButtons::Ok, ui::MessageIcon::Information));
     };
     // The plot goes back to the capture at the gains the drive has again.
     const auto showBefore = [this, &result] {
@@ -312,13 +314,13 @@ bool CurrentLoopController::keepOrPutBack(const parameters::TuneResult& result) 
             "Auto-tune met the target in %1 tests.\n\nBefore: %2\nAfter: %3\n\n"
             "Keep the new gains? No puts back the old ones (%4).")
             .arg(tests, before, parameters::trialFigures(best), oldGains);
-    const bool keep = m_ctx.messages.show(link::Message(
-                          question, kAutoTune, link::MessageButtons::YesNo,
-                          link::MessageIcon::Information)) == link::MessageAnswer::Yes;
+    const bool keep =
+        m_ctx.messages.show(ui::Message(question, kAutoTune, ui::MessageButtons::YesNo,
+                                        ui::MessageIcon::Information)) == ui::MessageAnswer::Yes;
     if (!keep) {
         showBefore();
         return parameters::writeGains(m_ctx.link, result.oldProportionalGain,
-                                      result.oldIntegralGain) == parameters::StepOutcome::Done;
+                                      result.oldIntegralGain) == link::TxResult::Done;
     }
     // Kept as Enter in the boxes keeps a gain: box, working value, DriveParameters, register.
     showCapture(best);
@@ -339,8 +341,7 @@ bool CurrentLoopController::keepOrPutBack(const parameters::TuneResult& result) 
         *g.value = g.gain;
         m_view.setBoxText(g.box, formatSingle(g.gain));
         m_ctx.state.DriveParameters[static_cast<std::size_t>(g.parameter)] = g.gain;
-        if (parameters::writeGain(m_ctx.link, g.reg, g.gain) != parameters::StepOutcome::Done)
-            return false;
+        if (parameters::writeGain(m_ctx.link, g.reg, g.gain) != link::TxResult::Done) return false;
     }
     return true;
 }
@@ -357,11 +358,10 @@ void CurrentLoopController::showCapture(const parameters::TuneTrial& trial) {
 
 // --- Pieces -------------------------------------------------------------------------------
 
-CurrentLoopController::Step CurrentLoopController::transact(std::uint8_t function, float reg,
-                                                            float valueOrCount,
-                                                            link::PreWait preWait, bool postWait) {
-    return stepOf(parameters::transact(m_ctx.link, function, reg, valueOrCount, kAttempts, preWait,
-                                       postWait));
+link::TxReply CurrentLoopController::transact(std::uint8_t function, float reg, float valueOrCount,
+                                              link::PreWait preWait, bool postWait) {
+    return parameters::transact(m_ctx.link, function, reg, valueOrCount, kAttempts, preWait,
+                                postWait);
 }
 
 void CurrentLoopController::failureTail() {

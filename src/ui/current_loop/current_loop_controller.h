@@ -3,13 +3,13 @@
 #include "link/drive_link.h"
 #include "parameters/gain_tuner.h"
 #include "parameters/step_test.h"
+#include "parameters/transact.h"
 #include "ui/current_loop/box_limits.h"
 #include "ui/current_loop/current_loop_view.h"
 #include "ui/current_loop/session.h"
 #include "ui/toolkit/held_events.h"
 #include "ui/toolkit/key_code.h"
 #include "ui/toolkit/ui_context.h"
-#include "ui/toolkit/window_step.h"
 
 namespace veltrane::ui::current_loop {
 
@@ -66,7 +66,6 @@ public:
     CurrentLoopSession& session() { return m_session; }
 
 private:
-    using Step = ui::Step;
     // What is held back while the link is busy; an Enter per box, kHeldEnter + its index.
     enum HeldEvent : int { kHeldOpen, kHeldTest, kHeldTune, kHeldClose, kHeldEnter };
 
@@ -76,8 +75,8 @@ private:
     void runTune();
     void showCapture(const parameters::TuneTrial& trial);
     bool keepOrPutBack(const parameters::TuneResult& result);
-    Step transact(std::uint8_t function, float reg, float valueOrCount, link::PreWait preWait,
-                  bool postWait);
+    link::TxReply transact(std::uint8_t function, float reg, float valueOrCount,
+                           link::PreWait preWait, bool postWait);
     void failureTail();
     void endSequence();
     // Reads box index, brings its number into limit and shows the result in the box.

@@ -351,9 +351,9 @@ void CurrentLoopWindow::askSaveFile() {
     QString why;
     const bool written = png ? savePlotPng(fileName, &why) : saveCaptureCsv(fileName, &why);
     if (!written) {
-        m_ctx.messages.show(link::Message(QStringLiteral("Cannot write %1: %2").arg(fileName, why),
-                                          kAppTitle, link::MessageButtons::Ok,
-                                          link::MessageIcon::Warning));
+        m_ctx.messages.show(ui::Message(QStringLiteral("Cannot write %1: %2").arg(fileName, why),
+                                        kAppTitle, ui::MessageButtons::Ok,
+                                        ui::MessageIcon::Warning));
     }
 }
 

@@ -158,7 +158,7 @@ ErrorLogController::CloseAnswer ErrorLogController::Close() {
         return CloseAnswer::Later;
     }
     m_closed = true;
-    m_ctx.state.ToolWindowOpen = false;
+    m_ctx.windows.ToolWindowOpen = false;
     return CloseAnswer::Allow;
 }
 

@@ -6,10 +6,10 @@
 
 namespace veltrane::ui::journal {
 
-using link::Message;
-using link::MessageAnswer;
-using link::MessageButtons;
-using link::MessageIcon;
+using ui::Message;
+using ui::MessageAnswer;
+using ui::MessageButtons;
+using ui::MessageIcon;
 
 ChangesController::ChangesController(UiContext ctx, parameters::ChangeJournal& journal,
                                      ChangesView& view)
@@ -59,7 +59,7 @@ void ChangesController::runRevert() {
         return tell(kConfigureComFirst, kComError, MessageIcon::None);
     }
     // A tool window holds its own copy of what it shows and writes on every change.
-    if (m_ctx.state.ToolWindowOpen)
+    if (m_ctx.windows.ToolWindowOpen)
         return tell(kShutOtherWindowFirst, kPromptTitle, MessageIcon::None);
     const std::vector<parameters::RevertStep> plan = m_journal.revertPlan();
     if (plan.empty()) {

@@ -38,7 +38,7 @@ private:
     enum HeldEvent : int { kHeldRevert };
 
     void runRevert();
-    void tell(const QString& text, const QString& title, link::MessageIcon icon);
+    void tell(const QString& text, const QString& title, ui::MessageIcon icon);
 
     UiContext m_ctx;
     parameters::ChangeJournal& m_journal;

@@ -82,8 +82,8 @@ void ConnectionController::openThePort() {
             opened.holder.isEmpty()
                 ? kComNotFound
                 : kComInUse.arg(QStringLiteral("COM%1").arg(link.PortNumber), opened.holder);
-        m_context.messages.show({text, kComNotFoundTitle, link::MessageButtons::Ok,
-                                 link::MessageIcon::Warning, detail});
+        m_context.messages.show(
+            {text, kComNotFoundTitle, ui::MessageButtons::Ok, ui::MessageIcon::Warning, detail});
         return;
     }
     link.BaudKilo = baudKiloFromSettings(link.PortSettings);
@@ -96,7 +96,7 @@ void ConnectionController::openThePort() {
     {
         // The read reports its own failure; the dialog unloads after it either way.
         m_reading = true;
-        link::BusyScope busy(m_view.busyPointer());
+        ui::BusyScope busy(m_view.busyPointer());
         m_parameters.ReadAllParameters();
         m_reading = false;
     }

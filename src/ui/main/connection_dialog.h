@@ -41,7 +41,7 @@ public:
     int listIndex(int list) const override;
     void setListEnabled(int list, bool enabled) override;
     void setOpenPortCaption(const QString& caption) override;
-    link::BusyPointer& busyPointer() override { return m_busy; }
+    ui::BusyPointer& busyPointer() override { return m_busy; }
     void unload() override;
 
 protected:

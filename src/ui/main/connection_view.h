@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "link/services.h"
+#include "ui/toolkit/services.h"
 
 namespace veltrane::ui::main {
 
@@ -19,7 +19,7 @@ public:
     // `openPort`: "Open" or "Close".
     virtual void setOpenPortCaption(const QString& caption) = 0;
     // The hourglass over the dialog.
-    virtual link::BusyPointer& busyPointer() = 0;
+    virtual ui::BusyPointer& busyPointer() = 0;
     // The dialog goes away; loading it again starts afresh.
     virtual void unload() = 0;
 };

@@ -148,10 +148,10 @@ void MDIForm1::openUserGuide() {
                        QStringLiteral(VELTRANE_SOURCE_GUIDE)},
                       [](const QString& file) { return QFileInfo::exists(file); });
     if (path.isEmpty() || !m_openUrl(QUrl::fromLocalFile(path))) {
-        m_context.messages.show(link::Message(
+        m_context.messages.show(ui::Message(
             path.isEmpty() ? userGuideMissingText()
                            : QStringLiteral("The user guide could not be opened: %1").arg(path),
-            QStringLiteral("User Guide"), link::MessageButtons::Ok, link::MessageIcon::Warning));
+            QStringLiteral("User Guide"), ui::MessageButtons::Ok, ui::MessageIcon::Warning));
     }
 }
 

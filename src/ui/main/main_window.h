@@ -79,7 +79,7 @@ public:
     void setEntryEnabled(MenuEntry entry, bool enabled) override;
     bool hasWindow(WindowKind kind) const override;
     void showWindow(WindowKind kind) override;
-    link::BusyPointer& busyPointer() override { return m_busy; }
+    ui::BusyPointer& busyPointer() override { return m_busy; }
     FileDialogs& fileDialogs() override { return m_dialogs; }
     void closeLater() override;
     void setStatusText(const QString& text) override;

@@ -33,8 +33,8 @@ void MainWindowController::connectedAndRead(
 }
 
 void MainWindowController::load() {
-    m_context.state.ToolWindowOpen = false;
-    m_context.state.OpenToolWindows.fill(false);
+    m_context.windows.ToolWindowOpen = false;
+    m_context.windows.OpenToolWindows.fill(false);
     setDriveCommandsEnabled(false);
     parameters::BuildParameterNames(m_context.state);
 }
@@ -182,14 +182,14 @@ void MainWindowController::openExclusive(WindowKind kind) {
     if (!m_view.hasWindow(kind)) return;
     // Set before the window loads: a second exclusive command chosen during the load (its
     // waits run window events) is told to shut the other window first.
-    m_context.state.ToolWindowOpen = true;
+    m_context.windows.ToolWindowOpen = true;
     m_view.showWindow(kind);
 }
 
 void MainWindowController::errorLog() {
     if (!portOpen()) {
         tell(kConfigureComFirst, kComError);
-    } else if (!m_context.state.ToolWindowOpen) {
+    } else if (!m_context.windows.ToolWindowOpen) {
         openExclusive(WindowKind::ErrorLog);
     } else {
         // The error log has no flag of its own: choosing it again while it is open gets the
@@ -201,9 +201,9 @@ void MainWindowController::errorLog() {
 void MainWindowController::currentLoopTuning() {
     if (!portOpen()) {
         tell(kConfigureComFirst, kComError);
-    } else if (!m_context.state.ToolWindowOpen) {
+    } else if (!m_context.windows.ToolWindowOpen) {
         openExclusive(WindowKind::CurrentLoop);
-    } else if (m_context.state.OpenToolWindows[1]) {
+    } else if (m_context.windows.OpenToolWindows[1]) {
         // Already open: nothing.
     } else {
         tell(kShutOtherWindowFirst, kPromptTitle);
@@ -211,16 +211,16 @@ void MainWindowController::currentLoopTuning() {
 }
 
 void MainWindowController::property() {
-    link::BusyPointer& busy = m_view.busyPointer();
+    ui::BusyPointer& busy = m_view.busyPointer();
     busy.setBusy(true);
     if (!portOpen()) {
         busy.setBusy(false);
         tell(kConfigureComFirst, kComError);
-    } else if (!m_context.state.ToolWindowOpen) {
+    } else if (!m_context.windows.ToolWindowOpen) {
         // The property window's load talks to the drive under the hourglass.
         openExclusive(WindowKind::Property);
         busy.setBusy(false);
-    } else if (m_context.state.OpenToolWindows[3]) {
+    } else if (m_context.windows.OpenToolWindows[3]) {
         busy.setBusy(false);
     } else {
         tell(kShutOtherWindowFirst, kPromptTitle);
@@ -233,10 +233,10 @@ void MainWindowController::portLost(const QString& reason) {
     m_status.lost();
     const QString text =
         m_runningCommand.isEmpty() ? kConnectionLost : kConnectionLostDuring.arg(m_runningCommand);
-    link::Message message{text, kComError, link::MessageButtons::Ok, link::MessageIcon::Warning,
-                          reason + QStringLiteral("\n\nCheck the cable and the adapter, then "
-                                                  "open the port again in Drive > Connect To "
-                                                  "Drive.")};
+    ui::Message message{text, kComError, ui::MessageButtons::Ok, ui::MessageIcon::Warning,
+                        reason + QStringLiteral("\n\nCheck the cable and the adapter, then "
+                                                "open the port again in Drive > Connect To "
+                                                "Drive.")};
     // Whatever was talking to the drive stops at once without a message of its own
     // (DriveLink::portLost); this is the one the user gets, once it has stopped.
     m_context.link.whenIdle(m_alive, [this, message] {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "link/services.h"
 #include "ui/main/menu_design.h"
 #include "ui/main/status_panel.h"
 #include "ui/main/window_kind.h"
 #include "ui/toolkit/file_dialogs.h"
+#include "ui/toolkit/services.h"
 
 namespace veltrane::ui::main {
 
@@ -23,7 +23,7 @@ public:
     virtual void showWindow(WindowKind kind) = 0;
 
     // The hourglass over the main window.
-    virtual link::BusyPointer& busyPointer() = 0;
+    virtual ui::BusyPointer& busyPointer() = 0;
     virtual FileDialogs& fileDialogs() = 0;
 
     // Closes the main window once control is back in the event loop.

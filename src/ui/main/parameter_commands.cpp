@@ -11,12 +11,12 @@
 
 namespace veltrane::ui::main {
 
-using link::Message;
-using link::MessageButtons;
-using link::MessageIcon;
+using ui::Message;
+using ui::MessageButtons;
+using ui::MessageIcon;
 using namespace parameters;
 
-ParameterCommands::ParameterCommands(UiContext context, link::BusyPointer& busy)
+ParameterCommands::ParameterCommands(UiContext context, ui::BusyPointer& busy)
     : m_state(context.state),
       m_link(context.link),
       m_messages(context.messages),
@@ -26,10 +26,10 @@ ParameterCommands::ParameterCommands(UiContext context, link::BusyPointer& busy)
 // --- Reading --------------------------------------------------------------------------------
 
 bool ParameterCommands::ReadAllParameters() {
-    return readAll() == Outcome::Done;
+    return readAll() == link::TxResult::Done;
 }
 
-ParameterCommands::Outcome ParameterCommands::readAll() {
+link::TxResult ParameterCommands::readAll() {
     link::DriveLink::Sequence sequence(m_link);
     link::Progress::Scope progress(m_link.progress());
     std::array<std::uint16_t, kParameterCount> words{};
@@ -42,48 +42,30 @@ ParameterCommands::Outcome ParameterCommands::readAll() {
         // An entry the read did not reach keeps what it was known as.
         if (i < read) m_state.ParametersKnown[index] = true;
     }
-    switch (step.result) {
-        case link::TxResult::Done:
-            return Outcome::Done;
-        case link::TxResult::GaveUp:
-            // Entries before the failing one keep their new values, it and the rest their
-            // old ones.
-            showComError();
-            m_link.state().CommFault = true;
-            m_lamp.show(kLampIdle);
-            return Outcome::Failed;
-        case link::TxResult::Refused:
-            break;
+    if (step.result == link::TxResult::GaveUp) {
+        // Entries before the failing one keep their new values, it and the rest their old
+        // ones.
+        showComError();
+        m_link.state().CommFault = true;
+        m_lamp.show(kLampIdle);
     }
-    return Outcome::Refused;
+    return step.result;
 }
 
 bool ParameterCommands::ReadDriveSetting() {
-    Outcome outcome = Outcome::Failed;
+    link::TxResult outcome = link::TxResult::GaveUp;
     {
-        link::BusyScope busy(m_busy);
+        ui::BusyScope busy(m_busy);
         outcome = readAll();
     }
     finish(outcome,
            {QStringLiteral("Read drive setting OK!"), QStringLiteral("Prompt"), MessageButtons::Ok,
             MessageIcon::Information},
            QStringLiteral("Read drive setting"));
-    return outcome == Outcome::Done;
+    return outcome == link::TxResult::Done;
 }
 
 // --- Writing --------------------------------------------------------------------------------
-
-ParameterCommands::Outcome ParameterCommands::toOutcome(link::TxResult result) {
-    switch (result) {
-        case link::TxResult::Done:
-            return Outcome::Done;
-        case link::TxResult::Refused:
-            return Outcome::Refused;
-        case link::TxResult::GaveUp:
-            break;
-    }
-    return Outcome::Failed;
-}
 
 bool ParameterCommands::SaveParametersToDrive() {
     auto& messages = m_messages;
@@ -113,39 +95,39 @@ bool ParameterCommands::SaveParametersToDrive() {
         return false;
     }
 
-    Outcome outcome = Outcome::Done;
+    link::TxResult outcome = link::TxResult::Done;
     {
         link::DriveLink::Sequence sequence(m_link);
-        link::BusyScope busy(m_busy);
+        ui::BusyScope busy(m_busy);
         link::Progress::Scope progress(m_link.progress());
         // A register that gives up has shown its own message; the rest of the set still goes.
-        outcome = toOutcome(WriteParameterSet(m_link, values, {}).result);
-        if (outcome != Outcome::Refused && !m_link.portLost()) {
-            const Outcome committed = toOutcome(CommitEeprom(m_link));
-            if (committed != Outcome::Done) outcome = committed;
+        outcome = WriteParameterSet(m_link, values, {}).result;
+        if (outcome != link::TxResult::Refused && !m_link.portLost()) {
+            const link::TxResult committed = CommitEeprom(m_link);
+            if (committed != link::TxResult::Done) outcome = committed;
         }
     }
     finish(outcome, {QStringLiteral("Download successfully!"), QStringLiteral("Prompt!")},
            QStringLiteral("Download"));
-    return outcome == Outcome::Done;
+    return outcome == link::TxResult::Done;
 }
 
 bool ParameterCommands::RestoreFactorySettings() {
-    const link::MessageAnswer answer =
+    const ui::MessageAnswer answer =
         m_messages.show({QStringLiteral("Are you sure to continue?"), QStringLiteral("Veltrane"),
                          MessageButtons::YesNo});
-    if (answer != link::MessageAnswer::Yes) return false;
+    if (answer != ui::MessageAnswer::Yes) return false;
 
-    Outcome outcome = Outcome::Done;
+    link::TxResult outcome = link::TxResult::Done;
     {
         link::DriveLink::Sequence sequence(m_link);
-        link::BusyScope busy(m_busy);
+        ui::BusyScope busy(m_busy);
         link::Progress::Scope progress(m_link.progress());
         const std::array<float, kParameterCount> defaults = FactoryDefaults();
         outcome = writeFactoryDefaults(defaults);
-        if (outcome != Outcome::Refused && !m_link.portLost()) {
-            const Outcome committed = commitFactoryEeprom();
-            if (committed != Outcome::Done) outcome = committed;
+        if (outcome != link::TxResult::Refused && !m_link.portLost()) {
+            const link::TxResult committed = commitFactoryEeprom();
+            if (committed != link::TxResult::Done) outcome = committed;
         }
     }
     // DriveParameters still holds the set from before: windows show the factory values
@@ -154,77 +136,73 @@ bool ParameterCommands::RestoreFactorySettings() {
            {QStringLiteral("Restore factory setting successfully."), QStringLiteral("Veltrane"),
             MessageButtons::Ok, MessageIcon::Information},
            QStringLiteral("Restore factory setting"));
-    return outcome == Outcome::Done;
+    return outcome == link::TxResult::Done;
 }
 
 bool ParameterCommands::WriteFactoryDefaults(const std::array<float, kParameterCount>& defaults) {
     link::DriveLink::Sequence sequence(m_link);
     link::Progress::Scope progress(m_link.progress());
-    return writeFactoryDefaults(defaults) == Outcome::Done;
+    return writeFactoryDefaults(defaults) == link::TxResult::Done;
 }
 
-ParameterCommands::Outcome ParameterCommands::writeFactoryDefaults(
+link::TxResult ParameterCommands::writeFactoryDefaults(
     const std::array<float, kParameterCount>& defaults) {
     try {
         WriteSetOptions options;
         options.pauseAfterLast = false;           // the commit follows at once
         options.progressSteps = kParameterCount;  // the commit is shown by name
-        return toOutcome(WriteParameterSet(m_link, defaults, options).result);
+        return WriteParameterSet(m_link, defaults, options).result;
     } catch (const std::exception& error) {
         showWriteDataError(QString::fromLocal8Bit(error.what()));
-        return Outcome::Failed;
+        return link::TxResult::GaveUp;
     }
 }
 
 bool ParameterCommands::CommitFactoryEeprom() {
     link::DriveLink::Sequence sequence(m_link);
     link::Progress::Scope progress(m_link.progress());
-    return commitFactoryEeprom() == Outcome::Done;
+    return commitFactoryEeprom() == link::TxResult::Done;
 }
 
-ParameterCommands::Outcome ParameterCommands::commitFactoryEeprom() {
+link::TxResult ParameterCommands::commitFactoryEeprom() {
     try {
-        switch (CommitFactoryEepromStep(m_link)) {
-            case link::TxResult::Done:
-                return Outcome::Done;
-            case link::TxResult::Refused:
-                return Outcome::Refused;
-            case link::TxResult::GaveUp:
-                // This loop leaves the status lamp alone.
-                showComError();
-                m_link.state().CommFault = true;
-                return Outcome::Failed;
+        const link::TxResult committed = CommitFactoryEepromStep(m_link);
+        if (committed == link::TxResult::GaveUp) {
+            // This loop leaves the status lamp alone.
+            showComError();
+            m_link.state().CommFault = true;
         }
+        return committed;
     } catch (const std::exception& error) {
         showWriteDataError(QString::fromLocal8Bit(error.what()));
     }
-    return Outcome::Failed;
+    return link::TxResult::GaveUp;
 }
 
 bool ParameterCommands::WriteEeprom() {
-    Outcome outcome = Outcome::Done;
+    link::TxResult outcome = link::TxResult::Done;
     {
         link::DriveLink::Sequence sequence(m_link);
         link::Progress::Scope progress(m_link.progress());
-        outcome = toOutcome(CommitEeprom(m_link));
+        outcome = (CommitEeprom(m_link));
     }
     finish(outcome, {QStringLiteral("Write EEprom OK!"), QStringLiteral("Prompt")},
            QStringLiteral("Write EEPROM"));
-    return outcome == Outcome::Done;
+    return outcome == link::TxResult::Done;
 }
 
 // --- Messages -------------------------------------------------------------------------------
 
-void ParameterCommands::finish(Outcome outcome, const link::Message& success,
+void ParameterCommands::finish(link::TxResult outcome, const ui::Message& success,
                                const QString& failedCommand) {
-    if (outcome == Outcome::Done) {
+    if (outcome == link::TxResult::Done) {
         m_messages.show(success);
         return;
     }
     // A line that went away is told once, by whoever watches the port.
-    if (outcome == Outcome::Failed && m_link.portLost()) return;
+    if (outcome == link::TxResult::GaveUp && m_link.portLost()) return;
     const QString text =
-        outcome == Outcome::Refused
+        outcome == link::TxResult::Refused
             ? QStringLiteral(
                   "%1 failed: another command is using the drive. Try again when it "
                   "has finished.")

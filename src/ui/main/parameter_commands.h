@@ -7,9 +7,9 @@
 #include <QStringList>
 
 #include "link/drive_link.h"
-#include "link/services.h"
 #include "parameters/app_state.h"
 #include "parameters/parameter_names.h"
+#include "ui/toolkit/services.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::main {
@@ -31,7 +31,7 @@ using parameters::kParameterCount;
 class ParameterCommands {
 public:
     // busy is the hourglass over the main window.
-    ParameterCommands(UiContext context, link::BusyPointer& busy);
+    ParameterCommands(UiContext context, ui::BusyPointer& busy);
 
     // Reads the sixteen registers into DriveParameters and marks those it read as known;
     // silent on success, one "Please check connection and restart!" on failure (later
@@ -58,22 +58,19 @@ public:
     bool WriteEeprom();
 
 private:
-    enum class Outcome { Done, Failed, Refused };
-
-    Outcome readAll();
-    static Outcome toOutcome(link::TxResult result);
-    Outcome writeFactoryDefaults(const std::array<float, kParameterCount>& defaults);
-    Outcome commitFactoryEeprom();
+    link::TxResult readAll();
+    link::TxResult writeFactoryDefaults(const std::array<float, kParameterCount>& defaults);
+    link::TxResult commitFactoryEeprom();
     // The closing message: success text only after a complete success.
-    void finish(Outcome outcome, const link::Message& success, const QString& failedCommand);
+    void finish(link::TxResult outcome, const ui::Message& success, const QString& failedCommand);
     void showComError();
     void showWriteDataError(const QString& description);
 
     AppState& m_state;
     link::DriveLink& m_link;
-    link::MessageService& m_messages;
-    link::StatusLamp& m_lamp;
-    link::BusyPointer& m_busy;
+    ui::MessageService& m_messages;
+    ui::StatusLamp& m_lamp;
+    ui::BusyPointer& m_busy;
     std::array<std::optional<std::uint16_t>, kParameterCount> m_lastRead{};
 };
 

@@ -8,16 +8,16 @@ using namespace parameters;
 
 namespace {
 
-using link::Message;
-using link::MessageButtons;
-using link::MessageIcon;
+using ui::Message;
+using ui::MessageButtons;
+using ui::MessageIcon;
 
 const QString kLoadTitle = QStringLiteral("Prompt");
 const QString kSaveTitle = QStringLiteral("Save file");
 
 }  // namespace
 
-void LoadParameterFile(AppState& state, FileDialogs& dialogs, link::MessageService& messages) {
+void LoadParameterFile(AppState& state, FileDialogs& dialogs, ui::MessageService& messages) {
     const std::optional<QString> fileName = dialogs.openFileName(kParameterFileFilter);
     if (!fileName) return;
 
@@ -45,7 +45,7 @@ void LoadParameterFile(AppState& state, FileDialogs& dialogs, link::MessageServi
                    MessageIcon::Information});
 }
 
-void SaveParameterFile(AppState& state, FileDialogs& dialogs, link::MessageService& messages) {
+void SaveParameterFile(AppState& state, FileDialogs& dialogs, ui::MessageService& messages) {
     if (FirstBadEntry(state.ParameterNames, state.DriveParameters)) {
         messages.show({QStringLiteral("Data error,please read frist!"),
                        QStringLiteral("Data Error"), MessageButtons::Ok, MessageIcon::Warning});

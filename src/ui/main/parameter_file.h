@@ -6,10 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
-#include "link/services.h"
 #include "parameters/app_state.h"
 #include "parameters/parameter_file_format.h"
 #include "ui/toolkit/file_dialogs.h"
+#include "ui/toolkit/services.h"
 
 namespace veltrane::ui::main {
 
@@ -23,10 +23,10 @@ inline const QString kParameterFileFilter = QStringLiteral("text(*.txt)|*.txt");
 // Reads and checks all sixteen lines, then takes every name and value at once; a bad file
 // changes nothing and the message says which line is wrong. A loaded set counts as known
 // whole (AppState::ParametersKnown).
-void LoadParameterFile(AppState& state, FileDialogs& dialogs, link::MessageService& messages);
+void LoadParameterFile(AppState& state, FileDialogs& dialogs, ui::MessageService& messages);
 // Refuses a set with an empty name before the dialog; writes through a temporary file that
 // replaces the chosen one only when complete, and says so when that fails. It writes the set
 // as the program holds it, entries never read included.
-void SaveParameterFile(AppState& state, FileDialogs& dialogs, link::MessageService& messages);
+void SaveParameterFile(AppState& state, FileDialogs& dialogs, ui::MessageService& messages);
 
 }  // namespace veltrane::ui::main

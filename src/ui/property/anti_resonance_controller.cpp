@@ -49,7 +49,8 @@ void AntiResonanceController::writeSlider(int setting) {
     follow(setting);
     const ResonanceSetting& s = resonanceSetting(setting);
     const int position = m_w.view.sliderPosition(s.slider);
-    if (m_w.write(s.reg, static_cast<float>(position), kSliderAttempts, false) == Step::Failed) {
+    if (m_w.write(s.reg, static_cast<float>(position), kSliderAttempts, false) ==
+        TxResult::GaveUp) {
         m_w.comError();
     }
 }

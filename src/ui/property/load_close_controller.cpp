@@ -74,18 +74,17 @@ void LoadCloseController::runLoad() {
         NoInputWhileLoading(const NoInputWhileLoading&) = delete;
         NoInputWhileLoading& operator=(const NoInputWhileLoading&) = delete;
     } noInput(m_w.view);
-    auto& state = m_w.ctx.state;
     m_w.view.moveToOrigin();
-    state.OpenToolWindows[kPropertyWindow] = true;
-    state.ToolWindowOpen = true;
+    m_w.ctx.windows.OpenToolWindows[kPropertyWindow] = true;
+    m_w.ctx.windows.ToolWindowOpen = true;
     m_w.lamp(kLampBusy);
     m_w.CloseAllowed = false;
 
     for (const LoadRead& read : kLoadReads) {
         std::uint16_t value = 0;
-        const Step step = m_w.read(read.reg, value);
-        if (step == Step::Failed) return m_w.sequenceFailed();
-        if (step == Step::Stopped) return finishLoad();
+        const TxResult step = m_w.read(read.reg, value);
+        if (step == TxResult::GaveUp) return m_w.sequenceFailed();
+        if (step == TxResult::Refused) return finishLoad();
         switch (read.fill) {
             case Fill::CurrentBox:
                 m_w.view.setBoxText(read.box, currentText(value));
@@ -144,10 +143,9 @@ bool LoadCloseController::requestClose() {
         return false;
     }
     if (m_w.view.isCommandVisible(Command::Stop)) {
-        const link::MessageAnswer answer = m_w.ctx.messages.show(
-            link::Message(kCloseQuestion, kTipsTitle, link::MessageButtons::YesNo,
-                          link::MessageIcon::Information));
-        if (answer == link::MessageAnswer::Yes) {
+        const ui::MessageAnswer answer = m_w.ctx.messages.show(ui::Message(
+            kCloseQuestion, kTipsTitle, ui::MessageButtons::YesNo, ui::MessageIcon::Information));
+        if (answer == ui::MessageAnswer::Yes) {
             if (m_w.busy()) {
                 // Asked during a sequence: the generator is stopped after the sequence's
                 // pending transaction, and the close is refused.
@@ -169,7 +167,7 @@ bool LoadCloseController::requestClose() {
 void LoadCloseController::writePulserOff() {
     if (m_w.closed) return;
     link::DriveLink::Sequence sequence(m_w.ctx.link);
-    if (m_w.write(reg::kPulserClose, 0.0F) != Step::Failed) return;
+    if (m_w.write(reg::kPulserClose, 0.0F) != TxResult::GaveUp) return;
     m_w.failed = true;
     showCheckConnection(m_w.ctx.link, m_w.ctx.messages);
     m_w.CloseAllowed = true;
@@ -186,8 +184,8 @@ bool LoadCloseController::allowsProgramClose() {
 
 void LoadCloseController::clearFlags() {
     m_w.closed = true;
-    m_w.ctx.state.OpenToolWindows[kPropertyWindow] = false;
-    m_w.ctx.state.ToolWindowOpen = false;
+    m_w.ctx.windows.OpenToolWindows[kPropertyWindow] = false;
+    m_w.ctx.windows.ToolWindowOpen = false;
 }
 
 }  // namespace veltrane::ui::property

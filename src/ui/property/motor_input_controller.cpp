@@ -99,13 +99,13 @@ void MotorInputController::runLostFocus(int index) {
     if (index == kCurrentBox) value = parameters::AmpsToCounts(value);
 
     link::DriveLink::Sequence sequence(m_w.ctx.link);
-    Step step = m_w.write(rule.reg, value);
-    if (step == Step::Stopped) return;
-    if (step == Step::Failed) return m_w.sequenceFailed();
+    TxResult step = m_w.write(rule.reg, value);
+    if (step == TxResult::Refused) return;
+    if (step == TxResult::GaveUp) return m_w.sequenceFailed();
     std::uint16_t held = 0;
     step = m_w.read(rule.reg, held);
-    if (step == Step::Stopped) return;
-    if (step == Step::Failed) return m_w.sequenceFailed();
+    if (step == TxResult::Refused) return;
+    if (step == TxResult::GaveUp) return m_w.sequenceFailed();
     m_w.view.setBoxText(box, index == kCurrentBox ? currentText(held) : QString::number(held));
 }
 
@@ -127,7 +127,8 @@ void MotorInputController::selectStopTypeFromCode(int index) {
 
 void MotorInputController::runStopType(int index) {
     m_w.parameter(entry::kStopMode) = static_cast<float>(index);
-    if (m_w.write(reg::kStopMode, static_cast<float>(index)) == Step::Failed) m_w.sequenceFailed();
+    if (m_w.write(reg::kStopMode, static_cast<float>(index)) == TxResult::GaveUp)
+        m_w.sequenceFailed();
 }
 
 void MotorInputController::OptionGotFocus(int index) {
@@ -149,8 +150,8 @@ void MotorInputController::runOption(int index) {
     const int word = static_cast<int>(roundHalfEven(m_w.session.PulseInputWord));
     m_w.session.PulseInputWord = static_cast<float>(pulseWordWithOption(word, index));
     m_w.parameter(entry::kPulseInputMode) = m_w.session.PulseInputWord;
-    const Step step = m_w.write(reg::kPulseInputMode, m_w.session.PulseInputWord);
-    if (step == Step::Failed) return m_w.sequenceFailed();
+    const TxResult step = m_w.write(reg::kPulseInputMode, m_w.session.PulseInputWord);
+    if (step == TxResult::GaveUp) return m_w.sequenceFailed();
     m_w.lamp(kLampIdle);
     m_w.CloseAllowed = true;
 }

@@ -39,10 +39,10 @@ void PulseGeneratorController::VelocityChanged() {
 
 void PulseGeneratorController::runVelocity() {
     const int position = m_w.view.sliderPosition(Slider::Slider4);
-    const Step step =
+    const TxResult step =
         m_w.write(reg::kPulseVelocity, static_cast<float>(position), kVelocityAttempts, false);
-    if (step == Step::Failed) return m_w.comError();
-    if (step == Step::Done) m_w.view.setVelocityText(velocityText(position));
+    if (step == TxResult::GaveUp) return m_w.comError();
+    if (step == TxResult::Done) m_w.view.setVelocityText(velocityText(position));
 }
 
 void PulseGeneratorController::BoxChanged(int index) {
@@ -123,15 +123,15 @@ void PulseGeneratorController::runStart() {
         {reg::kPulseInterval, interval},
     };
     for (const Write& write : settings) {
-        const Step step = m_w.write(write.reg, write.value);
-        if (step == Step::Failed) return m_w.sequenceFailed();
+        const TxResult step = m_w.write(write.reg, write.value);
+        if (step == TxResult::GaveUp) return m_w.sequenceFailed();
     }
     // The velocity as the slider stands now: it may have moved during the writes above.
-    Step step = m_w.write(reg::kPulseVelocity,
-                          static_cast<float>(m_w.view.sliderPosition(Slider::Slider4)));
-    if (step == Step::Failed) return m_w.sequenceFailed();
+    TxResult step = m_w.write(reg::kPulseVelocity,
+                              static_cast<float>(m_w.view.sliderPosition(Slider::Slider4)));
+    if (step == TxResult::GaveUp) return m_w.sequenceFailed();
     step = m_w.write(reg::kPulseGenerator, 1.0F);
-    if (step == Step::Failed) return m_w.sequenceFailed();
+    if (step == TxResult::GaveUp) return m_w.sequenceFailed();
     m_w.CloseAllowed = true;
     m_w.lamp(kLampIdle);
 }
@@ -142,7 +142,7 @@ void PulseGeneratorController::runStop() {
     m_w.CloseAllowed = false;
     m_w.view.setCommandVisible(Command::Stop, false);
     m_w.view.setCommandVisible(Command::Start, true);
-    if (m_w.write(reg::kPulseGenerator, 0.0F) == Step::Failed) return m_w.sequenceFailed();
+    if (m_w.write(reg::kPulseGenerator, 0.0F) == TxResult::GaveUp) return m_w.sequenceFailed();
     m_w.CloseAllowed = true;
     m_w.lamp(kLampIdle);
 }

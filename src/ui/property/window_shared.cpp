@@ -6,15 +6,15 @@
 
 namespace veltrane::ui::property {
 
-Step WindowShared::transact(std::uint8_t function, std::uint16_t reg, float value, int attempts,
-                            bool postWait) {
-    return stepOf(parameters::transact(ctx.link, function, reg, value, attempts,
-                                       link::PreWait::Normal, postWait));
+link::TxReply WindowShared::transact(std::uint8_t function, std::uint16_t reg, float value,
+                                     int attempts, bool postWait) {
+    return parameters::transact(ctx.link, function, reg, value, attempts, link::PreWait::Normal,
+                                postWait);
 }
 
-Step WindowShared::read(std::uint16_t reg, std::uint16_t& value) {
-    const Step step = transact(link::kReadRegisters, reg, 1.0F, 12, true);
-    if (step == Step::Done) value = link::replyWord(ctx.state.link);
+TxResult WindowShared::read(std::uint16_t reg, std::uint16_t& value) {
+    const link::TxReply step = transact(link::kReadRegisters, reg, 1.0F, 12, true);
+    if (step.done()) value = step.word();
     return step;
 }
 
@@ -33,7 +33,7 @@ void WindowShared::sequenceFailed() {
 }
 
 void WindowShared::tell(const QString& text, const QString& title) {
-    ctx.messages.show(link::Message(text, title));
+    ctx.messages.show(ui::Message(text, title));
 }
 
 }  // namespace veltrane::ui::property

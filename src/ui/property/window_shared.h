@@ -7,10 +7,10 @@
 #include <QString>
 
 #include "link/drive_link.h"
+#include "parameters/transact.h"
 #include "ui/property/property_session.h"
 #include "ui/property/property_view.h"
 #include "ui/toolkit/ui_context.h"
-#include "ui/toolkit/window_step.h"
 #include "ui/toolkit/window_texts.h"
 
 namespace veltrane::ui::property {
@@ -18,7 +18,7 @@ namespace veltrane::ui::property {
 inline constexpr int kPropertyWindow = 3;  // this window's element of OpenToolWindows
 inline const QString kAppTitle = QStringLiteral("QZ318RL");
 
-using ui::Step;
+using link::TxResult;
 
 // What the property window's controllers share: the context, the view, the session and the
 // window's own state, with the transaction and failure pieces they all use.
@@ -49,13 +49,13 @@ struct WindowShared {
     bool acting() const { return !failed && !closed; }
 
     // One register with up to attempts tries, the pre-wait and, when asked, the post-wait.
-    Step transact(std::uint8_t function, std::uint16_t reg, float value, int attempts,
-                  bool postWait);
-    Step write(std::uint16_t reg, float value, int attempts = 12, bool postWait = true) {
+    link::TxReply transact(std::uint8_t function, std::uint16_t reg, float value, int attempts,
+                           bool postWait);
+    TxResult write(std::uint16_t reg, float value, int attempts = 12, bool postWait = true) {
         return transact(link::kWriteRegister, reg, value, attempts, postWait);
     }
     // A one-register read, 12 attempts; the value is unsigned from reply bytes 4 and 5.
-    Step read(std::uint16_t reg, std::uint16_t& value);
+    TxResult read(std::uint16_t reg, std::uint16_t& value);
 
     // "Please check connection and restart!" titled "Com Error!", then the window is disabled.
     void comError();

@@ -13,16 +13,18 @@ void LinkMessages::unknownFunction() {
 }
 
 void LinkMessages::replyRejected(link::FailureReason reason) {
-    // A reply from the wrong device and a damaged one are told at once; the rest only count.
-    switch (reason) {
-        case link::FailureReason::WrongDeviceOrFunction:
-            m_messages.show({kReceiveDeviceNumFailed, kComError});
-            return;
-        case link::FailureReason::CrcFailed:
-            m_messages.show({kCrcFailed, kComError});
-            return;
-        default:
-            return;
+    // A reply from the wrong device and a damaged one are told at once, titled "Com Error!";
+    // the other reasons are only counted, and the window's failure tail speaks if the
+    // transaction gives up.
+    const struct {
+        link::FailureReason reason;
+        const QString& text;
+    } told[] = {
+        {link::FailureReason::WrongDeviceOrFunction, kReceiveDeviceNumFailed},
+        {link::FailureReason::CrcFailed, kCrcFailed},
+    };
+    for (const auto& row : told) {
+        if (row.reason == reason) m_messages.show({row.text, kComError});
     }
 }
 
@@ -30,7 +32,7 @@ void LinkMessages::gaveUp() {
     m_messages.show({kCheckConnection, kComError});
 }
 
-void showCheckConnection(const link::DriveLink& link, link::MessageService& messages) {
+void showCheckConnection(const link::DriveLink& link, ui::MessageService& messages) {
     if (!link.portLost()) messages.show({kCheckConnection, kComError});
 }
 

@@ -2,7 +2,7 @@
 
 #include "link/drive_link.h"
 #include "link/link_listener.h"
-#include "link/services.h"
+#include "ui/toolkit/services.h"
 
 namespace veltrane::ui {
 
@@ -10,7 +10,7 @@ namespace veltrane::ui {
 // status lamp of a register write.
 class LinkMessages final : public link::LinkListener {
 public:
-    LinkMessages(link::MessageService& messages, link::StatusLamp& lamp)
+    LinkMessages(ui::MessageService& messages, ui::StatusLamp& lamp)
         : m_messages(messages), m_lamp(lamp) {}
 
     void writeBusy(bool busy) override;
@@ -19,12 +19,12 @@ public:
     void gaveUp() override;
 
 private:
-    link::MessageService& m_messages;
-    link::StatusLamp& m_lamp;
+    ui::MessageService& m_messages;
+    ui::StatusLamp& m_lamp;
 };
 
 // The failure tail's "Please check connection and restart!" titled "Com Error!", for windows
 // and commands that gave up; nothing when the port was lost, which is told once.
-void showCheckConnection(const link::DriveLink& link, link::MessageService& messages);
+void showCheckConnection(const link::DriveLink& link, ui::MessageService& messages);
 
 }  // namespace veltrane::ui

@@ -4,22 +4,22 @@
 
 namespace veltrane::ui {
 
-std::unique_ptr<QMessageBox> makeMessageBox(const link::Message& message, QWidget* parent) {
+std::unique_ptr<QMessageBox> makeMessageBox(const ui::Message& message, QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowTitle(message.title.isEmpty() ? kApplicationTitle : message.title);
     box->setText(message.text);
     switch (message.icon) {
-        case link::MessageIcon::Information:
+        case ui::MessageIcon::Information:
             box->setIcon(QMessageBox::Information);
             break;
-        case link::MessageIcon::Warning:
+        case ui::MessageIcon::Warning:
             box->setIcon(QMessageBox::Warning);
             break;
-        case link::MessageIcon::None:
+        case ui::MessageIcon::None:
             box->setIcon(QMessageBox::NoIcon);
             break;
     }
-    if (message.buttons == link::MessageButtons::YesNo) {
+    if (message.buttons == ui::MessageButtons::YesNo) {
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box->setDefaultButton(QMessageBox::Yes);
     } else {
@@ -35,14 +35,14 @@ void QtMessageService::setParentWidget(QWidget* parent) {
     m_parent = parent;
 }
 
-link::MessageAnswer QtMessageService::show(const link::Message& message) {
+ui::MessageAnswer QtMessageService::show(const ui::Message& message) {
     const auto box = makeMessageBox(message, m_parent.data());
     const int answer = box->exec();
-    if (message.buttons == link::MessageButtons::YesNo) {
+    if (message.buttons == ui::MessageButtons::YesNo) {
         // Closing the box with Escape or its close box is not a Yes.
-        return answer == QMessageBox::Yes ? link::MessageAnswer::Yes : link::MessageAnswer::No;
+        return answer == QMessageBox::Yes ? ui::MessageAnswer::Yes : ui::MessageAnswer::No;
     }
-    return link::MessageAnswer::Ok;
+    return ui::MessageAnswer::Ok;
 }
 
 }  // namespace veltrane::ui

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "link/services.h"
+#include "ui/toolkit/services.h"
 
 class QMessageBox;
 class QWidget;
@@ -17,15 +17,15 @@ inline const QString kApplicationTitle = QStringLiteral("QZ318RL");
 
 // The box a message shows: text, title, icon, OK or Yes/No, and the detail text under the
 // box's "Show Details..." button. Apart from the service so that tests can look at it.
-std::unique_ptr<QMessageBox> makeMessageBox(const link::Message& message, QWidget* parent);
+std::unique_ptr<QMessageBox> makeMessageBox(const ui::Message& message, QWidget* parent);
 
 // Modal message boxes over the main window.
-class QtMessageService final : public link::MessageService {
+class QtMessageService final : public ui::MessageService {
 public:
     explicit QtMessageService(QWidget* parent = nullptr);
     // The window the boxes are centred on; the main window, once it exists.
     void setParentWidget(QWidget* parent);
-    link::MessageAnswer show(const link::Message& message) override;
+    ui::MessageAnswer show(const ui::Message& message) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "link/services.h"
+#include "ui/toolkit/services.h"
 
 class QLabel;
 class QWidget;
@@ -22,7 +22,7 @@ QColor lampBlankColour(const QString& name);
 // The status lamp in the main window's status bar. The panel's label is made at once so that
 // the link can be built before the main window; the main window takes the label into its
 // status bar.
-class StatusLampPanel final : public link::StatusLamp {
+class StatusLampPanel final : public ui::StatusLamp {
 public:
     StatusLampPanel();
     ~StatusLampPanel() override;

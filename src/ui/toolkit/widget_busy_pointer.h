@@ -3,13 +3,13 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "link/services.h"
+#include "ui/toolkit/services.h"
 
 namespace veltrane::ui {
 
 // The hourglass over one window (and its children that do not set a pointer of their own).
 // Does nothing once the window is gone.
-class WidgetBusyPointer final : public link::BusyPointer {
+class WidgetBusyPointer final : public ui::BusyPointer {
 public:
     explicit WidgetBusyPointer(QWidget* widget);
     void setBusy(bool busy) override;

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace veltrane::link {
+namespace veltrane::ui {
 
 enum class MessageButtons { Ok, YesNo };
 enum class MessageIcon { None, Information, Warning };
@@ -60,4 +60,4 @@ private:
     BusyPointer& m_pointer;
 };
 
-}  // namespace veltrane::link
+}  // namespace veltrane::ui
