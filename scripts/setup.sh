@@ -8,6 +8,8 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev libmodbus-dev
     # the serial device server the network-port tests put in front of the simulated drive
     ser2net
+    # the certificates the TLS tests make for ser2net and the client
+    openssl
     # the faces the windows' design fonts map to ("MS Sans Serif", "宋体")
     fonts-liberation fonts-noto-cjk
     # the user guide: its HTML (GitHub's Markdown, tables included) and its pictures' size

@@ -21,6 +21,7 @@
 #include "cli/set_file_check.h"
 #include "link/frame_trace.h"
 #include "link/network_address.h"
+#include "link/tls_check.h"
 #include "parameters/file_io.h"
 #include "parameters/parameter_file_format.h"
 #include "parameters/parameter_ranges.h"
@@ -308,6 +309,50 @@ QString portArgumentError(const QString& given) {
     return {};
 }
 
+// --tls-ca, --tls-cert, --tls-key and --tls-pin as the port's TLS settings, checked before the
+// port is opened: a bad fingerprint, a certificate without its key or TLS options for a port
+// without TLS are usage errors.
+struct TlsArguments {
+    link::TlsSettings settings;
+    QString error;
+};
+TlsArguments tlsArguments(const QCommandLineParser& parser, const QString& portText) {
+    TlsArguments read;
+    const auto given = [&parser](Opt option) { return parser.isSet(optionRow(option).longName()); };
+    const auto value = [&parser](Opt option) { return parser.value(optionRow(option).longName()); };
+    const Opt tlsOptions[] = {Opt::TlsCa, Opt::TlsCert, Opt::TlsKey, Opt::TlsPin};
+    const bool any = std::any_of(std::begin(tlsOptions), std::end(tlsOptions), given);
+    if (!any) return read;
+    const auto address = link::parseNetworkAddress(portText);
+    if (!address || !address->tls) {
+        for (const Opt option : tlsOptions) {
+            if (!given(option)) continue;
+            read.error = QStringLiteral("--%1 goes with a port behind TLS: tcp+tls://HOST:PORT or "
+                                        "rfc2217+tls://HOST:PORT")
+                             .arg(optionRow(option).longName());
+            return read;
+        }
+    }
+    read.settings.caFile = value(Opt::TlsCa);
+    read.settings.certificateFile = value(Opt::TlsCert);
+    read.settings.keyFile = value(Opt::TlsKey);
+    if (given(Opt::TlsCert) != given(Opt::TlsKey)) {
+        read.error = given(Opt::TlsCert) ? QStringLiteral("--tls-cert needs its --tls-key")
+                                         : QStringLiteral("--tls-key needs its --tls-cert");
+        return read;
+    }
+    if (given(Opt::TlsPin)) {
+        QString why;
+        const auto pin = link::parseSha256Fingerprint(value(Opt::TlsPin), &why);
+        if (!pin) {
+            read.error = QStringLiteral("--tls-pin ") + why;
+            return read;
+        }
+        read.settings.pinnedSha256 = *pin;
+    }
+    return read;
+}
+
 // Where the user guide is, for the engineer who starts at --help.
 QString UserGuideHelpText() {
     return QStringLiteral(
@@ -576,6 +621,8 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
         const QString error = portArgumentError(value(Opt::Port));
         if (!error.isEmpty()) return usage(error);
     }
+    const TlsArguments tls = tlsArguments(parser, value(Opt::Port).trimmed());
+    if (!tls.error.isEmpty()) return usage(tls.error);
     // Everything a command needs from its arguments is checked before the port is opened:
     // nothing goes on the wire for a bad file or option.
     const Prepared prepared = info.handler(call);
@@ -592,7 +639,7 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
     }
 
     const CliPlatform::OpenedPort opened =
-        platform.openPort(value(Opt::Port), isSet(Opt::Demo));
+        platform.openPort(value(Opt::Port), isSet(Opt::Demo), tls.settings);
     if (opened.port == nullptr) {
         output.error(opened.error);
         return kExitPort;

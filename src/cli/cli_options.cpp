@@ -15,7 +15,32 @@ std::vector<OptionRow> buildTable() {
          s("P"),
          s("Serial port: a number as the connection dialog numbers them (1..12, then the ports "
            "past them), COMn (1..256), a device path, or a serial device server: tcp://HOST:PORT "
-           "(raw) or rfc2217://HOST:PORT. Default 1."),
+           "(raw) or rfc2217://HOST:PORT, behind TLS tcp+tls://HOST:PORT or "
+           "rfc2217+tls://HOST:PORT. Default 1."),
+         R::Program},
+        // A device server behind TLS: how it is trusted and how we show ourselves to it.
+        {Opt::TlsCa,
+         {s("tls-ca")},
+         s("FILE"),
+         s("TLS: trust the authorities in FILE (PEM) instead of the system's for the server's "
+           "certificate."),
+         R::Program},
+        {Opt::TlsCert,
+         {s("tls-cert")},
+         s("FILE"),
+         s("TLS: our client certificate (PEM), sent where the server asks for one; with "
+           "--tls-key."),
+         R::Program},
+        {Opt::TlsKey,
+         {s("tls-key")},
+         s("FILE"),
+         s("TLS: the client certificate's private key (PEM), readable by its owner only."),
+         R::Program},
+        {Opt::TlsPin,
+         {s("tls-pin")},
+         s("SHA256"),
+         s("TLS: take the server's certificate only if its SHA-256 fingerprint is this (64 hex "
+           "digits, colons allowed), whoever signed it."),
          R::Program},
         {Opt::Demo,
          {s("demo")},

@@ -39,6 +39,11 @@ enum class Opt {
     Report,
     WithErrors,
     RetryFailed,
+    // A device server behind TLS.
+    TlsCa,
+    TlsCert,
+    TlsKey,
+    TlsPin,
 };
 
 // Who reads an option: the program whatever the command, the commands that list it, or the

@@ -6,6 +6,7 @@
 
 #include "link/port_names.h"
 #include "link/serial_port.h"
+#include "link/tls_check.h"
 #include "link/wait_host.h"
 
 namespace veltrane::cli {
@@ -25,8 +26,10 @@ public:
         QString error;                     // why not, one line
     };
     // portArgument is --port as given (empty: port 1, as the connection dialog starts);
-    // demo asks for the in-process simulated drive instead.
-    virtual OpenedPort openPort(const QString& portArgument, bool demo) = 0;
+    // demo asks for the in-process simulated drive instead; tls is how a device server
+    // behind TLS is trusted and how we show ourselves to it.
+    virtual OpenedPort openPort(const QString& portArgument, bool demo,
+                                const link::TlsSettings& tls) = 0;
 
     // The serial ports the system has, each with the number that reaches it, and the device
     // each number 1..256 resolves to (empty when none).

@@ -80,7 +80,8 @@ void SystemPlatform::ignoreBrokenPipe() {
 #endif
 }
 
-CliPlatform::OpenedPort SystemPlatform::openPort(const QString& portArgument, bool demo) {
+CliPlatform::OpenedPort SystemPlatform::openPort(const QString& portArgument, bool demo,
+                                                 const link::TlsSettings& tls) {
     OpenedPort opened;
     if (demo) {
         m_port = std::make_unique<DemoPort>();
@@ -95,7 +96,9 @@ CliPlatform::OpenedPort SystemPlatform::openPort(const QString& portArgument, bo
         }
         opened.device = device;
         // A device path, or a device server's address (tcp://, rfc2217://).
-        m_port = std::make_unique<link::LinePort>([device](int) { return device; });
+        auto line = std::make_unique<link::LinePort>([device](int) { return device; });
+        line->setTlsSettings(tls);
+        m_port = std::move(line);
     }
     const link::OpenResult result = m_port->open(1, kSettings);
     if (!result.ok) {

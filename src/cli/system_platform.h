@@ -15,7 +15,8 @@ public:
     ~SystemPlatform() override;
 
     link::WaitHost& host() override { return m_host; }
-    OpenedPort openPort(const QString& portArgument, bool demo) override;
+    OpenedPort openPort(const QString& portArgument, bool demo,
+                                const link::TlsSettings& tls) override;
     std::vector<link::NumberedPort> numberedPorts() override;
     QString deviceForNumber(int number) override;
     bool mayOpen(const QString& device) override;

@@ -38,6 +38,8 @@ public:
     QString deviceName() const;
     bool isNetwork() const { return m_active == &m_network; }
     NetworkPort& networkPort() { return m_network; }
+    // How the next open of a device server behind TLS trusts it and shows itself.
+    void setTlsSettings(const TlsSettings& settings) { m_network.setTlsSettings(settings); }
 
 Q_SIGNALS:
     // The line went away under an open port (adapter pulled, connection closed).

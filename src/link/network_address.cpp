@@ -9,8 +9,9 @@ const QString kSeparator = QStringLiteral("://");
 }  // namespace
 
 QString NetworkAddress::text() const {
-    const QString scheme =
+    QString scheme =
         protocol == Protocol::Rfc2217 ? QStringLiteral("rfc2217") : QStringLiteral("tcp");
+    if (tls) scheme += QStringLiteral("+tls");
     const QString shownHost =
         host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host;
     return QStringLiteral("%1://%2:%3").arg(scheme, shownHost).arg(port);
@@ -28,8 +29,12 @@ std::optional<NetworkAddress> parseNetworkAddress(const QString& given, QString*
     };
     const qsizetype separator = text.indexOf(kSeparator);
     if (separator < 0) return fail(QStringLiteral("not a network address (tcp://HOST:PORT)"));
-    const QString scheme = text.left(separator).toLower();
+    QString scheme = text.left(separator).toLower();
     NetworkAddress address;
+    if (scheme.endsWith(QLatin1String("+tls"))) {
+        address.tls = true;
+        scheme.chop(4);
+    }
     if (scheme == QLatin1String("tcp")) {
         address.protocol = NetworkAddress::Protocol::RawTcp;
     } else if (scheme == QLatin1String("rfc2217")) {
@@ -70,7 +75,8 @@ std::optional<NetworkAddress> parseNetworkAddress(const QString& given, QString*
         if (c.isSpace()) return fail(QStringLiteral("a host name has no blanks"));
     }
     if (!hasPort || portText.isEmpty()) {
-        return fail(QStringLiteral("no port after the host (%1://HOST:PORT)").arg(scheme));
+        return fail(QStringLiteral("no port after the host (%1://HOST:PORT)")
+                        .arg(text.left(separator).toLower()));
     }
     for (const QChar c : portText) {
         if (!c.isDigit()) {

@@ -10,14 +10,16 @@ namespace veltrane::link {
 // A serial device server on the network, as a port is named: "tcp://HOST:PORT" (a raw TCP
 // port: the server's line is set up on the server) or "rfc2217://HOST:PORT" (the client
 // sets the line up over telnet, RFC 2217). HOST is a name, an IPv4 address or an IPv6
-// address in brackets ("rfc2217://[::1]:4001").
+// address in brackets ("rfc2217://[::1]:4001"). Either behind TLS: "tcp+tls://HOST:PORT",
+// "rfc2217+tls://HOST:PORT".
 struct NetworkAddress {
     enum class Protocol { RawTcp, Rfc2217 };
     Protocol protocol = Protocol::RawTcp;
+    bool tls = false;
     QString host;  // without brackets
     std::uint16_t port = 0;
 
-    // As the user writes it: "tcp://127.0.0.1:4001".
+    // As the user writes it: "tcp://127.0.0.1:4001", "rfc2217+tls://plant-7:4001".
     QString text() const;
 };
 

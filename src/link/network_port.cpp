@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSslConfiguration>
+#include <QSslKey>
 
 #ifdef Q_OS_LINUX
 #include <netinet/in.h>
@@ -18,7 +21,7 @@ namespace veltrane::link {
 namespace {
 
 // What to tell the user about a connection that did not come up, and what to do about it.
-OpenResult connectFailure(const QTcpSocket& socket, const NetworkAddress& address, int timeoutMs) {
+OpenResult connectFailure(const QAbstractSocket& socket, const NetworkAddress& address, int timeoutMs) {
     const QString shown = address.text();
     switch (socket.error()) {
         case QAbstractSocket::ConnectionRefusedError:
@@ -65,6 +68,87 @@ bool opensWithTelnet(const QByteArray& head) {
     return (verb >= telnet::kWill && verb <= telnet::kDont) || verb == telnet::kSb;
 }
 
+// A PEM private key of any of the kinds a certificate carries.
+QSslKey readPrivateKey(const QByteArray& pem) {
+    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Ec, QSsl::Rsa, QSsl::Dsa}) {
+        QSslKey key(pem, algorithm, QSsl::Pem, QSsl::PrivateKey);
+        if (!key.isNull()) return key;
+    }
+    return {};
+}
+
+// The TLS configuration the settings ask for; empty problem when it is complete.
+QSslConfiguration tlsConfiguration(const TlsSettings& settings, QString& problem) {
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setProtocol(QSsl::TlsV1_2OrLater);
+    if (!settings.caFile.isEmpty()) {
+        if (!QFile::exists(settings.caFile)) {
+            problem = QStringLiteral("the CA file %1 is not there").arg(settings.caFile);
+            return config;
+        }
+        const QList<QSslCertificate> authorities =
+            QSslCertificate::fromPath(settings.caFile, QSsl::Pem);
+        if (authorities.isEmpty()) {
+            problem = QStringLiteral("the CA file %1 holds no PEM certificate").arg(settings.caFile);
+            return config;
+        }
+        config.setCaCertificates(authorities);
+    }
+    if (settings.certificateFile.isEmpty() != settings.keyFile.isEmpty()) {
+        problem = settings.keyFile.isEmpty()
+                      ? QStringLiteral("the client certificate %1 has no private key with it")
+                            .arg(settings.certificateFile)
+                      : QStringLiteral("the private key %1 has no client certificate with it")
+                            .arg(settings.keyFile);
+        return config;
+    }
+    if (!settings.certificateFile.isEmpty()) {
+        const QList<QSslCertificate> ours =
+            QSslCertificate::fromPath(settings.certificateFile, QSsl::Pem);
+        if (ours.isEmpty()) {
+            problem = QStringLiteral("the client certificate %1 is not there or holds no PEM "
+                                     "certificate")
+                          .arg(settings.certificateFile);
+            return config;
+        }
+        QFile keyFile(settings.keyFile);
+        if (!keyFile.open(QIODevice::ReadOnly)) {
+            problem = QStringLiteral("cannot read the private key %1: %2")
+                          .arg(settings.keyFile, keyFile.errorString());
+            return config;
+        }
+#ifndef Q_OS_WIN
+        problem = keyFileProblem(settings.keyFile, keyFile.permissions());
+        if (!problem.isEmpty()) return config;
+#endif
+        const QSslKey key = readPrivateKey(keyFile.readAll());
+        if (key.isNull()) {
+            problem = QStringLiteral("the private key %1 is no PEM private key (or it has a "
+                                     "passphrase)")
+                          .arg(settings.keyFile);
+            return config;
+        }
+        config.setLocalCertificateChain(ours);
+        config.setPrivateKey(key);
+    }
+    // A pinned certificate is taken on its fingerprint alone, after the handshake.
+    if (!settings.pinnedSha256.isEmpty()) config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return config;
+}
+
+// What the server's certificate says about itself, for the verdict.
+void notePeer(const QSslCertificate& peer, TlsObservation& seen) {
+    if (peer.isNull()) return;
+    seen.peerSha256 = peer.digest(QCryptographicHash::Sha256);
+    seen.peerNames = peer.subjectInfo(QSslCertificate::CommonName);
+    const auto alternatives = peer.subjectAlternativeNames();
+    for (auto it = alternatives.cbegin(); it != alternatives.cend(); ++it) {
+        if (!seen.peerNames.contains(it.value())) seen.peerNames << it.value();
+    }
+    seen.peerNotBefore = peer.effectiveDate();
+    seen.peerNotAfter = peer.expiryDate();
+}
+
 }  // namespace
 
 NetworkPort::NetworkPort(PortResolver resolve, QObject* parent)
@@ -96,11 +180,21 @@ OpenResult NetworkPort::openDevice(const PortTarget& target) {
     if (!m_address) return {false, error, {}};
     const QString shown = m_address->text();
 
+    m_handshakeMs = -1;
+    m_receivedAny = false;
+    m_tlsSeen = {};
     m_socket.connectToHost(m_address->host, m_address->port);
     if (!m_socket.waitForConnected(m_timeouts.connectMs)) {
         OpenResult result = connectFailure(m_socket, *m_address, m_timeouts.connectMs);
         m_socket.abort();
         return result;
+    }
+    if (m_address->tls) {
+        const OpenResult secured = secure(shown);
+        if (!secured.ok) {
+            m_socket.abort();
+            return secured;
+        }
     }
     // Each request byte goes out at once, not when the previous one is acknowledged.
     m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -123,6 +217,66 @@ OpenResult NetworkPort::openDevice(const PortTarget& target) {
         m_telnet.reset();
     }
     m_open = true;
+    return {true, {}, {}};
+}
+
+OpenResult NetworkPort::secure(const QString& shown) {
+    if (!QSslSocket::supportsSsl()) {
+        return {false, QStringLiteral("%1: this computer has no TLS library for Qt").arg(shown),
+                QStringLiteral("Qt's TLS backend needs OpenSSL 3 (Debian: libssl3).")};
+    }
+    QString problem;
+    const QSslConfiguration config = tlsConfiguration(m_tls, problem);
+    if (!problem.isEmpty()) return {false, QStringLiteral("%1: %2").arg(shown, problem), {}};
+    m_socket.setSslConfiguration(config);
+
+    TlsObservation& seen = m_tlsSeen;
+    seen.host = m_address->host;
+    seen.sentCertificate = !m_tls.certificateFile.isEmpty();
+    const QMetaObject::Connection errors = connect(
+        &m_socket, &QSslSocket::sslErrors, this, [this, &seen](const QList<QSslError>& list) {
+            for (const QSslError& error : list) seen.certificateErrors.push_back(error.error());
+            notePeer(m_socket.peerCertificate(), seen);
+        });
+    const QMetaObject::Connection alerts = connect(
+        &m_socket, &QSslSocket::alertReceived, this,
+        [&seen](QSsl::AlertLevel level, QSsl::AlertType type, const QString&) {
+            if (level == QSsl::AlertLevel::Fatal) seen.alertsReceived.push_back(type);
+        });
+    QElapsedTimer timer;
+    timer.start();
+    m_socket.startClientEncryption();
+    seen.handshakeDone = m_socket.waitForEncrypted(m_timeouts.connectMs);
+    m_handshakeMs = timer.elapsed();
+    if (seen.handshakeDone) {
+        notePeer(m_socket.peerCertificate(), seen);
+        // The server's verdict on our certificate comes right after the handshake: a close,
+        // an alert, or (RFC 2217) its first telnet options. The pin is checked first: to a
+        // server that is not the pinned one we wait for nothing.
+        const bool pinRefused = !m_tls.pinnedSha256.isEmpty() &&
+                                seen.peerSha256 != m_tls.pinnedSha256;
+        const qint64 settleMs = std::min<qint64>(m_timeouts.tlsSettleMostMs,
+                                                 std::max<qint64>(50, 3 * m_handshakeMs));
+        QElapsedTimer settle;
+        settle.start();
+        // What the server sends meanwhile waits in the socket for the line's protocol.
+        m_securing = true;
+        while (!pinRefused && m_socket.state() == QAbstractSocket::ConnectedState &&
+               m_socket.bytesAvailable() == 0 && settle.elapsed() < settleMs) {
+            m_socket.waitForReadyRead(static_cast<int>(settleMs - settle.elapsed()));
+        }
+        m_securing = false;
+        seen.closedAfterHandshake =
+            m_socket.state() != QAbstractSocket::ConnectedState && m_socket.bytesAvailable() == 0;
+    } else {
+        seen.libraryError = m_socket.errorString();
+    }
+    disconnect(errors);
+    disconnect(alerts);
+    const TlsVerdict verdict = judgeTls(seen, m_tls);
+    if (!verdict.ok()) {
+        return {false, QStringLiteral("%1: %2").arg(shown, verdict.reason), verdict.hint};
+    }
     return {true, {}, {}};
 }
 
@@ -240,9 +394,10 @@ QString NetworkPort::deviceName() const {
 }
 
 void NetworkPort::pump() {
-    if (m_socket.bytesAvailable() <= 0) return;
+    if (m_securing || m_socket.bytesAvailable() <= 0) return;
     const QByteArray chunk = m_socket.readAll();
     if (chunk.isEmpty()) return;
+    m_receivedAny = true;
     acknowledgeAtOnce();
     if (!m_telnet) {
         takeRaw(chunk);
@@ -312,6 +467,14 @@ void NetworkPort::onDisconnected() {
     pump();  // the last bytes, which may say why
     if (!m_open) return;
     QString reason = QStringLiteral("the server at %1 closed the connection").arg(deviceName());
+    if (m_address && m_address->tls && !m_receivedAny) {
+        // Closed before it ever answered: a server that took its time to turn us down.
+        TlsObservation seen = m_tlsSeen;
+        m_securing = false;
+        seen.closedAfterHandshake = true;
+        const TlsVerdict verdict = judgeTls(seen, m_tls);
+        if (!verdict.ok()) reason = QStringLiteral("%1: %2").arg(deviceName(), verdict.reason);
+    }
     Bytes last = m_data;
     last.insert(last.end(), m_head.begin(), m_head.end());
     const QString said = serverSaid(last);

@@ -6,11 +6,12 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QTcpSocket>
+#include <QSslSocket>
 
 #include "link/network_address.h"
 #include "link/rfc2217_client.h"
 #include "link/device_port.h"
+#include "link/tls_check.h"
 
 namespace veltrane::link {
 
@@ -25,6 +26,12 @@ namespace veltrane::link {
 // that went away, as a pulled adapter: the port closes and lost(reason) comes once. A raw
 // connection whose server opens with telnet negotiation is closed the same way, with the
 // advice to use rfc2217://.
+//
+// Behind TLS (tcp+tls://, rfc2217+tls://) the handshake and the check of the server's
+// certificate come right after the connection, and the moment after them in which a server
+// turns our certificate (or its absence) down; only then does anything of the line's protocol
+// go out, the RFC 2217 negotiation included. A refusal fails the open with its reason
+// (judgeTls).
 class NetworkPort final : public QObject, public DevicePort {
     Q_OBJECT
 public:
@@ -34,6 +41,10 @@ public:
     struct Timeouts {
         int connectMs = 3000;
         int negotiationMs = 2000;
+        // The handshake over a network takes a few round trips; a server that will not take us
+        // says so within one more after it. Bounded: a slow handshake gets as long as it took
+        // three times, never more than this.
+        int tlsSettleMostMs = 300;
     };
 
     // resolve maps the dialog's port number to an address (resolvePortDevice by default).
@@ -41,6 +52,11 @@ public:
     ~NetworkPort() override;
 
     void setTimeouts(Timeouts timeouts) { m_timeouts = timeouts; }
+    // How the next open trusts a server behind TLS and shows itself to it.
+    void setTlsSettings(const TlsSettings& settings) { m_tls = settings; }
+    const TlsSettings& tlsSettings() const { return m_tls; }
+    // The handshake of the last open behind TLS, in milliseconds (-1 when there was none).
+    qint64 handshakeMs() const { return m_handshakeMs; }
 
     OpenResult openDevice(const PortTarget& target) override;
     void close() override;
@@ -65,6 +81,7 @@ Q_SIGNALS:
     void lost(const QString& reason);
 
 private:
+    OpenResult secure(const QString& shown);
     OpenResult negotiate(const QString& shown);
     void pump();
     void acknowledgeAtOnce();
@@ -74,7 +91,12 @@ private:
     void onDisconnected();
 
     Timeouts m_timeouts;
-    QTcpSocket m_socket;
+    QSslSocket m_socket;
+    TlsSettings m_tls;
+    TlsObservation m_tlsSeen;  // the last handshake, for a server that closes just after it
+    qint64 m_handshakeMs = -1;
+    bool m_receivedAny = false;
+    bool m_securing = false;  // between the handshake and the server's verdict on us  // the server has sent something since the connection opened
     std::optional<NetworkAddress> m_address;
     QString m_device;
     std::unique_ptr<Rfc2217Client> m_telnet;  // null on a raw port

@@ -96,6 +96,43 @@ TEST(CliPort, APortThatCannotBeOpenedGivesThePortCode) {
     EXPECT_TRUE(rig.drive.requests().empty());
 }
 
+// The TLS options are checked before the port opens and travel with it.
+TEST(CliPort, TlsOptionsGoWithATlsPortAndAreCheckedBeforeItOpens) {
+    const QString pin = QStringLiteral("5A").repeated(32);
+    const struct {
+        QStringList arguments;
+        const char* err;
+    } refused[] = {
+        {{"--port", "tcp://10.0.0.7:4001", "--tls-ca", "ca.pem"},
+         "--tls-ca goes with a port behind TLS: tcp+tls://HOST:PORT or rfc2217+tls://HOST:PORT"},
+        {{"--port", "3", "--tls-pin", pin},
+         "--tls-pin goes with a port behind TLS: tcp+tls://HOST:PORT or rfc2217+tls://HOST:PORT"},
+        {{"--port", "tcp+tls://10.0.0.7:4001", "--tls-cert", "me.pem"},
+         "--tls-cert needs its --tls-key"},
+        {{"--port", "tcp+tls://10.0.0.7:4001", "--tls-key", "me.key"},
+         "--tls-key needs its --tls-cert"},
+        {{"--port", "rfc2217+tls://10.0.0.7:4001", "--tls-pin", "AB:CD"},
+         "--tls-pin \"AB:CD\" is no SHA-256 fingerprint: it has 4 hex digits, not 64"},
+    };
+    for (const auto& c : refused) {
+        CliRig rig;
+        EXPECT_EQ(rig.run(c.arguments + QStringList{"read"}), cli::kExitUsage) << c.err;
+        EXPECT_EQ(rig.errText(), QStringLiteral("veltrane-cli: %1 (see veltrane-cli --help)\n")
+                                     .arg(QString::fromUtf8(c.err)));
+        EXPECT_EQ(rig.opens, 0);
+    }
+    CliRig rig;
+    ASSERT_EQ(rig.run({"--port", "rfc2217+tls://10.0.0.7:4001", "--tls-ca", "ca.pem",
+                       "--tls-cert", "me.pem", "--tls-key", "me.key", "--tls-pin",
+                       pin.toLower(), "read"}),
+              cli::kExitOk)
+        << rig.errText().toStdString();
+    EXPECT_EQ(rig.lastTls.caFile, QStringLiteral("ca.pem"));
+    EXPECT_EQ(rig.lastTls.certificateFile, QStringLiteral("me.pem"));
+    EXPECT_EQ(rig.lastTls.keyFile, QStringLiteral("me.key"));
+    EXPECT_EQ(rig.lastTls.pinnedSha256, QByteArray(32, '\x5A'));
+}
+
 TEST(CliPort, OptionsMayComeBeforeOrAfterTheCommand) {
     CliRig rig;
     ASSERT_EQ(rig.run({"read", "--port", "3", "--demo", "--json"}), cli::kExitOk);

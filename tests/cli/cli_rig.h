@@ -53,8 +53,10 @@ public:
     CliRig() = default;
 
     link::WaitHost& host() override { return clock; }
-    OpenedPort openPort(const QString& portArgument, bool demo) override {
+    OpenedPort openPort(const QString& portArgument, bool demo,
+                        const link::TlsSettings& tls) override {
         ++opens;
+        lastTls = tls;
         lastPortArgument = portArgument;
         lastDemo = demo;
         if (!openError.isEmpty()) return {nullptr, portArgument, openError};
@@ -104,6 +106,7 @@ public:
     int opens = 0;
     QString lastPortArgument;
     bool lastDemo = false;
+    link::TlsSettings lastTls;
     std::vector<link::NumberedPort> ports;
     std::map<int, QString> numbered;
     QStringList denied;

@@ -71,7 +71,8 @@ Ser2net::~Ser2net() {
     stop();
 }
 
-quint16 Ser2net::add(const QString& accepter, const QString& device, const QString& lineSettings) {
+quint16 Ser2net::add(const QString& accepter, const QString& device, const QString& lineSettings,
+                     const QStringList& extraOptions) {
     const quint16 port = freePort();
     m_config +=
         QStringLiteral(
@@ -84,6 +85,7 @@ quint16 Ser2net::add(const QString& accepter, const QString& device, const QStri
             .arg(port)
             .arg(accepter == QLatin1String("tcp") ? accepter : accepter + QStringLiteral(",tcp"),
                  device, lineSettings);
+    for (const QString& option : extraOptions) m_config += QStringLiteral("    %1\n").arg(option);
     m_ports << port;
     return port;
 }

@@ -33,8 +33,9 @@ public:
 
     // A connection from a TCP port to device, with the accepter's protocol ("tcp" for raw,
     // "telnet(rfc2217)") and the line settings ser2net opens the device with ("38400n82").
-    // Returns the port.
-    quint16 add(const QString& accepter, const QString& device, const QString& lineSettings);
+    // Returns the port. extraOptions: more "name: value" lines for the connection's options.
+    quint16 add(const QString& accepter, const QString& device, const QString& lineSettings,
+                const QStringList& extraOptions = {});
     // Starts ser2net and waits until every port listens; false with why() on failure.
     bool start();
     void stop();

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFileDevice>
+#include <QSslError>
+#include <QString>
+#include <QStringList>
+
+namespace veltrane::link {
+
+// How a device server behind TLS (tcp+tls://, rfc2217+tls://) is trusted and how we show
+// ourselves to it. All empty: the server's certificate must chain to an authority this
+// computer trusts and name the host we asked for.
+struct TlsSettings {
+    QString caFile;          // PEM authorities that replace the system's, empty for the system's
+    QString certificateFile;  // our PEM certificate, sent where the server asks for one
+    QString keyFile;          // its PEM private key
+    QByteArray pinnedSha256;  // 32 bytes: the server's certificate is exactly this one
+
+    bool isEmpty() const {
+        return caFile.isEmpty() && certificateFile.isEmpty() && keyFile.isEmpty() &&
+               pinnedSha256.isEmpty();
+    }
+    bool operator==(const TlsSettings&) const = default;
+};
+
+// "AB:CD:..." or "abcd..." (64 hex digits, colons and blanks allowed, an "SHA256
+// Fingerprint=" in front as openssl prints it): the 32 bytes; nullopt with error otherwise.
+std::optional<QByteArray> parseSha256Fingerprint(const QString& text, QString* error = nullptr);
+// As openssl prints it: 32 upper-case pairs joined by colons.
+QString sha256FingerprintText(const QByteArray& sha256);
+
+// Whether a private key file may be used: as ssh does, a key that others than its owner can
+// read or write is refused (it is no secret any more). Empty when it may; else why not, with
+// what to do.
+QString keyFileProblem(const QString& path, QFileDevice::Permissions permissions);
+
+// Why a TLS connection to a device server was not taken.
+enum class TlsRefusal {
+    None,
+    UnknownAuthority,      // the server's certificate chains to no authority we trust
+    NameMismatch,          // it is not for the host we asked for
+    Expired,               // it has expired
+    NotYetValid,           // it is not valid yet
+    FingerprintMismatch,   // it is not the pinned one
+    ClientCertificateWanted,   // the server wants a certificate of ours and we have none
+    ClientCertificateRefused,  // the server turned our certificate down
+    NotTls,                // the server answers, but not with TLS
+    Failed,                // anything else the library reported
+};
+
+// What was seen during the handshake and the moment after it, gathered at the socket.
+struct TlsObservation {
+    QString host;                                   // as we asked for it
+    bool handshakeDone = false;                     // encrypted, our side content
+    std::vector<QSslError::SslError> certificateErrors;  // the library's verdicts on the chain
+    QByteArray peerSha256;                          // the server's certificate, empty if none
+    QStringList peerNames;                          // its subject names (CN and SANs)
+    QDateTime peerNotBefore;
+    QDateTime peerNotAfter;
+    std::vector<QSsl::AlertType> alertsReceived;    // fatal alerts from the server
+    bool closedAfterHandshake = false;  // the server ended the connection before any data
+    bool sentCertificate = false;       // we had a certificate to show
+    QString libraryError;               // the library's own words, for Failed
+};
+
+struct TlsVerdict {
+    TlsRefusal refusal = TlsRefusal::None;
+    QString reason;  // in the user's words, without the address
+    QString hint;    // what to do about it, may be empty
+    bool ok() const { return refusal == TlsRefusal::None; }
+};
+
+// The one judgement of a TLS connection: a pinned certificate is taken on its fingerprint
+// alone (the chain is the server's own affair); otherwise the library's verdicts on the chain
+// count, the most telling first; then what the server did about our certificate.
+TlsVerdict judgeTls(const TlsObservation& seen, const TlsSettings& settings);
+
+}  // namespace veltrane::link
