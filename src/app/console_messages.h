@@ -17,8 +17,8 @@ public:
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
         std::fflush(stderr);
         ++m_count;
-        return message.buttons == link::MessageButtons::YesNo ? link::MessageAnswer::Yes
-                                                              : link::MessageAnswer::Ok;
+        return message.buttons != link::MessageButtons::Ok ? link::MessageAnswer::Yes
+                                                           : link::MessageAnswer::Ok;
     }
     int count() const { return m_count; }
 

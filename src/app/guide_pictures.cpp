@@ -82,7 +82,7 @@ public:
     veltrane::link::MessageAnswer show(const veltrane::link::Message& message) override {
         std::fprintf(stderr, "veltrane-guide-pictures: message \"%s\" titled \"%s\"\n",
                      qPrintable(message.text), qPrintable(message.title));
-        return message.buttons == veltrane::link::MessageButtons::YesNo
+        return message.buttons != veltrane::link::MessageButtons::Ok
                    ? veltrane::link::MessageAnswer::Yes
                    : veltrane::link::MessageAnswer::Ok;
     }

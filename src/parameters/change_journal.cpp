@@ -2,6 +2,8 @@
 
 #include "parameters/register_map.h"
 
+#include <algorithm>
+
 namespace veltrane::parameters {
 
 QString journalLineText(const JournalLine& line) {
@@ -19,6 +21,11 @@ QString journalLineText(const JournalLine& line) {
     QString where = QStringLiteral("register %1").arg(line.reg);
     if (!line.name.isEmpty()) where += QLatin1Char(' ') + line.name;
     return head + where + QStringLiteral(": %1 -> %2").arg(before).arg(line.after);
+}
+
+QString notInEepromText(int count) {
+    return count == 1 ? QStringLiteral("1 change not in EEPROM")
+                      : QStringLiteral("%1 changes not in EEPROM").arg(count);
 }
 
 ChangeJournal::FactoryRestore::FactoryRestore(ChangeJournal& journal) : m_journal(journal) {
@@ -45,9 +52,17 @@ void ChangeJournal::start(const std::array<std::optional<std::uint16_t>, kParame
         }
         m_atConnect[index] = value;
         m_known[StoredRegister(i)] = value;
+        // The connect read is taken as what the EEPROM holds.
+        m_inEeprom[index] = value;
     }
+    m_linesBeforeCommit = 0;
     m_started = true;
+    told();
+}
+
+void ChangeJournal::told() {
     if (m_changed) m_changed();
+    if (m_eepromChanged) m_eepromChanged();
 }
 
 void ChangeJournal::acknowledged(std::uint16_t reg, std::uint16_t value) {
@@ -61,11 +76,38 @@ void ChangeJournal::acknowledged(std::uint16_t reg, std::uint16_t value) {
     if (const auto known = m_known.find(reg); known != m_known.end()) line.before = known->second;
     if (reg == reg::kEepromCommit && value == 1) {
         line.kind = m_factoryRestores > 0 ? JournalKind::FactoryRestore : JournalKind::EepromCommit;
+        // The drive stores what it holds now.
+        for (int i = 0; i < kParameterCount; ++i) {
+            if (const auto known = m_known.find(StoredRegister(i)); known != m_known.end())
+                m_inEeprom[static_cast<std::size_t>(i)] = known->second;
+        }
+        m_linesBeforeCommit = m_lines.size() + 1;
     } else {
         m_known[reg] = value;
     }
     m_lines.push_back(std::move(line));
-    if (m_changed) m_changed();
+    told();
+}
+
+std::vector<int> ChangeJournal::notInEeprom() const {
+    std::vector<int> out;
+    for (int i = 0; i < kParameterCount; ++i) {
+        const auto known = m_known.find(StoredRegister(i));
+        if (known == m_known.end()) continue;
+        const std::optional<std::uint16_t>& stored = m_inEeprom[static_cast<std::size_t>(i)];
+        if (!stored || *stored != known->second) out.push_back(i);
+    }
+    return out;
+}
+
+bool ChangeJournal::lineNotInEeprom(std::size_t i) const {
+    if (i >= m_lines.size() || i < m_linesBeforeCommit) return false;
+    const JournalLine& line = m_lines[i];
+    if (line.kind != JournalKind::Write) return false;
+    const int index = IndexOfRegister(line.reg);
+    if (index < 0) return false;
+    const std::vector<int> lost = notInEeprom();
+    return std::find(lost.begin(), lost.end(), index) != lost.end();
 }
 
 QString ChangeJournal::text() const {

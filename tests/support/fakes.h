@@ -19,8 +19,8 @@ public:
             answers.pop_front();
             return answer;
         }
-        return message.buttons == link::MessageButtons::YesNo ? link::MessageAnswer::Yes
-                                                              : link::MessageAnswer::Ok;
+        return message.buttons != link::MessageButtons::Ok ? link::MessageAnswer::Yes
+                                                           : link::MessageAnswer::Ok;
     }
     std::vector<QString> texts() const {
         std::vector<QString> out;

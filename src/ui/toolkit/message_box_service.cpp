@@ -22,6 +22,10 @@ std::unique_ptr<QMessageBox> makeMessageBox(const link::Message& message, QWidge
     if (message.buttons == link::MessageButtons::YesNo) {
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box->setDefaultButton(QMessageBox::Yes);
+    } else if (message.buttons == link::MessageButtons::YesNoCancel) {
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::Cancel);
     } else {
         box->setStandardButtons(QMessageBox::Ok);
     }
@@ -41,6 +45,10 @@ link::MessageAnswer QtMessageService::show(const link::Message& message) {
     if (message.buttons == link::MessageButtons::YesNo) {
         // Closing the box with Escape or its close box is not a Yes.
         return answer == QMessageBox::Yes ? link::MessageAnswer::Yes : link::MessageAnswer::No;
+    }
+    if (message.buttons == link::MessageButtons::YesNoCancel) {
+        if (answer == QMessageBox::Yes) return link::MessageAnswer::Yes;
+        return answer == QMessageBox::No ? link::MessageAnswer::No : link::MessageAnswer::Cancel;
     }
     return link::MessageAnswer::Ok;
 }
