@@ -115,7 +115,7 @@ private:
 
 // The question before the port closes with changes not in the EEPROM.
 inline const QString kNotInEepromQuestion = QStringLiteral(
-    "%1 not in the drive's EEPROM (%2): the drive forgets them when it is switched off.\n\n"
+    "%1 (%2): the drive forgets them when it is switched off.\n\n"
     "Commit them to the EEPROM now? Yes commits, No leaves them uncommitted, Cancel keeps the "
     "port open.");
 inline const QString kNotInEepromTitle = QStringLiteral("Changes not in EEPROM");
