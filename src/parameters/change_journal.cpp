@@ -89,6 +89,13 @@ void ChangeJournal::acknowledged(std::uint16_t reg, std::uint16_t value) {
     told();
 }
 
+void ChangeJournal::readBeforeWriting(std::uint16_t reg, std::uint16_t value) {
+    const int index = IndexOfRegister(reg);
+    if (index < 0 || m_known.count(reg) != 0) return;
+    m_known[reg] = value;
+    m_inEeprom[static_cast<std::size_t>(index)] = value;
+}
+
 std::vector<int> ChangeJournal::notInEeprom() const {
     std::vector<int> out;
     for (int i = 0; i < kParameterCount; ++i) {

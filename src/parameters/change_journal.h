@@ -87,6 +87,10 @@ public:
     };
 
     void acknowledged(std::uint16_t reg, std::uint16_t value) override;
+    // A stored register read from the drive before anything was written to it (the command
+    // line reads no whole set): its value is taken as what the EEPROM holds, as the connect
+    // read is.
+    void readBeforeWriting(std::uint16_t reg, std::uint16_t value);
 
     const std::vector<JournalLine>& lines() const { return m_lines; }
     // The lines as text, one a line, for the clipboard.
