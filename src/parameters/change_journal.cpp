@@ -55,7 +55,7 @@ void ChangeJournal::start(const std::array<std::optional<std::uint16_t>, kParame
         // The connect read is taken as what the EEPROM holds.
         m_inEeprom[index] = value;
     }
-    m_linesBeforeCommit = 0;
+    m_lastWrite.fill(std::nullopt);
     m_started = true;
     told();
 }
@@ -81,9 +81,11 @@ void ChangeJournal::acknowledged(std::uint16_t reg, std::uint16_t value) {
             if (const auto known = m_known.find(StoredRegister(i)); known != m_known.end())
                 m_inEeprom[static_cast<std::size_t>(i)] = known->second;
         }
-        m_linesBeforeCommit = m_lines.size() + 1;
+        m_lastWrite.fill(std::nullopt);
     } else {
         m_known[reg] = value;
+        if (const int index = IndexOfRegister(reg); index >= 0)
+            m_lastWrite[static_cast<std::size_t>(index)] = m_lines.size();
     }
     m_lines.push_back(std::move(line));
     told();
@@ -107,14 +109,13 @@ std::vector<int> ChangeJournal::notInEeprom() const {
     return out;
 }
 
-bool ChangeJournal::lineNotInEeprom(std::size_t i) const {
-    if (i >= m_lines.size() || i < m_linesBeforeCommit) return false;
-    const JournalLine& line = m_lines[i];
-    if (line.kind != JournalKind::Write) return false;
-    const int index = IndexOfRegister(line.reg);
-    if (index < 0) return false;
-    const std::vector<int> lost = notInEeprom();
-    return std::find(lost.begin(), lost.end(), index) != lost.end();
+std::vector<std::size_t> ChangeJournal::linesNotInEeprom() const {
+    std::vector<std::size_t> rows;
+    for (int index : notInEeprom()) {
+        if (const auto& line = m_lastWrite[static_cast<std::size_t>(index)]) rows.push_back(*line);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 QString ChangeJournal::text() const {

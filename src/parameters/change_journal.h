@@ -108,11 +108,9 @@ public:
     // its EEPROM value is not known. A drive written by another program without a commit
     // cannot be known.
     std::vector<int> notInEeprom() const;
-    // Whether journal line i is a write that notInEeprom still counts: after the last
-    // acknowledged commit, to a parameter whose value is not in the EEPROM.
-    bool lineNotInEeprom(std::size_t i) const;
-    // The lines up to and with the last acknowledged commit; lineNotInEeprom is false there.
-    std::size_t linesBeforeCommit() const { return m_linesBeforeCommit; }
+    // The journal lines (by index, oldest first) that wrote the values notInEeprom counts:
+    // for each such parameter its last write. At most sixteen, however long the journal.
+    std::vector<std::size_t> linesNotInEeprom() const;
 
 private:
     const AppState& m_state;
@@ -125,7 +123,8 @@ private:
     std::map<std::uint16_t, std::uint16_t> m_known;  // register -> value the drive now holds
     // What the EEPROM holds, per DriveParameters entry; empty when not known.
     std::array<std::optional<std::uint16_t>, kParameterCount> m_inEeprom{};
-    std::size_t m_linesBeforeCommit = 0;  // journal lines up to the last acknowledged commit
+    // Per DriveParameters entry, the line of its last write since the last commit.
+    std::array<std::optional<std::size_t>, kParameterCount> m_lastWrite{};
     std::vector<JournalLine> m_lines;
     int m_factoryRestores = 0;  // FactoryRestore scopes open
 

@@ -364,6 +364,8 @@ TEST(NotInEeprom, TheStatusTextAndTheMarkedLines) {
     EXPECT_EQ(j.view.marked, (std::vector<std::size_t>{3}));
     ASSERT_EQ(j.rig.link.write(32, 8), link::TxResult::Done);  // line 6
     EXPECT_EQ(j.view.marked, (std::vector<std::size_t>{3, 6}));
+    ASSERT_EQ(j.rig.link.write(0, 600), link::TxResult::Done);  // line 7: the gain's last write
+    EXPECT_EQ(j.view.marked, (std::vector<std::size_t>{6, 7}));
     ASSERT_EQ(j.rig.link.write(12, 1), link::TxResult::Done);
     EXPECT_TRUE(j.view.marked.empty());
 }

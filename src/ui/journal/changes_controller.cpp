@@ -35,11 +35,7 @@ void ChangesController::refresh() {
         m_view.appendLines(lines);
     }
     m_shown = all.size();
-    std::vector<std::size_t> marked;
-    for (std::size_t i = m_journal.linesBeforeCommit(); i < all.size(); ++i) {
-        if (m_journal.lineNotInEeprom(i)) marked.push_back(i);
-    }
-    m_view.setMarked(marked);
+    m_view.setMarked(m_journal.linesNotInEeprom());
     m_view.setRevertEnabled(!m_journal.revertPlan().empty());
 }
 
