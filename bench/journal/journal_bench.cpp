@@ -37,6 +37,7 @@ class ListView final : public ui::journal::ChangesView {
 public:
     void showLines(const QStringList& lines) override { shown = lines; }
     void appendLines(const QStringList& lines) override { shown += lines; }
+    void setMarked(const std::vector<std::size_t>&) override {}
     void setRevertEnabled(bool) override {}
     void copyToClipboard(const QString&) override {}
     QStringList shown;

@@ -17,8 +17,8 @@ public:
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
         std::fflush(stderr);
         ++m_count;
-        return message.buttons == ui::MessageButtons::YesNo ? ui::MessageAnswer::Yes
-                                                            : ui::MessageAnswer::Ok;
+        return message.buttons != ui::MessageButtons::Ok ? ui::MessageAnswer::Yes
+                                                           : ui::MessageAnswer::Ok;
     }
     int count() const { return m_count; }
 

@@ -82,7 +82,7 @@ public:
     veltrane::ui::MessageAnswer show(const veltrane::ui::Message& message) override {
         std::fprintf(stderr, "veltrane-guide-pictures: message \"%s\" titled \"%s\"\n",
                      qPrintable(message.text), qPrintable(message.title));
-        return message.buttons == veltrane::ui::MessageButtons::YesNo
+        return message.buttons != veltrane::ui::MessageButtons::Ok
                    ? veltrane::ui::MessageAnswer::Yes
                    : veltrane::ui::MessageAnswer::Ok;
     }

@@ -51,6 +51,7 @@ Prepared prepareStep(const Invocation& call);
 Prepared prepareTune(const Invocation& call);
 Prepared prepareErrors(const Invocation& call);
 Prepared prepareWatch(const Invocation& call);
+Prepared prepareCommit(const Invocation& call);
 
 // What a command's row says it needs, by name.
 enum CommandTrait : unsigned {
@@ -117,6 +118,10 @@ const std::vector<CommandInfo>& commands() {
          QStringLiteral("veltrane-cli tune --amps 2 --max-tests 15 --csv best.csv"),
          {Opt::Amps, Opt::MaxTests, Opt::Csv, Opt::Png}, 0, prepareTune,
          kNeedsDrive | kStopsAtSafePoint},
+        {QStringLiteral("commit"), QStringLiteral("commit"),
+         QStringLiteral("commit what the drive holds now to its EEPROM (register 12 = 1)"),
+         QStringLiteral("veltrane-cli --port /dev/ttyUSB0 commit"), {}, 0, prepareCommit,
+         kNeedsDrive},
         {QStringLiteral("watch"), QStringLiteral("watch [--interval MS] [--count N]"),
          QStringLiteral("the offset readings (registers 34..41) as CSV until stopped"),
          QStringLiteral("veltrane-cli watch --interval 1000 --count 10 > offsets.csv"),
@@ -489,6 +494,10 @@ Prepared prepareDiff(const Invocation& call) {
     return Run([set = std::get<1>(values)](Session& session) { return DiffCommand(session, set); });
 }
 
+Prepared prepareCommit(const Invocation&) {
+    return Run([](Session& session) { return CommitCommand(session); });
+}
+
 Prepared prepareFactoryReset(const Invocation& call) {
     const QString refusal = FactoryResetRefusal(call.isSet(Opt::Yes), false);
     if (!refusal.isEmpty()) return call.usage(refusal);
@@ -648,6 +657,11 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
     session.link().setTrace(trace.get());
     session.link().setFastTiming(isSet(Opt::Fast));
     int code = std::get<Run>(prepared)(session);
+    // Values left on the drive without a commit are lost at power-off: said on the way out
+    // of a command that did what it was asked (a failure has said what it left).
+    if (code == kExitOk) session.warnNotInEeprom(
+        isSet(Opt::Port) ? QStringLiteral("veltrane-cli --port %1 commit").arg(value(Opt::Port))
+                         : QStringLiteral("veltrane-cli commit"));
     // A trace that lost lines is no trace to send with a support request: said, and the
     // output's exit code where the command itself succeeded.
     if (trace) {

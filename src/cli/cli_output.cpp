@@ -32,6 +32,11 @@ void CliOutput::note(const QString& text) {
     writeErr((text + QLatin1Char('\n')).toUtf8());
 }
 
+void CliOutput::warning(const QString& text) {
+    clearProgressLine();
+    writeErr(QStringLiteral("veltrane-cli: warning: %1\n").arg(text).toUtf8());
+}
+
 void CliOutput::progress(const QString& text) {
     if (!showsProgress()) return;
     if (text.isEmpty()) {

@@ -30,6 +30,8 @@ public:
     const QStringList& errors() const { return m_errors; }
     // A note on standard error unless --quiet.
     void note(const QString& text);
+    // "veltrane-cli: warning: ..." on standard error, also with --quiet; not an error.
+    void warning(const QString& text);
 
     void setQuiet(bool quiet) { m_quiet = quiet; }
     bool quiet() const { return m_quiet; }

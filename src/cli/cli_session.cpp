@@ -24,11 +24,23 @@ Session::Session(CliPlatform& platform, link::SerialPort& port, CliOutput& outpu
     // A write reply is a copy of the request: until a read has shown whether the line repeats
     // our requests, a copy alone could be the line's echo of a request the drive never heard.
     m_link.setReadBeforeFirstWrite(true);
+    m_link.setWriteListener(&m_journal);
 }
 
 Session::~Session() {
+    m_link.setWriteListener(nullptr);
     m_link.progress().setListener(nullptr);
     m_output.progress(QString());
+}
+
+void Session::warnNotInEeprom(const QString& commitCommand) {
+    const std::size_t count = m_journal.notInEeprom().size();
+    if (count == 0) return;
+    m_output.warning(
+        QStringLiteral("%1 not in the drive's EEPROM (lost at power-off); \"%2\" commits %3")
+            .arg(count == 1 ? QStringLiteral("1 parameter is")
+                            : QStringLiteral("%1 parameters are").arg(count),
+                 commitCommand, count == 1 ? QStringLiteral("it") : QStringLiteral("them")));
 }
 
 int Session::driveFailure(const QString& what, const QString& outcome) {

@@ -5,6 +5,7 @@
 #include "cli/exit_codes.h"
 #include "link/drive_link.h"
 #include "parameters/app_state.h"
+#include "parameters/change_journal.h"
 
 namespace veltrane::cli {
 
@@ -23,6 +24,12 @@ public:
     parameters::AppState& state() { return m_state; }
     CliPlatform& platform() { return m_platform; }
     CliOutput& output() { return m_output; }
+    // Every write the drive acknowledged in this run, and what is therefore not in its
+    // EEPROM.
+    parameters::ChangeJournal& journal() { return m_journal; }
+    // One warning line when the run leaves stored parameters on the drive that are not in
+    // its EEPROM, naming how many and the command that commits them; also with --quiet.
+    void warnNotInEeprom(const QString& commitCommand);
 
     // After a transaction gave up while doing what ("reading register 64"): prints one line
     // and returns the exit code, from the link's reason: the port went away, bytes came that
@@ -48,6 +55,7 @@ private:
     link::SerialPort& m_port;
     QString m_device;
     parameters::AppState m_state;
+    parameters::ChangeJournal m_journal{m_state};
     QuietLink m_listener;
     ProgressPrinter m_progress;
     link::DriveLink m_link;

@@ -112,6 +112,11 @@ std::optional<int> readGains(Session& session, OldGains& gains) {
         link::TxResult::Done) {
         return session.driveFailure(QStringLiteral("reading the integral gain (register 1)"));
     }
+    // Gains put back afterwards leave nothing that is not in the EEPROM.
+    session.journal().readBeforeWriting(parameters::reg::kProportionalGain,
+                                        static_cast<std::uint16_t>(gains.proportional));
+    session.journal().readBeforeWriting(parameters::reg::kIntegralGain,
+                                        static_cast<std::uint16_t>(gains.integral));
     return std::nullopt;
 }
 

@@ -105,6 +105,17 @@ int writeSetFailure(Session& session, const parameters::WriteSetOutcome& written
 
 }  // namespace
 
+int CommitCommand(Session& session) {
+    link::DriveLink& link = session.link();
+    link::DriveLink::Sequence sequence(link);
+    link::Progress::Scope progress(link.progress());
+    if (parameters::CommitEeprom(link) != link::TxResult::Done) {
+        return session.driveFailure(QStringLiteral("committing to EEPROM (register 12)"));
+    }
+    session.output().note(QStringLiteral("Committed to EEPROM"));
+    return kExitOk;
+}
+
 int WriteCommand(Session& session, const ParameterValues& values, bool noCommit) {
     link::DriveLink& link = session.link();
     link::DriveLink::Sequence sequence(link);

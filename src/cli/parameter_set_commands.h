@@ -24,6 +24,8 @@ int DiffCommand(Session& session, const std::array<float, parameters::kParameter
 
 // factory-reset: the factory defaults, then the factory commit with its waits.
 int FactoryResetCommand(Session& session);
+// "commit": register 12 = 1, the values the drive holds now become its EEPROM's.
+int CommitCommand(Session& session);
 
 // The sixteen values as JSON: [{"name": ..., "register": ..., "value": ...}, ...].
 QByteArray ParameterSetJson(const std::array<float, parameters::kParameterCount>& values);

@@ -2,6 +2,8 @@
 
 #include "parameters/register_map.h"
 
+#include <algorithm>
+
 namespace veltrane::parameters {
 
 QString journalLineText(const JournalLine& line) {
@@ -19,6 +21,11 @@ QString journalLineText(const JournalLine& line) {
     QString where = QStringLiteral("register %1").arg(line.reg);
     if (!line.name.isEmpty()) where += QLatin1Char(' ') + line.name;
     return head + where + QStringLiteral(": %1 -> %2").arg(before).arg(line.after);
+}
+
+QString notInEepromText(int count) {
+    return count == 1 ? QStringLiteral("1 change not in EEPROM")
+                      : QStringLiteral("%1 changes not in EEPROM").arg(count);
 }
 
 ChangeJournal::FactoryRestore::FactoryRestore(ChangeJournal& journal) : m_journal(journal) {
@@ -45,9 +52,17 @@ void ChangeJournal::start(const std::array<std::optional<std::uint16_t>, kParame
         }
         m_atConnect[index] = value;
         m_known[StoredRegister(i)] = value;
+        // The connect read is taken as what the EEPROM holds.
+        m_inEeprom[index] = value;
     }
+    m_lastWrite.fill(std::nullopt);
     m_started = true;
+    told();
+}
+
+void ChangeJournal::told() {
     if (m_changed) m_changed();
+    if (m_eepromChanged) m_eepromChanged();
 }
 
 void ChangeJournal::acknowledged(std::uint16_t reg, std::uint16_t value) {
@@ -61,11 +76,46 @@ void ChangeJournal::acknowledged(std::uint16_t reg, std::uint16_t value) {
     if (const auto known = m_known.find(reg); known != m_known.end()) line.before = known->second;
     if (reg == reg::kEepromCommit && value == 1) {
         line.kind = m_factoryRestores > 0 ? JournalKind::FactoryRestore : JournalKind::EepromCommit;
+        // The drive stores what it holds now.
+        for (int i = 0; i < kParameterCount; ++i) {
+            if (const auto known = m_known.find(StoredRegister(i)); known != m_known.end())
+                m_inEeprom[static_cast<std::size_t>(i)] = known->second;
+        }
+        m_lastWrite.fill(std::nullopt);
     } else {
         m_known[reg] = value;
+        if (const int index = IndexOfRegister(reg); index >= 0)
+            m_lastWrite[static_cast<std::size_t>(index)] = m_lines.size();
     }
     m_lines.push_back(std::move(line));
-    if (m_changed) m_changed();
+    told();
+}
+
+void ChangeJournal::readBeforeWriting(std::uint16_t reg, std::uint16_t value) {
+    const int index = IndexOfRegister(reg);
+    if (index < 0 || m_known.count(reg) != 0) return;
+    m_known[reg] = value;
+    m_inEeprom[static_cast<std::size_t>(index)] = value;
+}
+
+std::vector<int> ChangeJournal::notInEeprom() const {
+    std::vector<int> out;
+    for (int i = 0; i < kParameterCount; ++i) {
+        const auto known = m_known.find(StoredRegister(i));
+        if (known == m_known.end()) continue;
+        const std::optional<std::uint16_t>& stored = m_inEeprom[static_cast<std::size_t>(i)];
+        if (!stored || *stored != known->second) out.push_back(i);
+    }
+    return out;
+}
+
+std::vector<std::size_t> ChangeJournal::linesNotInEeprom() const {
+    std::vector<std::size_t> rows;
+    for (int index : notInEeprom()) {
+        if (const auto& line = m_lastWrite[static_cast<std::size_t>(index)]) rows.push_back(*line);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 QString ChangeJournal::text() const {

@@ -33,6 +33,10 @@ struct JournalLine {
     JournalKind kind = JournalKind::Write;
 };
 
+// What the status bar says of the stored parameters the drive holds in RAM only: "3 changes
+// not in EEPROM", "1 change not in EEPROM".
+QString notInEepromText(int count);
+
 // "12:03:41  Property  register 32 User Set Micro Step: 8 -> 16"; a commit reads
 // "12:05:10  Save To Drive  EEPROM commit".
 QString journalLineText(const JournalLine& line);
@@ -59,6 +63,9 @@ public:
     void setClock(std::function<QTime()> now) { m_now = std::move(now); }
     // Told after every change of the lines.
     void setChangeListener(std::function<void()> changed) { m_changed = std::move(changed); }
+    // Told after every change of the lines too, for the main window's count of what is not
+    // in the EEPROM (the "Changes" window has the listener above).
+    void setEepromListener(std::function<void()> changed) { m_eepromChanged = std::move(changed); }
 
     // The port opened and the set was read: the journal starts empty. read holds the
     // sixteen register words as read, in DriveParameters order; an entry the read did not
@@ -80,6 +87,10 @@ public:
     };
 
     void acknowledged(std::uint16_t reg, std::uint16_t value) override;
+    // A stored register read from the drive before anything was written to it (the command
+    // line reads no whole set): its value is taken as what the EEPROM holds, as the connect
+    // read is.
+    void readBeforeWriting(std::uint16_t reg, std::uint16_t value);
 
     const std::vector<JournalLine>& lines() const { return m_lines; }
     // The lines as text, one a line, for the clipboard.
@@ -88,16 +99,36 @@ public:
     // in register-set order.
     std::vector<RevertStep> revertPlan() const;
 
+    // What a power-off would lose: the DriveParameters entries, in set order, whose value the
+    // drive acknowledged last differs from the one its EEPROM holds. The EEPROM holds the
+    // set read at connect until the drive acknowledges a commit (register 12 = 1, also the
+    // one that ends a factory restore); from then on it holds what the drive held at that
+    // commit. A commit the drive did not acknowledge changes nothing. Before start (the
+    // command line, which reads no set) a register written and not committed counts, as
+    // its EEPROM value is not known. A drive written by another program without a commit
+    // cannot be known.
+    std::vector<int> notInEeprom() const;
+    // The journal lines (by index, oldest first) that wrote the values notInEeprom counts:
+    // for each such parameter its last write. At most sixteen, however long the journal.
+    std::vector<std::size_t> linesNotInEeprom() const;
+
 private:
     const AppState& m_state;
     std::function<QString()> m_source;
     std::function<QTime()> m_now;
     std::function<void()> m_changed;
+    std::function<void()> m_eepromChanged;
     bool m_started = false;
     std::array<std::uint16_t, kParameterCount> m_atConnect{};
     std::map<std::uint16_t, std::uint16_t> m_known;  // register -> value the drive now holds
+    // What the EEPROM holds, per DriveParameters entry; empty when not known.
+    std::array<std::optional<std::uint16_t>, kParameterCount> m_inEeprom{};
+    // Per DriveParameters entry, the line of its last write since the last commit.
+    std::array<std::optional<std::size_t>, kParameterCount> m_lastWrite{};
     std::vector<JournalLine> m_lines;
     int m_factoryRestores = 0;  // FactoryRestore scopes open
+
+    void told();
 };
 
 }  // namespace veltrane::parameters

@@ -118,7 +118,9 @@ const EchoCase kEchoCases[] = {
      {"--echo"},
      {"--fast", "step", "--kp", "1200", "--ki", "300", "--amps", "2"},
      cli::kExitOk,
-     {},
+     // The gains stay on the drive: a warning, also with --quiet.
+     "veltrane-cli: warning: 2 parameters are not in the drive's EEPROM (lost at power-off); "
+     "\"veltrane-cli --port ",
      {},
      -1},
     // A silent drive behind an echoing line: its own requests are no answer.

@@ -56,7 +56,9 @@ TEST(CliStep, GainsAmplitudeStartCaptureThenTestModeEnds) {
     EXPECT_EQ(rig.drive.model().reg(0), 1200);
     EXPECT_EQ(rig.errText(),
               "The gains P 1200, I 300 stay on the drive, not committed to EEPROM (--restore "
-              "puts the old ones, P 1000, I 200, back).\n");
+              "puts the old ones, P 1000, I 200, back).\n"
+              "veltrane-cli: warning: 2 parameters are not in the drive's EEPROM (lost at "
+              "power-off); \"veltrane-cli commit\" commits them\n");
     EXPECT_FALSE(rig.drive.model().inTestMode());
     EXPECT_EQ(rig.drive.model().eepromCommits(), 0);
     const QString out = rig.outText();
@@ -393,7 +395,9 @@ TEST(CliTune, MeetsTheTargetAndLeavesTheBestGainsUncommitted) {
     EXPECT_LE(tests, 25);
     EXPECT_TRUE(lines[tests - 1].startsWith(QStringLiteral("Test %1/25: ").arg(tests)));
     EXPECT_EQ(rig.errText(),
-              QStringLiteral("The gains P %1, I %2 are on the drive, not committed to EEPROM.\n")
+              QStringLiteral("The gains P %1, I %2 are on the drive, not committed to EEPROM.\n"
+                             "veltrane-cli: warning: 2 parameters are not in the drive's EEPROM "
+                             "(lost at power-off); \"veltrane-cli commit\" commits them\n")
                   .arg(rig.drive.model().reg(0))
                   .arg(rig.drive.model().reg(1)));
 

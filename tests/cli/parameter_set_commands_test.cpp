@@ -15,6 +15,7 @@
 #include "cli_rig.h"
 #include "parameters/parameter_file_format.h"
 #include "parameters/register_map.h"
+#include "support/frames.h"
 
 namespace veltrane::testing {
 namespace {
@@ -175,7 +176,21 @@ TEST_F(ParameterFiles, NoCommitLeavesTheEepromAlone) {
     EXPECT_EQ(rig.requestsHex(), writeSetHex(kCustomWords, false));
     EXPECT_EQ(rig.drive.model().eepromCommits(), 0);
     EXPECT_EQ(rig.drive.model().reg(31), 2560);
-    EXPECT_TRUE(rig.err.isEmpty()) << "--quiet prints nothing on success";
+    // --quiet keeps only the warning that the values are not in the EEPROM.
+    EXPECT_EQ(rig.errText(),
+              "veltrane-cli: warning: 16 parameters are not in the drive's EEPROM (lost at "
+              "power-off); \"veltrane-cli commit\" commits them\n");
+}
+
+// "commit": the EEPROM commit alone, after the read that learns the line; nothing is left
+// uncommitted, so no warning.
+TEST_F(ParameterFiles, CommitSendsRegister12AloneAndWarnsOfNothing) {
+    CliRig rig;
+    EXPECT_EQ(rig.run({"commit"}), cli::kExitOk);
+    EXPECT_EQ(rig.drive.model().eepromCommits(), 1);
+    ASSERT_FALSE(rig.requestsHex().empty());
+    EXPECT_EQ(rig.requestsHex().back(), link::toHex(testing::requestFrame(6, 12, 1)));
+    EXPECT_EQ(rig.errText(), "Committed to EEPROM\n");
 }
 
 // The factory set as the windows write it, one line per parameter in register order, with

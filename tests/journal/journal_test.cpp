@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fake_view.h"
 #include "link/bytes.h"
 #include "parameters/change_journal.h"
+#include "parameters/gain_tuner.h"
+#include "parameters/journal_revert.h"
 #include "parameters/register_map.h"
+#include "parameters/step_test.h"
 #include "support/frames.h"
 #include "support/rig.h"
 #include "ui/journal/changes_controller.h"
@@ -250,6 +254,125 @@ TEST(ChangesCopy, PutsTheJournalAsText) {
     ASSERT_EQ(j.rig.link.write(80, 1), link::TxResult::Done);
     ASSERT_EQ(j.view.lines.size(), 1);
     EXPECT_TRUE(j.view.lines.first().endsWith(QStringLiteral("0 -> 1")));
+}
+
+}  // namespace
+}  // namespace veltrane::ui::journal
+
+namespace veltrane::ui::journal {
+namespace {
+
+// What counts as committed: after the microstep is changed, each row does what a user or a
+// command does and the journal then counts the stored parameters not in the EEPROM.
+TEST(NotInEeprom, WhatCountsAsCommitted) {
+    struct Row {
+        const char* what;
+        std::function<void(JournalRig&)> act;
+        std::size_t expected;
+    };
+    const std::vector<Row> rows = {
+        {"nothing more", [](JournalRig&) {}, 1},
+        {"Save To Drive",
+         [](JournalRig& j) {
+             j.rig.app.DriveParameters[3] = 16.0F;
+             ASSERT_TRUE(j.commands.SaveParametersToDrive());
+         },
+         0},
+        {"Write EPROM", [](JournalRig& j) { ASSERT_TRUE(j.commands.WriteEeprom()); }, 0},
+        {"factory restore",
+         [](JournalRig& j) {
+             const parameters::ChangeJournal::FactoryRestore restoring(j.journal);
+             ASSERT_TRUE(j.commands.RestoreFactorySettings());
+         },
+         0},
+        {"a commit the drive did not acknowledge",
+         [](JournalRig& j) {
+             sim::FaultConfig silent{sim::Fault::SilentFromRegister};
+             silent.fromRegister = 12;
+             j.rig.drive.setFault(silent);
+             EXPECT_FALSE(j.commands.WriteEeprom());
+             j.rig.drive.setFault({});
+         },
+         1},
+        {"a factory restore whose commit failed",
+         [](JournalRig& j) {
+             sim::FaultConfig silent{sim::Fault::SilentFromRegister};
+             silent.fromRegister = 12;
+             j.rig.drive.setFault(silent);
+             const parameters::ChangeJournal::FactoryRestore restoring(j.journal);
+             EXPECT_FALSE(j.commands.RestoreFactorySettings());
+             j.rig.drive.setFault({});
+         },
+         // The drive acknowledged the factory gains (registers below 12) only; with the
+         // microstep, three.
+         3},
+        {"the journal's Revert",
+         [](JournalRig& j) {
+             const auto result =
+                 parameters::RevertChanges(j.rig.link, j.rig.app, j.journal.revertPlan());
+             ASSERT_EQ(result.result, link::TxResult::Done);
+         },
+         0},
+        {"a step test whose gains were put back",
+         [](JournalRig& j) {
+             ASSERT_EQ(j.rig.link.write(12, 1), link::TxResult::Done);  // microstep committed
+             parameters::StepSettings step{300.0F, 50.0F, 1.0F};
+             parameters::runStepTest(j.rig.link, step);
+             parameters::endTestMode(j.rig.link);
+             ASSERT_EQ(parameters::writeGains(j.rig.link, 100.0F, 101.0F), link::TxResult::Done);
+         },
+         0},
+        {"a step test whose gains stayed",
+         [](JournalRig& j) {
+             ASSERT_EQ(j.rig.link.write(12, 1), link::TxResult::Done);
+             parameters::StepSettings step{300.0F, 50.0F, 1.0F};
+             parameters::runStepTest(j.rig.link, step);
+             parameters::endTestMode(j.rig.link);
+         },
+         2},
+        {"a commit, then the microstep again",
+         [](JournalRig& j) {
+             ASSERT_EQ(j.rig.link.write(12, 1), link::TxResult::Done);
+             ASSERT_EQ(j.rig.link.write(32, 32), link::TxResult::Done);
+         },
+         1},
+        {"written back to the value at connect",
+         [](JournalRig& j) { ASSERT_EQ(j.rig.link.write(32, 103), link::TxResult::Done); }, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        JournalRig j;
+        j.connect();
+        EXPECT_TRUE(j.journal.notInEeprom().empty()) << "the connect read counts as committed";
+        ASSERT_EQ(j.rig.link.write(32, 16), link::TxResult::Done);
+        ASSERT_EQ(j.journal.notInEeprom(), std::vector<int>{3});
+        row.act(j);
+        EXPECT_EQ(j.journal.notInEeprom().size(), row.expected);
+    }
+}
+
+TEST(NotInEeprom, TheStatusTextAndTheMarkedLines) {
+    EXPECT_EQ(parameters::notInEepromText(1), QStringLiteral("1 change not in EEPROM"));
+    EXPECT_EQ(parameters::notInEepromText(3), QStringLiteral("3 changes not in EEPROM"));
+
+    JournalRig j;
+    j.connect();
+    ChangesController controller(
+        ui::UiContext{j.rig.app, j.rig.link, j.rig.messages, j.rig.lamp, j.rig.windows}, j.journal,
+        j.view);
+    ASSERT_EQ(j.rig.link.write(32, 16), link::TxResult::Done);   // line 0
+    ASSERT_EQ(j.rig.link.write(2, 1), link::TxResult::Done);     // test mode: not stored
+    ASSERT_EQ(j.rig.link.write(12, 1), link::TxResult::Done);    // line 2: commit
+    ASSERT_EQ(j.rig.link.write(0, 500), link::TxResult::Done);   // line 3
+    ASSERT_EQ(j.rig.link.write(33, 1), link::TxResult::Done);    // line 4
+    ASSERT_EQ(j.rig.link.write(33, 115), link::TxResult::Done);  // line 5: back to the EEPROM's
+    EXPECT_EQ(j.view.marked, (std::vector<std::size_t>{3}));
+    ASSERT_EQ(j.rig.link.write(32, 8), link::TxResult::Done);  // line 6
+    EXPECT_EQ(j.view.marked, (std::vector<std::size_t>{3, 6}));
+    ASSERT_EQ(j.rig.link.write(0, 600), link::TxResult::Done);  // line 7: the gain's last write
+    EXPECT_EQ(j.view.marked, (std::vector<std::size_t>{6, 7}));
+    ASSERT_EQ(j.rig.link.write(12, 1), link::TxResult::Done);
+    EXPECT_TRUE(j.view.marked.empty());
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ public:
             answers.pop_front();
             return answer;
         }
-        return message.buttons == ui::MessageButtons::YesNo ? ui::MessageAnswer::Yes
-                                                            : ui::MessageAnswer::Ok;
+        return message.buttons != ui::MessageButtons::Ok ? ui::MessageAnswer::Yes
+                                                           : ui::MessageAnswer::Ok;
     }
     std::vector<QString> texts() const {
         std::vector<QString> out;

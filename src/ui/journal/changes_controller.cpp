@@ -35,6 +35,7 @@ void ChangesController::refresh() {
         m_view.appendLines(lines);
     }
     m_shown = all.size();
+    m_view.setMarked(m_journal.linesNotInEeprom());
     m_view.setRevertEnabled(!m_journal.revertPlan().empty());
 }
 

@@ -1,6 +1,8 @@
 #include "ui/journal/changes_window.h"
 
+#include <QBrush>
 #include <QClipboard>
+#include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -54,6 +56,7 @@ ChangesWindow::~ChangesWindow() = default;
 
 void ChangesWindow::showLines(const QStringList& lines) {
     m_list->clear();
+    m_marked.clear();
     m_list->addItems(lines);
     m_list->scrollToBottom();
 }
@@ -61,6 +64,24 @@ void ChangesWindow::showLines(const QStringList& lines) {
 void ChangesWindow::appendLines(const QStringList& lines) {
     m_list->addItems(lines);
     m_list->scrollToBottom();
+}
+
+void ChangesWindow::setMarked(const std::vector<std::size_t>& rows) {
+    // A line not in the EEPROM: bold and dark red, with a tip that says why.
+    const auto mark = [this](std::size_t row, bool on) {
+        QListWidgetItem* item = m_list->item(static_cast<int>(row));
+        if (item == nullptr) return;
+        QFont font = item->font();
+        font.setBold(on);
+        item->setFont(font);
+        item->setForeground(on ? QBrush(kNotInEepromColour) : QBrush());
+        item->setToolTip(on ? QStringLiteral("Not in the drive's EEPROM: lost at power-off "
+                                             "unless committed (Save To Drive)")
+                            : QString());
+    };
+    for (std::size_t row : m_marked) mark(row, false);
+    for (std::size_t row : rows) mark(row, true);
+    m_marked = rows;
 }
 
 void ChangesWindow::setRevertEnabled(bool enabled) {

@@ -7,10 +7,15 @@
 #include "ui/journal/changes_controller.h"
 #include "ui/journal/changes_view.h"
 
+#include <QColor>
+
 class QListWidget;
 class QPushButton;
 
 namespace veltrane::ui::journal {
+
+// A line whose value is not in the drive's EEPROM is drawn bold in this colour.
+inline const QColor kNotInEepromColour{0x99, 0x00, 0x00};
 
 // "Changes": the journal's lines in a list, with "&Revert", "&Copy" and "&Close" below it.
 // An MDI child of the main window (View, "Changes", Ctrl+J); it takes no part in the
@@ -34,6 +39,7 @@ private:
     // ChangesView
     void showLines(const QStringList& lines) override;
     void appendLines(const QStringList& lines) override;
+    void setMarked(const std::vector<std::size_t>& rows) override;
     void setRevertEnabled(bool enabled) override;
     void copyToClipboard(const QString& text) override;
 
@@ -41,6 +47,7 @@ private:
     QPushButton* m_revert = nullptr;
     QPushButton* m_copy = nullptr;
     QPushButton* m_close = nullptr;
+    std::vector<std::size_t> m_marked;
     std::unique_ptr<ChangesController> m_controller;
 };
 

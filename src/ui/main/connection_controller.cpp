@@ -111,6 +111,7 @@ void ConnectionController::openThePort() {
 }
 
 void ConnectionController::closeThePort() {
+    if (!m_commands.mayCloseThePort()) return;
     m_commands.setDriveCommandsEnabled(false);
     m_context.link.port().close();
     m_view.setOpenPortCaption(QStringLiteral("Open"));

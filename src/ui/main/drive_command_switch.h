@@ -14,6 +14,9 @@ class DriveCommandSwitch {
 public:
     virtual ~DriveCommandSwitch() = default;
     virtual void setDriveCommandsEnabled(bool enabled) = 0;
+    // The open port is about to close: with changes not in the EEPROM the user is asked
+    // whether to commit them first. False when the port is to stay open.
+    virtual bool mayCloseThePort() { return true; }
     // The port opened and the parameter set was read: read holds the register words the
     // read took (empty where it stopped).
     virtual void connectedAndRead(

@@ -12,6 +12,8 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -178,6 +180,22 @@ void MDIForm1::buildStatusBar(StatusLampPanel& lamp) {
     bar->addWidget(m_panel1, 1);
     if (QLabel* picture = lamp.label()) bar->addWidget(picture);
     lamp.show(kLampIdle);
+    // What a power-off would lose, beside the lamp; it costs the drive nothing.
+    m_notInEeprom = new QPushButton(bar);
+    m_notInEeprom->setObjectName(QStringLiteral("NotInEeprom"));
+    m_notInEeprom->setFlat(true);
+    m_notInEeprom->setFocusPolicy(Qt::NoFocus);
+    m_notInEeprom->setCursor(Qt::PointingHandCursor);
+    m_notInEeprom->setToolTip(
+        QStringLiteral("Values the drive holds in RAM only: lost at power-off unless committed "
+                       "(Save To Drive). Click to see them in View > Changes."));
+    QPalette palette = m_notInEeprom->palette();
+    palette.setColor(QPalette::ButtonText, QColor(0x99, 0x00, 0x00));
+    m_notInEeprom->setPalette(palette);
+    m_notInEeprom->hide();
+    bar->addWidget(m_notInEeprom);
+    connect(m_notInEeprom, &QPushButton::clicked, this,
+            [this] { showWindow(WindowKind::Changes); });
 }
 
 void MDIForm1::registerOwnWindows() {
@@ -213,6 +231,12 @@ void MDIForm1::setStatusText(const QString& text) {
     m_panel1->setText(text);
     // A long device name may not fit: the whole text is one hover away.
     m_panel1->setToolTip(text);
+}
+
+void MDIForm1::setNotInEepromText(const QString& text) {
+    if (m_notInEeprom == nullptr) return;  // the status bar is built after the controller
+    m_notInEeprom->setText(text);
+    m_notInEeprom->setVisible(!text.isEmpty());
 }
 
 QAction* MDIForm1::entryAction(MenuEntry entry) const {
@@ -328,6 +352,13 @@ void MDIForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    // Changes the drive holds in RAM only are asked about before anything closes; the
+    // commit comes after the tool windows' own close handling, as the last write.
+    const MainWindowController::CloseChoice choice = m_controller.askAboutNotInEeprom();
+    if (choice == MainWindowController::CloseChoice::Stay) {
+        event->ignore();
+        return;
+    }
     // The child windows close first, each with its own close handling; one that refuses
     // keeps the main window open.
     m_area->closeAllSubWindows();
@@ -337,6 +368,11 @@ void MDIForm1::closeEvent(QCloseEvent* event) {
         refused = !offset->close() || refused;
     }
     if (refused) {
+        event->ignore();
+        return;
+    }
+    if (choice == MainWindowController::CloseChoice::CommitThenClose &&
+        !m_controller.commitNotInEeprom()) {
         event->ignore();
         return;
     }

@@ -19,6 +19,7 @@
 
 class QAction;
 class QLabel;
+class QPushButton;
 class QMdiArea;
 
 namespace veltrane::ui::main {
@@ -83,6 +84,10 @@ public:
     FileDialogs& fileDialogs() override { return m_dialogs; }
     void closeLater() override;
     void setStatusText(const QString& text) override;
+    void setNotInEepromText(const QString& text) override;
+    // Beside the lamp: "3 changes not in EEPROM", hidden while there are none; a click opens
+    // View > "Changes".
+    QPushButton* notInEepromButton() const { return m_notInEeprom; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -106,6 +111,7 @@ private:
     UiContext m_context;
     QMdiArea* m_area;
     QLabel* m_panel1 = nullptr;
+    QPushButton* m_notInEeprom = nullptr;
     QAction* m_changes = nullptr;
     QAction* m_userGuide = nullptr;
     std::function<bool(const QUrl&)> m_openUrl = [](const QUrl& url) {

@@ -2,6 +2,8 @@
 
 #include "ui/toolkit/window_texts.h"
 
+#include "parameters/parameter_transfer.h"
+#include "parameters/register_map.h"
 #include "ui/main/parameter_file.h"
 
 namespace veltrane::ui::main {
@@ -19,6 +21,61 @@ MainWindowController::MainWindowController(UiContext context, MainWindowView& vi
     });
     // Every write the drive acknowledges goes into the journal, whoever made it.
     m_context.link.setWriteListener(&m_journal);
+    // The count beside the lamp follows the journal; it asks the drive nothing.
+    m_journal.setEepromListener([this] { showNotInEeprom(); });
+}
+
+void MainWindowController::showNotInEeprom() {
+    const std::size_t count = m_journal.notInEeprom().size();
+    m_view.setNotInEepromText(count == 0 ? QString()
+                                         : parameters::notInEepromText(static_cast<int>(count)));
+}
+
+bool MainWindowController::mayCloseThePort() {
+    switch (askAboutNotInEeprom()) {
+        case CloseChoice::Close:
+            return true;
+        case CloseChoice::CommitThenClose:
+            return commitNotInEeprom();
+        case CloseChoice::Stay:
+            break;
+    }
+    return false;
+}
+
+MainWindowController::CloseChoice MainWindowController::askAboutNotInEeprom() {
+    const std::vector<int> lost = m_journal.notInEeprom();
+    if (lost.empty() || !portOpen()) return CloseChoice::Close;
+    QStringList names;
+    for (int i : lost) names.push_back(parameters::ParameterName(i));
+    const ui::MessageAnswer answer = m_context.messages.show(
+        ui::Message(kNotInEepromQuestion.arg(parameters::notInEepromText(
+                                                   static_cast<int>(lost.size())),
+                                               names.join(QStringLiteral(", "))),
+                      kNotInEepromTitle, ui::MessageButtons::YesNoCancel,
+                      ui::MessageIcon::Warning));
+    if (answer == ui::MessageAnswer::No) return CloseChoice::Close;
+    return answer == ui::MessageAnswer::Yes ? CloseChoice::CommitThenClose : CloseChoice::Stay;
+}
+
+bool MainWindowController::commitNotInEeprom() {
+    if (!portOpen()) return m_journal.notInEeprom().empty();
+    link::TxResult committed = link::TxResult::Refused;
+    {
+        link::DriveLink::Sequence sequence(m_context.link);
+        ui::BusyScope busy(m_view.busyPointer());
+        link::Progress::Scope progress(m_context.link.progress());
+        committed = parameters::CommitEeprom(m_context.link);
+    }
+    if (committed == link::TxResult::Done) return true;
+    // A drive that gave up has had the design's "Please check connection and restart!"; a
+    // line that went away is told by whoever watches the port.
+    if (committed == link::TxResult::Refused) {
+        m_context.messages.show(ui::Message(kNotInEepromCommitFailed, kNotInEepromTitle,
+                                              ui::MessageButtons::Ok,
+                                              ui::MessageIcon::Warning));
+    }
+    return false;
 }
 
 MainWindowController::~MainWindowController() {

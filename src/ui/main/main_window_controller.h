@@ -63,6 +63,20 @@ public:
     // The unload, after the tool windows have closed: WaitMs(500), then close the port.
     void shutDown();
 
+    // The open port is about to close (the connection dialog's "Close", Exit) while the drive
+    // holds changes its EEPROM does not: asks once whether to commit them now (register
+    // 12 = 1 alone: the drive's RAM holds the values already), leave them, or cancel. True
+    // when the close may go on: nothing to ask, "leave", or a commit the drive acknowledged.
+    // A commit that fails has been told and keeps the port open. Nothing is asked or sent
+    // while the port is closed or nothing is uncommitted.
+    bool mayCloseThePort() override;
+    // The same in two steps, for Exit: the question before the tool windows close, the
+    // commit after their close handling has talked to the drive, so it is the last write.
+    enum class CloseChoice { Close, CommitThenClose, Stay };
+    CloseChoice askAboutNotInEeprom();
+    // True when the drive acknowledged the commit.
+    bool commitNotInEeprom();
+
     ParameterCommands& commands() { return m_commands; }
     // Every write the drive acknowledged since the port was opened (fed by the link).
     parameters::ChangeJournal& journal() { return m_journal; }
@@ -85,6 +99,7 @@ private:
     void openExclusive(WindowKind kind);
     bool portOpen() const;
     void tell(const QString& text, const QString& title);
+    void showNotInEeprom();
 
     UiContext m_context;
     MainWindowView& m_view;
@@ -97,6 +112,17 @@ private:
     bool m_fastLink = false;
     Stage m_stage = Stage::Running;
 };
+
+// The question before the port closes with changes not in the EEPROM.
+inline const QString kNotInEepromQuestion = QStringLiteral(
+    "%1 (%2): the drive forgets them when it is switched off.\n\n"
+    "Commit them to the EEPROM now? Yes commits, No leaves them uncommitted, Cancel keeps the "
+    "port open.");
+inline const QString kNotInEepromTitle = QStringLiteral("Changes not in EEPROM");
+// The commit was not acknowledged.
+inline const QString kNotInEepromCommitFailed = QStringLiteral(
+    "The EEPROM commit failed: the changes are still not in the drive's EEPROM. Nothing was "
+    "closed.");
 
 // The loss of the connection, told once.
 inline const QString kConnectionLost = QStringLiteral("The connection to the drive was lost.");

@@ -28,6 +28,9 @@ public:
 
     // Closes the main window once control is back in the event loop.
     virtual void closeLater() = 0;
+
+    // Beside the port and the lamp: "3 changes not in EEPROM"; empty hides it.
+    virtual void setNotInEepromText(const QString& text) { static_cast<void>(text); }
 };
 
 }  // namespace veltrane::ui::main

@@ -22,6 +22,10 @@ std::unique_ptr<QMessageBox> makeMessageBox(const ui::Message& message, QWidget*
     if (message.buttons == ui::MessageButtons::YesNo) {
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box->setDefaultButton(QMessageBox::Yes);
+    } else if (message.buttons == ui::MessageButtons::YesNoCancel) {
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::Cancel);
     } else {
         box->setStandardButtons(QMessageBox::Ok);
     }
@@ -41,6 +45,10 @@ ui::MessageAnswer QtMessageService::show(const ui::Message& message) {
     if (message.buttons == ui::MessageButtons::YesNo) {
         // Closing the box with Escape or its close box is not a Yes.
         return answer == QMessageBox::Yes ? ui::MessageAnswer::Yes : ui::MessageAnswer::No;
+    }
+    if (message.buttons == ui::MessageButtons::YesNoCancel) {
+        if (answer == QMessageBox::Yes) return ui::MessageAnswer::Yes;
+        return answer == QMessageBox::No ? ui::MessageAnswer::No : ui::MessageAnswer::Cancel;
     }
     return ui::MessageAnswer::Ok;
 }

@@ -6,9 +6,10 @@
 
 namespace veltrane::ui {
 
-enum class MessageButtons { Ok, YesNo };
+// YesNoCancel: Escape or the close box is Cancel.
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
 enum class MessageIcon { None, Information, Warning };
-enum class MessageAnswer { Ok, Yes, No };
+enum class MessageAnswer { Ok, Yes, No, Cancel };
 
 struct Message {
     Message() = default;
