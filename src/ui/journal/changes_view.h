@@ -16,7 +16,7 @@ public:
     virtual void appendLines(const QStringList& lines) = 0;
     // "&Revert": enabled while some stored parameter differs from the value read at connect.
     virtual void setRevertEnabled(bool enabled) = 0;
-    // "&Copy": the text goes to the clipboard.
+    // "Co&py": the text goes to the clipboard.
     virtual void copyToClipboard(const QString& text) = 0;
 };
 

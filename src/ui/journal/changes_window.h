@@ -12,7 +12,8 @@ class QPushButton;
 
 namespace veltrane::ui::journal {
 
-// "Changes": the journal's lines in a list, with "&Revert", "&Copy" and "&Close" below it.
+// "Changes": the journal's lines in a list, with "&Revert", "Co&py" and "&Close" below it,
+// each with its own access key (Alt+C closes, Alt+P copies).
 // An MDI child of the main window (View, "Changes", Ctrl+J); it takes no part in the
 // one-tool-window rule.
 class ChangesWindow final : public QWidget, private ChangesView {
