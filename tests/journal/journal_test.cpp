@@ -98,7 +98,6 @@ TEST(ChangeJournal, EveryAcknowledgedWriteIsALineWithItsValueBeforeAndAfter) {
     // A new connect starts an empty journal from the values then read.
     j.connect();
     EXPECT_TRUE(j.journal.lines().empty());
-
     EXPECT_TRUE(j.journal.revertPlan().empty());
 }
 

@@ -287,6 +287,8 @@ void ConfigTableController::runSave(bool sendValues) {
 
 void ConfigTableController::runRestore() {
     link::DriveLink::Sequence sequence(m_ctx.link);
+    std::optional<parameters::ChangeJournal::FactoryRestore> restoring;
+    if (m_journal != nullptr) restoring.emplace(*m_journal);
     busy(kRestoringLabel);
     Outcome outcome = writeRows(true);
     if (outcome != Outcome::Refused && !m_ctx.link.portLost()) {
@@ -437,11 +439,12 @@ void ConfigTableController::LoadConfigFile() {
     const parameters::FileContents file =
         parameters::ReadWholeFile(*fileName, parameters::kMostParameterFileBytes);
     if (!file.ok()) {
-        const QString text = file.opened
-                                 ? QStringLiteral("Could not read the file: %1. The table was not "
-                                                  "changed.")
-                                 : QStringLiteral("Could not open the file: %1. The table was not "
-                                                  "changed.");
+        const QString text = file.opened ? QStringLiteral(
+                                               "Could not read the file: %1. The table was not "
+                                               "changed.")
+                                         : QStringLiteral(
+                                               "Could not open the file: %1. The table was not "
+                                               "changed.");
         return refuse(text.arg(file.error));
     }
     const QByteArray& bytes = file.bytes;
