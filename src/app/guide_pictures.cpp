@@ -29,8 +29,11 @@
 
 #include "app/tool_windows.h"
 #include "link/drive_link.h"
+#include "link/port_names.h"
 #include "link/virtual_clock.h"
 #include "parameters/app_state.h"
+#include "parameters/parameter_file_format.h"
+#include "parameters/register_map.h"
 #include "sim/sim_port.h"
 #include "ui/config_table/config_table_window.h"
 #include "ui/current_loop/current_loop_window.h"
@@ -198,6 +201,14 @@ const std::vector<Picture>& pictures() {
              scene.window.controller().choose(MenuEntry::P_test);
              return nullptr;
          }},
+        {"property-pulse-generator.png",
+         [](Scene& scene) -> QWidget* {
+             // The whole window, its lower part with the pulse generator too, as scrolling
+             // the work area shows it.
+             scene.connect();
+             scene.window.controller().choose(MenuEntry::P_test);
+             return scene.window.loadedWindow(WindowKind::Property);
+         }},
         {"error-log.png",
          [](Scene& scene) -> QWidget* {
              for (std::size_t k = 0; k < 10; ++k) scene.drive.model().setErrorRecord(k, 0);
@@ -273,6 +284,50 @@ std::set<QString> namedPictures(const QString& guideDir) {
             names.insert(match.captured(1));
     }
     return names;
+}
+
+QString pageText(const QDir& guide, const QString& page) {
+    QFile file(guide.filePath(page));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The claims of the guide that the program decides: each text the program shows or writes
+// stands on its page as the program has it. Returns the number of claims that do not hold.
+int checkGuideClaims(const QDir& guide) {
+    Scene scene;
+    scene.window.controller().choose(MenuEntry::ConnectToDerive);
+    const QString dialogCaption = scene.window.connectionDialog()
+                                      ? scene.window.connectionDialog()->windowTitle()
+                                      : QString();
+    // A file line as "Save as" writes it, without its line end: the page says "CR LF".
+    QString line = veltrane::parameters::FormatParameterLine(
+        veltrane::parameters::ParameterNameAsHeld(0), 1000.0F);
+    const bool crlf = line.endsWith(QStringLiteral("\r\n"));
+    line.chop(2);
+    const struct {
+        const char* page;
+        QString text;
+        const char* what;
+    } claims[] = {
+        {"connect.md", QLatin1Char('"') + dialogCaption + QLatin1Char('"'),
+         "the connection dialog's caption"},
+        {"connect.md", QStringLiteral("\"COM1\" .. \"COM12\", then one entry for each port"),
+         "the ports the dialog lists"},
+        {"connect.md", QStringLiteral("A number 1..%1").arg(veltrane::link::kHighestPortNumber),
+         "the port numbers"},
+        {"parameter-set.md", QLatin1Char('`') + line + QLatin1Char('`'), "the file's line"},
+        {"parameter-set.md", crlf ? QStringLiteral("CR LF") : QStringLiteral("LF"),
+         "the file's line end"},
+    };
+    int failures = 0;
+    for (const auto& claim : claims) {
+        if (!pageText(guide, QString::fromLatin1(claim.page)).contains(claim.text)) {
+            std::fprintf(stderr, "veltrane-guide-pictures: %s does not say %s: %s\n", claim.page,
+                         claim.what, qPrintable(claim.text));
+            ++failures;
+        }
+    }
+    return failures;
 }
 
 }  // namespace
@@ -375,6 +430,7 @@ int main(int argc, char** argv) {
                 ++failures;
             }
         }
+        failures += checkGuideClaims(guide);
         // A window counts as shown when a picture the guide names shows it.
         std::set<WindowKind> inGuide;
         for (const QString& name : named) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QSettings>
 
 #include "app/console_messages.h"
@@ -31,32 +32,60 @@ namespace {
 using veltrane::ui::UiContext;
 using veltrane::ui::main::MDIForm1;
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Veltrane"));
-    QApplication::setApplicationVersion(QStringLiteral(VELTRANE_VERSION));
-    QApplication::setWindowIcon(veltrane::ui::main::productIcon());
-    veltrane::ui::installDesignFonts();
-
+// The program's options, one list for the help text and the parsing.
+struct ProgramOptions {
+    QCommandLineParser parser;
     // --trace FILE: every frame on the line into FILE while the tool runs, for support.
-    QCommandLineParser options;
-    options.setApplicationDescription(QStringLiteral("Tunes and configures the QZ318-RL drive."));
-    options.addHelpOption();
-    options.addVersionOption();
-    const QCommandLineOption traceOption(
+    QCommandLineOption trace{
         QStringLiteral("trace"),
         QStringLiteral("Write every request and reply on the serial line to <file> (- for "
                        "standard error)."),
-        QStringLiteral("file"));
-    options.addOption(traceOption);
+        QStringLiteral("file")};
     // --fast: the fast link for this run, whatever the "Fast Link" entry was left at.
-    const QCommandLineOption fastOption(
+    QCommandLineOption fast{
         QStringLiteral("fast"),
         QStringLiteral("Take each reply as soon as it is complete (the \"Fast Link\" entry of "
-                       "the Drive menu) for this run; the requests stay the same."));
-    options.addOption(fastOption);
+                       "the Drive menu) for this run; the requests stay the same.")};
+
+    ProgramOptions() {
+        parser.setApplicationDescription(
+            QStringLiteral("Tunes and configures the QZ318-RL drive."));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOption(trace);
+        parser.addOption(fast);
+    }
+};
+
+void nameTheProgram() {
+    QCoreApplication::setApplicationName(QStringLiteral("Veltrane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELTRANE_VERSION));
+}
+
+// --help, --version and a wrong option are answered before the windows' application
+// exists: it needs a display, and printing a help text must not (an ssh session, a
+// package build). QCommandLineParser::process prints and ends the program for these.
+void answerTheCommandLineWithoutADisplay(int argc, char** argv) {
+    QCoreApplication console(argc, argv);
+    nameTheProgram();
+    ProgramOptions options;
+    options.parser.process(console);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    answerTheCommandLineWithoutADisplay(argc, argv);
+
+    QApplication application(argc, argv);
+    nameTheProgram();
+    QApplication::setWindowIcon(veltrane::ui::main::productIcon());
+    veltrane::ui::installDesignFonts();
+
+    ProgramOptions programOptions;
+    QCommandLineParser& options = programOptions.parser;
+    const QCommandLineOption& traceOption = programOptions.trace;
+    const QCommandLineOption& fastOption = programOptions.fast;
     options.process(application);
     std::unique_ptr<veltrane::link::FrameTrace> trace;
     if (options.isSet(traceOption)) {

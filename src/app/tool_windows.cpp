@@ -22,9 +22,12 @@ void registerToolWindows(MDIForm1& window, UiContext& context) {
     window.registerWindow(WindowKind::Property, [&context](QWidget* parent) -> QWidget* {
         return new ui::property::Form3(context, parent);
     });
-    window.registerWindow(WindowKind::ConfigDrive, [&context](QWidget* parent) -> QWidget* {
-        return new ui::config_table::Form5(context, parent);
-    });
+    window.registerWindow(WindowKind::ConfigDrive,
+                          [&window, &context](QWidget* parent) -> QWidget* {
+                              auto* table = new ui::config_table::Form5(context, parent);
+                              table->controller().setJournal(&window.controller().journal());
+                              return table;
+                          });
     window.registerWindow(WindowKind::ErrorLog, [&context](QWidget* parent) -> QWidget* {
         return new ui::diagnostics::Form4(context, parent);
     });

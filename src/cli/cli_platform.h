@@ -37,6 +37,8 @@ public:
     virtual QString deviceForNumber(int number) = 0;
     // Whether this user may open the device for reading and writing.
     virtual bool mayOpen(const QString& device) = 0;
+    // Whether the device is there at all (a device server's address counts as there).
+    virtual bool deviceExists(const QString& device) = 0;
 
     // Ctrl+C, SIGTERM or SIGHUP since the command started.
     virtual bool interrupted() = 0;

@@ -2,7 +2,8 @@
 
 namespace veltrane::cli {
 
-// The exit codes of veltrane-cli, as the help text and the README list them.
+// The exit codes of veltrane-cli, as its help text, the manual (docs/veltrane-cli.1, EXIT
+// STATUS) and the user guide's command-line page list them.
 enum ExitCode : int {
     kExitOk = 0,
     kExitMismatch = 1,     // diff found differences; a written value read back differently;

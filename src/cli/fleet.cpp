@@ -532,7 +532,9 @@ std::optional<int> portsFromReport(FleetArguments& parsed, QStringList& ports, C
         return usageError(output, QStringLiteral("--retry-failed takes its ports from the "
                                                  "report; leave out --port"));
     }
-    QFile file(parsed.retryFrom);
+    // The report's own arguments replace the parsed ones below: its name is kept here.
+    const QString reportFile = parsed.retryFrom;
+    QFile file(reportFile);
     if (!file.open(QIODevice::ReadOnly)) {
         output.error(
             QStringLiteral("cannot read %1: %2").arg(parsed.retryFrom, file.errorString()));
@@ -557,7 +559,7 @@ std::optional<int> portsFromReport(FleetArguments& parsed, QStringList& ports, C
         parsed = again;
     }
     if (report.failedPorts.isEmpty()) {
-        output.note(QStringLiteral("No drive failed in %1; nothing to do.").arg(parsed.retryFrom));
+        output.note(QStringLiteral("No drive failed in %1; nothing to do.").arg(reportFile));
         return kExitOk;
     }
     ports = report.failedPorts;

@@ -32,11 +32,16 @@ int PortsCommand(CliPlatform& platform, CliOutput& output) {
     for (const link::NumberedPort& port : platform.numberedPorts()) {
         const link::SerialDeviceDetails& info = port.details;
         const QString& device = info.device.systemLocation;
-        const bool may = platform.mayOpen(device);
-        anyDenied = anyDenied || !may;
+        // A VELTRANE_COMn may name a path where nothing is: no question of permission.
+        const bool exists = platform.deviceExists(device);
+        const bool may = exists && platform.mayOpen(device);
+        anyDenied = anyDenied || (exists && !may);
+        const QString access = !exists ? QStringLiteral("no such device")
+                               : may   ? QStringLiteral("yes")
+                                       : QStringLiteral("no");
         rows.push_back({port.number > 0 ? QString::number(port.number) : QStringLiteral("-"),
                         device, orDash(info.device.byIdName), orDash(info.description),
-                        usbIds(info), may ? QStringLiteral("yes") : QStringLiteral("no")});
+                        usbIds(info), access});
     }
     if (rows.size() == 1) {
         output.note(QStringLiteral("No serial ports found. Plug in the adapter, or use --demo."));

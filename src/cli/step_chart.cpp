@@ -17,22 +17,49 @@ constexpr int kLeft = 64;
 constexpr int kTop = 36;
 constexpr int kRight = 24;
 constexpr int kBottom = 44;
-constexpr int kGridCells = 4;  // the plot's grid splits it into 4 x 4 cells
 
-// A value at a grid line: "1.5", "-3", "49.8".
+constexpr int kMostTicks = 7;  // per axis
+constexpr int kTickPx = 4;     // the mark's length outside the plot
+
+// A value at a mark: "1.5", "-3", "150".
 QString tickText(double value) {
     if (std::abs(value) < 1e-9) value = 0.0;
-    return QString::number(value, 'g', 3);
+    return QString::number(value, 'g', 6);
 }
 
 }  // namespace
+
+std::vector<double> RoundTicks(double low, double high, int maxCount) {
+    std::vector<double> ticks;
+    if (!(high > low) || maxCount < 1) {
+        if (high == low && std::isfinite(low)) ticks.push_back(low);
+        return ticks;
+    }
+    const double span = high - low;
+    // The decade below the span, then 1, 2, 5 of each decade up until the count fits.
+    double decade = std::pow(10.0, std::floor(std::log10(span / maxCount)));
+    double step = decade;
+    for (int round = 0; round < 12; ++round) {
+        for (const double factor : {1.0, 2.0, 5.0}) {
+            step = factor * decade;
+            const double first = std::ceil(low / step - 1e-9);
+            const double last = std::floor(high / step + 1e-9);
+            if (last - first + 1 <= maxCount) {
+                for (double k = first; k <= last; k += 1.0) ticks.push_back(k * step);
+                return ticks;
+            }
+        }
+        decade *= 10.0;
+    }
+    return ticks;
+}
 
 StepChart stepChart(std::span<const std::int16_t> capture, float testValue, const QString& title) {
     const QImage plot = plot::capturePicture(capture, testValue);
     StepChart chart;
     chart.plotAt = QPoint(kLeft, kTop);
-    chart.image = QImage(plot.width() + kLeft + kRight, plot.height() + kTop + kBottom,
-                         QImage::Format_RGB32);
+    chart.image =
+        QImage(plot.width() + kLeft + kRight, plot.height() + kTop + kBottom, QImage::Format_RGB32);
     chart.image.fill(Qt::white);
 
     QPainter painter(&chart.image);
@@ -46,13 +73,24 @@ StepChart stepChart(std::span<const std::int16_t> capture, float testValue, cons
     // without a step), samples 0 to the last one left to right.
     const double fullScale = testValue == 0.0F ? 0.2 : 3.0 * static_cast<double>(testValue);
     const double lastSample = capture.empty() ? 0.0 : static_cast<double>(capture.size() - 1);
-    for (int k = 0; k <= kGridCells; ++k) {
-        const int y = kTop + (plot.height() - 1) * k / kGridCells;
-        const QString amps = tickText(fullScale - 2.0 * fullScale * k / kGridCells);
-        painter.drawText(QRect(0, y - 8, kLeft - 6, 16), Qt::AlignRight | Qt::AlignVCenter, amps);
-        const int x = kLeft + (plot.width() - 1) * k / kGridCells;
-        const QString sample = tickText(lastSample * k / kGridCells);
-        painter.drawText(QRect(x - 30, kTop + plot.height() + 2, 60, 16), Qt::AlignCenter, sample);
+    // Marks at round values, each where its value lies on the plot (which keeps the window's
+    // own grid of four cells).
+    const int bottom = kTop + plot.height() - 1;
+    for (const double amps : RoundTicks(-fullScale, fullScale, kMostTicks)) {
+        const int y = kTop + static_cast<int>(std::lround((plot.height() - 1) * (fullScale - amps) /
+                                                          (2.0 * fullScale)));
+        painter.drawLine(kLeft - kTickPx, y, kLeft - 1, y);
+        painter.drawText(QRect(0, y - 8, kLeft - kTickPx - 3, 16),
+                         Qt::AlignRight | Qt::AlignVCenter, tickText(amps));
+    }
+    for (const double sample : RoundTicks(0.0, lastSample, kMostTicks)) {
+        const int x =
+            kLeft + (lastSample > 0.0
+                         ? static_cast<int>(std::lround((plot.width() - 1) * sample / lastSample))
+                         : 0);
+        painter.drawLine(x, bottom + 1, x, bottom + kTickPx);
+        painter.drawText(QRect(x - 30, bottom + kTickPx + 1, 60, 16), Qt::AlignCenter,
+                         tickText(sample));
     }
     painter.drawText(QRect(kLeft, kTop + plot.height() + 20, plot.width(), 18), Qt::AlignCenter,
                      QStringLiteral("sample (one per capture period)"));

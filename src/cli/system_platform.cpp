@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "cli/demo_port.h"
 #include "link/line_port.h"
+#include "link/network_address.h"
 #include "link/port_open_failure.h"
 
 #ifdef Q_OS_WIN
@@ -125,6 +127,10 @@ QString SystemPlatform::deviceForNumber(int number) {
 
 bool SystemPlatform::mayOpen(const QString& device) {
     return link::mayOpenDevice(device);
+}
+
+bool SystemPlatform::deviceExists(const QString& device) {
+    return link::looksLikeNetworkAddress(device) || QFileInfo::exists(device);
 }
 
 bool SystemPlatform::interrupted() {

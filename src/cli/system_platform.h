@@ -20,6 +20,7 @@ public:
     std::vector<link::NumberedPort> numberedPorts() override;
     QString deviceForNumber(int number) override;
     bool mayOpen(const QString& device) override;
+    bool deviceExists(const QString& device) override;
     bool interrupted() override;
     void setAtOnceStopWarning(const QString& warning) override;
     QByteArray readStandardInput(qint64 most) override;

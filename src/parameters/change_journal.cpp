@@ -17,10 +17,20 @@ QString journalLineText(const JournalLine& line) {
         case JournalKind::Write:
             break;
     }
-    const QString before = line.before ? QString::number(*line.before) : QStringLiteral("?");
+    // A value as the windows show it: the current in amperes ("2.3 A"), the rest as written.
+    const int index = IndexOfRegister(line.reg);
+    const auto valueText = [index](std::uint16_t value) {
+        if (index < 0) return QString::number(value);
+        const StoredParameter& parameter = kStoredParameters.at(static_cast<std::size_t>(index));
+        if (parameter.encoding != Encoding::Amperes1024) return QString::number(value);
+        return QString::number(static_cast<double>(StoredValueFromRegister(index, value)), 'g', 7) +
+               QLatin1Char(' ') +
+               QString::fromLatin1(parameter.unit.data(), qsizetype(parameter.unit.size()));
+    };
+    const QString before = line.before ? valueText(*line.before) : QStringLiteral("?");
     QString where = QStringLiteral("register %1").arg(line.reg);
     if (!line.name.isEmpty()) where += QLatin1Char(' ') + line.name;
-    return head + where + QStringLiteral(": %1 -> %2").arg(before).arg(line.after);
+    return head + where + QStringLiteral(": %1 -> %2").arg(before, valueText(line.after));
 }
 
 QString notInEepromText(int count) {

@@ -152,12 +152,18 @@ struct CommandRegister {
     std::uint16_t reg;
     std::string_view purpose;
 };
-inline constexpr std::array<CommandRegister, 6> kCommandRegisters{{
+inline constexpr std::array<CommandRegister, 12> kCommandRegisters{{
     {reg::kStepTest, "Step test mode"},
     {reg::kStepAmplitude, "Step test value"},
     {reg::kPulseGenerator, "Pulse generator"},
     {reg::kEepromCommit, "EEPROM commit"},
     {reg::kErrorRecords, "Error records"},
+    {reg::kPulseVelocity, "Pulse generator velocity"},
+    {reg::kPulseDistance, "Pulse generator move distance"},
+    {reg::kPulseRepeat, "Pulse generator repeat times"},
+    {reg::kPulsePositive, "Pulse generator direction"},
+    {reg::kPulseInterval, "Pulse generator interval"},
+    {reg::kPulseBothWays, "Pulse generator both ways"},
     {reg::kPulserClose, "Pulse generator close"},
 }};
 

@@ -27,6 +27,13 @@ LegendRow legendRow(int line, int lineCount) {
             {left + kLegendSwatchPx + 4, baseline}};
 }
 
+LegendGround legendGround(int lineCount, int widestTextPx) {
+    const LegendRow top = legendRow(0, lineCount);
+    const LegendRow bottom = legendRow(lineCount - 1, lineCount);
+    return {{top.swatchFrom.column - 3, top.textBaseline.row - kLegendTextAscentPx - 2},
+            {bottom.textBaseline.column + widestTextPx + 3, bottom.textBaseline.row + 4}};
+}
+
 Rgb legendTextColor(Rgb curve) {
     const auto dark = [](std::uint8_t c) { return static_cast<std::uint8_t>(c * 55 / 100); };
     return {dark(curve.red), dark(curve.green), dark(curve.blue)};

@@ -45,6 +45,15 @@ struct LegendRow {
     PixelIndex textBaseline;  // left end of the text's baseline
 };
 LegendRow legendRow(int line, int lineCount);
+// The ground under the whole legend, drawn over the curves and the lines of the plot so that
+// none of them runs through its text: from a pixel left of the swatches and above the top
+// line's text to the right of the widest text and below the last line.
+struct LegendGround {
+    PixelIndex topLeft;
+    PixelIndex bottomRight;
+};
+inline constexpr int kLegendTextAscentPx = 10;  // the 10-pixel font's height above its baseline
+LegendGround legendGround(int lineCount, int widestTextPx);
 // The text of a legend line: the capture's colour darkened so that it reads on the fill.
 Rgb legendTextColor(Rgb curve);
 

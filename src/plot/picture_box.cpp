@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
 
@@ -120,16 +121,40 @@ void PictureBox::drawPixelLine(PixelIndex from, PixelIndex to, int width, Rgb co
     painter.drawLine(QPoint(from.column, from.row), QPoint(to.column, to.row));
 }
 
-void PictureBox::drawPixelText(PixelIndex baselineLeft, const QString& text, Rgb color) {
-    QPainter& painter = painterFor(color);
+namespace {
+
+const QFont& legendFont() {
     static const QFont font = [] {
         QFont f(QStringLiteral("Sans Serif"));
         f.setStyleHint(QFont::SansSerif);
         f.setPixelSize(10);
         return f;
     }();
-    painter.setFont(font);
+    return font;
+}
+
+}  // namespace
+
+void PictureBox::drawPixelText(PixelIndex baselineLeft, const QString& text, Rgb color) {
+    QPainter& painter = painterFor(color);
+    painter.setFont(legendFont());
     painter.drawText(QPoint(baselineLeft.column, baselineLeft.row), text);
+}
+
+int PictureBox::pixelTextWidth(const QString& text) const {
+    return QFontMetrics(legendFont()).horizontalAdvance(text);
+}
+
+void PictureBox::fillPixelRect(PixelIndex topLeft, PixelIndex bottomRight, Rgb fill, Rgb outline) {
+    QPainter& painter = painterFor(outline);
+    QPen pen = painter.pen();
+    pen.setWidth(1);
+    pen.setStyle(Qt::SolidLine);
+    painter.setPen(pen);
+    const QRect rect(QPoint(topLeft.column, topLeft.row),
+                     QPoint(bottomRight.column, bottomRight.row));
+    painter.fillRect(rect, toColor(fill));
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
 }
 
 QImage capturePicture(std::span<const std::int16_t> values, float testValue) {

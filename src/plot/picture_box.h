@@ -41,6 +41,8 @@ public:
     int currentPenWidth() const override { return m_penWidth; }
     void drawPixelLine(PixelIndex from, PixelIndex to, int width, Rgb color) override;
     void drawPixelText(PixelIndex baselineLeft, const QString& text, Rgb color) override;
+    int pixelTextWidth(const QString& text) const override;
+    void fillPixelRect(PixelIndex topLeft, PixelIndex bottomRight, Rgb fill, Rgb outline) override;
 
     // Ends the painter a tick drew with, so the image can be shown or saved.
     void finishDrawing();

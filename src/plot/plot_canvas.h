@@ -26,6 +26,9 @@ inline constexpr Rgb kFrameOuter{0, 0, 0};
 inline constexpr Rgb kFrameInner{128, 128, 128};
 inline constexpr Rgb kVerticalGrid{128, 128, 128};
 inline constexpr Rgb kHorizontalGrid{107, 145, 148};
+// The legend's own ground: the picture's fill, framed like the picture.
+inline constexpr Rgb kLegendGround = kBackgroundFill;
+inline constexpr Rgb kLegendOutline = kFrameInner;
 
 enum class PenStyle { Solid, Dot };
 
@@ -50,6 +53,11 @@ public:
     // touching the pen the box keeps (the legend).
     virtual void drawPixelLine(PixelIndex from, PixelIndex to, int width, Rgb color) = 0;
     virtual void drawPixelText(PixelIndex baselineLeft, const QString& text, Rgb color) = 0;
+    // How wide drawPixelText draws text, in pixels.
+    virtual int pixelTextWidth(const QString& text) const = 0;
+    // The rectangle from topLeft to bottomRight (both inside) filled, with a 1-pixel outline.
+    virtual void fillPixelRect(PixelIndex topLeft, PixelIndex bottomRight, Rgb fill,
+                               Rgb outline) = 0;
 };
 
 }  // namespace veltrane::plot

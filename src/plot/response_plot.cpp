@@ -84,6 +84,11 @@ void ResponsePlot::DrawTick(PlotCanvas& picture, float testValue, bool minimized
 
 void ResponsePlot::drawLegend(PlotCanvas& picture) const {
     const int count = static_cast<int>(Earlier.size()) + 1;
+    int widest = picture.pixelTextWidth(NewestLegend);
+    for (const EarlierCapture& earlier : Earlier)
+        widest = std::max(widest, picture.pixelTextWidth(earlier.legend));
+    const LegendGround ground = legendGround(count, widest);
+    picture.fillPixelRect(ground.topLeft, ground.bottomRight, kLegendGround, kLegendOutline);
     const auto line = [&](int index, Rgb color, const QString& text) {
         const LegendRow row = legendRow(index, count);
         picture.drawPixelLine(row.swatchFrom, row.swatchTo, 2, color);

@@ -440,6 +440,42 @@ TEST(CliPorts, ListsNumberedDevicesWithTheirDetailsAndTheDialoutHint) {
     EXPECT_EQ(rig.opens, 0);
 }
 
+// A VELTRANE_COMn naming a path where nothing is: "no such device", and no advice about the
+// dialout group, which would not help; the advice for a device the user may not open is one
+// line of its own.
+TEST(CliPorts, AMissingDeviceIsNoSuchDeviceAndTheAdviceIsALineOfItsOwn) {
+    struct Case {
+        const char* denied;
+        const char* access;
+        bool advice;
+    } const cases[] = {{"", "no such device", false}, {"/dev/ttyS0", "no", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.access);
+        CliRig rig;
+        link::SerialDeviceDetails named;
+        named.device.systemLocation = "/dev/ttyUSB9";
+        link::SerialDeviceDetails builtIn;
+        builtIn.device.systemLocation = "/dev/ttyS0";
+        rig.ports = {{1, builtIn}, {3, named}};
+        rig.missing = {"/dev/ttyUSB9"};
+        if (*c.denied != 0) rig.denied = {QString::fromLatin1(c.denied)};
+
+        ASSERT_EQ(rig.run({"ports"}), cli::kExitOk);
+        const QStringList lines = rig.outText().split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[1].simplified(),
+                  QStringLiteral("1 /dev/ttyS0 - - - %1").arg(*c.denied ? "no" : "yes"));
+        EXPECT_EQ(lines[2].simplified(), "3 /dev/ttyUSB9 - - - no such device");
+        EXPECT_EQ(rig.errText(),
+                  c.advice ? QStringLiteral(
+                                 "A port marked \"no\" cannot be opened by this user. Add yourself "
+                                 "to the dialout group (sudo usermod -aG dialout $USER) and log "
+                                 "in again.\n")
+                           : QString());
+        EXPECT_TRUE(rig.outText().endsWith('\n'));
+    }
+}
+
 TEST(CliPorts, NoPortsSaysSo) {
     CliRig rig;
     ASSERT_EQ(rig.run({"ports"}), cli::kExitOk);
@@ -476,7 +512,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PortArgumentCase{"ComName", "COM3", "/dev/pts/77"},
                       PortArgumentCase{"LowerCaseComName", "com3", "/dev/pts/77"},
                       PortArgumentCase{"DevicePath", "/dev/ttyUSB9", "/dev/ttyUSB9"},
-                      PortArgumentCase{"Zero", "0", ""}, PortArgumentCase{"PastTheHighest", "257", ""},
+                      PortArgumentCase{"Zero", "0", ""},
+                      PortArgumentCase{"PastTheHighest", "257", ""},
                       PortArgumentCase{"ComWithoutNumber", "COMx", ""},
                       PortArgumentCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -505,5 +505,27 @@ TEST(CliProgram, APngOptionWithOneDashDrawsAsWithTwo) {
     EXPECT_TRUE(file.read(8).startsWith("\x89PNG"));
 }
 
+// The real executable: a VELTRANE_COMn that names nothing is listed as "no such device".
+TEST(CliProgram, PortsListsAVeltraneComThatNamesNothingAsNoSuchDevice) {
+    QProcess cli;
+    QProcessEnvironment env = cleanEnvironment();
+    env.insert(QStringLiteral("VELTRANE_COM3"), QStringLiteral("/dev/veltrane-no-such-device"));
+    cli.setProcessEnvironment(env);
+    cli.setProcessChannelMode(QProcess::MergedChannels);
+    cli.start(QStringLiteral(VELTRANE_CLI_PROGRAM), {QStringLiteral("ports")});
+    ASSERT_TRUE(finishes(cli));
+    EXPECT_EQ(cli.exitCode(), 0);
+    const QString out = QString::fromUtf8(cli.readAll());
+    bool listed = false;
+    for (const QString& line : out.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("3 "))) {
+            EXPECT_EQ(line.simplified(), "3 /dev/veltrane-no-such-device - - - no such device");
+            listed = true;
+        }
+    }
+    EXPECT_TRUE(listed) << out.toStdString();
+    EXPECT_FALSE(out.contains(QLatin1String("dialout"))) << out.toStdString();
+}
+
 }  // namespace
 }  // namespace veltrane::testing

@@ -69,6 +69,7 @@ public:
         return found == numbered.end() ? QString() : found->second;
     }
     bool mayOpen(const QString& device) override { return !denied.contains(device); }
+    bool deviceExists(const QString& device) override { return !missing.contains(device); }
     bool interrupted() override { return interruptFlag; }
     QByteArray readStandardInput(qint64 most) override { return standardInput.left(most); }
 
@@ -110,6 +111,7 @@ public:
     std::vector<link::NumberedPort> ports;
     std::map<int, QString> numbered;
     QStringList denied;
+    QStringList missing;  // devices that are not there (a VELTRANE_COMn naming nothing)
     bool interruptFlag = false;
     QByteArray standardInput;
     std::optional<qint64> outRoom;

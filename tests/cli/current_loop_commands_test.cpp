@@ -129,6 +129,28 @@ TEST(CliStep, PngIsThePlotOfTheCaptureWithTheSetPointLine) {
     EXPECT_GT(inked(QRect(0, chart.plotAt.y() + 208, image.width(), 30)), 50) << "samples";
 }
 
+// The PNG's axes are marked at round values (1, 2 or 5 x 10^n), never at the grid's
+// quarters of 199 samples (49.8, 99.5, 149).
+TEST(StepChartTicks, RoundStepsThatFitTheRange) {
+    struct Case {
+        double low, high;
+        std::vector<double> expected;
+    } const cases[] = {
+        {0.0, 199.0, {0, 50, 100, 150}},
+        {-6.0, 6.0, {-6, -4, -2, 0, 2, 4, 6}},
+        {-7.5, 7.5, {-6, -4, -2, 0, 2, 4, 6}},
+        {-0.2, 0.2, {-0.2, -0.1, 0, 0.1, 0.2}},
+        {0.0, 9.0, {0, 2, 4, 6, 8}},
+        {0.0, 0.0, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.low << " .. " << c.high);
+        const std::vector<double> ticks = cli::RoundTicks(c.low, c.high, 7);
+        ASSERT_EQ(ticks.size(), c.expected.size());
+        for (std::size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i], c.expected[i], 1e-9);
+    }
+}
+
 TEST(CliStep, RestorePutsTheOldGainsBackAfterTheTest) {
     CliRig rig;
     rig.drive.model().setReg(0, 700);

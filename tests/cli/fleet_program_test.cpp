@@ -189,8 +189,13 @@ TEST(FleetProgram, MixedDrivesGiveTheirOwnResultsAndTheWorstExitCode) {
     EXPECT_FALSE(run.err.contains('\r')) << "no progress redrawing on a pipe";
 
     // The good drives hold the file now.
-    const CliRun diff = runCli({"--port", "1,4", "--fast", "diff", file}, com);
+    const QString good = dir.filePath("good.csv");
+    const CliRun diff = runCli({"--port", "1,4", "--fast", "diff", file, "--report", good}, com);
     EXPECT_EQ(diff.exitCode, cli::kExitOk) << diff.err.toStdString();
+    // A report without a failure: nothing to run again, and the message names the report.
+    const CliRun none = runCli({"--retry-failed", good}, com);
+    EXPECT_EQ(none.exitCode, cli::kExitOk) << none.err.toStdString();
+    EXPECT_EQ(none.err, "No drive failed in " + good + "; nothing to do.\n");
 
     // Again on the failed ones only, with the command the report holds, into a CSV report.
     const QString second = dir.filePath("second.csv");

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "harness.h"
+#include "parameters/change_journal.h"
 #include "parameters/parameter_file_format.h"
 #include "parameters/parameter_names.h"
 #include "parameters/qt_print.h"
@@ -278,6 +279,28 @@ TEST_F(ConfigTableControllerTest, DecliningTheQuestionSendsNothing) {
     EXPECT_EQ(rig.messages.shown.size(), 2U);  // the two questions
     EXPECT_TRUE(view.windowEnabled);
     EXPECT_FALSE(controller.running());
+}
+
+// The journal of changes shows the table's restore as a restore, as the main window's
+// command: fifteen writes, then the line that says the factory settings were restored.
+TEST_F(ConfigTableControllerTest, RestoreIsJournaledAsAFactoryRestore) {
+    parameters::ChangeJournal journal(rig.app);
+    rig.link.setWriteListener(&journal);
+    controller.setJournal(&journal);
+    controller.Open();
+    controller.readdataClick();
+
+    controller.resetClick();
+    ASSERT_EQ(journal.lines().size(), 16U);
+    EXPECT_EQ(journal.lines()[2].kind, parameters::JournalKind::Write);
+    EXPECT_EQ(journal.lines().back().kind, parameters::JournalKind::FactoryRestore);
+    EXPECT_TRUE(parameters::journalLineText(journal.lines().back())
+                    .endsWith(QStringLiteral("Factory settings restored and committed to EEPROM")));
+
+    // "Write EPROM" afterwards is a plain commit again.
+    controller.EEPromClick();
+    EXPECT_EQ(journal.lines().back().kind, parameters::JournalKind::EepromCommit);
+    rig.link.setWriteListener(nullptr);
 }
 
 TEST_F(ConfigTableControllerTest, RestoreWritesTheDefaultsAndLeavesRowsAndTable) {

@@ -201,8 +201,8 @@ TEST(CurrentLoopLimits, BoxNumbersAreClampedRewrittenAndWritten) {
         {0, Via::Enter, "", "1", 1},
         {0, Via::Enter, "70000", "65535", 65535},
         {0, Via::Enter, "65535", "65535", 65535},
-        {0, Via::Enter, "1.2.3", "1.2", 1},
-        {0, Via::Enter, "2.5", "2.5", 2},  // halves go to the even neighbour on the wire
+        {0, Via::Enter, "1.2.3", "1", 1},
+        {0, Via::Enter, "2.5", "2", 2},  // halves go to the even neighbour on the wire
         {0, Via::Enter, "  12abc", "12", 12},
         {0, Via::Test, "0", "1", 1},
         {0, Via::Test, "99999", "65535", 65535},
@@ -212,7 +212,9 @@ TEST(CurrentLoopLimits, BoxNumbersAreClampedRewrittenAndWritten) {
         {1, Via::Test, "0", "0", 0},  // the test lets an integral gain of 0 through
         {1, Via::Test, "", "0", 0},
         {1, Via::Test, "70000", "65535", 65535},
-        {1, Via::Test, "3.5", "3.5", 4},
+        {1, Via::Test, "3.5", "4", 4},
+        {1, Via::Enter, "1.5.7", "2", 2},  // the box shows what the drive got
+        {0, Via::Test, "1000.5", "1000", 1000},
         {2, Via::Enter, "7", "5", -1},
         {2, Via::Enter, "0", "0", -1},
         {2, Via::Test, "7", "5", 5120},

@@ -151,6 +151,39 @@ TEST(EndToEnd, ATraceThatLostLinesIsSaidAndTheRunFails) {
     EXPECT_EQ(run.out.size(), 16) << "the set was still read";
 }
 
+// --help and --version need no display: from a console without one (an ssh session, a
+// package build) they print and end with 0; a wrong option is a usage error, also without
+// one.
+TEST(EndToEnd, HelpAndVersionWithoutADisplayPrintAndEndWithZero) {
+    struct Case {
+        QString option;
+        int exitCode;
+        QString expected;  // on standard output, or standard error for the error
+    } const cases[] = {
+        {QStringLiteral("--help"), 0, QStringLiteral("--trace <file>")},
+        {QStringLiteral("--version"), 0, QStringLiteral("Veltrane ")},
+        {QStringLiteral("--no-such-option"), 1, QStringLiteral("Unknown option 'no-such-option'")},
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (const Case& c : cases) {
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(VELTRANE_APP_PATH), {c.option});
+        ASSERT_TRUE(app.waitForFinished(30000)) << c.option.toStdString();
+        const QString out = QString::fromUtf8(app.readAllStandardOutput());
+        const QString err = QString::fromUtf8(app.readAllStandardError());
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit)
+            << c.option.toStdString() << err.toStdString();
+        EXPECT_EQ(app.exitCode(), c.exitCode) << c.option.toStdString() << err.toStdString();
+        EXPECT_TRUE((c.exitCode == 0 ? out : err).contains(c.expected))
+            << c.option.toStdString() << "\n"
+            << out.toStdString() << err.toStdString();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -105,6 +105,32 @@ TEST(ChangeJournal, EveryAcknowledgedWriteIsALineWithItsValueBeforeAndAfter) {
     EXPECT_TRUE(j.journal.revertPlan().empty());
 }
 
+TEST(ChangeJournal, TheCurrentIsInAmperesAndThePulseGeneratorsRegistersHaveNames) {
+    JournalRig j;
+    j.connect();
+    // The current in amperes, as the windows show it; the pulse generator's registers named.
+    struct Case {
+        std::uint16_t reg;
+        std::uint16_t value;
+        const char* text;
+    } const named[] = {
+        {31, 7168, "register 31 User Set Current Value: 0.1 A -> 7 A"},  // read as 102
+        {31, 2355, "register 31 User Set Current Value: 7 A -> 2.3 A"},
+        {22, 10, "register 22 Pulse generator velocity: ? -> 10"},
+        {24, 10, "register 24 Pulse generator move distance: ? -> 10"},
+        {25, 5, "register 25 Pulse generator repeat times: ? -> 5"},
+        {26, 1, "register 26 Pulse generator direction: ? -> 1"},
+        {27, 50, "register 27 Pulse generator interval: ? -> 50"},
+        {28, 1, "register 28 Pulse generator both ways: ? -> 1"},
+    };
+    j.source = QStringLiteral("Property");
+    for (const Case& c : named) {
+        ASSERT_EQ(j.rig.link.write(c.reg, c.value), link::TxResult::Done) << c.reg;
+        EXPECT_EQ(parameters::journalLineText(j.journal.lines().back()),
+                  QStringLiteral("12:03:41  Property  ") + QString::fromLatin1(c.text));
+    }
+}
+
 TEST(ChangeJournal, SaveToDriveWritesSixteenLinesAndACommitUnderItsName) {
     JournalRig j;
     j.connect();

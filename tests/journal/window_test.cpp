@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -70,7 +72,7 @@ TEST_F(ChangesWindowFixture, CtrlJOpensTheWindowWithItsThreeButtons) {
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(shown->windowTitle(), QStringLiteral("Changes"));
     EXPECT_EQ(shown->revertButton()->text(), QStringLiteral("&Revert"));
-    EXPECT_EQ(shown->copyButton()->text(), QStringLiteral("&Copy"));
+    EXPECT_EQ(shown->copyButton()->text(), QStringLiteral("Co&py"));
     EXPECT_EQ(shown->closeButton()->text(), QStringLiteral("&Close"));
     EXPECT_FALSE(shown->revertButton()->isEnabled());  // nothing changed yet
     EXPECT_EQ(shown->list()->count(), 0);
@@ -112,6 +114,47 @@ TEST_F(ChangesWindowFixture, WritesAppearAsTheDriveAcknowledgesThemAndRevertPuts
     EXPECT_EQ(rig.app.DriveParameters[0], 1000.0F);
     EXPECT_EQ(shown->list()->count(), 18);
     EXPECT_FALSE(shown->revertButton()->isEnabled());
+}
+
+// Each button has its own access key: Alt+P copies (and leaves the window open), Alt+C
+// closes (and copies nothing). A button's access key presses it as a click does: down at
+// once, the click when the toolkit's short press animation ends.
+TEST_F(ChangesWindowFixture, AltPCopiesAndAltCClosesEachButtonItsOwnKey) {
+    connectToDrive();
+    QTest::keyClick(&window, Qt::Key_J, Qt::ControlModifier);
+    ChangesWindow* shown = changes();
+    ASSERT_NE(shown, nullptr);
+    rig.app.DriveParameters[0] = 1200.0F;
+    window.controller().choose(MenuEntry::SaveToDrive);
+    ASSERT_EQ(shown->list()->count(), 17);
+    shown->list()->setFocus();
+    const auto pressEnds = [](const QPushButton* button) {
+        QDeadlineTimer deadline(5000);
+        while (button->isDown() && !deadline.hasExpired()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return !button->isDown();
+    };
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(shown->list(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(shown->copyButton()->isDown());
+    EXPECT_FALSE(shown->closeButton()->isDown());
+    ASSERT_TRUE(pressEnds(shown->copyButton()));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().count(QLatin1Char('\n')), 17);
+    ASSERT_EQ(changes(), shown);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QPointer<QPushButton> close = shown->closeButton();
+    QTest::keyClick(shown->list(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(close->isDown());
+    EXPECT_FALSE(shown->copyButton()->isDown());
+    QDeadlineTimer deadline(5000);
+    while (changes() != nullptr && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(changes(), nullptr);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
 }  // namespace

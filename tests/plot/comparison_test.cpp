@@ -127,6 +127,49 @@ TEST_F(ComparisonTest, TheLegendNamesEachCaptureNewestFirstWithTheStepFigures) {
     EXPECT_LT(swatches[2].pixelA.row, kPlotHeightPx - 2);
 }
 
+// The legend has a ground of its own: drawn after every curve and the zero and set-point
+// lines (zoomed in, they run through the lower left corner), before the swatches and texts,
+// and wide enough for the widest text.
+TEST_F(ComparisonTest, TheLegendLiesOnAGroundOfItsOwnOverTheCurvesAndLines) {
+    for (int n = 0; n < 3; ++n) capture(n);
+    plot.ZoomLevel = 1;
+    plot.ZoomHistory[1] = ZoomView{0.1F, 0, 0.2F, 40};  // the zero line near the bottom
+    tick();
+    std::size_t groundAt = canvas.ops.size();
+    std::size_t lastLine = 0;
+    std::size_t firstLegend = canvas.ops.size();
+    for (std::size_t i = 0; i < canvas.ops.size(); ++i) {
+        const Kind kind = canvas.ops[i].kind;
+        if (kind == Kind::Ground) groundAt = i;
+        if (kind == Kind::Line || kind == Kind::Box) lastLine = i;
+        if ((kind == Kind::Text || kind == Kind::PixelLine) && firstLegend == canvas.ops.size())
+            firstLegend = i;
+    }
+    ASSERT_LT(groundAt, canvas.ops.size()) << "no ground under the legend";
+    EXPECT_GT(groundAt, lastLine);
+    EXPECT_LT(groundAt, firstLegend);
+    EXPECT_EQ(canvas.ops[groundAt].color, kLegendGround);
+    EXPECT_EQ(canvas.groundOutline, kLegendOutline);
+
+    const PixelIndex topLeft = canvas.ops[groundAt].pixelA;
+    const PixelIndex bottomRight = canvas.ops[groundAt].pixelB;
+    for (const auto& op : canvas.ops) {
+        if (op.kind == Kind::Text) {
+            EXPECT_GE(op.pixelA.row - kLegendTextAscentPx, topLeft.row);
+            EXPECT_LE(op.pixelA.row, bottomRight.row);
+            EXPECT_GE(op.pixelA.column, topLeft.column);
+            EXPECT_LE(op.pixelA.column + canvas.pixelTextWidth(op.text), bottomRight.column);
+        } else if (op.kind == Kind::PixelLine) {
+            EXPECT_GT(op.pixelA.column, topLeft.column);
+            EXPECT_GT(op.pixelA.row, topLeft.row);
+            EXPECT_LT(op.pixelB.row, bottomRight.row);
+        }
+    }
+    // Inside the picture's frame.
+    EXPECT_GE(topLeft.column, 2);
+    EXPECT_LE(bottomRight.row, kPlotHeightPx - 3);
+}
+
 TEST_F(ComparisonTest, ZoomAppliesToEveryCurve) {
     capture(0);
     capture(1);

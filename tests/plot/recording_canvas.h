@@ -9,7 +9,7 @@ namespace veltrane::plot::test {
 // A picture box that records what is drawn on it, with the pen each line was drawn with.
 class RecordingCanvas final : public PlotCanvas {
 public:
-    enum class Kind { Clear, Line, Box, PixelLine, Text };
+    enum class Kind { Clear, Line, Box, PixelLine, Text, Ground };
     struct Op {
         Kind kind;
         PlotPoint a;
@@ -46,6 +46,15 @@ public:
         ops.push_back(
             {Kind::Text, {}, {}, color, penWidth, penStyle, scale, text, baselineLeft, {}});
     }
+    // Six pixels a character, as a small font about draws them.
+    int pixelTextWidth(const QString& text) const override {
+        return 6 * static_cast<int>(text.size());
+    }
+    void fillPixelRect(PixelIndex topLeft, PixelIndex bottomRight, Rgb fill, Rgb outline) override {
+        ops.push_back(
+            {Kind::Ground, {}, {}, fill, 1, PenStyle::Solid, scale, {}, topLeft, bottomRight});
+        groundOutline = outline;
+    }
     std::vector<QString> texts() const {
         std::vector<QString> out;
         for (const Op& op : ops) {
@@ -63,6 +72,7 @@ public:
     }
 
     std::vector<Op> ops;
+    Rgb groundOutline{};
     ZoomView scale;
     int scaleChanges = 0;
     int penWidth = 1;  // a fresh box draws with a 1-pixel solid pen

@@ -134,7 +134,8 @@ TEST(PropertyWindowInput, AClickWritesWithTheSelectionAndAPressDraggedOffWritesN
     EXPECT_TRUE(w.window.option(1)->isChecked());
 
     // Beside the caption: Qt focuses, but does not select.
-    QTest::mouseClick(rising, Qt::LeftButton, {}, QPoint(rising->width() - 3, rising->height() / 2));
+    QTest::mouseClick(rising, Qt::LeftButton, {},
+                      QPoint(rising->width() - 3, rising->height() / 2));
     w.rig.clock.runFor(50);
     EXPECT_FALSE(rising->isChecked());
     EXPECT_TRUE(writesTo(w.rig.drive, 255).empty());
@@ -183,6 +184,35 @@ TEST(PropertyWindowInput, TheLoadCommitsNoBoxAndTakesNoInput) {
     w.press(Qt::Key_Tab);
     EXPECT_EQ(writesTo(w.rig.drive, 64), std::vector<std::uint16_t>{300});
     EXPECT_EQ(w.rig.drive.model().reg(64), 300);
+}
+
+// Enter commits a box; leaving it afterwards, with nothing typed since, writes nothing more.
+// Typing again and leaving writes the new value. Each box, as the anti-resonance boxes too.
+TEST(PropertyWindowInput, ABoxCommittedWithEnterIsNotWrittenAgainWhenItLosesTheFocus) {
+    struct Case {
+        BoxId box;
+        std::uint16_t reg;
+    } const cases[] = {{{BoxArray::Text1, 8}, 32}, {{BoxArray::Text2, 3}, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reg);
+        WindowRig w;
+        w.rig.drive.model().setReg(32, 1);
+        w.open();
+        QLineEdit* box = w.window.box(c.box);
+        box->setFocus(Qt::MouseFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("8"));
+        w.press(Qt::Key_Return);
+        EXPECT_EQ(writesTo(w.rig.drive, c.reg), std::vector<std::uint16_t>{8});
+        w.press(Qt::Key_Tab);
+        EXPECT_EQ(writesTo(w.rig.drive, c.reg), std::vector<std::uint16_t>{8});
+
+        box->setFocus(Qt::MouseFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("16"));
+        w.press(Qt::Key_Tab);
+        EXPECT_EQ(writesTo(w.rig.drive, c.reg), (std::vector<std::uint16_t>{8, 16}));
+    }
 }
 
 }  // namespace

@@ -287,6 +287,8 @@ void ConfigTableController::runSave(bool sendValues) {
 
 void ConfigTableController::runRestore() {
     link::DriveLink::Sequence sequence(m_ctx.link);
+    std::optional<parameters::ChangeJournal::FactoryRestore> restoring;
+    if (m_journal != nullptr) restoring.emplace(*m_journal);
     busy(kRestoringLabel);
     link::TxResult outcome = writeRows(true);
     if (outcome != link::TxResult::Refused && !m_ctx.link.portLost()) {
@@ -432,11 +434,12 @@ void ConfigTableController::LoadConfigFile() {
     const parameters::FileContents file =
         parameters::ReadWholeFile(*fileName, parameters::kMostParameterFileBytes);
     if (!file.ok()) {
-        const QString text = file.opened
-                                 ? QStringLiteral("Could not read the file: %1. The table was not "
-                                                  "changed.")
-                                 : QStringLiteral("Could not open the file: %1. The table was not "
-                                                  "changed.");
+        const QString text = file.opened ? QStringLiteral(
+                                               "Could not read the file: %1. The table was not "
+                                               "changed.")
+                                         : QStringLiteral(
+                                               "Could not open the file: %1. The table was not "
+                                               "changed.");
         return refuse(text.arg(file.error));
     }
     const QByteArray& bytes = file.bytes;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "link/drive_link.h"
+#include "parameters/change_journal.h"
 #include "ui/config_table/config_rows.h"
 #include "ui/config_table/config_table_store.h"
 #include "ui/config_table/config_table_view.h"
@@ -65,6 +66,9 @@ public:
     // Toolbar1 buttons 1 "Read From Disk", 2 "Save To Disk", 3 "Write EPROM", 4 "Exit".
     void toolbarClick(int button);
     void Timer1Tick();
+    // The journal of changes, told of a factory restore so that the restore's commit is
+    // journaled as the restore, as the main window's command is; none: not told.
+    void setJournal(parameters::ChangeJournal* journal) { m_journal = journal; }
 
     // --- Operations ---------------------------------------------------------------------
     // Reads the fifteen registers into the rows. nullopt when all were read; otherwise the
@@ -114,6 +118,7 @@ private:
     bool m_running = false;
     bool m_closed = false;
     HeldEvents m_held{m_ctx.link};
+    parameters::ChangeJournal* m_journal = nullptr;
 };
 
 }  // namespace veltrane::ui::config_table

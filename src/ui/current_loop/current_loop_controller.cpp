@@ -1,6 +1,7 @@
 #include "ui/current_loop/current_loop_controller.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -379,7 +380,15 @@ void CurrentLoopController::endSequence() {
 }
 
 float CurrentLoopController::takeBox(int index, BoxLimit limit) {
-    const float value = clampBoxValue(limit, Val(m_view.boxText(index)));
+    float value = clampBoxValue(limit, Val(m_view.boxText(index)));
+    // A gain reaches the drive as the whole number the frame carries (halves to the even
+    // neighbour): the box, the working value and the set show that number, not the typed
+    // fraction ("1.5" goes as 2 and reads 2).
+    if (limit != BoxLimit::TestValue) {
+        if (const std::optional<std::uint16_t> word = link::encodeWord(value)) {
+            value = static_cast<float>(*word);
+        }
+    }
     m_view.setBoxText(index, formatSingle(value));
     return value;
 }

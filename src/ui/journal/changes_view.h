@@ -22,7 +22,7 @@ public:
     virtual void setMarked(const std::vector<std::size_t>& rows) = 0;
     // "&Revert": enabled while some stored parameter differs from the value read at connect.
     virtual void setRevertEnabled(bool enabled) = 0;
-    // "&Copy": the text goes to the clipboard.
+    // "Co&py": the text goes to the clipboard.
     virtual void copyToClipboard(const QString& text) = 0;
 };
 

@@ -25,7 +25,7 @@ ChangesWindow::ChangesWindow(UiContext ctx, parameters::ChangeJournal& journal, 
     m_revert->setObjectName(QStringLiteral("Revert"));
     m_revert->setToolTip(QStringLiteral(
         "Writes back the values read at connect; not committed to EEPROM: Save To Drive commits"));
-    m_copy = new QPushButton(QStringLiteral("&Copy"), this);
+    m_copy = new QPushButton(QStringLiteral("Co&py"), this);
     m_copy->setObjectName(QStringLiteral("Copy"));
     m_close = new QPushButton(QStringLiteral("&Close"), this);
     m_close->setObjectName(QStringLiteral("Close"));

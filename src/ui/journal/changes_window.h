@@ -17,7 +17,8 @@ namespace veltrane::ui::journal {
 // A line whose value is not in the drive's EEPROM is drawn bold in this colour.
 inline const QColor kNotInEepromColour{0x99, 0x00, 0x00};
 
-// "Changes": the journal's lines in a list, with "&Revert", "&Copy" and "&Close" below it.
+// "Changes": the journal's lines in a list, with "&Revert", "Co&py" and "&Close" below it,
+// each with its own access key (Alt+C closes, Alt+P copies).
 // An MDI child of the main window (View, "Changes", Ctrl+J); it takes no part in the
 // one-tool-window rule.
 class ChangesWindow final : public QWidget, private ChangesView {

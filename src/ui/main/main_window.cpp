@@ -23,6 +23,7 @@
 #include "ui/main/connection_dialog.h"
 #include "ui/main/drive_information_window.h"
 #include "ui/main/info_windows.h"
+#include "ui/main/keyboard_reach.h"
 #include "ui/main/product_icon.h"
 #include "ui/main/user_guide.h"
 #include "ui/toolkit/close_guard.h"
@@ -54,7 +55,9 @@ MDIForm1::MDIForm1(UiContext context, StatusLampPanel& lamp, QWidget* parent)
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_area);
+    KeepFocusInView(*m_area);
     buildMenus();
+    ReachMenuBarFromKeyboard(*this);
     // The "Config Drive" entry stays hidden and disabled; Ctrl+Shift+T opens its window.
     auto* configDrive = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), this);
     connect(configDrive, &QShortcut::activated, this,

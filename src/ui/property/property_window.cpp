@@ -337,8 +337,13 @@ bool Form3::eventFilter(QObject* watched, QEvent* event) {
             if (press->matches(QKeySequence::Paste)) return true;
             const int code = keyCharacterCode(press->key(), press->text());
             if (code < 0) return false;
-            // Marked first: Enter commits at once, and leaving afterwards commits again.
-            m_editedBoxes.insert(key);
+            // Enter commits the box at once; leaving it afterwards, with nothing typed since,
+            // sends nothing more. Any other key marks the box as typed into.
+            if (code == kKeyEnter) {
+                m_editedBoxes.erase(key);
+            } else {
+                m_editedBoxes.insert(key);
+            }
             bool drop = false;
             boxKey(id, code, drop);
             return drop;
