@@ -91,8 +91,9 @@ TEST_F(KeyboardReach, AltAloneTakesTheKeyboardToTheMenuBar) {
     QTest::keyClick(menu("operation"), Qt::Key_Escape);
 }
 
-// The property window is taller than the main window's work area. Tabbing through it, each
-// control that takes the focus is in view, and the lower part is reached by scrolling.
+// The property window is taller than the main window's work area. It opens seen from its
+// top; tabbing through it, each control that takes the focus is in view, and the lower part
+// is reached by scrolling.
 TEST_F(KeyboardReach, TabIntoThePropertyWindowsLowerPartScrollsItIntoView) {
     window.entryAction(MenuEntry::ConnectToDerive)->trigger();
     ASSERT_NE(window.connectionDialog(), nullptr);
@@ -108,6 +109,8 @@ TEST_F(KeyboardReach, TabIntoThePropertyWindowsLowerPartScrollsItIntoView) {
     QWidget* start = QApplication::focusWidget();
     ASSERT_NE(start, nullptr);
     ASSERT_TRUE(viewport->isAncestorOf(start));
+    // Opening moves nothing: the window is seen from its top, wherever its first control is.
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0);
     area->verticalScrollBar()->setValue(0);
 
     int lowest = 0;

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -52,24 +54,47 @@ void ReachMenuBarFromKeyboard(QMainWindow& window) {
     });
 }
 
+namespace {
+
+// Follows the focus where the keyboard moved it. A window that opens puts its focus on its
+// first control in the tab order, which the design may have placed far down: the work area
+// then stays where it was, as the mouse user expects, and scrolls only once Tab moves on.
+class FocusFollower final : public QObject {
+public:
+    explicit FocusFollower(QMdiArea& area) : QObject(&area), m_area(area) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                reason == Qt::ShortcutFocusReason) {
+                if (auto* widget = qobject_cast<QWidget*>(watched)) show(*widget);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void show(QWidget& now) {
+        QWidget* viewport = m_area.viewport();
+        if (!viewport->isAncestorOf(&now)) return;
+        const QRect place(now.mapTo(viewport, QPoint(0, 0)), now.size());
+        const int dx = ScrollToShow(place.x(), place.width(), viewport->width());
+        const int dy = ScrollToShow(place.y(), place.height(), viewport->height());
+        if (dx != 0) {
+            m_area.horizontalScrollBar()->setValue(m_area.horizontalScrollBar()->value() + dx);
+        }
+        if (dy != 0) m_area.verticalScrollBar()->setValue(m_area.verticalScrollBar()->value() + dy);
+    }
+
+    QMdiArea& m_area;
+};
+
+}  // namespace
+
 void KeepFocusInView(QMdiArea& area) {
-    QPointer<QMdiArea> watched(&area);
-    QObject::connect(
-        qApp, &QApplication::focusChanged, &area, [watched](QWidget* /*old*/, QWidget* now) {
-            if (watched == nullptr || now == nullptr) return;
-            QWidget* viewport = watched->viewport();
-            if (!viewport->isAncestorOf(now)) return;
-            const QRect place(now->mapTo(viewport, QPoint(0, 0)), now->size());
-            const int dx = ScrollToShow(place.x(), place.width(), viewport->width());
-            const int dy = ScrollToShow(place.y(), place.height(), viewport->height());
-            if (dx != 0) {
-                watched->horizontalScrollBar()->setValue(watched->horizontalScrollBar()->value() +
-                                                         dx);
-            }
-            if (dy != 0) {
-                watched->verticalScrollBar()->setValue(watched->verticalScrollBar()->value() + dy);
-            }
-        });
+    qApp->installEventFilter(new FocusFollower(area));
 }
 
 }  // namespace veltrane::ui::main

@@ -4,7 +4,7 @@
 // the menu bar opens the way desktops have it: F10 opens the first menu, Alt pressed and
 // released alone puts the keyboard on the menu bar (arrows and Enter go on from there). A
 // tool window taller than the work area follows the focus: Tab into a control scrolled out
-// of view scrolls the work area until the control is seen.
+// of view scrolls the work area until the control is seen. Opening a window moves nothing.
 
 class QMainWindow;
 class QMdiArea;
@@ -20,7 +20,8 @@ int ScrollToShow(int start, int length, int viewLength);
 // F10 and Alt alone open the window's menu bar.
 void ReachMenuBarFromKeyboard(QMainWindow& window);
 
-// When the focus moves into one of the area's windows, the area scrolls to show the control.
+// When the keyboard moves the focus (Tab, Backtab, a shortcut) to a control of one of the
+// area's windows, the area scrolls to show the control.
 void KeepFocusInView(QMdiArea& area);
 
 }  // namespace veltrane::ui::main
