@@ -120,9 +120,9 @@ const std::vector<CommandInfo>& commands() {
          QStringLiteral("the offset readings (registers 34..41) as CSV until stopped"),
          QStringLiteral("veltrane-cli watch --interval 1000 --count 10 > offsets.csv"),
          {Opt::Interval, Opt::Count}, 0, prepareWatch, kNeedsDrive | kStopsAtSafePoint},
-        {QStringLiteral("ports"), QStringLiteral("ports"),
-         QStringLiteral("list the serial ports and their numbers"),
-         QStringLiteral("veltrane-cli ports"), {}, 0, preparePorts, kNoTraits},
+        {QStringLiteral("ports"), QStringLiteral("ports [--probe]"),
+         QStringLiteral("list the serial ports and their numbers; --probe finds the drive"),
+         QStringLiteral("veltrane-cli ports --probe"), {Opt::Probe}, 0, preparePorts, kNoTraits},
     };
     return table;
 }
@@ -419,7 +419,9 @@ CaptureExports exportsOf(const Invocation& call) {
 }
 
 Prepared preparePorts(const Invocation& call) {
-    return PortsCommand(call.platform, call.output);
+    PortsOptions options;
+    options.probe = call.isSet(Opt::Probe);
+    return PortsCommand(call.platform, call.output, options);
 }
 
 Prepared prepareRead(const Invocation& call) {

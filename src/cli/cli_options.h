@@ -39,6 +39,7 @@ enum class Opt {
     Report,
     WithErrors,
     RetryFailed,
+    Probe,
 };
 
 // Who reads an option: the program whatever the command, the commands that list it, or the

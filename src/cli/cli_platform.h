@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "link/port_names.h"
+#include "link/port_probe.h"
 #include "link/serial_port.h"
 #include "link/wait_host.h"
 
@@ -34,6 +35,10 @@ public:
     virtual QString deviceForNumber(int number) = 0;
     // Whether this user may open the device for reading and writing.
     virtual bool mayOpen(const QString& device) = 0;
+    // ports --probe: each device asked for register 0 on a port of its own, all at once.
+    virtual std::vector<link::ProbeAnswer> probe(const QStringList& devices) {
+        return link::probePorts(devices, host());
+    }
 
     // Ctrl+C, SIGTERM or SIGHUP since the command started.
     virtual bool interrupted() = 0;

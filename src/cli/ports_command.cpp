@@ -19,9 +19,25 @@ QString usbIds(const link::SerialDeviceDetails& info) {
         .arg(info.productId, 4, 16, QLatin1Char('0'));
 }
 
+// --probe: a column with what each port answered to a read of register 0. True when the drive
+// answered on one of them.
+bool addProbeColumn(CliPlatform& platform, std::vector<QStringList>& rows) {
+    QStringList devices;
+    for (std::size_t r = 1; r < rows.size(); ++r) devices << rows[r].at(1);
+    const std::vector<link::ProbeAnswer> answers = platform.probe(devices);
+    bool found = false;
+    rows.front() << QStringLiteral("PROBE");
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const link::ProbeAnswer& answer = answers.at(r - 1);
+        found = found || answer.verdict == link::ProbeVerdict::DriveAnswers;
+        rows[r] << link::ProbeAnswerText(answer);
+    }
+    return found;
+}
+
 }  // namespace
 
-int PortsCommand(CliPlatform& platform, CliOutput& output) {
+int PortsCommand(CliPlatform& platform, CliOutput& output, const PortsOptions& options) {
     std::vector<QStringList> rows;
     rows.push_back({QStringLiteral("PORT"), QStringLiteral("DEVICE"), QStringLiteral("BY-ID"),
                     QStringLiteral("DESCRIPTION"), QStringLiteral("USB"),
@@ -40,8 +56,10 @@ int PortsCommand(CliPlatform& platform, CliOutput& output) {
     }
     if (rows.size() == 1) {
         output.note(QStringLiteral("No serial ports found. Plug in the adapter, or use --demo."));
-        return kExitOk;
+        return options.probe ? kExitSilent : kExitOk;
     }
+    bool driveFound = false;
+    if (options.probe) driveFound = addProbeColumn(platform, rows);
 
     std::vector<qsizetype> widths(rows.front().size(), 0);
     for (const auto& row : rows) {
@@ -58,6 +76,14 @@ int PortsCommand(CliPlatform& platform, CliOutput& output) {
         output.note(
             QStringLiteral("A port marked \"no\" cannot be opened by this user. Add yourself to "
                            "the dialout group (sudo usermod -aG dialout $USER) and log in again."));
+    }
+    if (options.probe) {
+        output.note(QStringLiteral("Each port was sent one read request (register 0); it reaches "
+                                   "whatever device is on that port. Nothing was written."));
+        if (!driveFound) {
+            output.error(QStringLiteral("The drive answered on none of the ports."));
+            return kExitSilent;
+        }
     }
     return kExitOk;
 }
