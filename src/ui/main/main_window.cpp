@@ -185,7 +185,7 @@ void MDIForm1::registerOwnWindows() {
         WindowKind::Connection,
         [this](QWidget* parent) -> QWidget* {
             return new Form2(m_context, m_controller, m_controller.commands(), m_describePort,
-                             parent, m_listPorts);
+                             parent, m_listPorts, m_probePorts);
         },
         SubWindowFrame::Fixed);
     registerWindow(

@@ -46,6 +46,8 @@ public:
     // bar, and the ports the system has, for the dialog's entries past the twelve (none when
     // not given).
     void setPortDescriber(std::function<QString(int)> describe, Form2::PortLister listPorts = {});
+    // How the connection dialog's "Find" asks the ports (tests put the real line under it).
+    void setPortProber(Form2::PortProber probe) { m_probePorts = std::move(probe); }
 
     // Every kind of window the program can show: its own and those registered.
     std::vector<WindowKind> registeredKinds() const;
@@ -115,6 +117,7 @@ private:
     QtFileDialogs m_dialogs;
     std::function<QString(int)> m_describePort;
     Form2::PortLister m_listPorts;
+    Form2::PortProber m_probePorts;  // empty: the dialog's own
     std::map<MenuEntry, QAction*> m_actions;
     QAction* m_fastLink = nullptr;
     std::function<void(bool)> m_fastLinkChosen;
