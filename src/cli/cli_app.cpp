@@ -42,6 +42,7 @@ using Prepared = std::variant<int, Run>;
 using Handler = Prepared (*)(const Invocation&);
 
 Prepared preparePorts(const Invocation& call);
+void lowerAdapterLatency(link::SerialPort& port, link::DriveLink& link, CliOutput& output);
 Prepared prepareRead(const Invocation& call);
 Prepared prepareWrite(const Invocation& call);
 Prepared prepareDiff(const Invocation& call);
@@ -602,6 +603,7 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
     Session session(platform, *opened.port, output, opened.device);
     session.link().setTrace(trace.get());
     session.link().setFastTiming(isSet(Opt::Fast));
+    if (isSet(Opt::Fast)) lowerAdapterLatency(*opened.port, session.link(), output);
     int code = std::get<Run>(prepared)(session);
     // A trace that lost lines is no trace to send with a support request: said, and the
     // output's exit code where the command itself succeeded.
@@ -614,6 +616,20 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
         }
     }
     return code;
+}
+
+// --fast on a USB adapter with a latency timer: low-latency mode where the system allows,
+// what was found and done in the trace, and a note when each reply is still held up.
+void lowerAdapterLatency(link::SerialPort& port, link::DriveLink& link, CliOutput& output) {
+    const link::AdapterLatency latency = port.adapterLatency(true);
+    if (latency.device.isEmpty()) return;
+    if (link::FrameTrace* trace = link.trace()) {
+        trace->note(link.host().microsecondCount(), link::latencyNote(latency).toStdString());
+    }
+    if (latency.holdsReplies()) {
+        QString advice = link::latencyAdvice(latency);
+        output.note(advice.left(1).toUpper() + advice.mid(1) + QLatin1Char('.'));
+    }
 }
 
 }  // namespace

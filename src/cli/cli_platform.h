@@ -35,6 +35,10 @@ public:
     virtual QString deviceForNumber(int number) = 0;
     // Whether this user may open the device for reading and writing.
     virtual bool mayOpen(const QString& device) = 0;
+    // The latency timer of the USB adapter behind a device, for ports.
+    virtual link::AdapterLatency adapterLatency(const QString& device) {
+        return link::adapterLatencyOf(device);
+    }
     // ports --probe: each device asked for register 0 on a port of its own, all at once.
     virtual std::vector<link::ProbeAnswer> probe(const QStringList& devices) {
         return link::probePorts(devices, host());

@@ -40,11 +40,12 @@ ProbeRun probe(const QStringList& devices) {
 
 // The PROBE column of the row of port number.
 QString answerOf(const ProbeRun& run, int number) {
-    const QRegularExpression row(QStringLiteral("^%1 +(\\S+) +\\S+ +.*(?:yes|no)  (.*)$")
+    // Columns are two blanks apart at least; ACCESS is the first "yes" or "no" column.
+    const QRegularExpression row(QStringLiteral("^%1 +\\S+ .*?  (?:yes|no)  +(?:(?:-|\\d+ ms)  +)?(.*)$")
                                      .arg(number),
                                  QRegularExpression::MultilineOption);
     const auto match = row.match(run.out);
-    return match.hasMatch() ? match.captured(2).trimmed() : QString();
+    return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
 
 TEST(PortsProbeProgram, EachPortSaysWhatIsOnIt) {

@@ -208,6 +208,10 @@ void MDIForm1::setPortDescriber(std::function<QString(int)> describe,
     m_controller.setPortDescriber(m_describePort);
 }
 
+void MDIForm1::setStatusTip(const QString& tip) {
+    m_panel1->setToolTip(tip);
+}
+
 void MDIForm1::setStatusText(const QString& text) {
     if (m_panel1 == nullptr) return;  // the status bar is built after the controller
     m_panel1->setText(text);

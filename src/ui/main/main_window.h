@@ -85,6 +85,7 @@ public:
     FileDialogs& fileDialogs() override { return m_dialogs; }
     void closeLater() override;
     void setStatusText(const QString& text) override;
+    void setStatusTip(const QString& tip) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

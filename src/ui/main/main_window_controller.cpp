@@ -1,5 +1,7 @@
 #include "ui/main/main_window_controller.h"
 
+#include "link/frame_trace.h"
+
 #include "ui/toolkit/window_texts.h"
 
 #include "ui/main/parameter_file.h"
@@ -48,6 +50,8 @@ void MainWindowController::setDriveCommandsEnabled(bool enabled) {
     if (enabled) {
         const link::LinkState& line = m_context.state.link;
         m_status.connected(line.PortNumber, line.PortSettings);
+        // Before the read of the set, which the fast link then takes without the adapter's wait.
+        checkAdapterLatency();
     } else {
         m_status.disconnected();
     }
@@ -56,7 +60,24 @@ void MainWindowController::setDriveCommandsEnabled(bool enabled) {
 void MainWindowController::setFastLink(bool on) {
     m_fastLink = on;
     m_status.setFastLink(on);
-    m_context.link.whenIdle(m_alive, [this] { m_context.link.setFastTiming(m_fastLink); });
+    m_context.link.whenIdle(m_alive, [this] {
+        m_context.link.setFastTiming(m_fastLink);
+        checkAdapterLatency();
+    });
+}
+
+void MainWindowController::checkAdapterLatency() {
+    link::SerialPort& port = m_context.link.port();
+    if (!m_fastLink || !port.isOpen()) {
+        m_status.setAdapterLatency({});
+        return;
+    }
+    const link::AdapterLatency latency = port.adapterLatency(true);
+    if (latency.device.isEmpty()) return;
+    if (link::FrameTrace* trace = m_context.link.trace()) {
+        trace->note(m_context.link.host().microsecondCount(), link::latencyNote(latency).toStdString());
+    }
+    m_status.setAdapterLatency(latency);
 }
 
 bool MainWindowController::talksToDrive(MenuEntry entry) {

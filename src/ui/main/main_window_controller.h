@@ -76,6 +76,9 @@ private:
     enum HeldEvent : int { kHeldClose, kHeldEntry };
 
     static bool talksToDrive(MenuEntry entry);
+    // With the fast link on an open port: the adapter's latency timer found, lowered where the
+    // system allows, traced, and the status bar told when it still holds replies.
+    void checkAdapterLatency();
     void enableDriveCommands(bool enabled);
     void run(MenuEntry entry);
     void runParameterCommand(MenuEntry entry);
