@@ -118,11 +118,14 @@ std::unique_ptr<SerialPort> makeProbePort(const QString& device) {
 std::vector<ProbeAnswer> probePorts(const QStringList& devices, WaitHost& host,
                                     const ProbePortMaker& makePort) {
     std::vector<ProbeAnswer> answers(static_cast<std::size_t>(devices.size()));
-    // Each probe starts from the event loop; its waits run the others' starts and replies,
-    // so all of them are on the line at once.
+    // Each probe starts from a timer; its waits run the others' timers and replies, so all
+    // of them are on the line within a few milliseconds. (A wait inside a posted event does
+    // not run the events posted after it, and a zero timer is posted: hence 1 ms.) The waits
+    // nest, so a probe that has its answer returns once those started inside its wait have
+    // theirs: all are done one reply window after the last one started.
     qsizetype remaining = devices.size();
     for (qsizetype i = 0; i < devices.size(); ++i) {
-        host.post([&, i] {
+        host.postAfter(1, [&, i] {
             probeOne(devices.at(i), host, makePort, answers[static_cast<std::size_t>(i)]);
             --remaining;
         });
