@@ -1,6 +1,7 @@
 #include "ui/main/main_window_controller.h"
 
 #include "link/frame_trace.h"
+#include "link/network_address.h"
 
 #include "ui/toolkit/window_texts.h"
 
@@ -255,14 +256,30 @@ void MainWindowController::portLost(const QString& reason) {
     const QString text =
         m_runningCommand.isEmpty() ? kConnectionLost : kConnectionLostDuring.arg(m_runningCommand);
     link::Message message{text, kComError, link::MessageButtons::Ok, link::MessageIcon::Warning,
-                          reason + QStringLiteral("\n\nCheck the cable and the adapter, then "
-                                                  "open the port again in Drive > Connect To "
-                                                  "Drive.")};
+                          reason + QStringLiteral("\n\n") + lostLineAdvice()};
     // Whatever was talking to the drive stops at once without a message of its own
     // (DriveLink::portLost); this is the one the user gets, once it has stopped.
     m_context.link.whenIdle(m_alive, [this, message] {
         if (m_stage == Stage::Running) m_context.messages.show(message);
     });
+}
+
+QString MainWindowController::lostLineAdvice() const {
+    const int number = m_context.state.link.PortNumber;
+    const QString device = m_describe ? m_describe(number) : QString();
+    if (link::looksLikeNetworkAddress(device)) {
+        // A device server's connection: no cable of ours to check.
+        const std::optional<link::NetworkAddress> address = link::parseNetworkAddress(device);
+        const QString server = address ? QStringLiteral("%1:%2").arg(address->host).arg(address->port)
+                                       : device;
+        return QStringLiteral(
+                   "Check that the device server %1 is running and can be reached from this "
+                   "computer, then open the port again in Drive > Connect To Drive.")
+            .arg(server);
+    }
+    return QStringLiteral(
+        "Check the cable and the adapter, then open the port again in Drive > Connect To "
+        "Drive.");
 }
 
 bool MainWindowController::queryClose() {

@@ -42,6 +42,7 @@ public:
         const std::array<std::optional<std::uint16_t>, parameters::kParameterCount>& read) override;
     // The device behind a port number, for the status bar.
     void setPortDescriber(std::function<QString(int)> describe) {
+        m_describe = describe;
         m_status.setPortDescriber(std::move(describe));
     }
     const StatusPanel& status() const { return m_status; }
@@ -79,6 +80,9 @@ private:
     // With the fast link on an open port: the adapter's latency timer found, lowered where the
     // system allows, traced, and the status bar told when it still holds replies.
     void checkAdapterLatency();
+    // What to check after the line went away: the cable and the adapter, or for a device
+    // server's connection the server, by name.
+    QString lostLineAdvice() const;
     void enableDriveCommands(bool enabled);
     void run(MenuEntry entry);
     void runParameterCommand(MenuEntry entry);
@@ -95,6 +99,7 @@ private:
     parameters::ChangeJournal m_journal;
     QString m_runningCommand;
     StatusPanel m_status;
+    std::function<QString(int)> m_describe;  // the device behind a port number
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     HeldEvents m_held{m_context.link};
     bool m_fastLink = false;
