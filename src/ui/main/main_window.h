@@ -19,6 +19,7 @@
 
 class QAction;
 class QLabel;
+class QPushButton;
 class QMdiArea;
 
 namespace veltrane::ui::main {
@@ -84,6 +85,9 @@ public:
     link::BusyPointer& busyPointer() override { return m_busy; }
     FileDialogs& fileDialogs() override { return m_dialogs; }
     void closeLater() override;
+    void offerReconnect(const QString& portName) override;
+    // The status bar's "Reconnect COM1", shown while a port that went away is back.
+    QPushButton* reconnectButton() const { return m_reconnect; }
     void setStatusText(const QString& text) override;
     void setStatusTip(const QString& tip) override;
 
@@ -109,6 +113,7 @@ private:
     UiContext m_context;
     QMdiArea* m_area;
     QLabel* m_panel1 = nullptr;
+    QPushButton* m_reconnect = nullptr;
     QAction* m_changes = nullptr;
     QAction* m_userGuide = nullptr;
     std::function<bool(const QUrl&)> m_openUrl = [](const QUrl& url) {

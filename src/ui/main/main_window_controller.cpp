@@ -2,6 +2,7 @@
 
 #include "link/frame_trace.h"
 #include "link/network_address.h"
+#include "ui/main/connection_controller.h"
 
 #include "ui/toolkit/window_texts.h"
 
@@ -33,6 +34,16 @@ MainWindowController::~MainWindowController() {
 void MainWindowController::connectedAndRead(
     const std::array<std::optional<std::uint16_t>, parameters::kParameterCount>& read) {
     m_journal.start(read);
+    bool whole = true;
+    for (const auto& word : read) whole = whole && word.has_value();
+    // Writes go again once the drive on this port has told the whole set.
+    if (whole) m_context.link.holdWrites(false);
+    if (m_lost) {
+        const LostPort lost = *m_lost;
+        m_lost.reset();
+        m_view.offerReconnect({});
+        if (whole) tellDifferences(lost.values, lost.known);
+    }
 }
 
 void MainWindowController::load() {
@@ -253,6 +264,15 @@ void MainWindowController::property() {
 void MainWindowController::portLost(const QString& reason) {
     enableDriveCommands(false);
     m_status.lost();
+    // Nothing is written to this port again before the set has been read from it.
+    m_context.link.holdWrites(true);
+    const int number = m_context.state.link.PortNumber;
+    LostPort lost;
+    lost.identity = link::portIdentity(m_describe ? m_describe(number) : QString());
+    lost.values = m_context.state.DriveParameters;
+    lost.known = m_context.state.ParametersKnown;
+    m_lost = lost;
+    watchForReturn();
     const QString text =
         m_runningCommand.isEmpty() ? kConnectionLost : kConnectionLostDuring.arg(m_runningCommand);
     link::Message message{text, kComError, link::MessageButtons::Ok, link::MessageIcon::Warning,
@@ -262,6 +282,53 @@ void MainWindowController::portLost(const QString& reason) {
     m_context.link.whenIdle(m_alive, [this, message] {
         if (m_stage == Stage::Running) m_context.messages.show(message);
     });
+}
+
+void MainWindowController::watchForReturn() {
+    std::weak_ptr<int> alive = m_alive;
+    m_context.link.host().postAfter(kReturnPollMs, [this, alive] {
+        if (alive.expired() || !m_lost || m_lost->back || m_stage != Stage::Running) return;
+        if (m_context.link.port().isOpen()) return;  // opened again from the dialog
+        if (!m_portIsBack(m_lost->identity)) {
+            watchForReturn();
+            return;
+        }
+        m_lost->back = true;
+        const QString name = QStringLiteral("COM%1").arg(m_context.state.link.PortNumber);
+        m_status.portBack(name);
+        m_view.offerReconnect(name);
+    });
+}
+
+void MainWindowController::reconnect() {
+    if (!reconnectOffered() || m_context.link.isBusy() || m_context.link.port().isOpen()) return;
+    m_view.offerReconnect({});
+    bool reading = false;
+    const OpenAndRead outcome =
+        openPortAndReadSet(m_context, *this, m_commands, m_view.busyPointer(), reading, {});
+    if (outcome == OpenAndRead::NotOpened && m_lost) {
+        // Offered again once it is there (it may have gone again).
+        m_lost->back = false;
+        m_status.lost();
+        watchForReturn();
+    }
+}
+
+void MainWindowController::tellDifferences(
+    const std::array<float, parameters::kParameterCount>& before,
+    const std::array<bool, parameters::kParameterCount>& knownBefore) {
+    QStringList lines;
+    for (std::size_t i = 0; i < parameters::kParameterCount; ++i) {
+        if (!knownBefore[i]) continue;
+        const float now = m_context.state.DriveParameters[i];
+        if (now == before[i]) continue;
+        lines << QStringLiteral("%1: the tool had %2, the drive holds %3")
+                     .arg(m_context.state.ParameterNames[i].trimmed())
+                     .arg(static_cast<double>(before[i]))
+                     .arg(static_cast<double>(now));
+    }
+    if (lines.isEmpty()) return;
+    tell(kDriveDiffers.arg(lines.join(QLatin1Char('\n'))), kReconnectedTitle);
 }
 
 QString MainWindowController::lostLineAdvice() const {

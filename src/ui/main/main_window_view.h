@@ -28,6 +28,10 @@ public:
 
     // Closes the main window once control is back in the event loop.
     virtual void closeLater() = 0;
+
+    // A port that went away is back: the status bar offers to reconnect in one click
+    // ("Reconnect COM1"); an empty name withdraws the offer.
+    virtual void offerReconnect(const QString& portName) { static_cast<void>(portName); }
 };
 
 }  // namespace veltrane::ui::main

@@ -60,6 +60,12 @@ void StatusPanel::lost() {
     update();
 }
 
+void StatusPanel::portBack(const QString& portName) {
+    m_connection = QStringLiteral("%1 is back").arg(portName);
+    m_echoes = false;
+    update();
+}
+
 void StatusPanel::progressChanged(const QString& text) {
     m_progress = text;
     update();

@@ -50,6 +50,8 @@ public:
     void setAdapterLatency(const link::AdapterLatency& latency);
     void disconnected();
     void lost();
+    // The port that went away is there again: "COM1 is back".
+    void portBack(const QString& portName);
     void progressChanged(const QString& text) override;
 
     const QString& text() const { return m_text; }
