@@ -123,7 +123,7 @@ const std::vector<CommandInfo>& commands() {
          {Opt::Interval, Opt::Count}, 0, prepareWatch, kNeedsDrive | kStopsAtSafePoint},
         {QStringLiteral("ports"), QStringLiteral("ports [--probe]"),
          QStringLiteral("list the serial ports and their numbers; --probe finds the drive"),
-         QStringLiteral("veltrane-cli ports --probe"), {Opt::Probe}, 0, preparePorts, kNoTraits},
+         QStringLiteral("veltrane-cli ports"), {Opt::Probe}, 0, preparePorts, kNoTraits},
     };
     return table;
 }

@@ -144,8 +144,9 @@ TEST(CliHelp, EachCommandHasItsOwnHelp) {
          {"--max-tests", "--no-commit"}},
         {"read", {"-o, --output FILE", "(\"-\": standard output)", "--json"}, {"--kp"}},
         {"ports",
-         {"Usage: veltrane-cli [--port P] [options] ports\n", "veltrane-cli ports\n"},
-         {"Options:", "Common options"}},
+         {"Usage: veltrane-cli [--port P] [options] ports [--probe]\n", "veltrane-cli ports\n",
+          "--probe", "ask every port for register 0"},
+         {"Common options", "--json"}},
     };
     for (const Row& row : rows) {
         for (const QStringList& arguments :

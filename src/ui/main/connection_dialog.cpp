@@ -22,6 +22,12 @@ QString portTooltip(int portNumber, const QString& device, const link::NumberedP
     return device;
 }
 
+QString latencyTip(const QString& device) {
+    if (device.isEmpty()) return {};
+    const link::AdapterLatency latency = link::adapterLatencyOf(device);
+    return latency.holdsReplies() ? QStringLiteral("\n") + link::latencyAdvice(latency) : QString();
+}
+
 Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands& parameters,
              std::function<QString(int)> describePort, QWidget* parent, const PortLister& listPorts,
              PortProber probe)
@@ -66,7 +72,9 @@ Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands&
         const int row = m_combo1[kPortList]->count() - 1;
         const QString device = describePort ? describePort(entry.itemData) : QString();
         m_combo1[kPortList]->setItemData(
-            row, portTooltip(entry.itemData, device, presentPort(entry.itemData)),
+            row,
+            portTooltip(entry.itemData, device, presentPort(entry.itemData)) +
+                latencyTip(device),
             Qt::ToolTipRole);
         m_entryDevices.push_back(device);
     }

@@ -85,6 +85,10 @@ inline const QString kDriveFoundOn = QStringLiteral("The drive answers on %1");
 inline const QString kDriveFoundNowhere = QStringLiteral(
     "The drive answered on none of the ports. Each port's tooltip says what it answered.");
 
+// The line a port entry's tooltip gets for a USB adapter whose latency timer holds each reply
+// ("the adapter holds each reply up to 16 ms; to lower it: ..."); empty for any other port.
+QString latencyTip(const QString& device);
+
 // The tooltip of a port entry: the device it opens with the adapter the system names, or why
 // there is none. listed: the system's port of that number, if it has one.
 QString portTooltip(int portNumber, const QString& device,
