@@ -61,6 +61,8 @@ void printUsage(std::FILE* to) {
         "  --error-record K=V    record K (0..9) of the error log holds V at start, decimal\n"
         "                        or 0x hex (for example 0=0x0009: over current and phase\n"
         "                        error); may be given for several records\n"
+        "  --latency-ms N        the reply bytes are held as a USB adapter with an N ms\n"
+        "                        latency timer holds them (FTDI's default is 16)\n"
         "  --log                 every frame in hex with its time on standard error\n"
         "  --help                this text\n",
         veltrane::sim::kDefaultLateMs, veltrane::sim::kDefaultDribbleGapMs,
@@ -140,6 +142,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--after-requests") {
             ok = value(text) && parseNumber(text, 0, 1'000'000, number);
             options.fault.afterRequests = static_cast<int>(number);
+        } else if (arg == "--latency-ms") {
+            ok = value(text) && parseNumber(text, 0, 255, number);
+            options.latencyMs = static_cast<std::uint32_t>(number);
         } else if (arg == "--steady") {
             options.trips = false;
         } else if (arg == "--echo") {

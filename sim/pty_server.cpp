@@ -227,12 +227,23 @@ void PtyServer::schedule(const ReplyPlan& plan, std::uint64_t requestEndUs) {
     const std::size_t already = m_pending.size();
     ScheduledReply scheduled = scheduleReply(plan, requestEndUs, kDriveBaud, m_pending);
     garbleForFarSide(already);
+    holdForAdapterLatency(already);
     if (scheduled.vanishAtUs) {
         m_vanishing = true;
         m_vanishAtUs = *scheduled.vanishAtUs;
     }
     if (m_options.log && !scheduled.bytes.empty()) {
         logFrame("drive -> tool", scheduled.bytes, scheduled.byteTimesUs.back());
+    }
+}
+
+void PtyServer::holdForAdapterLatency(std::size_t from) {
+    // The adapter's timer runs all the time: a byte goes to the tool at the first tick of it
+    // at or after the byte has arrived, so a short reply comes up to latencyMs late.
+    if (m_options.latencyMs == 0) return;
+    const std::uint64_t periodUs = std::uint64_t{m_options.latencyMs} * 1000;
+    for (std::size_t i = from; i < m_pending.size(); ++i) {
+        m_pending[i].atUs = (m_pending[i].atUs + periodUs - 1) / periodUs * periodUs;
     }
 }
 

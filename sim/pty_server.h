@@ -21,6 +21,9 @@ struct PtyOptions {
     Winding winding = kStandardWinding;  // the motor the step test drives
     bool log = false;                    // every frame in hex with its time on stderr
     bool trips = true;                   // now and then the drive logs a fault of its own
+    // A USB adapter's latency timer between the drive and the tool: the bytes that arrive are
+    // handed on only when the timer, running every latencyMs, comes round. 0: none.
+    std::uint32_t latencyMs = 0;
     // Error records set at start, (record 0..9, value), over the fresh drive's own.
     std::vector<std::pair<std::size_t, std::uint16_t>> errorRecords;
 };
@@ -56,6 +59,7 @@ private:
     void receive(std::uint64_t nowUs);
     void schedule(const ReplyPlan& plan, std::uint64_t requestEndUs);
     void garbleForFarSide(std::size_t from);
+    void holdForAdapterLatency(std::size_t from);
     void sendDue();
     // Writes flood bytes until the line takes no more or the flood is out.
     void sendFlood();

@@ -43,6 +43,7 @@ using Prepared = std::variant<int, Run>;
 using Handler = Prepared (*)(const Invocation&);
 
 Prepared preparePorts(const Invocation& call);
+void lowerAdapterLatency(link::SerialPort& port, link::DriveLink& link, CliOutput& output);
 Prepared prepareRead(const Invocation& call);
 Prepared prepareWrite(const Invocation& call);
 Prepared prepareDiff(const Invocation& call);
@@ -126,9 +127,9 @@ const std::vector<CommandInfo>& commands() {
          QStringLiteral("the offset readings (registers 34..41) as CSV until stopped"),
          QStringLiteral("veltrane-cli watch --interval 1000 --count 10 > offsets.csv"),
          {Opt::Interval, Opt::Count}, 0, prepareWatch, kNeedsDrive | kStopsAtSafePoint},
-        {QStringLiteral("ports"), QStringLiteral("ports"),
-         QStringLiteral("list the serial ports and their numbers"),
-         QStringLiteral("veltrane-cli ports"), {}, 0, preparePorts, kNoTraits},
+        {QStringLiteral("ports"), QStringLiteral("ports [--probe]"),
+         QStringLiteral("list the serial ports and their numbers; --probe finds the drive"),
+         QStringLiteral("veltrane-cli ports"), {Opt::Probe}, 0, preparePorts, kNoTraits},
     };
     return table;
 }
@@ -469,7 +470,9 @@ CaptureExports exportsOf(const Invocation& call) {
 }
 
 Prepared preparePorts(const Invocation& call) {
-    return PortsCommand(call.platform, call.output);
+    PortsOptions options;
+    options.probe = call.isSet(Opt::Probe);
+    return PortsCommand(call.platform, call.output, options);
 }
 
 Prepared prepareRead(const Invocation& call) {
@@ -656,6 +659,7 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
     Session session(platform, *opened.port, output, opened.device);
     session.link().setTrace(trace.get());
     session.link().setFastTiming(isSet(Opt::Fast));
+    if (isSet(Opt::Fast)) lowerAdapterLatency(*opened.port, session.link(), output);
     int code = std::get<Run>(prepared)(session);
     // Values left on the drive without a commit are lost at power-off: said on the way out
     // of a command that did what it was asked (a failure has said what it left).
@@ -673,6 +677,20 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
         }
     }
     return code;
+}
+
+// --fast on a USB adapter with a latency timer: low-latency mode where the system allows,
+// what was found and done in the trace, and a note when each reply is still held up.
+void lowerAdapterLatency(link::SerialPort& port, link::DriveLink& link, CliOutput& output) {
+    const link::AdapterLatency latency = port.adapterLatency(true);
+    if (latency.device.isEmpty()) return;
+    if (link::FrameTrace* trace = link.trace()) {
+        trace->note(link.host().microsecondCount(), link::latencyNote(latency).toStdString());
+    }
+    if (latency.holdsReplies()) {
+        QString advice = link::latencyAdvice(latency);
+        output.note(advice.left(1).toUpper() + advice.mid(1) + QLatin1Char('.'));
+    }
 }
 
 }  // namespace

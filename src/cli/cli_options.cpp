@@ -151,6 +151,12 @@ std::vector<OptionRow> buildTable() {
          s("the command again on the ports that failed in REPORT (the\n"
            "command of the report when none is given)"),
          R::ManyDrives},
+        {Opt::Probe,
+         {s("probe")},
+         {},
+         s("ports: ask every port for register 0, all at once (a read request, nothing "
+           "written), and say which one has the drive."),
+         R::Command},
     };
 }
 

@@ -44,6 +44,7 @@ enum class Opt {
     TlsCert,
     TlsKey,
     TlsPin,
+    Probe,
 };
 
 // Who reads an option: the program whatever the command, the commands that list it, or the

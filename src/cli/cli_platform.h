@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "link/port_names.h"
+#include "link/port_probe.h"
 #include "link/serial_port.h"
 #include "link/tls_check.h"
 #include "link/wait_host.h"
@@ -39,6 +40,14 @@ public:
     virtual bool mayOpen(const QString& device) = 0;
     // Whether the device is there at all (a device server's address counts as there).
     virtual bool deviceExists(const QString& device) = 0;
+    // The latency timer of the USB adapter behind a device, for ports.
+    virtual link::AdapterLatency adapterLatency(const QString& device) {
+        return link::adapterLatencyOf(device);
+    }
+    // ports --probe: each device asked for register 0 on a port of its own, all at once.
+    virtual std::vector<link::ProbeAnswer> probe(const QStringList& devices) {
+        return link::probePorts(devices, host());
+    }
 
     // Ctrl+C, SIGTERM or SIGHUP since the command started.
     virtual bool interrupted() = 0;

@@ -19,9 +19,50 @@ QString usbIds(const link::SerialDeviceDetails& info) {
         .arg(info.productId, 4, 16, QLatin1Char('0'));
 }
 
+// The adapters' latency timers: a LATENCY column ("16 ms", "-" where the driver has none), when
+// any adapter has one, and for each adapter that holds replies longer than a millisecond, how to lower it.
+QStringList addLatencyColumn(CliPlatform& platform, std::vector<QStringList>& rows) {
+    std::vector<link::AdapterLatency> found;
+    bool any = false;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        found.push_back(platform.adapterLatency(rows[r].at(1)));
+        any = any || found.back().hasTimer;
+    }
+    // Only where an adapter has a timer: most lists have none, and stay as they were.
+    if (!any) return {};
+    QStringList notes;
+    rows.front() << QStringLiteral("LATENCY");
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const link::AdapterLatency& latency = found[r - 1];
+        rows[r] << (latency.hasTimer ? QStringLiteral("%1 ms").arg(latency.timerMs)
+                                     : QStringLiteral("-"));
+        if (latency.holdsReplies()) {
+            notes << rows[r].at(1) + QStringLiteral(": ") + link::latencyAdvice(latency) +
+                         QLatin1Char('.');
+        }
+    }
+    return notes;
+}
+
+// --probe: a column with what each port answered to a read of register 0. True when the drive
+// answered on one of them.
+bool addProbeColumn(CliPlatform& platform, std::vector<QStringList>& rows) {
+    QStringList devices;
+    for (std::size_t r = 1; r < rows.size(); ++r) devices << rows[r].at(1);
+    const std::vector<link::ProbeAnswer> answers = platform.probe(devices);
+    bool found = false;
+    rows.front() << QStringLiteral("PROBE");
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const link::ProbeAnswer& answer = answers.at(r - 1);
+        found = found || answer.verdict == link::ProbeVerdict::DriveAnswers;
+        rows[r] << link::ProbeAnswerText(answer);
+    }
+    return found;
+}
+
 }  // namespace
 
-int PortsCommand(CliPlatform& platform, CliOutput& output) {
+int PortsCommand(CliPlatform& platform, CliOutput& output, const PortsOptions& options) {
     std::vector<QStringList> rows;
     rows.push_back({QStringLiteral("PORT"), QStringLiteral("DEVICE"), QStringLiteral("BY-ID"),
                     QStringLiteral("DESCRIPTION"), QStringLiteral("USB"),
@@ -45,8 +86,11 @@ int PortsCommand(CliPlatform& platform, CliOutput& output) {
     }
     if (rows.size() == 1) {
         output.note(QStringLiteral("No serial ports found. Plug in the adapter, or use --demo."));
-        return kExitOk;
+        return options.probe ? kExitSilent : kExitOk;
     }
+    const QStringList latencyNotes = addLatencyColumn(platform, rows);
+    bool driveFound = false;
+    if (options.probe) driveFound = addProbeColumn(platform, rows);
 
     std::vector<qsizetype> widths(rows.front().size(), 0);
     for (const auto& row : rows) {
@@ -63,6 +107,15 @@ int PortsCommand(CliPlatform& platform, CliOutput& output) {
         output.note(
             QStringLiteral("A port marked \"no\" cannot be opened by this user. Add yourself to "
                            "the dialout group (sudo usermod -aG dialout $USER) and log in again."));
+    }
+    for (const QString& note : latencyNotes) output.note(note);
+    if (options.probe) {
+        output.note(QStringLiteral("Each port was sent one read request (register 0); it reaches "
+                                   "whatever device is on that port. Nothing was written."));
+        if (!driveFound) {
+            output.error(QStringLiteral("The drive answered on none of the ports."));
+            return kExitSilent;
+        }
     }
     return kExitOk;
 }

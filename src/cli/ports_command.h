@@ -8,6 +8,11 @@ namespace veltrane::cli {
 // ports: the serial ports the system has, with the number that reaches each (as --port and the
 // connection dialog take it), device, /dev/serial/by-id name, description, USB vendor:product
 // and whether this user may open them, with the dialout hint when not.
-int PortsCommand(CliPlatform& platform, CliOutput& output);
+struct PortsOptions {
+    // --probe: each listed port is asked for register 0, all at once, and a column says what
+    // it answered; exit code 4 (silent) when the drive answered on none.
+    bool probe = false;
+};
+int PortsCommand(CliPlatform& platform, CliOutput& output, const PortsOptions& options = {});
 
 }  // namespace veltrane::cli

@@ -98,6 +98,7 @@ void DriveLink::tell(Tell what) {
 bool DriveLink::SendRequest(std::uint8_t address, std::uint8_t function, float reg,
                             float valueOrCount) {
     if (refusesNewTransaction()) return false;
+    if (m_writesHeld && function == kWriteRegister) return false;
     m_lastFailure.reset();
     return send(address, function, reg, valueOrCount) == SendResult::Sent;
 }
@@ -452,7 +453,7 @@ void DriveLink::WaitMs(std::int32_t ms) {
 }
 
 TxResult DriveLink::WriteRegisterChecked(std::uint8_t address, float reg, float value) {
-    if (refusesNewTransaction()) return TxResult::Refused;
+    if (refusesNewTransaction() || m_writesHeld) return TxResult::Refused;
     DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
     m_lastFailure.reset();
     const bool lineKnown = learnLineBeforeWrite(4) == TxResult::Done;
@@ -482,6 +483,7 @@ bool DriveLink::portLost() const {
 
 TxReply DriveLink::run(const Transaction& tx) {
     if (refusesNewTransaction()) return {TxResult::Refused, {}};
+    if (m_writesHeld && tx.function == kWriteRegister) return {TxResult::Refused, {}};
     DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
     m_lastFailure.reset();
     if (tx.function == kWriteRegister && learnLineBeforeWrite(tx.attempts) != TxResult::Done) {

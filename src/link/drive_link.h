@@ -165,6 +165,13 @@ public:
     // window's failure tail says nothing more.
     bool portLost() const;
 
+    // While held, a request that writes is refused before a byte goes out (TxResult::Refused,
+    // SendRequest false); reads go on. Held from a loss of the port until the set has been
+    // read whole on the port opened again: the drive there may no longer hold what the
+    // windows think it holds (a power cycle, another drive on the cable).
+    void holdWrites(bool hold) { m_writesHeld = hold; }
+    bool writesHeld() const { return m_writesHeld; }
+
     // Why the last transaction that gave up failed (its last attempt), with every byte that
     // came for it, those still waiting included; empty after a transaction that succeeded
     // or was refused.
@@ -264,6 +271,7 @@ private:
     std::optional<LinkFailure> m_lastFailure;
     bool m_failureOpen = false;  // the failed attempt's bytes may still be on the port
     bool m_readBeforeFirstWrite = false;
+    bool m_writesHeld = false;
     LineEcho m_reportedEcho = LineEcho::Unknown;
     std::function<void(LineEcho)> m_lineListener;
 

@@ -33,6 +33,7 @@ public:
         return m_active->waitForInput(host, deadlineUs);
     }
     QString lossReason() const override { return m_active->lossReason(); }
+    AdapterLatency adapterLatency(bool lower) override { return m_active->adapterLatency(lower); }
 
     // The device or address the last open() used.
     QString deviceName() const;

@@ -44,6 +44,7 @@ OpenResult QtSerialPort::openDevice(const PortTarget& target) {
     if (m_port.isOpen()) m_port.close();
     m_lossReason.clear();
     const QString& device = target.device;
+    m_device = device;
     const PortSettings& parsed = target.settings;
     // Qt takes a name without a leading "/", "./" or "../" for one under /dev: a path
     // relative to the working directory (lines/drive1) is given as ./lines/drive1.
@@ -133,6 +134,11 @@ bool QtSerialPort::waitForInput(WaitHost& host, std::uint64_t deadlineUs) {
             return true;
         }
     }
+}
+
+AdapterLatency QtSerialPort::adapterLatency(bool lower) {
+    if (!m_port.isOpen()) return {};
+    return linuxAdapterLatency(m_device, static_cast<int>(m_port.handle()), lower);
 }
 
 QString QtSerialPort::deviceName() const {

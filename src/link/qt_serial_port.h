@@ -41,6 +41,8 @@ public:
     // "the port went away (adapter unplugged?): Input/output error" once the line went away
     // under the open port; empty after open() and close().
     QString lossReason() const override { return m_lossReason; }
+    // Linux: the sysfs latency timer of the adapter, and low-latency mode on the open handle.
+    AdapterLatency adapterLatency(bool lower) override;
 
 Q_SIGNALS:
     // The line went away under an open port (adapter pulled); emitted once per open.
@@ -52,6 +54,7 @@ private:
     QSerialPort m_port;
     bool m_lostReported = false;
     QString m_lossReason;
+    QString m_device;  // as opened, a /dev/serial/by-id name kept
 };
 
 }  // namespace veltrane::link

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "link/adapter_latency.h"
 #include "link/bytes.h"
 #include "link/wait_host.h"
 
@@ -57,6 +58,13 @@ public:
     // Why an open port closed under its user (a network server ended the connection), in
     // the user's words; empty when the port does not know or did not close that way.
     virtual QString lossReason() const { return {}; }
+
+    // The open port's USB adapter and its latency timer, with lower (the fast link is on) put
+    // in low-latency mode where the system allows; nothing known for a port with no adapter.
+    virtual AdapterLatency adapterLatency(bool lower) {
+        Q_UNUSED(lower);
+        return {};
+    }
 };
 
 }  // namespace veltrane::link

@@ -197,6 +197,15 @@ QString Win32SerialPort::deviceName() const {
     return m_device;
 }
 
+AdapterLatency Win32SerialPort::adapterLatency(bool lower) {
+    Q_UNUSED(lower);  // the driver takes its timer from the registry at plug-in: shown only
+    QString portName = m_device;
+    if (portName.startsWith(QLatin1String("\\\\.\\"))) portName = portName.mid(4);
+    const std::unique_ptr<RegistryReader> registry = systemRegistry();
+    if (!registry) return {};
+    return windowsAdapterLatency(portName, *registry);
+}
+
 void Win32SerialPort::fail(const QString& what, unsigned long error) {
     // A pulled adapter fails every call while the handle stays valid: close at the first
     // failure and tell the user once.

@@ -41,6 +41,8 @@ public:
     // "the port went away (adapter unplugged?): COM3: ReadFile: ..." once a call on the open
     // port failed; empty after open() and close().
     QString lossReason() const override { return m_lossReason; }
+    // The FTDI driver's latency timer of this COM port, from the registry (read only).
+    AdapterLatency adapterLatency(bool lower) override;
 
 Q_SIGNALS:
     // The line went away under an open port (adapter pulled); emitted once per open.

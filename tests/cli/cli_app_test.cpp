@@ -1,6 +1,7 @@
 // The command line itself: options, usage and port errors, help, progress on a terminal,
 // the port list and how --port names a device.
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -180,8 +181,9 @@ TEST(CliHelp, EachCommandHasItsOwnHelp) {
          {"--max-tests", "--no-commit"}},
         {"read", {"-o, --output FILE", "(\"-\": standard output)", "--json"}, {"--kp"}},
         {"ports",
-         {"Usage: veltrane-cli [--port P] [options] ports\n", "veltrane-cli ports\n"},
-         {"Options:", "Common options"}},
+         {"Usage: veltrane-cli [--port P] [options] ports [--probe]\n", "veltrane-cli ports\n",
+          "--probe", "ask every port for register 0"},
+         {"Common options", "--json"}},
     };
     for (const Row& row : rows) {
         for (const QStringList& arguments :
@@ -474,6 +476,38 @@ TEST(CliPorts, AMissingDeviceIsNoSuchDeviceAndTheAdviceIsALineOfItsOwn) {
                            : QString());
         EXPECT_TRUE(rig.outText().endsWith('\n'));
     }
+}
+
+// An FTDI adapter's latency timer, from the sysfs tree: a column, and how to lower it.
+TEST(CliPorts, AnAdapterThatHoldsRepliesSaysHowToLowerIt) {
+    QTemporaryDir sys;
+    const QString timerDir = sys.filePath("bus/usb-serial/devices/ttyUSB0");
+    ASSERT_TRUE(QDir().mkpath(timerDir));
+    QFile timer(timerDir + "/latency_timer");
+    ASSERT_TRUE(timer.open(QIODevice::WriteOnly));
+    timer.write("16\n");
+    timer.close();
+    CliRig rig;
+    rig.sysRoot = sys.path();
+    link::SerialDeviceDetails usb;
+    usb.device.systemLocation = "/dev/ttyUSB0";
+    usb.device.usb = true;
+    link::SerialDeviceDetails builtIn;
+    builtIn.device.systemLocation = "/dev/ttyS0";
+    rig.ports = {{1, usb}, {2, builtIn}};
+
+    ASSERT_EQ(rig.run({"ports"}), cli::kExitOk);
+
+    const QStringList lines = rig.outText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].simplified(), "PORT DEVICE BY-ID DESCRIPTION USB ACCESS LATENCY");
+    EXPECT_EQ(lines[1].simplified(), "1 /dev/ttyUSB0 - - 0000:0000 yes 16 ms");
+    EXPECT_EQ(lines[2].simplified(), "2 /dev/ttyS0 - - - yes -");
+    EXPECT_TRUE(rig.errText().contains(
+        "/dev/ttyUSB0: the adapter holds each reply up to 16 ms; to lower it: echo 1 | sudo tee " +
+        timerDir + "/latency_timer, or for good a udev rule"))
+        << rig.errText().toStdString();
+    EXPECT_TRUE(rig.errText().contains("ATTR{latency_timer}=\"1\"")) << rig.errText().toStdString();
 }
 
 TEST(CliPorts, NoPortsSaysSo) {

@@ -51,6 +51,7 @@ private:
 class CliRig final : public cli::CliPlatform {
 public:
     CliRig() = default;
+    QString sysRoot;
 
     link::WaitHost& host() override { return clock; }
     OpenedPort openPort(const QString& portArgument, bool demo,
@@ -70,6 +71,11 @@ public:
     }
     bool mayOpen(const QString& device) override { return !denied.contains(device); }
     bool deviceExists(const QString& device) override { return !missing.contains(device); }
+    // The adapters' latency timers from a fake sysfs tree under sysRoot; none without one.
+    link::AdapterLatency adapterLatency(const QString& device) override {
+        if (sysRoot.isEmpty()) return {};
+        return link::linuxAdapterLatency(device, -1, false, sysRoot);
+    }
     bool interrupted() override { return interruptFlag; }
     QByteArray readStandardInput(qint64 most) override { return standardInput.left(most); }
 

@@ -484,6 +484,42 @@ TEST(MainWindowLostLine, StopsTheRunningCommandWithOneMessage) {
     }
 }
 
+// What the message on a lost line asks the user to check: the cable and the adapter of a
+// serial port, the device server by name for a network port.
+TEST(MainWindowLostLine, TheMessageNamesTheServerOfANetworkPort) {
+    const struct {
+        const char* device;
+        const char* check;
+    } cases[] = {
+        {"/dev/ttyUSB0", "Check the cable and the adapter, then open the port again"},
+        {"tcp://10.0.0.5:4001",
+         "Check that the device server 10.0.0.5:4001 is running and can be reached from this "
+         "computer, then open the port again in Drive > Connect To Drive."},
+        {"rfc2217://moxa.local:950", "Check that the device server moxa.local:950 is running"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        Rig rig;
+        EventLog log;
+        FakeMainWindowView view{log};
+        MainWindowController controller{
+            ui::UiContext{rig.app, rig.link, rig.messages, rig.lamp, rig.windows}, view};
+        controller.load();
+        const QString device = QString::fromLatin1(c.device);
+        controller.setPortDescriber([device](int) { return device; });
+        rig.app.link.PortNumber = 2;
+        controller.setDriveCommandsEnabled(true);
+        controller.portLost(QStringLiteral("the server closed the connection"));
+        rig.clock.runPosted();
+        ASSERT_EQ(rig.messages.shown.size(), 1u);
+        const QString detail = rig.messages.shown[0].detail;
+        EXPECT_TRUE(detail.startsWith("the server closed the connection\n\n"))
+            << detail.toStdString();
+        EXPECT_TRUE(detail.contains(QString::fromLatin1(c.check))) << detail.toStdString();
+        EXPECT_EQ(detail.contains("cable"), !device.contains("://")) << detail.toStdString();
+    }
+}
+
 // A silent drive on an open port keeps the design's messages: the read's one failure message,
 // then the command's own.
 TEST_F(MainFixture, ASilentDriveOnAnOpenPortKeepsItsMessages) {

@@ -219,3 +219,53 @@ TEST(StatusPanel, LampKeepsItsPicturesWhileThePanelTalks) {
 
 }  // namespace
 }  // namespace veltrane::testing
+
+namespace veltrane::testing {
+namespace {
+
+struct RecordingStatusView final : ui::main::StatusPanelView {
+    void setStatusText(const QString& text) override { this->text = text; }
+    void setStatusTip(const QString& tip) override { this->tip = tip; }
+    QString text;
+    QString tip;
+};
+
+// An adapter that still holds each reply: said after "fast link", how to lower it in the
+// tooltip; nothing once the fast link is off or the timer was lowered, and gone at disconnect.
+TEST(StatusPanelText, AnAdapterThatHoldsRepliesIsSaidWithTheFastLink) {
+    RecordingStatusView view;
+    ui::main::StatusPanel panel(view);
+    panel.connected(1, QStringLiteral("38400,n,8,2"));
+    panel.setFastLink(true);
+    link::AdapterLatency latency;
+    latency.device = QStringLiteral("/dev/ttyUSB0");
+    latency.hasTimer = true;
+    latency.timerMs = 16;
+    latency.timerFile = QStringLiteral("/sys/bus/usb-serial/devices/ttyUSB0/latency_timer");
+    latency.refusal = QStringLiteral("the driver refused low-latency mode");
+    panel.setAdapterLatency(latency);
+    EXPECT_EQ(view.text, QStringLiteral("COM1, 38400 8N2, fast link, adapter holds replies 16 ms"));
+    EXPECT_TRUE(view.tip.startsWith(
+        "the adapter holds each reply up to 16 ms; to lower it: echo 1 | sudo tee "
+        "/sys/bus/usb-serial/devices/ttyUSB0/latency_timer"))
+        << view.tip.toStdString();
+
+    panel.setFastLink(false);
+    EXPECT_EQ(view.text, QStringLiteral("COM1, 38400 8N2"));
+
+    panel.setFastLink(true);
+    latency.lowered = true;
+    latency.refusal.clear();
+    panel.setAdapterLatency(latency);
+    EXPECT_EQ(view.text, QStringLiteral("COM1, 38400 8N2, fast link"));
+    EXPECT_TRUE(view.tip.isEmpty());
+
+    latency.lowered = false;
+    panel.setAdapterLatency(latency);
+    panel.disconnected();
+    EXPECT_EQ(view.text, ui::main::kNotConnected + ", fast link");
+    EXPECT_TRUE(view.tip.isEmpty());
+}
+
+}  // namespace
+}  // namespace veltrane::testing

@@ -63,50 +63,63 @@ void ConnectionController::openPortClick() {
     }
 }
 
-void ConnectionController::openThePort() {
-    link::LinkState& link = m_context.state.link;
+OpenAndRead openPortAndReadSet(UiContext context, DriveCommandSwitch& commands,
+                               ParameterCommands& parameters, ui::BusyPointer& busy,
+                               bool& reading, const std::function<void()>& opened) {
+    link::LinkState& link = context.state.link;
     // Binary input is the only mode the port has: reads return the raw bytes.
-    const link::OpenResult opened = m_context.link.port().open(link.PortNumber, link.PortSettings);
-    if (!opened.ok) {
-        QString detail = opened.reason;
-        if (!opened.hint.isEmpty()) {
-            detail += (detail.isEmpty() ? QString() : QStringLiteral("\n\n")) + opened.hint;
+    const link::OpenResult result = context.link.port().open(link.PortNumber, link.PortSettings);
+    if (!result.ok) {
+        QString detail = result.reason;
+        if (!result.hint.isEmpty()) {
+            detail += (detail.isEmpty() ? QString() : QStringLiteral("\n\n")) + result.hint;
         }
-        if (!opened.message.isEmpty()) {
+        if (!result.message.isEmpty()) {
             // The system's facts about the device, told as the command line tells them.
-            detail = opened.message.left(1).toUpper() + opened.message.mid(1);
+            detail = result.message.left(1).toUpper() + result.message.mid(1);
         }
         // A port another program holds is there: "not found" would send the user looking for
         // a cable.
         const QString text =
-            opened.holder.isEmpty()
+            result.holder.isEmpty()
                 ? kComNotFound
-                : kComInUse.arg(QStringLiteral("COM%1").arg(link.PortNumber), opened.holder);
-        m_context.messages.show(
-            {text, kComNotFoundTitle, ui::MessageButtons::Ok, ui::MessageIcon::Warning, detail});
-        return;
+                : kComInUse.arg(QStringLiteral("COM%1").arg(link.PortNumber), result.holder);
+        context.messages.show({text, kComNotFoundTitle, ui::MessageButtons::Ok,
+                               ui::MessageIcon::Warning, detail});
+        return OpenAndRead::NotOpened;
     }
     link.BaudKilo = baudKiloFromSettings(link.PortSettings);
-    m_context.link.lineOpened();
+    context.link.lineOpened();
     // A new line may lead to another drive: nothing of the set is known of it until read.
-    m_context.state.ParametersKnown.fill(false);
-    m_view.setOpenPortCaption(QStringLiteral("Close"));
-    m_view.setListEnabled(kPortList, false);
-    m_commands.setDriveCommandsEnabled(true);
+    context.state.ParametersKnown.fill(false);
+    if (opened) opened();
+    commands.setDriveCommandsEnabled(true);
     {
-        // The read reports its own failure; the dialog unloads after it either way.
-        m_reading = true;
-        ui::BusyScope busy(m_view.busyPointer());
-        m_parameters.ReadAllParameters();
-        m_reading = false;
+        // The read reports its own failure.
+        reading = true;
+        ui::BusyScope scope(busy);
+        parameters.ReadAllParameters();
+        reading = false;
     }
-    if (!m_context.link.port().isOpen()) {
-        // The line went away during the read: the dialog stays and offers "Open" again; the
-        // main window tells the user.
+    // The line went away during the read: the main window tells the user.
+    if (!context.link.port().isOpen()) return OpenAndRead::LostDuringRead;
+    commands.connectedAndRead(parameters.lastReadRegisters());
+    return OpenAndRead::Read;
+}
+
+void ConnectionController::openThePort() {
+    const OpenAndRead outcome = openPortAndReadSet(
+        m_context, m_commands, m_parameters, m_view.busyPointer(), m_reading, [this] {
+            m_view.setOpenPortCaption(QStringLiteral("Close"));
+            m_view.setListEnabled(kPortList, false);
+        });
+    if (outcome == OpenAndRead::NotOpened) return;
+    if (outcome == OpenAndRead::LostDuringRead) {
+        // The dialog stays and offers "Open" again.
         load();
         return;
     }
-    m_commands.connectedAndRead(m_parameters.lastReadRegisters());
+    // The read reports its own failure; the dialog unloads after it either way.
     m_view.unload();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -56,6 +57,15 @@ inline const QString kComInUse =
 // BaudKilo from a settings string: its leading number divided by 1000, remainder dropped
 // ("38400,n,8,2" -> 38, "9600,n,8,2" -> 9). 0 when the string starts with no number.
 std::int16_t baudKiloFromSettings(const QString& settings);
+
+// The dialog's "Open" from opening the port to the read of the set, for the dialog and for
+// reconnecting to a port that came back: the port opened with PortNumber and PortSettings,
+// or the warning why not; BaudKilo, the line learnt anew, the drive commands on, opened()
+// (the dialog's caption), the whole set read under the busy pointer with reading true.
+enum class OpenAndRead { NotOpened, LostDuringRead, Read };
+OpenAndRead openPortAndReadSet(UiContext context, DriveCommandSwitch& commands,
+                               ParameterCommands& parameters, ui::BusyPointer& busy,
+                               bool& reading, const std::function<void()>& opened);
 
 // The connection dialog `Form2` "Connect to Drive": the only place where the port opens and
 // closes, where PortNumber and PortSettings are used and where BaudKilo is set.

@@ -22,12 +22,26 @@ QString portTooltip(int portNumber, const QString& device, const link::NumberedP
     return device;
 }
 
+QString latencyTip(const QString& device) {
+    if (device.isEmpty()) return {};
+    const link::AdapterLatency latency = link::adapterLatencyOf(device);
+    return latency.holdsReplies() ? QStringLiteral("\n") + link::latencyAdvice(latency) : QString();
+}
+
 Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands& parameters,
-             std::function<QString(int)> describePort, QWidget* parent, const PortLister& listPorts)
+             std::function<QString(int)> describePort, QWidget* parent, const PortLister& listPorts,
+             PortProber probe)
     : QWidget(parent),
       m_openPort(new QPushButton(QStringLiteral("Open"), this)),
       m_busy(this),
-      m_controller(context, *this, commands, parameters) {
+      m_controller(context, *this, commands, parameters),
+      m_findDrive(new QPushButton(kFindDriveCaption, this)),
+      m_probe(std::move(probe)) {
+    m_messages = &context.messages;
+    if (!m_probe) {
+        link::WaitHost* host = &context.link.host();
+        m_probe = [host](const QStringList& devices) { return link::probePorts(devices, *host); };
+    }
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Connect to Drive"));
     setFixedSize(twipsSizeToPixels(2835, 2715));
@@ -58,8 +72,11 @@ Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands&
         const int row = m_combo1[kPortList]->count() - 1;
         const QString device = describePort ? describePort(entry.itemData) : QString();
         m_combo1[kPortList]->setItemData(
-            row, portTooltip(entry.itemData, device, presentPort(entry.itemData)),
+            row,
+            portTooltip(entry.itemData, device, presentPort(entry.itemData)) +
+                latencyTip(device),
             Qt::ToolTipRole);
+        m_entryDevices.push_back(device);
     }
     // Windows numbers adapters as it likes (COM17): each present port past the twelve gets an
     // entry after them, so nobody has to renumber an adapter to reach it.
@@ -69,6 +86,7 @@ Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands&
         m_combo1[kPortList]->addItem(QStringLiteral("COM%1").arg(port.number), port.number);
         m_combo1[kPortList]->setItemData(m_combo1[kPortList]->count() - 1,
                                          link::describeNumberedPort(port), Qt::ToolTipRole);
+        m_entryDevices.push_back(port.details.device.systemLocation);
         extra.push_back(port.number);
     }
     m_controller.setExtraPorts(std::move(extra));
@@ -85,6 +103,15 @@ Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands&
     m_openPort->setGeometry(twipsRectToPixels(855, 2280, 1125, 375));
     connect(m_openPort, &QPushButton::clicked, this, [this] { m_controller.openPortClick(); });
 
+    // Beside the port list, in the room right of it; enabled with the list.
+    for (int row = 0; row < m_combo1[kPortList]->count(); ++row) {
+        m_entryTooltips.push_back(m_combo1[kPortList]->itemData(row, Qt::ToolTipRole).toString());
+    }
+    m_findDrive->setObjectName(QStringLiteral("findDrive"));
+    m_findDrive->setGeometry(twipsRectToPixels(1785, 705, 930, 345));
+    m_findDrive->setToolTip(kFindDriveTip);
+    connect(m_findDrive, &QPushButton::clicked, this, [this] { findTheDrive(); });
+
     m_controller.load();
 }
 
@@ -100,6 +127,58 @@ int Form2::listIndex(int list) const {
 
 void Form2::setListEnabled(int list, bool enabled) {
     m_combo1[list]->setEnabled(enabled);
+    // Finding the drive chooses a port: only while one may be chosen.
+    if (list == kPortList) m_findDrive->setEnabled(enabled);
+}
+
+void Form2::findTheDrive() {
+    if (m_finding || !m_combo1[kPortList]->isEnabled()) return;
+    QStringList devices;
+    for (const QString& device : m_entryDevices) {
+        if (!device.isEmpty() && !devices.contains(device)) devices << device;
+    }
+    if (devices.isEmpty()) return;
+    // Nothing else may open a port while the probes hold theirs; the waits run events.
+    m_finding = true;
+    m_combo1[kPortList]->setEnabled(false);
+    m_openPort->setEnabled(false);
+    m_findDrive->setEnabled(false);
+    std::vector<link::ProbeAnswer> answers;
+    {
+        ui::BusyScope busy(m_busy);
+        answers = m_probe(devices);
+    }
+    m_finding = false;
+    m_combo1[kPortList]->setEnabled(true);
+    m_openPort->setEnabled(true);
+    m_findDrive->setEnabled(true);
+
+    int found = -1;
+    for (int row = 0; row < static_cast<int>(m_entryDevices.size()); ++row) {
+        const QString& device = m_entryDevices[static_cast<std::size_t>(row)];
+        const qsizetype at = device.isEmpty() ? -1 : devices.indexOf(device);
+        if (at < 0 || static_cast<std::size_t>(at) >= answers.size()) continue;
+        const link::ProbeAnswer& answer = answers[static_cast<std::size_t>(at)];
+        m_combo1[kPortList]->setItemData(
+            row,
+            m_entryTooltips[static_cast<std::size_t>(row)] + QStringLiteral("\n") +
+                link::ProbeAnswerText(answer),
+            Qt::ToolTipRole);
+        if (found < 0 && answer.verdict == link::ProbeVerdict::DriveAnswers) found = row;
+    }
+    if (found >= 0) {
+        // As the user's choice: PortNumber follows.
+        setListIndex(kPortList, found);
+        m_controller.combo1Click(kPortList);
+        m_findDrive->setToolTip(kDriveFoundOn.arg(m_combo1[kPortList]->itemText(found)));
+        m_combo1[kPortList]->setToolTip(
+            m_combo1[kPortList]->itemData(found, Qt::ToolTipRole).toString());
+    } else {
+        m_findDrive->setToolTip(kDriveFoundNowhere);
+        m_messages->show(ui::Message(kDriveFoundNowhere, kFindDriveTitle,
+                                              ui::MessageButtons::Ok,
+                                              ui::MessageIcon::Information));
+    }
 }
 
 void Form2::setOpenPortCaption(const QString& caption) {
@@ -121,7 +200,7 @@ void Form2::unload() {
 void Form2::closeEvent(QCloseEvent* event) {
     // The close box does nothing while the read after opening runs: the dialog is still on
     // the stack of that read.
-    if (!m_unloading && m_controller.isReading()) {
+    if (!m_unloading && (m_controller.isReading() || m_finding)) {
         event->ignore();
         return;
     }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "link/port_names.h"
+#include "link/port_probe.h"
 #include "ui/main/connection_controller.h"
 #include "ui/toolkit/widget_busy_pointer.h"
 
@@ -25,9 +26,11 @@ public:
     // listPorts the ports the system has: their adapters go in the tooltips, and those past
     // the twelve get an entry of their own after them.
     using PortLister = std::function<std::vector<link::NumberedPort>()>;
+    // Asks each device for register 0 (link::probePorts on the link's host by default).
+    using PortProber = std::function<std::vector<link::ProbeAnswer>(const QStringList& devices)>;
     Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands& parameters,
           std::function<QString(int)> describePort, QWidget* parent = nullptr,
-          const PortLister& listPorts = {});
+          const PortLister& listPorts = {}, PortProber probe = {});
     ~Form2() override;
 
     ConnectionController& controller() { return m_controller; }
@@ -35,6 +38,9 @@ public:
     QComboBox* combo1(int index) const { return m_combo1[index]; }
     QPushButton* openPort() const { return m_openPort; }
     bool isUnloaded() const { return m_unloaded; }
+    // "Find": beside the port list, not one of the design's controls.
+    QPushButton* findDrive() const { return m_findDrive; }
+    bool isFinding() const { return m_finding; }
 
     // ConnectionView
     void setListIndex(int list, int index) override;
@@ -48,6 +54,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Asks every listed port for register 0 at once (one read request each, nothing written),
+    // selects the first port where the drive answered and puts each port's answer in its
+    // tooltip. Only when the user clicks "Find".
+    void findTheDrive();
+
     std::array<QLabel*, 2> m_Label1{};
     std::array<QComboBox*, 2> m_combo1{};
     QPushButton* m_openPort;
@@ -55,7 +66,28 @@ private:
     ConnectionController m_controller;
     bool m_unloading = false;
     bool m_unloaded = false;
+    // Finding the drive: the device of each port entry and its tooltip before any answer.
+    QPushButton* m_findDrive;
+    PortProber m_probe;
+    ui::MessageService* m_messages = nullptr;
+    std::vector<QString> m_entryDevices;
+    std::vector<QString> m_entryTooltips;
+    bool m_finding = false;
 };
+
+// The texts of finding the drive.
+inline const QString kFindDriveCaption = QStringLiteral("Find");
+inline const QString kFindDriveTip = QStringLiteral(
+    "Find the drive: ask every listed port for register 0 (one read request each, which "
+    "reaches whatever is on that port; nothing is written)");
+inline const QString kFindDriveTitle = QStringLiteral("Find the drive");
+inline const QString kDriveFoundOn = QStringLiteral("The drive answers on %1");
+inline const QString kDriveFoundNowhere = QStringLiteral(
+    "The drive answered on none of the ports. Each port's tooltip says what it answered.");
+
+// The line a port entry's tooltip gets for a USB adapter whose latency timer holds each reply
+// ("the adapter holds each reply up to 16 ms; to lower it: ..."); empty for any other port.
+QString latencyTip(const QString& device);
 
 // The tooltip of a port entry: the device it opens with the adapter the system names, or why
 // there is none. listed: the system's port of that number, if it has one.

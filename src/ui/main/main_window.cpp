@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -181,6 +182,14 @@ void MDIForm1::buildStatusBar(StatusLampPanel& lamp) {
     m_panel1->setMinimumWidth(twipsToPixels(1440));
     m_panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(m_panel1, 1);
+    // Beside the text that says the port is back, until it is used or withdrawn.
+    m_reconnect = new QPushButton(bar);
+    m_reconnect->setObjectName(QStringLiteral("reconnect"));
+    m_reconnect->setToolTip(QStringLiteral(
+        "Open the port again as Connect To Drive > Open does and read the set"));
+    m_reconnect->hide();
+    connect(m_reconnect, &QPushButton::clicked, this, [this] { m_controller.reconnect(); });
+    bar->addWidget(m_reconnect);
     if (QLabel* picture = lamp.label()) bar->addWidget(picture);
     lamp.show(kLampIdle);
     // What a power-off would lose, beside the lamp; it costs the drive nothing.
@@ -206,7 +215,7 @@ void MDIForm1::registerOwnWindows() {
         WindowKind::Connection,
         [this](QWidget* parent) -> QWidget* {
             return new Form2(m_context, m_controller, m_controller.commands(), m_describePort,
-                             parent, m_listPorts);
+                             parent, m_listPorts, m_probePorts);
         },
         SubWindowFrame::Fixed);
     registerWindow(
@@ -227,6 +236,15 @@ void MDIForm1::setPortDescriber(std::function<QString(int)> describe,
     m_describePort = std::move(describe);
     m_listPorts = std::move(listPorts);
     m_controller.setPortDescriber(m_describePort);
+}
+
+void MDIForm1::offerReconnect(const QString& portName) {
+    m_reconnect->setText(QStringLiteral("Reconnect %1").arg(portName));
+    m_reconnect->setVisible(!portName.isEmpty());
+}
+
+void MDIForm1::setStatusTip(const QString& tip) {
+    m_panel1->setToolTip(tip);
 }
 
 void MDIForm1::setStatusText(const QString& text) {

@@ -47,6 +47,8 @@ public:
     // bar, and the ports the system has, for the dialog's entries past the twelve (none when
     // not given).
     void setPortDescriber(std::function<QString(int)> describe, Form2::PortLister listPorts = {});
+    // How the connection dialog's "Find" asks the ports (tests put the real line under it).
+    void setPortProber(Form2::PortProber probe) { m_probePorts = std::move(probe); }
 
     // Every kind of window the program can show: its own and those registered.
     std::vector<WindowKind> registeredKinds() const;
@@ -83,11 +85,15 @@ public:
     ui::BusyPointer& busyPointer() override { return m_busy; }
     FileDialogs& fileDialogs() override { return m_dialogs; }
     void closeLater() override;
+    void offerReconnect(const QString& portName) override;
+    // The status bar's "Reconnect COM1", shown while a port that went away is back.
+    QPushButton* reconnectButton() const { return m_reconnect; }
     void setStatusText(const QString& text) override;
     void setNotInEepromText(const QString& text) override;
     // Beside the lamp: "3 changes not in EEPROM", hidden while there are none; a click opens
     // View > "Changes".
     QPushButton* notInEepromButton() const { return m_notInEeprom; }
+    void setStatusTip(const QString& tip) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -112,6 +118,7 @@ private:
     QMdiArea* m_area;
     QLabel* m_panel1 = nullptr;
     QPushButton* m_notInEeprom = nullptr;
+    QPushButton* m_reconnect = nullptr;
     QAction* m_changes = nullptr;
     QAction* m_userGuide = nullptr;
     std::function<bool(const QUrl&)> m_openUrl = [](const QUrl& url) {
@@ -121,6 +128,7 @@ private:
     QtFileDialogs m_dialogs;
     std::function<QString(int)> m_describePort;
     Form2::PortLister m_listPorts;
+    Form2::PortProber m_probePorts;  // empty: the dialog's own
     std::map<MenuEntry, QAction*> m_actions;
     QAction* m_fastLink = nullptr;
     std::function<void(bool)> m_fastLinkChosen;

@@ -1,5 +1,9 @@
 #include "ui/main/main_window_controller.h"
 
+#include "link/frame_trace.h"
+#include "link/network_address.h"
+#include "ui/main/connection_controller.h"
+
 #include "ui/toolkit/window_texts.h"
 
 #include "parameters/parameter_transfer.h"
@@ -87,6 +91,16 @@ MainWindowController::~MainWindowController() {
 void MainWindowController::connectedAndRead(
     const std::array<std::optional<std::uint16_t>, parameters::kParameterCount>& read) {
     m_journal.start(read);
+    bool whole = true;
+    for (const auto& word : read) whole = whole && word.has_value();
+    // Writes go again once the drive on this port has told the whole set.
+    if (whole) m_context.link.holdWrites(false);
+    if (m_lost) {
+        const LostPort lost = *m_lost;
+        m_lost.reset();
+        m_view.offerReconnect({});
+        if (whole) tellDifferences(lost.values, lost.known);
+    }
 }
 
 void MainWindowController::load() {
@@ -105,6 +119,8 @@ void MainWindowController::setDriveCommandsEnabled(bool enabled) {
     if (enabled) {
         const link::LinkState& line = m_context.state.link;
         m_status.connected(line.PortNumber, line.PortSettings);
+        // Before the read of the set, which the fast link then takes without the adapter's wait.
+        checkAdapterLatency();
     } else {
         m_status.disconnected();
     }
@@ -113,7 +129,24 @@ void MainWindowController::setDriveCommandsEnabled(bool enabled) {
 void MainWindowController::setFastLink(bool on) {
     m_fastLink = on;
     m_status.setFastLink(on);
-    m_context.link.whenIdle(m_alive, [this] { m_context.link.setFastTiming(m_fastLink); });
+    m_context.link.whenIdle(m_alive, [this] {
+        m_context.link.setFastTiming(m_fastLink);
+        checkAdapterLatency();
+    });
+}
+
+void MainWindowController::checkAdapterLatency() {
+    link::SerialPort& port = m_context.link.port();
+    if (!m_fastLink || !port.isOpen()) {
+        m_status.setAdapterLatency({});
+        return;
+    }
+    const link::AdapterLatency latency = port.adapterLatency(true);
+    if (latency.device.isEmpty()) return;
+    if (link::FrameTrace* trace = m_context.link.trace()) {
+        trace->note(m_context.link.host().microsecondCount(), link::latencyNote(latency).toStdString());
+    }
+    m_status.setAdapterLatency(latency);
 }
 
 bool MainWindowController::talksToDrive(MenuEntry entry) {
@@ -288,17 +321,89 @@ void MainWindowController::property() {
 void MainWindowController::portLost(const QString& reason) {
     enableDriveCommands(false);
     m_status.lost();
+    // Nothing is written to this port again before the set has been read from it.
+    m_context.link.holdWrites(true);
+    const int number = m_context.state.link.PortNumber;
+    LostPort lost;
+    lost.identity = link::portIdentity(m_describe ? m_describe(number) : QString());
+    lost.values = m_context.state.DriveParameters;
+    lost.known = m_context.state.ParametersKnown;
+    m_lost = lost;
+    watchForReturn();
     const QString text =
         m_runningCommand.isEmpty() ? kConnectionLost : kConnectionLostDuring.arg(m_runningCommand);
     ui::Message message{text, kComError, ui::MessageButtons::Ok, ui::MessageIcon::Warning,
-                        reason + QStringLiteral("\n\nCheck the cable and the adapter, then "
-                                                "open the port again in Drive > Connect To "
-                                                "Drive.")};
+                          reason + QStringLiteral("\n\n") + lostLineAdvice()};
     // Whatever was talking to the drive stops at once without a message of its own
     // (DriveLink::portLost); this is the one the user gets, once it has stopped.
     m_context.link.whenIdle(m_alive, [this, message] {
         if (m_stage == Stage::Running) m_context.messages.show(message);
     });
+}
+
+void MainWindowController::watchForReturn() {
+    std::weak_ptr<int> alive = m_alive;
+    m_context.link.host().postAfter(kReturnPollMs, [this, alive] {
+        if (alive.expired() || !m_lost || m_lost->back || m_stage != Stage::Running) return;
+        if (m_context.link.port().isOpen()) return;  // opened again from the dialog
+        if (!m_portIsBack(m_lost->identity)) {
+            watchForReturn();
+            return;
+        }
+        m_lost->back = true;
+        const QString name = QStringLiteral("COM%1").arg(m_context.state.link.PortNumber);
+        m_status.portBack(name);
+        m_view.offerReconnect(name);
+    });
+}
+
+void MainWindowController::reconnect() {
+    if (!reconnectOffered() || m_context.link.isBusy() || m_context.link.port().isOpen()) return;
+    m_view.offerReconnect({});
+    bool reading = false;
+    const OpenAndRead outcome =
+        openPortAndReadSet(m_context, *this, m_commands, m_view.busyPointer(), reading, {});
+    if (outcome == OpenAndRead::NotOpened && m_lost) {
+        // Offered again once it is there (it may have gone again).
+        m_lost->back = false;
+        m_status.lost();
+        watchForReturn();
+    }
+}
+
+void MainWindowController::tellDifferences(
+    const std::array<float, parameters::kParameterCount>& before,
+    const std::array<bool, parameters::kParameterCount>& knownBefore) {
+    QStringList lines;
+    for (std::size_t i = 0; i < parameters::kParameterCount; ++i) {
+        if (!knownBefore[i]) continue;
+        const float now = m_context.state.DriveParameters[i];
+        if (now == before[i]) continue;
+        lines << QStringLiteral("%1: the tool had %2, the drive holds %3")
+                     .arg(m_context.state.ParameterNames[i].trimmed())
+                     .arg(static_cast<double>(before[i]))
+                     .arg(static_cast<double>(now));
+    }
+    if (lines.isEmpty()) return;
+    tell(kDriveDiffers.arg(lines.join(QLatin1Char('\n'))), kReconnectedTitle);
+}
+
+QString MainWindowController::lostLineAdvice() const {
+    const int number = m_context.state.link.PortNumber;
+    const QString device = m_describe ? m_describe(number) : QString();
+    if (link::looksLikeNetworkAddress(device)) {
+        // A device server's connection: no cable of ours to check.
+        const std::optional<link::NetworkAddress> address = link::parseNetworkAddress(device);
+        const QString server = address ? QStringLiteral("%1:%2").arg(address->host).arg(address->port)
+                                       : device;
+        return QStringLiteral(
+                   "Check that the device server %1 is running and can be reached from this "
+                   "computer, then open the port again in Drive > Connect To Drive.")
+            .arg(server);
+    }
+    return QStringLiteral(
+        "Check the cable and the adapter, then open the port again in Drive > Connect To "
+        "Drive.");
 }
 
 bool MainWindowController::queryClose() {

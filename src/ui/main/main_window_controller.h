@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include "link/port_return.h"
+
 #include <memory>
 
 #include <QString>
@@ -42,6 +46,7 @@ public:
         const std::array<std::optional<std::uint16_t>, parameters::kParameterCount>& read) override;
     // The device behind a port number, for the status bar.
     void setPortDescriber(std::function<QString(int)> describe) {
+        m_describe = describe;
         m_status.setPortDescriber(std::move(describe));
     }
     const StatusPanel& status() const { return m_status; }
@@ -56,6 +61,21 @@ public:
     // and the user is told once, naming the whole-set command that stopped, after whatever
     // was talking to the drive has stopped.
     void portLost(const QString& reason);
+
+    // --- A port that went away and came back -------------------------------------------
+    // After a loss the same device is looked for every kReturnPollMs (its path, its
+    // /dev/serial/by-id name, the same COM name); once it is there the status bar says so and
+    // offers reconnect(). Writes stay held until the set has been read whole again.
+    static constexpr std::uint32_t kReturnPollMs = 500;
+    // Opens the port as the connection dialog's "Open" does and reads the set; names the
+    // parameters whose values on the drive differ from what the tool last knew, before
+    // anything is written.
+    void reconnect();
+    bool reconnectOffered() const { return m_lost && m_lost->back; }
+    // How the return is seen (link::portIsBack by default; tests put their own).
+    void setPortPresence(std::function<bool(const link::PortIdentity&)> isBack) {
+        m_portIsBack = std::move(isBack);
+    }
 
     // The window is asked to close. False while the drive is talking: the close is held back
     // and asked again (closeLater) once the link is free. Also false while shutting down.
@@ -90,6 +110,16 @@ private:
     enum HeldEvent : int { kHeldClose, kHeldEntry };
 
     static bool talksToDrive(MenuEntry entry);
+    // With the fast link on an open port: the adapter's latency timer found, lowered where the
+    // system allows, traced, and the status bar told when it still holds replies.
+    void checkAdapterLatency();
+    // What to check after the line went away: the cable and the adapter, or for a device
+    // server's connection the server, by name.
+    QString lostLineAdvice() const;
+    void watchForReturn();
+    // The parameters whose values the drive holds now differ from those known before the loss.
+    void tellDifferences(const std::array<float, parameters::kParameterCount>& before,
+                         const std::array<bool, parameters::kParameterCount>& knownBefore);
     void enableDriveCommands(bool enabled);
     void run(MenuEntry entry);
     void runParameterCommand(MenuEntry entry);
@@ -107,6 +137,16 @@ private:
     parameters::ChangeJournal m_journal;
     QString m_runningCommand;
     StatusPanel m_status;
+    std::function<QString(int)> m_describe;  // the device behind a port number
+    // The port that went away, until it is opened again, with what the tool knew of the set.
+    struct LostPort {
+        link::PortIdentity identity;
+        std::array<float, parameters::kParameterCount> values{};
+        std::array<bool, parameters::kParameterCount> known{};
+        bool back = false;
+    };
+    std::optional<LostPort> m_lost;
+    std::function<bool(const link::PortIdentity&)> m_portIsBack = link::portIsBack;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     HeldEvents m_held{m_context.link};
     bool m_fastLink = false;
@@ -126,6 +166,12 @@ inline const QString kNotInEepromCommitFailed = QStringLiteral(
 
 // The loss of the connection, told once.
 inline const QString kConnectionLost = QStringLiteral("The connection to the drive was lost.");
+// After reconnecting to a port that came back, when the drive holds other values.
+inline const QString kReconnectedTitle = QStringLiteral("Reconnected");
+inline const QString kDriveDiffers = QStringLiteral(
+    "The drive holds other values than the tool knew before the connection was lost (a power "
+    "cycle loses what was not saved to the EEPROM, or another drive is on the cable):\n%1\n"
+    "Nothing was written; the tool now holds the drive's values.");
 // The same while a whole-set command ran: "The connection to the drive was lost; "Save To
 // Drive" stopped there."
 inline const QString kConnectionLostDuring =

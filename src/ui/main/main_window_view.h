@@ -31,6 +31,9 @@ public:
 
     // Beside the port and the lamp: "3 changes not in EEPROM"; empty hides it.
     virtual void setNotInEepromText(const QString& text) { static_cast<void>(text); }
+    // A port that went away is back: the status bar offers to reconnect in one click
+    // ("Reconnect COM1"); an empty name withdraws the offer.
+    virtual void offerReconnect(const QString& portName) { static_cast<void>(portName); }
 };
 
 }  // namespace veltrane::ui::main

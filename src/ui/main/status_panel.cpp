@@ -40,7 +40,15 @@ void StatusPanel::setFastLink(bool on) {
     update();
 }
 
+void StatusPanel::setAdapterLatency(const link::AdapterLatency& latency) {
+    m_latency = latency;
+    m_view.setStatusTip(link::latencyAdvice(latency));
+    update();
+}
+
 void StatusPanel::disconnected() {
+    m_latency = {};
+    m_view.setStatusTip({});
     m_connection = kNotConnected;
     m_echoes = false;
     update();
@@ -48,6 +56,12 @@ void StatusPanel::disconnected() {
 
 void StatusPanel::lost() {
     m_connection = kConnectionLostStatus;
+    m_echoes = false;
+    update();
+}
+
+void StatusPanel::portBack(const QString& portName) {
+    m_connection = QStringLiteral("%1 is back").arg(portName);
     m_echoes = false;
     update();
 }
@@ -62,6 +76,9 @@ void StatusPanel::update() {
     // Short: the panel shares the bar with the lamp; the trace and the messages say more.
     if (m_echoes) text += QStringLiteral(", echoing line (two-wire RS-485)");
     if (m_fastLink) text += QStringLiteral(", fast link");
+    if (m_fastLink && m_latency.holdsReplies()) {
+        text += QStringLiteral(", adapter holds replies %1 ms").arg(m_latency.timerMs);
+    }
     if (!m_progress.isEmpty()) text += QStringLiteral(" \u00b7 ") + m_progress;
     if (text == m_text) return;
     m_text = text;

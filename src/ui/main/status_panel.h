@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "link/adapter_latency.h"
 #include "link/progress.h"
 
 namespace veltrane::ui::main {
@@ -22,6 +23,8 @@ class StatusPanelView {
 public:
     virtual ~StatusPanelView() = default;
     virtual void setStatusText(const QString& text) = 0;
+    // The panel's tooltip: the longer story of what its text names.
+    virtual void setStatusTip(const QString& tip) { static_cast<void>(tip); }
 };
 
 // What the first panel says: the connection, and while a multi-step drive command runs, what
@@ -42,8 +45,13 @@ public:
     void lineEchoes();
     // The fast link is on: ", fast link" after the connection.
     void setFastLink(bool on);
+    // The adapter's latency timer with the fast link on: ", adapter holds replies 16 ms"
+    // while it still holds each reply, with how to lower it in the tooltip.
+    void setAdapterLatency(const link::AdapterLatency& latency);
     void disconnected();
     void lost();
+    // The port that went away is there again: "COM1 is back".
+    void portBack(const QString& portName);
     void progressChanged(const QString& text) override;
 
     const QString& text() const { return m_text; }
@@ -56,6 +64,7 @@ private:
     QString m_connection = kNotConnected;
     bool m_echoes = false;
     bool m_fastLink = false;
+    link::AdapterLatency m_latency;
     QString m_progress;
     QString m_text;
 };

@@ -1,0 +1,137 @@
+#include "link/port_probe.h"
+
+#include <QFileInfo>
+
+#include "link/codec.h"
+#include "link/drive_link.h"
+#include "link/line_port.h"
+#include "link/link_failure.h"
+#include "link/link_listener.h"
+#include "link/link_state.h"
+#include "link/network_address.h"
+#include "link/port_open_failure.h"
+
+namespace veltrane::link {
+
+namespace {
+
+// The probe's settings: the dialog's, which always opens at 38400 baud.
+const QString kProbeSettings = QStringLiteral("38400,n,8,2");
+constexpr std::int16_t kProbeBaudKilo = 38;
+
+// A probe asks one question and reports the answer; nobody is told of each attempt.
+class QuietListener final : public LinkListener {
+public:
+    void writeBusy(bool) override {}
+    void unknownFunction() override {}
+    void replyRejected(FailureReason) override {}
+    void gaveUp() override {}
+};
+
+void notOpened(const QString& device, const OpenResult& opened, ProbeAnswer& answer) {
+    answer.holder = opened.holder;
+    answer.detail = opened.message.isEmpty() ? opened.reason : opened.message;
+    if (!answer.holder.isEmpty()) {
+        answer.verdict = ProbeVerdict::InUse;
+    } else if (!looksLikeNetworkAddress(device) && !QFileInfo::exists(device)) {
+        answer.verdict = ProbeVerdict::NoDevice;
+    } else if (!mayOpenDevice(device)) {
+        answer.verdict = ProbeVerdict::NoPermission;
+    } else {
+        answer.verdict = ProbeVerdict::OpenFailed;
+    }
+}
+
+void probeOne(const QString& device, WaitHost& host, const ProbePortMaker& makePort,
+              ProbeAnswer& answer) {
+    answer.device = device;
+    const std::unique_ptr<SerialPort> port = makePort(device);
+    const OpenResult opened = port->open(1, kProbeSettings);
+    if (!opened.ok) {
+        notOpened(device, opened, answer);
+        return;
+    }
+    LinkState state;
+    state.BaudKilo = kProbeBaudKilo;
+    state.PortNumber = 1;
+    state.PortSettings = kProbeSettings;
+    QuietListener listener;
+    {
+        DriveLink link(state, *port, host, listener);
+        link.setFastTiming(true);
+        link.lineOpened();
+        const TxResult result = link.read(0.0F, 1.0F, 1);
+        answer.echo = link.lineEcho();
+        if (result == TxResult::Done) {
+            answer.verdict = ProbeVerdict::DriveAnswers;
+            answer.value = replyWord(state);
+        } else {
+            const std::optional<LinkFailure>& failure = link.lastFailure();
+            if (!failure || failure->silent()) {
+                answer.verdict = ProbeVerdict::Silent;
+            } else if (failure->reason == FailureReason::PortClosed) {
+                answer.verdict = ProbeVerdict::OpenFailed;
+                answer.detail = describeFailure(*failure);
+            } else {
+                answer.verdict = ProbeVerdict::OtherDevice;
+                answer.detail = describeFailure(*failure);
+            }
+        }
+    }
+    port->close();
+}
+
+}  // namespace
+
+QString ProbeAnswerText(const ProbeAnswer& answer) {
+    switch (answer.verdict) {
+        case ProbeVerdict::DriveAnswers:
+            return QStringLiteral("the drive answers (register 0 = %1%2)")
+                .arg(answer.value)
+                .arg(answer.echo == LineEcho::Echoes ? QStringLiteral("; ") + kLineRepeatsRequests
+                                                     : QString());
+        case ProbeVerdict::Silent:
+            return QStringLiteral("silent");
+        case ProbeVerdict::InUse:
+            return QStringLiteral("in use by %1").arg(answer.holder);
+        case ProbeVerdict::NoPermission:
+            return QStringLiteral("no permission");
+        case ProbeVerdict::NoDevice:
+            return QStringLiteral("no such device");
+        case ProbeVerdict::OpenFailed:
+            return answer.detail.isEmpty()
+                       ? QStringLiteral("did not open")
+                       : QStringLiteral("did not open: %1").arg(answer.detail);
+        case ProbeVerdict::OtherDevice:
+            return answer.detail.isEmpty()
+                       ? QStringLiteral("other bytes came: another device")
+                       : QStringLiteral("other bytes came (%1): another device")
+                             .arg(answer.detail);
+    }
+    return {};
+}
+
+std::unique_ptr<SerialPort> makeProbePort(const QString& device) {
+    return std::make_unique<LinePort>([device](int) { return device; });
+}
+
+std::vector<ProbeAnswer> probePorts(const QStringList& devices, WaitHost& host,
+                                    const ProbePortMaker& makePort) {
+    std::vector<ProbeAnswer> answers(static_cast<std::size_t>(devices.size()));
+    // Each probe starts from a timer; its waits run the others' timers and replies, so all
+    // of them are on the line within a few milliseconds. (A wait inside a posted event does
+    // not run the events posted after it, and a zero timer is posted: hence 1 ms.) The waits
+    // nest, so a probe that has its answer returns once those started inside its wait have
+    // theirs: all are done one reply window after the last one started.
+    qsizetype remaining = devices.size();
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        host.postAfter(1, [&, i] {
+            probeOne(devices.at(i), host, makePort, answers[static_cast<std::size_t>(i)]);
+            --remaining;
+        });
+    }
+    while (remaining > 0) host.processEvents(5);
+    return answers;
+}
+
+}  // namespace veltrane::link

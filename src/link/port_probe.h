@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "link/line_input.h"
+#include "link/serial_port.h"
+#include "link/wait_host.h"
+
+namespace veltrane::link {
+
+// What one port said when it was asked for register 0.
+enum class ProbeVerdict {
+    DriveAnswers,  // a good read reply from device 1
+    Silent,        // nothing came (or only our own request, on an echoing line)
+    InUse,         // another program holds the port
+    NoPermission,  // this user may not open the device
+    NoDevice,      // the device file is not there
+    OpenFailed,    // the port did not open for another reason
+    OtherDevice,   // bytes came that are no reply of the drive's
+};
+
+struct ProbeAnswer {
+    QString device;
+    ProbeVerdict verdict = ProbeVerdict::Silent;
+    std::uint16_t value = 0;  // register 0 (the proportional gain) when the drive answers
+    QString holder;           // "process 4711 (minicom)" for a port in use, where told
+    QString detail;  // what came from another device, or why the port did not open
+    LineEcho echo = LineEcho::Unknown;  // what the line was learnt to be
+};
+
+// "the drive answers (register 0 = 1200)", "silent", "in use by process 4711 (minicom)",
+// "no permission", "other bytes came (7 bytes: ...): another device".
+QString ProbeAnswerText(const ProbeAnswer& answer);
+
+// Makes a port that opens exactly this device (the system's binding, or a device server's
+// connection for an address).
+using ProbePortMaker = std::function<std::unique_ptr<SerialPort>(const QString& device)>;
+// The program's: a LinePort that resolves every number to the device.
+std::unique_ptr<SerialPort> makeProbePort(const QString& device);
+
+// Asks every device for register 0, all at once: each on a port of its own with a link of
+// its own, at the fast timing with a single attempt, so a port costs at most one reply
+// window (52 + 11 x 50 = 602 ms for the drive's 7-byte reply at 38 kbaud) and a silent or
+// busy port never holds up another. Nothing is written: a read request is all that goes out
+// on each port, and it reaches whatever is on that line. Answers come in the order of
+// devices.
+std::vector<ProbeAnswer> probePorts(const QStringList& devices, WaitHost& host,
+                                    const ProbePortMaker& makePort = makeProbePort);
+
+}  // namespace veltrane::link
