@@ -39,6 +39,9 @@ enum class Opt {
     Report,
     WithErrors,
     RetryFailed,
+    // the recorder's watch
+    Registers,
+    Duration,
 };
 
 // Who reads an option: the program whatever the command, the commands that list it, or the

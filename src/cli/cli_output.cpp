@@ -32,6 +32,11 @@ void CliOutput::note(const QString& text) {
     writeErr((text + QLatin1Char('\n')).toUtf8());
 }
 
+void CliOutput::summary(const QString& lines) {
+    clearProgressLine();
+    writeErr(lines.toUtf8());
+}
+
 void CliOutput::progress(const QString& text) {
     if (!showsProgress()) return;
     if (text.isEmpty()) {

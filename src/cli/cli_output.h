@@ -30,6 +30,9 @@ public:
     const QStringList& errors() const { return m_errors; }
     // A note on standard error unless --quiet.
     void note(const QString& text);
+    // Lines on standard error as they are, also with --quiet: a command's closing figures
+    // (watch's summary), which are its result as much as standard output is.
+    void summary(const QString& lines);
 
     void setQuiet(bool quiet) { m_quiet = quiet; }
     bool quiet() const { return m_quiet; }
