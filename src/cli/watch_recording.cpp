@@ -118,10 +118,13 @@ int RecordingWatchCommand(Session& session, const RecordingOptions& options) {
     csv.finish();
     // Standard output that failed is told once, by the program (cli_app.cpp).
     if (csv.failed() && sink == &file) {
-        output.error(QStringLiteral("cannot write %1: %2; the recording stopped, the file holds "
-                                    "the samples up to %3 s")
-                         .arg(options.csvFile, csv.error())
-                         .arg(csv.writtenUpToS(), 0, 'f', 3));
+        const QString kept =
+            csv.samplesWritten() == 0
+                ? QStringLiteral("it holds no samples")
+                : QStringLiteral("it holds the samples up to %1 s")
+                      .arg(csv.writtenUpToS(), 0, 'f', 3);
+        output.error(QStringLiteral("cannot write %1: %2; the recording stopped, %3")
+                         .arg(options.csvFile, csv.error(), kept));
         if (code == kExitOk) code = kExitOutput;
     }
     output.summary(summary(recording));

@@ -45,6 +45,7 @@ bool CsvStream::add(const Sample& sample, std::uint64_t nowMs) {
     if (m_failed) return false;
     m_pending += CsvLine(sample);
     m_pendingUpToS = sample.timeS;
+    ++m_pendingSamples;
     const std::uint64_t gap = nowMs - m_lastAddMs;
     m_lastAddMs = nowMs;
     // Flushed now when waiting for the next sample would hold these lines past the second.
@@ -69,6 +70,8 @@ bool CsvStream::flush() {
     }
     m_pending.clear();
     m_writtenUpToS = m_pendingUpToS;
+    m_samplesWritten += m_pendingSamples;
+    m_pendingSamples = 0;
     return true;
 }
 

@@ -59,7 +59,8 @@ public:
 
     bool failed() const { return m_failed; }
     QString error() const { return m_sink.error(); }
-    // The time of the last sample the sink has taken (nothing before the first).
+    // The samples the sink has taken, and the time of the last of them.
+    std::uint64_t samplesWritten() const { return m_samplesWritten; }
     double writtenUpToS() const { return m_writtenUpToS; }
     std::uint64_t flushes() const { return m_flushes; }
 
@@ -69,6 +70,8 @@ private:
     CsvSink& m_sink;
     QByteArray m_pending;
     double m_pendingUpToS = 0.0;
+    std::uint64_t m_pendingSamples = 0;
+    std::uint64_t m_samplesWritten = 0;
     double m_writtenUpToS = 0.0;
     std::uint64_t m_lastFlushMs;
     std::uint64_t m_lastAddMs;
