@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "link/services.h"
+#include "ui/toolkit/link_messages.h"
 
 namespace veltrane::ui::recorder {
 
@@ -70,6 +71,7 @@ void RecorderController::SampleTick() {
             break;
         case rec::SampleOutcome::Silent:
             stopWith(QStringLiteral("the drive stopped answering"));
+            showCheckConnection(m_ctx.link, m_ctx.messages);
             break;
         case rec::SampleOutcome::PortLost:
             stopWith(QStringLiteral("the port went away"));

@@ -32,7 +32,8 @@ TimeSpan Panned(TimeSpan span, double fraction, double endS) {
 
 TimeSpan Following(TimeSpan span, double endS) {
     const double width = span.width();
-    if (endS <= width) return inside({0.0, width}, endS);
+    // A recording shorter than the span fills it from the left.
+    if (endS <= width) return {0.0, width};
     return inside({endS - width, endS}, endS);
 }
 

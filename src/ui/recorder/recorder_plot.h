@@ -27,7 +27,8 @@ TimeSpan FullSpan(double endS);
 TimeSpan Zoomed(TimeSpan span, double atS, double factor, double endS);
 // The span moved by fraction of its width (negative: back in time), kept inside the recording.
 TimeSpan Panned(TimeSpan span, double fraction, double endS);
-// Following the recording: the span's width kept, its end at the last sample.
+// Following the recording: the span's width kept, its end at the last sample (from 0 while
+// the recording is shorter).
 TimeSpan Following(TimeSpan span, double endS);
 
 // A pixel column of a plot `width` pixels wide and the time it shows, both ways.
