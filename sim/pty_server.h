@@ -2,11 +2,13 @@
 
 #include <csignal>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "sim/drive_model.h"
+#include "sim/readings_script.h"
 #include "sim/line_echo.h"
 #include "sim/reply_line.h"
 #include "sim/request_framer.h"
@@ -21,6 +23,7 @@ struct PtyOptions {
     Winding winding = kStandardWinding;  // the motor the step test drives
     bool log = false;                    // every frame in hex with its time on stderr
     bool trips = true;                   // now and then the drive logs a fault of its own
+    std::optional<ReadingsScript> readings;  // the readings as a script moves them
     // Error records set at start, (record 0..9, value), over the fresh drive's own.
     std::vector<std::pair<std::size_t, std::uint16_t>> errorRecords;
 };

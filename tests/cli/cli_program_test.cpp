@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -507,6 +508,29 @@ TEST(CliProgram, ARecordingStoppedBySigtermEndsWithAWholeLineAndTheSummary) {
     EXPECT_GE(out.count('\n'), 1 + 5);
     expectSummary(QString::fromUtf8(cli.readAllStandardError()),
                   {"reg34_analog", "reg38_accel_pot", "reg41_debug"});
+}
+
+// The simulated drive's scripted readings: a square analog input and an over voltage 1 s
+// after it starts, marked once, at the sample that read it.
+TEST(CliProgram, ARecordingMarksTheTripOfTheSimulatedDrive) {
+    SimDrive drive({"--steady", "--analog", "square", "--analog-period", "2", "--trip-at", "1"});
+    const CliRun run = runCli({"--port", drive.device(), "--fast", "watch", "--registers", "16,34",
+                               "--duration", "2"});
+    EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err.toStdString();
+    EXPECT_EQ(run.err.count(": record 0: Over Voltage"), 1) << run.err.toStdString();
+    QSet<QByteArray> analog;
+    QList<QByteArray> records;
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    for (const QByteArray& line : lines.mid(1)) {
+        const QList<QByteArray> cells = line.split(',');
+        ASSERT_EQ(cells.size(), 3) << line.toStdString();
+        records << cells[1];
+        analog << cells[2];
+    }
+    EXPECT_EQ(analog, (QSet<QByteArray>{"248", "3848"})) << "a square wave, no noise";
+    ASSERT_FALSE(records.isEmpty());
+    EXPECT_NE(records.front(), "2");
+    EXPECT_EQ(records.back(), "2") << "the over voltage is the newest record";
 }
 
 TEST(CliProgram, ARecordingIntoAFullDiskStopsWithOneMessage) {
