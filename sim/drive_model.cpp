@@ -413,6 +413,15 @@ void DriveModel::updateReadings(std::uint64_t nowUs) {
     m_regs[39] = static_cast<std::uint16_t>(2048 + jitter(nowUs, 0x39));
     m_regs[40] = static_cast<std::uint16_t>(2051 + jitter(nowUs, 0x40));
     m_regs[41] = DebugStateAt(nowUs);
+    if (!m_script) return;
+    m_regs[34] = AnalogAt(*m_script, s, nowUs);
+    if (m_script->potStepS > 0.0) {
+        for (std::uint16_t reg = 35; reg <= 38; ++reg) m_regs[reg] = SteppedPotAt(*m_script, reg, s);
+    }
+    if (m_script->tripAtS && !m_scriptTripped && s >= *m_script->tripAtS) {
+        m_scriptTripped = true;
+        raiseFault(0x0002);  // over voltage
+    }
 }
 
 void DriveModel::raiseFault(std::uint16_t record) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "link/bytes.h"
+#include "sim/readings_script.h"
 #include "sim/step_response.h"
 
 namespace veltrane::sim {
@@ -139,6 +140,8 @@ public:
 
     // The live readings 34..41 move with time. Frozen, they keep what setReg() put there.
     void setReadingsFrozen(bool frozen) { m_readingsFrozen = frozen; }
+    // The readings follow the script instead (readings_script.h), its trip included.
+    void setReadingsScript(const ReadingsScript& script) { m_script = script; }
 
     // The sixteen stored parameters, in the order the tool reads them, with factory values.
     struct StoredRegister {
@@ -180,6 +183,8 @@ private:
     std::optional<std::uint64_t> m_pulseStoppedUs;  // a stop command after it
     std::uint64_t m_pulseEachUs = 0;                // one move and its interval
     bool m_readingsFrozen = false;
+    std::optional<ReadingsScript> m_script;
+    bool m_scriptTripped = false;
     bool m_raisesFaults = false;
     std::uint64_t m_faultsRaised = 0;
 };

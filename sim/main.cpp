@@ -63,6 +63,11 @@ void printUsage(std::FILE* to) {
         "                        error); may be given for several records\n"
         "  --latency-ms N        the reply bytes are held as a USB adapter with an N ms\n"
         "                        latency timer holds them (FTDI's default is 16)\n"
+        "  --analog SHAPE        register 34 as sine, square or ramp (with the three below)\n"
+        "  --analog-period S     its period in seconds (default 20)\n"
+        "  --analog-noise N      up to N counts of noise either way on it\n"
+        "  --pots-step S         the potentiometers (35..38) step a notch every S seconds\n"
+        "  --trip-at S           the drive logs an over voltage S seconds after it starts\n"
         "  --log                 every frame in hex with its time on standard error\n"
         "  --help                this text\n",
         veltrane::sim::kDefaultLateMs, veltrane::sim::kDefaultDribbleGapMs,
@@ -86,6 +91,11 @@ int main(int argc, char** argv) {
     PtyOptions options;
     veltrane::sim::PtyFleetOptions fleet;
     std::vector<std::pair<long, veltrane::sim::Fault>> faulty;
+    // The readings' script, made by the first of its options.
+    const auto script = [&options]() -> veltrane::sim::ReadingsScript& {
+        if (!options.readings) options.readings.emplace();
+        return *options.readings;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](std::string_view& out) {
@@ -169,6 +179,22 @@ int main(int argc, char** argv) {
                 options.errorRecords.emplace_back(static_cast<std::size_t>(record),
                                                   static_cast<std::uint16_t>(value16));
             }
+        } else if (arg == "--analog") {
+            const auto shape = value(text) ? veltrane::sim::analogShapeFromText(text) : std::nullopt;
+            ok = shape.has_value();
+            if (ok) script().shape = *shape;
+        } else if (arg == "--analog-period") {
+            ok = value(text) && parseNumber(text, 1, 3600, number);
+            script().periodS = static_cast<double>(number);
+        } else if (arg == "--analog-noise") {
+            ok = value(text) && parseNumber(text, 0, 2000, number);
+            script().noiseCounts = static_cast<int>(number);
+        } else if (arg == "--pots-step") {
+            ok = value(text) && parseNumber(text, 1, 3600, number);
+            script().potStepS = static_cast<double>(number);
+        } else if (arg == "--trip-at") {
+            ok = value(text) && parseNumber(text, 0, 86400, number);
+            script().tripAtS = static_cast<double>(number);
         } else if (arg == "--winding") {
             ok = value(text);
             const auto winding = veltrane::sim::windingFromText(text);

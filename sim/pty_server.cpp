@@ -91,6 +91,7 @@ PtyServer::PtyServer(PtyOptions options) : m_options(std::move(options)) {
     // On the pseudo-terminal the drive lives a life of its own: now and then it trips.
     m_model.setRaisesFaults(m_options.trips);
     m_model.setWinding(m_options.winding);
+    if (m_options.readings) m_model.setReadingsScript(*m_options.readings);
     for (const auto& [record, value] : m_options.errorRecords)
         m_model.setErrorRecord(record, value);
 }

@@ -2,11 +2,13 @@
 
 #include <csignal>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "sim/drive_model.h"
+#include "sim/readings_script.h"
 #include "sim/line_echo.h"
 #include "sim/reply_line.h"
 #include "sim/request_framer.h"
@@ -24,6 +26,7 @@ struct PtyOptions {
     // A USB adapter's latency timer between the drive and the tool: the bytes that arrive are
     // handed on only when the timer, running every latencyMs, comes round. 0: none.
     std::uint32_t latencyMs = 0;
+    std::optional<ReadingsScript> readings;  // the readings as a script moves them
     // Error records set at start, (record 0..9, value), over the fresh drive's own.
     std::vector<std::pair<std::size_t, std::uint16_t>> errorRecords;
 };

@@ -45,6 +45,7 @@
 #include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/link_messages.h"
 #include "ui/toolkit/status_lamp_panel.h"
+#include "ui/recorder/recorder_window.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace {
@@ -75,6 +76,8 @@ QString kindName(WindowKind kind) {
             return QStringLiteral("configuration table");
         case WindowKind::Changes:
             return QStringLiteral("changes");
+        case WindowKind::Recorder:
+            return QStringLiteral("recorder");
     }
     return QStringLiteral("window %1").arg(static_cast<int>(kind));
 }
@@ -266,6 +269,27 @@ const std::vector<Picture>& pictures() {
                  frame->close();
              scene.window.changesAction()->trigger();
              return nullptr;
+         }},
+        {"recorder.png",
+         [](Scene& scene) -> QWidget* {
+             scene.connect();
+             scene.window.setFastLink(true);
+             for (std::size_t k = 0; k < 10; ++k) scene.drive.model().setErrorRecord(k, 0);
+             // Over voltage 6 s into the recording, as in a fast deceleration.
+             scene.clock.at(scene.clock.nowUs() + 6'000'000,
+                            [&scene] { scene.drive.model().raiseFault(0x0002); });
+             scene.window.recorderAction()->trigger();
+             auto* recorder =
+                 scene.content<veltrane::ui::recorder::RecorderWindow>(WindowKind::Recorder);
+             if (recorder == nullptr) return nullptr;
+             // The sample timer's ticks for 10 s of the drive's time.
+             const std::uint64_t end = scene.clock.nowUs() + 10'000'000;
+             while (scene.clock.nowUs() < end) recorder->controller().SampleTick();
+             recorder->controller().togglePause();
+             recorder->controller().setCursor(0, 2.0);
+             recorder->controller().setCursor(1, 7.5);
+             recorder->refresh();
+             return recorder;
          }},
     };
     return all;

@@ -7,6 +7,7 @@
 #include "ui/journal/changes_window.h"
 #include "ui/main/main_window.h"
 #include "ui/property/property_window.h"
+#include "ui/recorder/recorder_window.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::app {
@@ -39,6 +40,9 @@ void registerToolWindows(MDIForm1& window, UiContext& context) {
         ui::main::SubWindowFrame::Sizable);
     window.registerWindow(WindowKind::Offset, [&context](QWidget* parent) -> QWidget* {
         return new ui::diagnostics::Form7(context, parent);
+    });
+    window.registerWindow(WindowKind::Recorder, [&context](QWidget* parent) -> QWidget* {
+        return new ui::recorder::RecorderWindow(context, parent);
     });
 }
 

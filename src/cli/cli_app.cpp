@@ -19,6 +19,7 @@
 #include "cli/parameter_set_commands.h"
 #include "cli/ports_command.h"
 #include "cli/set_file_check.h"
+#include "cli/watch_recording.h"
 #include "link/frame_trace.h"
 #include "link/network_address.h"
 #include "link/tls_check.h"
@@ -123,10 +124,14 @@ const std::vector<CommandInfo>& commands() {
          QStringLiteral("commit what the drive holds now to its EEPROM (register 12 = 1)"),
          QStringLiteral("veltrane-cli --port /dev/ttyUSB0 commit"), {}, 0, prepareCommit,
          kNeedsDrive},
-        {QStringLiteral("watch"), QStringLiteral("watch [--interval MS] [--count N]"),
-         QStringLiteral("the offset readings (registers 34..41) as CSV until stopped"),
+        {QStringLiteral("watch"),
+         QStringLiteral("watch [--interval MS] [--count N] [--registers LIST] [--duration S] "
+                        "[--csv FILE]"),
+         QStringLiteral("the offset readings (registers 34..41) as CSV until stopped; with "
+                        "--registers, --duration or --csv the recorder's CSV and a summary"),
          QStringLiteral("veltrane-cli watch --interval 1000 --count 10 > offsets.csv"),
-         {Opt::Interval, Opt::Count}, 0, prepareWatch, kNeedsDrive | kStopsAtSafePoint},
+         {Opt::Interval, Opt::Count, Opt::Registers, Opt::Duration, Opt::Csv}, 0, prepareWatch,
+         kNeedsDrive | kStopsAtSafePoint},
         {QStringLiteral("ports"), QStringLiteral("ports [--probe]"),
          QStringLiteral("list the serial ports and their numbers; --probe finds the drive"),
          QStringLiteral("veltrane-cli ports"), {Opt::Probe}, 0, preparePorts, kNoTraits},
@@ -520,6 +525,10 @@ Prepared prepareErrors(const Invocation& call) {
 Prepared prepareWatch(const Invocation& call) {
     int intervalMs = kDefaultWatchIntervalMs;
     int count = 0;
+    const bool recorder =
+        call.isSet(Opt::Registers) || call.isSet(Opt::Duration) || call.isSet(Opt::Csv);
+    // The recorder reads as fast as the line allows unless told otherwise.
+    if (recorder) intervalMs = 0;
     if (call.isSet(Opt::Interval)) {
         const auto value = positiveNumber(call.value(Opt::Interval), 1, 3'600'000);
         if (!value) return call.usage(QStringLiteral("--interval takes 1..3600000 milliseconds"));
@@ -530,8 +539,36 @@ Prepared prepareWatch(const Invocation& call) {
         if (!value) return call.usage(QStringLiteral("--count takes a number of lines from 1"));
         count = *value;
     }
-    return Run(
-        [intervalMs, count](Session& session) { return WatchCommand(session, intervalMs, count); });
+    if (!recorder) {
+        return Run([intervalMs, count](Session& session) {
+            return WatchCommand(session, intervalMs, count);
+        });
+    }
+    RecordingOptions options;
+    options.intervalMs = intervalMs;
+    options.count = count;
+    options.registers = {34, 35, 36, 37, 38, 39, 40, 41};
+    if (call.isSet(Opt::Registers)) {
+        QString error;
+        const auto registers = recorder::ParseRegisterList(call.value(Opt::Registers), error);
+        if (!registers) return call.usage(error);
+        options.registers = *registers;
+    }
+    if (call.isSet(Opt::Duration)) {
+        const auto seconds = numberIn(call.value(Opt::Duration), 0.001, 31'536'000.0);
+        if (!seconds) return call.usage(QStringLiteral("--duration takes seconds, more than 0"));
+        options.durationS = *seconds;
+    }
+    options.csvFile = call.value(Opt::Csv);
+    if (!options.csvFile.isEmpty() && options.csvFile != QLatin1String("-")) {
+        const QString why = CheckWritable(options.csvFile);
+        if (!why.isEmpty()) {
+            call.output.error(QStringLiteral("cannot write %1: %2. The drive was not touched.")
+                                  .arg(options.csvFile, why));
+            return kExitOutput;
+        }
+    }
+    return Run([options](Session& session) { return RecordingWatchCommand(session, options); });
 }
 
 // step and tune: the ranges the current-loop window's boxes allow.

@@ -122,7 +122,7 @@ std::vector<OptionRow> buildTable() {
         {Opt::Csv,
          {s("csv")},
          s("FILE"),
-         s("step, tune: the capture as CSV into FILE."),
+         s("step, tune, watch: the capture (watch: the recording) as CSV into FILE."),
          R::Command},
         {Opt::Png,
          {s("png")},
@@ -133,6 +133,20 @@ std::vector<OptionRow> buildTable() {
          {s("max-tests")},
          s("N"),
          s("tune: at most N step tests, 1..100 (default 25)."),
+         R::Command},
+        // The recorder's watch.
+        {Opt::Registers,
+         {s("registers")},
+         s("LIST"),
+         s("watch: record these registers, a list or ranges of 16-25 (the error records) and "
+           "34-41 (the readings), or \"all\"; with --fast each run of consecutive registers is "
+           "one request. The CSV has a time_s column in seconds and a column per register; "
+           "standard error gets a summary per register at the end."),
+         R::Command},
+        {Opt::Duration,
+         {s("duration")},
+         s("S"),
+         s("watch: record for S seconds (decimals allowed), then stop."),
          R::Command},
         {Opt::Report,
          {s("report")},

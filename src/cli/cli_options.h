@@ -45,6 +45,9 @@ enum class Opt {
     TlsKey,
     TlsPin,
     Probe,
+    // the recorder's watch
+    Registers,
+    Duration,
 };
 
 // Who reads an option: the program whatever the command, the commands that list it, or the

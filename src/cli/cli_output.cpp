@@ -37,6 +37,11 @@ void CliOutput::warning(const QString& text) {
     writeErr(QStringLiteral("veltrane-cli: warning: %1\n").arg(text).toUtf8());
 }
 
+void CliOutput::summary(const QString& lines) {
+    clearProgressLine();
+    writeErr(lines.toUtf8());
+}
+
 void CliOutput::progress(const QString& text) {
     if (!showsProgress()) return;
     if (text.isEmpty()) {

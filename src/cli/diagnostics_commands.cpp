@@ -66,15 +66,19 @@ int WatchCommand(Session& session, int intervalMs, int count) {
         if (count != 0 && line + 1 >= count) break;
         // The next line is due one interval after this one started; a slow line is followed
         // at once.
-        const std::uint32_t due = sampleStart + static_cast<std::uint32_t>(intervalMs);
-        while (!session.stopRequested()) {
-            const auto left = static_cast<std::int32_t>(due - host.tickCount());
-            if (left <= 0) break;
-            // WaitMs(n) returns at the first tick more than n ms on: n - 1 lands on the tick.
-            link.WaitMs(std::min(left, kInterruptCheckMs) - 1);
-        }
+        WaitUntilTick(session, sampleStart + static_cast<std::uint32_t>(intervalMs));
     }
     return kExitOk;
+}
+
+void WaitUntilTick(Session& session, std::uint32_t due) {
+    link::WaitHost& host = session.platform().host();
+    while (!session.stopRequested()) {
+        const auto left = static_cast<std::int32_t>(due - host.tickCount());
+        if (left <= 0) break;
+        // WaitMs(n) returns at the first tick more than n ms on: n - 1 lands on the tick.
+        session.link().WaitMs(std::min(left, kInterruptCheckMs) - 1);
+    }
 }
 
 }  // namespace veltrane::cli

@@ -16,4 +16,8 @@ int ErrorsCommand(Session& session, std::optional<parameters::ErrorLogCommand> c
 // output that no longer takes the lines).
 int WatchCommand(Session& session, int intervalMs, int count);
 
+// Waits, processing events, until the tick count reaches due or a stop is requested; the
+// wait is cut into short pieces so that a stop ends it promptly.
+void WaitUntilTick(Session& session, std::uint32_t due);
+
 }  // namespace veltrane::cli

@@ -1,5 +1,7 @@
 #include "parameters/drive_diagnostics.h"
 
+#include <algorithm>
+
 #include "link/codec.h"
 
 namespace veltrane::parameters {
@@ -13,15 +15,24 @@ constexpr std::uint32_t kErrorLogSettleMs = 120;
 link::TxResult ReadErrorRecords(link::DriveLink& link, ErrorRecords& records) {
     link::Progress::Scope progress(link.progress());
     link.progress().report(QStringLiteral("Reading error log"));
+    std::vector<std::uint16_t> values(records.size());
+    const link::TxResult result =
+        ReadRegisterRun(link, reg::kErrorRecords, kErrorLogAttempts, false, values);
+    if (result == link::TxResult::Done) std::copy(values.begin(), values.end(), records.begin());
+    return result;
+}
+
+link::TxResult ReadRegisterRun(link::DriveLink& link, std::uint16_t first, int attempts,
+                               bool postWait, std::vector<std::uint16_t>& values) {
     link::Transaction tx;
     tx.function = link::kReadRegisters;
-    tx.reg = reg::kErrorRecords;
-    tx.valueOrCount = reg::kErrorRecordCount;
-    tx.attempts = kErrorLogAttempts;
-    tx.postWait = false;
+    tx.reg = first;
+    tx.valueOrCount = static_cast<float>(values.size());
+    tx.attempts = attempts;
+    tx.postWait = postWait;
     const link::TxReply result = link.run(tx);
     if (result != link::TxResult::Done) return result;
-    for (std::size_t k = 0; k < records.size(); ++k) records[k] = result.word(k);
+    for (std::size_t k = 0; k < values.size(); ++k) values[k] = result.word(k);
     return result;
 }
 

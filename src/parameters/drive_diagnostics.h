@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "link/drive_link.h"
 #include "parameters/register_map.h"
@@ -33,5 +34,11 @@ link::TxResult SendErrorLogCommand(link::DriveLink& link, ErrorLogCommand comman
 
 // One live reading (registers 34..41): 12 attempts, pre- and post-wait, the value unsigned.
 link::TxResult ReadLiveReading(link::DriveLink& link, std::uint16_t reg, std::uint16_t& value);
+
+// values.size() consecutive registers from first in one read (function 3, count n; the reply
+// is 5 + 2n bytes), the normal pre-wait, the post-wait when asked. values is filled, unsigned,
+// only on Done.
+link::TxResult ReadRegisterRun(link::DriveLink& link, std::uint16_t first, int attempts,
+                               bool postWait, std::vector<std::uint16_t>& values);
 
 }  // namespace veltrane::parameters

@@ -49,6 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"MissingOptionValue", {"read", "-o"}, "Missing value after '-o'"},
         UsageCase{"BadInterval", {"watch", "--interval", "fast"}, "--interval takes"},
         UsageCase{"ZeroCount", {"watch", "--count", "0"}, "--count takes"},
+        UsageCase{"RegisterNotRecorded",
+                  {"watch", "--registers", "16-26"},
+                  "--registers: 26 is not one of 16-25 and 34-41"},
+        UsageCase{"ZeroDuration", {"watch", "--duration", "0"}, "--duration takes seconds"},
+        UsageCase{"RegistersWithRead", {"read", "--registers", "34"},
+                  "--registers does not go with read"},
         UsageCase{"PortPastTheHighest",
                   {"--port", "257", "read"},
                   "--port 257: port numbers go from 1 to 256 (COM1 to COM256); give other ports "

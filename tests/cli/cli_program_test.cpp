@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -439,6 +440,125 @@ TEST(CliProgram, AWatchIntoAFileHasEveryLineAtOnceAndKeepsThemWhenKilled) {
     const QByteArray kept = file.readAll();
     EXPECT_TRUE(kept.startsWith("time_ms,")) << kept.toStdString();
     EXPECT_GE(kept.count('\n'), 2);
+}
+
+// --- the recorder's watch ------------------------------------------------------------------
+
+// The summary on standard error: a line per register with its figures.
+void expectSummary(const QString& err, const QStringList& columns) {
+    for (const QString& column : columns) {
+        static const QRegularExpression figures(
+            QStringLiteral(": [1-9][0-9]* samples, min [0-9]+, max [0-9]+, mean [0-9.]+$"));
+        const QString line = err.section(column, 1, 1).section('\n', 0, 0);
+        EXPECT_TRUE(figures.match(line).hasMatch()) << column.toStdString() << err.toStdString();
+    }
+}
+
+// Each line whole, its time after the one before.
+void expectWholeLines(const QByteArray& csv, int columns) {
+    double last = -1.0;
+    const QList<QByteArray> lines = csv.split('\n');
+    EXPECT_TRUE(lines.back().isEmpty()) << "the CSV ends with a whole line";
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].count(','), columns) << lines[i].toStdString();
+        const double time = lines[i].left(lines[i].indexOf(',')).toDouble();
+        EXPECT_GT(time, last);
+        last = time;
+    }
+}
+
+TEST(CliProgram, ARecordingForADurationWritesItsCsvAndEndsOnItsOwn) {
+    SimDrive drive;
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("run.csv");
+    const CliRun run = runCli({"--port", drive.device(), "--fast", "watch", "--registers",
+                               "16-25,34-41", "--duration", "1.5", "--csv", csv});
+    EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.startsWith("time_s,reg16_record0,reg17_record1,"));
+    EXPECT_EQ(text.left(text.indexOf('\n')).count(','), 18);
+    expectWholeLines(text, 18);
+    const QList<QByteArray> lines = text.trimmed().split('\n');
+    EXPECT_GT(lines.size(), 20) << "many samples a second with the fast link";
+    EXPECT_LT(lines.back().left(lines.back().indexOf(',')).toDouble(), 1.5);
+    expectSummary(run.err, {"reg16_record0", "reg25_record9", "reg34_analog", "reg41_debug"});
+    // Two requests a sample: records 16..25 and readings 34..41.
+    const QStringList requests = drive.requests();
+    EXPECT_EQ(requests.count(requestHex(3, 16, 10)) , requests.count(requestHex(3, 34, 8)));
+    EXPECT_EQ(requests.count(requestHex(3, 16, 10)) + requests.count(requestHex(3, 34, 8)),
+              requests.size());
+}
+
+TEST(CliProgram, ARecordingStoppedBySigtermEndsWithAWholeLineAndTheSummary) {
+    SimDrive drive;
+    QProcess cli;
+    cli.setProcessEnvironment(cleanEnvironment());
+    cli.start(QStringLiteral(VELTRANE_CLI_PROGRAM),
+              {"--port", drive.device(), "--fast", "watch", "--registers", "34-41"});
+    ASSERT_TRUE(cli.waitForStarted(kStartMs));
+    ASSERT_TRUE(drive.waitForRequest(QStringLiteral("01 03 00 22 00 08"), kRunMs, 5));
+    ASSERT_EQ(::kill(static_cast<pid_t>(cli.processId()), SIGTERM), 0);
+    ASSERT_TRUE(finishes(cli));
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), cli::kExitOk);
+    const QByteArray out = cli.readAllStandardOutput();
+    EXPECT_TRUE(out.startsWith("time_s,reg34_analog,")) << out.toStdString();
+    expectWholeLines(out, 8);
+    EXPECT_GE(out.count('\n'), 1 + 5);
+    expectSummary(QString::fromUtf8(cli.readAllStandardError()),
+                  {"reg34_analog", "reg38_accel_pot", "reg41_debug"});
+}
+
+// The simulated drive's scripted readings: a square analog input and an over voltage 1 s
+// after it starts, marked once, at the sample that read it.
+TEST(CliProgram, ARecordingMarksTheTripOfTheSimulatedDrive) {
+    SimDrive drive({"--steady", "--analog", "square", "--analog-period", "2", "--trip-at", "1"});
+    const CliRun run = runCli({"--port", drive.device(), "--fast", "watch", "--registers", "16,34",
+                               "--duration", "2"});
+    EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err.toStdString();
+    EXPECT_EQ(run.err.count(": record 0: Over Voltage"), 1) << run.err.toStdString();
+    QSet<QByteArray> analog;
+    QList<QByteArray> records;
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    for (const QByteArray& line : lines.mid(1)) {
+        const QList<QByteArray> cells = line.split(',');
+        ASSERT_EQ(cells.size(), 3) << line.toStdString();
+        records << cells[1];
+        analog << cells[2];
+    }
+    EXPECT_EQ(analog, (QSet<QByteArray>{"248", "3848"})) << "a square wave, no noise";
+    ASSERT_FALSE(records.isEmpty());
+    EXPECT_NE(records.front(), "2");
+    EXPECT_EQ(records.back(), "2") << "the over voltage is the newest record";
+}
+
+TEST(CliProgram, ARecordingIntoAFullDiskStopsWithOneMessage) {
+    SimDrive drive;
+    const CliRun intoFile = runCli({"--port", drive.device(), "--fast", "watch", "--registers",
+                                    "34", "--csv", "/dev/full"});
+    EXPECT_EQ(intoFile.exitCode, cli::kExitOutput);
+    EXPECT_TRUE(intoFile.err.startsWith(
+        "veltrane-cli: cannot write /dev/full: No space left on device; the recording stopped, "
+        "it holds no samples\n"))
+        << intoFile.err.toStdString();
+    expectSummary(intoFile.err, {"reg34_analog"});
+
+    QProcess cli;
+    cli.setProcessEnvironment(cleanEnvironment());
+    cli.setStandardOutputFile(QStringLiteral("/dev/full"));
+    cli.start(QStringLiteral(VELTRANE_CLI_PROGRAM),
+              {"--port", drive.device(), "--fast", "watch", "--duration", "60"});
+    ASSERT_TRUE(cli.waitForStarted(kStartMs));
+    ASSERT_TRUE(finishes(cli));
+    EXPECT_EQ(cli.exitCode(), cli::kExitOutput);
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    EXPECT_EQ(err.count("cannot write"), 1) << err.toStdString();
+    EXPECT_TRUE(err.endsWith(
+        "veltrane-cli: cannot write to standard output: No space left on device\n"))
+        << err.toStdString();
 }
 
 TEST(CliProgram, AFullDiskIsAnOutputError) {

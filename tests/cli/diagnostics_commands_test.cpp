@@ -132,5 +132,89 @@ TEST(CliWatch, ADriveThatStopsAnsweringEndsTheWatchWithTheRegister) {
     EXPECT_EQ(rig.outText().count('\n'), 1) << "the header only";
 }
 
+// --- the recorder's watch -----------------------------------------------------------------
+
+// A rig whose readings stand at 0, 10, .. 70 and whose records are empty.
+struct RecordingRig {
+    RecordingRig() {
+        rig.drive.model().setReadingsFrozen(true);
+        for (int i = 0; i < 8; ++i) {
+            rig.drive.model().setReg(34 + i, static_cast<std::uint16_t>(10 * i));
+        }
+        for (std::size_t k = 0; k < 10; ++k) rig.drive.model().setErrorRecord(k, 0);
+    }
+    CliRig rig;
+};
+
+TEST(CliRecordingWatch, FastReadsEachRunInOneRequestAndEndsWithASummary) {
+    RecordingRig recording;
+    CliRig& rig = recording.rig;
+    // The drive trips on over voltage between the second sample and the third (a sample takes
+    // about 15 ms: two 8-byte requests, their 9- and 11-byte replies, the drive's reaction
+    // and the line's gaps).
+    rig.clock.at(rig.clock.nowUs() + 24'000, [&] { rig.drive.model().raiseFault(0x0002); });
+
+    EXPECT_EQ(rig.run({"--fast", "watch", "--registers", "16-17,34-36", "--count", "3"}),
+              cli::kExitOk)
+        << rig.errText().toStdString();
+
+    const QStringList lines = rig.outText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << rig.outText().toStdString();
+    EXPECT_EQ(lines[0], "time_s,reg16_record0,reg17_record1,reg34_analog,reg35_external_pot,"
+                        "reg36_hi_speed_pot");
+    EXPECT_EQ(lines[1], "0.000,0,0,0,10,20");
+    EXPECT_TRUE(lines[3].endsWith(",2,0,0,10,20")) << lines[3].toStdString();
+    const std::vector<std::string> sample{readHex(16, 2), readHex(34, 3)};
+    std::vector<std::string> wire;
+    for (int i = 0; i < 3; ++i) wire.insert(wire.end(), sample.begin(), sample.end());
+    EXPECT_EQ(rig.requestsHex(), wire);
+
+    const QStringList err = rig.errText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(err.size(), 7) << rig.errText().toStdString();
+    EXPECT_TRUE(err[0].endsWith(" s: record 0: Over Voltage")) << err[0].toStdString();
+    EXPECT_EQ(err[1], "reg16_record0: 3 samples, min 0, max 2, mean 0.7");
+    EXPECT_EQ(err[3], "reg34_analog: 3 samples, min 0, max 0, mean 0.0");
+    EXPECT_EQ(err[5], "reg36_hi_speed_pot: 3 samples, min 20, max 20, mean 20.0");
+    EXPECT_TRUE(err[6].startsWith("3 samples in ")) << err[6].toStdString();
+}
+
+TEST(CliRecordingWatch, ADurationEndsItOnItsOwnAndASilentDriveEndsItWithWhatItHad) {
+    {
+        RecordingRig recording;
+    CliRig& rig = recording.rig;
+        const std::uint64_t start = rig.clock.nowUs();
+        EXPECT_EQ(rig.run({"--fast", "watch", "--duration", "1.5", "--interval", "100"}),
+                  cli::kExitOk);
+        const QStringList lines = rig.outText().split('\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(lines.size(), 1 + 15) << "a sample every 100 ms for 1.5 s";
+        EXPECT_TRUE(lines.last().startsWith("1.40")) << lines.last().toStdString();
+        EXPECT_LT(rig.clock.nowUs() - start, 1'600'000U);
+    }
+    {
+        RecordingRig recording;
+    CliRig& rig = recording.rig;
+        rig.drive.setFault({.fault = sim::Fault::Silent, .afterRequests = 4});
+        EXPECT_EQ(rig.run({"--fast", "watch", "--registers", "all"}), cli::kExitSilent);
+        EXPECT_EQ(rig.outText().count('\n'), 1 + 2) << "the header and two whole samples";
+        const QStringList err = rig.errText().split('\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(err.count("veltrane-cli: reading registers 16..41: the drive did not answer "
+                            "on sim"),
+                  1)
+            << rig.errText().toStdString();
+        EXPECT_TRUE(rig.errText().contains("reg41_debug: 2 samples, min 70, max 70, mean 70.0"));
+    }
+}
+
+TEST(CliRecordingWatch, WithoutTheRecordersOptionsTheOutputIsAsBefore) {
+    RecordingRig recording;
+    CliRig& rig = recording.rig;
+    EXPECT_EQ(rig.run({"--fast", "watch", "--interval", "1000", "--count", "1"}), cli::kExitOk);
+    EXPECT_EQ(rig.outText(),
+              "time_ms,analog,external_pot,hi_speed_pot,decel_pot,accel_pot,a_zero,b_zero,debug\n"
+              "0,0,10,20,30,40,50,60,70\n");
+    EXPECT_EQ(rig.requestsHex().size(), 8U) << "one register at a time";
+    EXPECT_TRUE(rig.err.isEmpty());
+}
+
 }  // namespace
 }  // namespace veltrane::testing

@@ -44,6 +44,8 @@ inline QString windowName(ui::main::WindowKind kind) {
             return QStringLiteral("ConfigDrive");
         case WindowKind::Changes:
             return QStringLiteral("Changes");
+        case WindowKind::Recorder:
+            return QStringLiteral("Recorder");
     }
     return {};
 }

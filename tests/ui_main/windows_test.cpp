@@ -73,8 +73,9 @@ const std::vector<ExpectedMenu> kMenuTree = {
      "View",
      {{"ErrorLog", "Error Log", true, false},
       {"DriveInformation", "Drive Information", true, true},
-      // The journal of changes, after the design's entries.
-      {"Changes", "Changes", true, true}}},
+      // The journal of changes, after the design's entries, then the recorder.
+      {"Changes", "Changes", true, true},
+      {"RecorderEntry", "Recorder", true, true}}},
     {"MyDrive",
      "Drive",
      {{"ConnectToDerive", "Connect To Drive", true, true},

@@ -65,6 +65,7 @@ MDIForm1::MDIForm1(UiContext context, StatusLampPanel& lamp, QWidget* parent)
             [this] { m_controller.choose(MenuEntry::ConfigDrive); });
     buildStatusBar(lamp);
     addChangesEntry();
+    addRecorderEntry();
     addUserGuideEntry();
     registerOwnWindows();
     m_controller.setPortDescriber(m_describePort);
@@ -135,6 +136,15 @@ void MDIForm1::addChangesEntry() {
     m_changes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
     connect(m_changes, &QAction::triggered, this, [this] { showWindow(WindowKind::Changes); });
     m_controller.journal().setSourceNamer([this] { return writerName(); });
+}
+
+void MDIForm1::addRecorderEntry() {
+    // The recorder, after "Changes": a window of its own beside the tool windows.
+    QMenu* view = menuBar()->findChild<QMenu*>(QStringLiteral("View"));
+    if (view == nullptr) return;
+    m_recorder = view->addAction(QStringLiteral("Recorder"));
+    m_recorder->setObjectName(QStringLiteral("RecorderEntry"));
+    connect(m_recorder, &QAction::triggered, this, [this] { showWindow(WindowKind::Recorder); });
 }
 
 void MDIForm1::addUserGuideEntry() {
@@ -286,7 +296,8 @@ QWidget* MDIForm1::loadedWindow(WindowKind kind) const {
     const auto found = m_loaded.find(kind);
     if (found == m_loaded.end() || !found->second) return nullptr;
     // A top-level window that has closed is hidden until it is deleted.
-    if (kind == WindowKind::Offset && !found->second->isVisible()) return nullptr;
+    const bool topLevel = kind == WindowKind::Offset || kind == WindowKind::Recorder;
+    if (topLevel && !found->second->isVisible()) return nullptr;
     return found->second.data();
 }
 
@@ -323,8 +334,8 @@ void MDIForm1::showWindow(WindowKind kind) {
     QWidget* content = registration->second.factory(this);
     if (!content) return;
 
-    if (kind == WindowKind::Offset) {
-        // The offset window stands on its own beside the main window.
+    if (kind == WindowKind::Offset || kind == WindowKind::Recorder) {
+        // The offset window and the recorder stand on their own beside the main window.
         content->setParent(this, Qt::Window);
         content->setAttribute(Qt::WA_DeleteOnClose);
         m_loaded[kind] = content;
@@ -385,8 +396,8 @@ void MDIForm1::closeEvent(QCloseEvent* event) {
     m_area->closeAllSubWindows();
     bool refused = false;
     for (QMdiSubWindow* frame : m_area->subWindowList()) refused = refused || frame->isVisible();
-    if (QWidget* offset = loadedWindow(WindowKind::Offset)) {
-        refused = !offset->close() || refused;
+    for (const WindowKind kind : {WindowKind::Offset, WindowKind::Recorder}) {
+        if (QWidget* window = loadedWindow(kind)) refused = !window->close() || refused;
     }
     if (refused) {
         event->ignore();

@@ -67,6 +67,8 @@ public:
     }
     // View, "Changes" (Ctrl+J): the journal of changes.
     QAction* changesAction() const { return m_changes; }
+    // View, "Recorder": the readings and error records over time.
+    QAction* recorderAction() const { return m_recorder; }
     // Help, "User Guide" (F1): the guide in the system's browser (userGuidePath).
     QAction* userGuideAction() const { return m_userGuide; }
     // How the guide is opened; the system's browser unless replaced (tests).
@@ -107,6 +109,7 @@ private:
     void buildMenus();
     void buildStatusBar(StatusLampPanel& lamp);
     void addChangesEntry();
+    void addRecorderEntry();
     void addUserGuideEntry();
     void openUserGuide();
     QString writerName() const;
@@ -120,6 +123,7 @@ private:
     QPushButton* m_notInEeprom = nullptr;
     QPushButton* m_reconnect = nullptr;
     QAction* m_changes = nullptr;
+    QAction* m_recorder = nullptr;
     QAction* m_userGuide = nullptr;
     std::function<bool(const QUrl&)> m_openUrl = [](const QUrl& url) {
         return QDesktopServices::openUrl(url);

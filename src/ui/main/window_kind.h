@@ -13,6 +13,7 @@ enum class WindowKind {
     Offset,            // a top-level window outside the one-tool-window rule
     ConfigDrive,
     Changes,  // the journal of changes (View, "Changes"), outside the one-tool-window rule
+    Recorder,  // View, "Recorder": a top-level window outside the one-tool-window rule
 };
 
 }  // namespace veltrane::ui::main

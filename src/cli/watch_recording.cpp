@@ -1,0 +1,134 @@
+#include "cli/watch_recording.h"
+
+#include <limits>
+
+#include "cli/diagnostics_commands.h"
+
+#include "recorder/csv_stream.h"
+#include "recorder/recording.h"
+#include "recorder/sampler.h"
+
+namespace veltrane::cli {
+
+namespace {
+
+// Standard output as the CSV's sink: every line goes out as it is handed over.
+class OutputSink final : public recorder::CsvSink {
+public:
+    explicit OutputSink(CliOutput& output) : m_output(output) {}
+    bool write(const QByteArray& lines) override { return m_output.printBytes(lines); }
+    QString error() const override { return m_output.outError(); }
+
+private:
+    CliOutput& m_output;
+};
+
+QString summary(const recorder::Recording& recording) {
+    QString text;
+    const double end = recording.lastTimeS();
+    for (std::size_t c = 0; c < recording.registers().size(); ++c) {
+        const QString name = recorder::ColumnName(recording.registers()[c]);
+        const auto figures = recording.figures(static_cast<int>(c), 0.0, end);
+        if (!figures) {
+            text += QStringLiteral("%1: 0 samples\n").arg(name);
+            continue;
+        }
+        text += QStringLiteral("%1: %2 samples, min %3, max %4, mean %5\n")
+                    .arg(name)
+                    .arg(figures->samples)
+                    .arg(figures->min)
+                    .arg(figures->max)
+                    .arg(figures->mean, 0, 'f', 1);
+    }
+    if (const auto rate = recording.rate()) {
+        text += QStringLiteral("%1 samples in %2 s, %3 samples/s\n")
+                    .arg(recording.size())
+                    .arg(end, 0, 'f', 3)
+                    .arg(*rate, 0, 'f', 1);
+    }
+    return text;
+}
+
+// "reading registers 16..41" for the failure line.
+QString what(const recorder::RegisterList& registers) {
+    if (registers.size() == 1) return QStringLiteral("reading register %1").arg(registers.front());
+    return QStringLiteral("reading registers %1..%2").arg(registers.front()).arg(registers.back());
+}
+
+}  // namespace
+
+int RecordingWatchCommand(Session& session, const RecordingOptions& options) {
+    link::DriveLink& link = session.link();
+    link::WaitHost& host = session.platform().host();
+    CliOutput& output = session.output();
+
+    recorder::CsvFileSink file;
+    OutputSink standardOutput(output);
+    recorder::CsvSink* sink = &standardOutput;
+    if (!options.csvFile.isEmpty() && options.csvFile != QLatin1String("-")) {
+        const QString why = file.open(options.csvFile);
+        if (!why.isEmpty()) {
+            output.error(QStringLiteral("cannot write %1: %2").arg(options.csvFile, why));
+            return kExitOutput;
+        }
+        sink = &file;
+    }
+
+    recorder::Sampler sampler(link, options.registers);
+    recorder::Recording recording(options.registers);
+    recorder::CsvStream csv(*sink, options.registers, host.tickCount());
+    const std::uint32_t startMs = host.tickCount();
+    // No duration: the longest the tick count can tell.
+    const std::uint32_t durationMs =
+        options.durationS ? static_cast<std::uint32_t>(*options.durationS * 1000.0 + 0.5)
+                          : std::numeric_limits<std::int32_t>::max();
+    const auto elapsedMs = [&] { return host.tickCount() - startMs; };
+    int code = kExitOk;
+    while (!session.stopRequested()) {
+        if (elapsedMs() >= durationMs) break;
+        if (options.count != 0 && recording.size() >= static_cast<std::size_t>(options.count)) {
+            break;
+        }
+        const std::uint32_t sampleStart = host.tickCount();
+        recorder::Sample sample;
+        const recorder::SampleOutcome outcome = sampler.read(sample);
+        if (outcome != recorder::SampleOutcome::Done) {
+            code = session.driveFailure(what(sampler.registers()));
+            break;
+        }
+        recording.append(sample);
+        for (std::size_t m = recording.markers().size(); m-- > 0;) {
+            const recorder::Marker& marker = recording.markers()[m];
+            if (marker.timeS != sample.timeS) break;
+            output.note(QStringLiteral("%1 s: record %2: %3")
+                            .arg(marker.timeS, 0, 'f', 3)
+                            .arg(marker.record)
+                            .arg(marker.text));
+        }
+        if (!csv.add(sample, host.tickCount())) break;
+        if (options.intervalMs == 0) continue;
+        // The next sample is due one interval after this one started; a slow line is followed
+        // at once.
+        std::uint32_t due = sampleStart + static_cast<std::uint32_t>(options.intervalMs);
+        if (static_cast<std::int32_t>(due - (startMs + durationMs)) > 0) {
+            due = startMs + durationMs;
+        }
+        WaitUntilTick(session, due);
+    }
+    csv.finish();
+    // Standard output that failed is told once, by the program (cli_app.cpp).
+    if (csv.failed() && sink == &file) {
+        const QString kept =
+            csv.samplesWritten() == 0
+                ? QStringLiteral("it holds no samples")
+                : QStringLiteral("it holds the samples up to %1 s")
+                      .arg(csv.writtenUpToS(), 0, 'f', 3);
+        output.error(QStringLiteral("cannot write %1: %2; the recording stopped, %3")
+                         .arg(options.csvFile, csv.error(), kept));
+        if (code == kExitOk) code = kExitOutput;
+    }
+    output.summary(summary(recording));
+    return code;
+}
+
+}  // namespace veltrane::cli

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include "recorder/recorded_registers.h"
+#include "recorder/sampler.h"
+
+namespace veltrane::recorder {
+
+// The recording as CSV: "time_s" (seconds from the start, to the millisecond) and one column
+// per register named with its number ("reg34_analog", "reg16_record0"), the values as the
+// drive holds them, error records as their numbers.
+QByteArray CsvHeader(const RegisterList& registers);
+QByteArray CsvLine(const Sample& sample);
+
+// Where the CSV goes. A write takes whole lines; false when not all of them were taken.
+class CsvSink {
+public:
+    virtual ~CsvSink() = default;
+    virtual bool write(const QByteArray& lines) = 0;
+    // Why the last write failed: "No space left on device".
+    virtual QString error() const = 0;
+};
+
+// A file written as the recording goes, replaced from the start. A write the disk does not
+// take whole is taken back (the file is cut to its size before it), so the file always ends
+// with a whole line.
+class CsvFileSink final : public CsvSink {
+public:
+    // Empty when the file could be created, otherwise why not.
+    QString open(const QString& path);
+    bool write(const QByteArray& lines) override;
+    QString error() const override { return m_error; }
+
+private:
+    QFile m_file;
+    qint64 m_whole = 0;  // bytes of whole lines on the disk
+    QString m_error;
+};
+
+// Lines gathered and handed to the sink at least once a second: a line waits no longer than
+// the second since the last hand-over, judged with the time the samples take to come (the
+// last gap between two), so a program killed mid-way leaves a file valid up to its last
+// second. After a sink failure nothing more is written and failed() holds.
+class CsvStream {
+public:
+    static constexpr std::uint64_t kFlushMs = 1000;
+
+    CsvStream(CsvSink& sink, const RegisterList& registers, std::uint64_t nowMs);
+    // False once the sink has failed.
+    bool add(const Sample& sample, std::uint64_t nowMs);
+    // Hands over what is gathered (at the end of the recording).
+    bool finish();
+
+    bool failed() const { return m_failed; }
+    QString error() const { return m_sink.error(); }
+    // The samples the sink has taken, and the time of the last of them.
+    std::uint64_t samplesWritten() const { return m_samplesWritten; }
+    double writtenUpToS() const { return m_writtenUpToS; }
+    std::uint64_t flushes() const { return m_flushes; }
+
+private:
+    bool flush();
+
+    CsvSink& m_sink;
+    QByteArray m_pending;
+    double m_pendingUpToS = 0.0;
+    std::uint64_t m_pendingSamples = 0;
+    std::uint64_t m_samplesWritten = 0;
+    double m_writtenUpToS = 0.0;
+    std::uint64_t m_lastFlushMs;
+    std::uint64_t m_lastAddMs;
+    std::uint64_t m_flushes = 0;
+    bool m_failed = false;
+};
+
+}  // namespace veltrane::recorder

@@ -1,0 +1,54 @@
+#include "recorder/sampler.h"
+
+#include <algorithm>
+
+#include "parameters/drive_diagnostics.h"
+
+namespace veltrane::recorder {
+
+namespace {
+// The attempts of the windows that read these registers: the offset window 12, the error
+// log 5 (which takes its reply without a post-wait).
+constexpr int kReadingAttempts = 12;
+constexpr int kRecordAttempts = 5;
+}  // namespace
+
+Sampler::Sampler(link::DriveLink& link, RegisterList registers)
+    : m_link(link), m_registers(std::move(registers)) {
+    restartClock();
+}
+
+std::vector<Run> Sampler::runs() const {
+    return RunsOf(m_registers, m_link.fastTiming());
+}
+
+void Sampler::restartClock() {
+    m_startUs = m_link.host().microsecondCount();
+}
+
+SampleOutcome Sampler::read(Sample& sample) {
+    if (m_link.isBusy()) return SampleOutcome::Busy;
+    if (m_link.portLost()) return SampleOutcome::PortLost;
+    const link::DriveLink::Sequence sequence(m_link);
+    const std::uint64_t startUs = m_link.host().microsecondCount();
+    Sample read;
+    read.timeS = static_cast<double>(startUs - m_startUs) / 1e6;
+    read.values.reserve(m_registers.size());
+    std::vector<std::uint16_t> values;
+    for (const Run& run : runs()) {
+        values.assign(static_cast<std::size_t>(run.count), 0);
+        const bool record = IsErrorRecord(run.first);
+        ++m_requests;
+        const link::TxResult result = parameters::ReadRegisterRun(
+            m_link, run.first, record ? kRecordAttempts : kReadingAttempts, !record, values);
+        if (result == link::TxResult::Refused) return SampleOutcome::Busy;
+        if (result != link::TxResult::Done) {
+            return m_link.portLost() ? SampleOutcome::PortLost : SampleOutcome::Silent;
+        }
+        read.values.insert(read.values.end(), values.begin(), values.end());
+    }
+    sample = std::move(read);
+    return SampleOutcome::Done;
+}
+
+}  // namespace veltrane::recorder

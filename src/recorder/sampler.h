@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "link/drive_link.h"
+#include "recorder/recorded_registers.h"
+
+namespace veltrane::recorder {
+
+// One sample: when its first request went out (seconds from the start of the recording) and
+// a value per register of the recording, in its order.
+struct Sample {
+    double timeS = 0.0;
+    std::vector<std::uint16_t> values;
+};
+
+enum class SampleOutcome {
+    Done,
+    Busy,      // the link carries another transaction or sequence: nothing was sent, try later
+    Silent,    // a run gave up: the drive stopped answering (or answered nothing good)
+    PortLost,  // the port went away under the link
+};
+
+// Reads samples of a set of registers on the shared link, one run after the other. A sample
+// holds a Sequence for its length, so another window's event waits for the end of the
+// sample rather than coming between two of its runs; a sample is never started while
+// anything else is in progress (Busy). The runs follow the link's timing: with fast timing
+// (DriveLink::fastTiming) one read per stretch of consecutive registers, at the drive's own
+// timing as the offset window and the error log read them (12 and 5 attempts, their waits).
+class Sampler {
+public:
+    Sampler(link::DriveLink& link, RegisterList registers);
+
+    const RegisterList& registers() const { return m_registers; }
+    // The runs the next sample reads (the link's timing may change between samples).
+    std::vector<Run> runs() const;
+
+    // The start of the recording: sample times count from here.
+    void restartClock();
+    SampleOutcome read(Sample& sample);
+
+    // Requests sent by the samples read so far (for the achieved rate against the wire).
+    std::uint64_t requestsSent() const { return m_requests; }
+
+private:
+    link::DriveLink& m_link;
+    RegisterList m_registers;
+    std::uint64_t m_startUs = 0;
+    std::uint64_t m_requests = 0;
+};
+
+}  // namespace veltrane::recorder

@@ -1,0 +1,269 @@
+#include "ui/recorder/recorder_controller.h"
+
+#include <algorithm>
+
+#include "ui/toolkit/link_messages.h"
+#include "ui/toolkit/services.h"
+
+namespace veltrane::ui::recorder {
+
+namespace rec = veltrane::recorder;
+
+namespace {
+// Shown at first: the analog input and the three potentiometers' neighbours, 34..38.
+bool shownAtFirst(std::uint16_t reg) {
+    return reg >= 34 && reg <= 38;
+}
+}  // namespace
+
+RecorderController::RecorderController(UiContext ctx, RecorderView& view)
+    : m_ctx(ctx),
+      m_view(view),
+      m_sampler(ctx.link, rec::AllRecordable()),
+      m_recording(m_sampler.registers()) {
+    for (const std::uint16_t reg : m_sampler.registers()) m_shown.push_back(shownAtFirst(reg));
+}
+
+RecorderController::~RecorderController() = default;
+
+void RecorderController::Open() {
+    m_open = true;
+    m_sampler.restartClock();
+    updateStatus();
+    updateSampling();
+}
+
+void RecorderController::updateSampling() {
+    m_view.setSampling(m_open && !m_paused && !stopped() && !m_waitingForLink && !m_sampling);
+}
+
+void RecorderController::SampleTick() {
+    if (!m_open || m_paused || stopped() || m_sampling || m_waitingForLink) return;
+    if (m_ctx.link.isBusy()) {
+        // Another window's transaction or sequence: the timer rests until the link is idle.
+        m_waitingForLink = true;
+        updateSampling();
+        m_ctx.link.whenIdle(m_alive, [this] {
+            m_waitingForLink = false;
+            updateSampling();
+        });
+        return;
+    }
+    rec::Sample read;
+    m_sampling = true;
+    updateSampling();
+    const rec::SampleOutcome outcome = m_sampler.read(read);
+    m_sampling = false;
+    if (m_closeHeld) {
+        m_closeHeld = false;
+        m_open = false;
+        m_view.reissueClose();
+        return;
+    }
+    switch (outcome) {
+        case rec::SampleOutcome::Done:
+            m_recording.append(read);
+            if (m_csv && !m_csv->add(read, m_ctx.link.host().tickCount())) {
+                stopFile(m_csv->error());
+            }
+            m_view.setRate(rateText());
+            m_view.samplesChanged();
+            break;
+        case rec::SampleOutcome::Busy:
+            break;
+        case rec::SampleOutcome::Silent:
+            stopWith(QStringLiteral("the drive stopped answering"));
+            showCheckConnection(m_ctx.link, m_ctx.messages);
+            break;
+        case rec::SampleOutcome::PortLost:
+            stopWith(QStringLiteral("the port went away"));
+            break;
+    }
+    updateSampling();
+}
+
+void RecorderController::stopWith(const QString& reason) {
+    m_recording.stop(
+        QStringLiteral("Stopped at %1 s: %2").arg(m_recording.lastTimeS(), 0, 'f', 3).arg(reason));
+    if (m_csv) {
+        m_csv->finish();
+        m_csv.reset();
+        m_view.setRecordingToFile(false);
+    }
+    updateStatus();
+    m_view.samplesChanged();
+}
+
+void RecorderController::stopFile(const QString& why) {
+    const double upTo = m_csv->writtenUpToS();
+    const bool any = m_csv->samplesWritten() > 0;
+    m_csv.reset();
+    m_view.setRecordingToFile(false);
+    stopWith(QStringLiteral("cannot write %1").arg(m_csvPath));
+    m_ctx.messages.show(ui::Message(
+        QStringLiteral("The recording stopped: cannot write %1: %2. %3")
+            .arg(m_csvPath, why,
+                 any ? QStringLiteral("The file holds the samples up to %1 s.").arg(upTo, 0, 'f', 3)
+                     : QStringLiteral("The file holds no samples.")),
+        kRecorderTitle, ui::MessageButtons::Ok, ui::MessageIcon::Warning));
+}
+
+void RecorderController::togglePause() {
+    if (stopped()) return;
+    m_paused = !m_paused;
+    updateStatus();
+    updateSampling();
+}
+
+void RecorderController::updateStatus() {
+    if (const auto& reason = m_recording.stopReason()) {
+        m_view.setStatus(*reason);
+    } else {
+        m_view.setStatus(m_paused ? QStringLiteral("Paused") : QStringLiteral("Recording"));
+    }
+    m_view.setPaused(m_paused, stopped());
+}
+
+QString RecorderController::recordToFile(const QString& path) {
+    stopRecordingToFile();
+    const QString why = m_file.open(path);
+    if (!why.isEmpty()) return why;
+    m_csvPath = path;
+    const std::uint64_t now = m_ctx.link.host().tickCount();
+    m_csv = std::make_unique<rec::CsvStream>(m_file, m_recording.registers(), now);
+    // The samples so far go first.
+    rec::Sample past;
+    for (std::size_t i = 0; i < m_recording.size(); ++i) {
+        past.timeS = m_recording.times()[i];
+        past.values.clear();
+        for (std::size_t c = 0; c < m_recording.registers().size(); ++c) {
+            past.values.push_back(m_recording.column(static_cast<int>(c))[i]);
+        }
+        if (!m_csv->add(past, now)) break;
+    }
+    if (m_csv->failed() || !m_csv->finish()) {
+        const QString error = m_csv->error();
+        m_csv.reset();
+        return error;
+    }
+    m_view.setRecordingToFile(true);
+    return {};
+}
+
+void RecorderController::stopRecordingToFile() {
+    if (!m_csv) return;
+    if (!m_csv->finish()) {
+        stopFile(m_csv->error());
+        return;
+    }
+    m_csv.reset();
+    m_view.setRecordingToFile(false);
+}
+
+bool RecorderController::requestClose() {
+    if (m_sampling) {
+        m_closeHeld = true;
+        return false;
+    }
+    return true;
+}
+
+void RecorderController::Close() {
+    m_open = false;
+    updateSampling();
+    if (m_csv) m_csv->finish();
+    m_csv.reset();
+}
+
+void RecorderController::setShown(int column, bool shown) {
+    m_shown.at(static_cast<std::size_t>(column)) = shown;
+    m_view.samplesChanged();
+}
+
+std::vector<int> RecorderController::shownColumns() const {
+    std::vector<int> columns;
+    for (std::size_t c = 0; c < m_shown.size(); ++c) {
+        if (m_shown[c]) columns.push_back(static_cast<int>(c));
+    }
+    return columns;
+}
+
+TimeSpan RecorderController::span() const {
+    return m_following ? Following(m_span, m_recording.lastTimeS()) : m_span;
+}
+
+void RecorderController::zoom(double atS, double factor) {
+    m_span = Zoomed(span(), atS, factor, m_recording.lastTimeS());
+    m_following = false;
+    m_view.samplesChanged();
+}
+
+void RecorderController::pan(double fraction) {
+    m_span = Panned(span(), fraction, m_recording.lastTimeS());
+    // Panned up to the latest samples: following them again.
+    m_following = m_span.toS >= std::max(m_recording.lastTimeS(), 1.0);
+    m_view.samplesChanged();
+}
+
+void RecorderController::fullView() {
+    m_span = FullSpan(m_recording.lastTimeS());
+    m_span.toS = std::max(m_span.toS, 10.0);
+    m_following = true;
+    m_view.samplesChanged();
+}
+
+void RecorderController::setCursor(int which, double timeS) {
+    m_cursors.at(static_cast<std::size_t>(which)) = std::max(0.0, timeS);
+    m_view.samplesChanged();
+}
+
+QString RecorderController::figuresText() const {
+    if (!m_cursors[0] || !m_cursors[1]) {
+        return QStringLiteral("Cursors: click to set A, Shift+click (or right-click) to set B");
+    }
+    const double a = *m_cursors[0];
+    const double b = *m_cursors[1];
+    QString text = QStringLiteral("A %1 s   B %2 s   B - A %3 s\n")
+                       .arg(a, 0, 'f', 3)
+                       .arg(b, 0, 'f', 3)
+                       .arg(b - a, 0, 'f', 3);
+    for (const int c : shownColumns()) {
+        const QString name = rec::ColumnName(m_recording.registers()[static_cast<std::size_t>(c)]);
+        const auto figures = m_recording.figures(c, a, b);
+        if (!figures) {
+            text += QStringLiteral("%1: no samples between the cursors\n").arg(name);
+            continue;
+        }
+        // The difference B - A: the figures give later minus earlier.
+        const int difference = b >= a ? figures->difference : -figures->difference;
+        text += QStringLiteral("%1: min %2  max %3  mean %4  B - A %5\n")
+                    .arg(name)
+                    .arg(figures->min)
+                    .arg(figures->max)
+                    .arg(figures->mean, 0, 'f', 1)
+                    .arg(difference);
+    }
+    return text.trimmed();
+}
+
+QString RecorderController::readoutAt(double timeS) const {
+    const auto& times = m_recording.times();
+    QString text = QStringLiteral("%1 s").arg(timeS, 0, 'f', 3);
+    if (times.empty() || timeS < times.front()) return text;
+    const auto after = std::upper_bound(times.begin(), times.end(), timeS);
+    const auto index = static_cast<std::size_t>(after - times.begin()) - 1;
+    for (const int c : shownColumns()) {
+        text += QStringLiteral("  %1 %2")
+                    .arg(rec::RegisterKey(m_recording.registers()[static_cast<std::size_t>(c)]))
+                    .arg(m_recording.column(c)[index]);
+    }
+    return text;
+}
+
+QString RecorderController::rateText() const {
+    const auto rate = m_recording.rate();
+    if (!rate) return {};
+    return QStringLiteral("%1 samples/s").arg(*rate, 0, 'f', 1);
+}
+
+}  // namespace veltrane::ui::recorder

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "recorder/csv_stream.h"
+#include "recorder/recording.h"
+#include "recorder/sampler.h"
+#include "ui/recorder/recorder_plot.h"
+#include "ui/recorder/recorder_view.h"
+#include "ui/toolkit/ui_context.h"
+
+namespace veltrane::ui::recorder {
+
+using veltrane::recorder::Recording;
+
+// The title of the Recorder's messages.
+inline const QString kRecorderTitle = QStringLiteral("Recorder");
+
+// The Recorder's logic: from its opening it samples registers 16..25 and 34..41, one sample
+// after the other as the line allows (a zero-interval timer), on the link every window shares. A sample never starts
+// while another window's transaction or sequence is in progress; it waits for the link to be
+// idle. The user pauses and resumes, picks the readings to show, zooms and pans over the
+// time axis, sets two cursors and streams the samples to a CSV file.
+//
+// A drive that stops answering or a port that goes away stops the recording with what it had:
+// the link has told the user once (its failure message, or the main window's port message),
+// the status line says where it stopped, and nothing is read any more.
+class RecorderController {
+public:
+    RecorderController(UiContext ctx, RecorderView& view);
+    ~RecorderController();
+    RecorderController(const RecorderController&) = delete;
+    RecorderController& operator=(const RecorderController&) = delete;
+
+    // The window's load: the recording starts.
+    void Open();
+    // The sample timer's tick: one sample, unless one is on the line already. While another
+    // window's transaction or sequence is in progress the timer stops and starts again once
+    // the link is idle.
+    void SampleTick();
+    void togglePause();
+    bool paused() const { return m_paused; }
+    bool stopped() const { return m_recording.stopReason().has_value(); }
+
+    // Streams the samples (those so far first) into path. Empty when it is being written,
+    // otherwise why not ("No space left on device").
+    QString recordToFile(const QString& path);
+    void stopRecordingToFile();
+    bool recordingToFile() const { return m_csv != nullptr; }
+
+    // Asked before a close goes ahead. False while a sample is on the line: it ends, and the
+    // view is asked to close again.
+    bool requestClose();
+    void Close();
+
+    // --- What the plot shows ----------------------------------------------------------------
+    const Recording& recording() const { return m_recording; }
+    bool shown(int column) const { return m_shown.at(static_cast<std::size_t>(column)); }
+    void setShown(int column, bool shown);
+    // The shown columns, in register order.
+    std::vector<int> shownColumns() const;
+    bool overlaid() const { return m_overlaid; }
+    void setOverlaid(bool overlaid) { m_overlaid = overlaid; m_view.samplesChanged(); }
+
+    // The span on screen: while following, the latest samples.
+    TimeSpan span() const;
+    bool following() const { return m_following; }
+    void zoom(double atS, double factor);
+    void pan(double fraction);
+    // The whole recording, following it as it grows.
+    void fullView();
+
+    // Cursor 0 ("A") and 1 ("B").
+    void setCursor(int which, double timeS);
+    std::optional<double> cursor(int which) const {
+        return m_cursors.at(static_cast<std::size_t>(which));
+    }
+    // The cursors' times and the time between them, and per shown reading its minimum,
+    // maximum, mean and the difference B - A; empty until both are set.
+    QString figuresText() const;
+    // The time under the pointer and each shown reading's value there.
+    QString readoutAt(double timeS) const;
+    QString rateText() const;
+
+    // Samples read since the window opened (for tests and the rate).
+    std::size_t samples() const { return m_recording.size(); }
+
+private:
+    void updateSampling();
+    void stopWith(const QString& reason);
+    void stopFile(const QString& why);
+    void updateStatus();
+
+    UiContext m_ctx;
+    RecorderView& m_view;
+    veltrane::recorder::Sampler m_sampler;
+    Recording m_recording;
+    std::vector<bool> m_shown;
+    bool m_overlaid = false;
+    TimeSpan m_span{0.0, 10.0};
+    bool m_following = true;
+    std::array<std::optional<double>, 2> m_cursors{};
+    bool m_paused = false;
+    bool m_open = false;
+    bool m_sampling = false;  // a sample is on the line
+    bool m_waitingForLink = false;
+    bool m_closeHeld = false;
+    veltrane::recorder::CsvFileSink m_file;
+    std::unique_ptr<veltrane::recorder::CsvStream> m_csv;
+    QString m_csvPath;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};
+
+}  // namespace veltrane::ui::recorder

@@ -1,0 +1,158 @@
+// The Recorder's controller over a fake view: the runs on the wire, sharing the link, the
+// rate, markers, cursors and their figures, the CSV file and its failure, stopping.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "link/bytes.h"
+#include "recorder/fake_view.h"
+#include "support/frames.h"
+
+namespace veltrane::ui::recorder::test {
+namespace {
+
+std::string readHex(std::uint16_t reg, std::uint16_t count) {
+    return link::toHex(testing::requestFrame(link::kReadRegisters, reg, count));
+}
+
+TEST(RecorderController, SamplesRecordsAndReadingsAsTwoRequestsAndShowsTheRate) {
+    RecorderRig rig;
+    rig.controller.Open();
+    EXPECT_TRUE(rig.view.sampling);
+    EXPECT_EQ(rig.view.status, "Recording");
+    rig.sampleUntil(50);
+    ASSERT_EQ(rig.controller.samples(), 50U);
+    const auto& requests = rig.drive.requests();
+    ASSERT_EQ(requests.size(), 100U);
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(link::toHex(requests[i]), i % 2 == 0 ? readHex(16, 10) : readHex(34, 8)) << i;
+    }
+    // 16 request bytes and 45 reply bytes of 11 bits at 38400 baud are 17.5 ms; with the
+    // drive's reaction and the line's gaps a sample takes about 23 ms.
+    const double rate = *rig.controller.recording().rate();
+    EXPECT_GT(rate, 35.0);
+    EXPECT_LT(rate, 57.2);
+    EXPECT_EQ(rig.view.rate, QStringLiteral("%1 samples/s").arg(rate, 0, 'f', 1));
+}
+
+TEST(RecorderController, WaitsWhileAnotherWindowsSequenceHoldsTheLink) {
+    RecorderRig rig;
+    rig.controller.Open();
+    {
+        const link::DriveLink::Sequence other(rig.link);
+        rig.controller.SampleTick();
+        EXPECT_FALSE(rig.view.sampling) << "the timer rests";
+        EXPECT_TRUE(rig.drive.requests().empty());
+    }
+    rig.clock.runPosted();
+    EXPECT_TRUE(rig.view.sampling) << "and starts again once the link is idle";
+    rig.controller.SampleTick();
+    EXPECT_EQ(rig.controller.samples(), 1U);
+}
+
+TEST(RecorderController, ATripIsMarkedAndTheCursorsGiveTheFigures) {
+    RecorderRig rig;
+    rig.controller.Open();
+    rig.sampleUntil(10);
+    rig.drive.model().raiseFault(0x0002);
+    rig.drive.model().setReg(34, 100);
+    rig.sampleUntil(20);
+    const auto& recording = rig.controller.recording();
+    ASSERT_EQ(recording.markers().size(), 1U);
+    EXPECT_EQ(recording.markers()[0].text, "Over Voltage");
+    EXPECT_EQ(recording.markers()[0].timeS, recording.times()[10]);
+
+    EXPECT_TRUE(rig.controller.figuresText().startsWith("Cursors:"));
+    rig.controller.setCursor(1, recording.times()[19]);
+    rig.controller.setCursor(0, recording.times()[5]);
+    const QStringList lines = rig.controller.figuresText().split('\n');
+    ASSERT_EQ(lines.size(), 6) << rig.controller.figuresText().toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("A %1 s").arg(recording.times()[5], 0, 'f', 3)));
+    // Samples 5..19 of the analog input: five at 0, ten at 100.
+    EXPECT_EQ(lines[1], "reg34_analog: min 0  max 100  mean 66.7  B - A 100");
+    EXPECT_EQ(lines[2], "reg35_external_pot: min 10  max 10  mean 10.0  B - A 0");
+    EXPECT_TRUE(rig.controller.readoutAt(recording.times()[12]).endsWith("analog 100  "
+                                                                          "external_pot 10  "
+                                                                          "hi_speed_pot 20  "
+                                                                          "decel_pot 30  "
+                                                                          "accel_pot 40"));
+}
+
+TEST(RecorderController, ASilentDriveStopsTheRecordingOnceWithWhatItHad) {
+    RecorderRig rig;
+    rig.controller.Open();
+    rig.sampleUntil(3);
+    rig.drive.setFault({.fault = sim::Fault::Silent});
+    rig.sampleUntil(10);
+    EXPECT_EQ(rig.controller.samples(), 3U);
+    EXPECT_TRUE(rig.controller.stopped());
+    EXPECT_FALSE(rig.view.sampling);
+    EXPECT_TRUE(rig.view.stopped);
+    EXPECT_TRUE(rig.view.status.startsWith("Stopped at ")) << rig.view.status.toStdString();
+    EXPECT_TRUE(rig.view.status.endsWith(" s: the drive stopped answering"));
+    // One message, the windows' failure tail; nothing per sample.
+    ASSERT_EQ(rig.messages.shown.size(), 1U);
+    EXPECT_EQ(rig.messages.shown[0].text, "Please check connection and restart!");
+    const std::size_t requests = rig.drive.requests().size();
+    rig.controller.SampleTick();
+    rig.controller.togglePause();
+    EXPECT_EQ(rig.drive.requests().size(), requests);
+}
+
+TEST(RecorderController, PauseStopsTheRequestsAndResumeGoesOn) {
+    RecorderRig rig;
+    rig.controller.Open();
+    rig.sampleUntil(2);
+    rig.controller.togglePause();
+    EXPECT_TRUE(rig.view.paused);
+    EXPECT_FALSE(rig.view.sampling);
+    EXPECT_EQ(rig.view.status, "Paused");
+    rig.controller.SampleTick();
+    EXPECT_EQ(rig.drive.requests().size(), 4U);
+    rig.controller.togglePause();
+    rig.sampleUntil(3);
+    EXPECT_EQ(rig.controller.samples(), 3U);
+}
+
+TEST(RecorderController, RecordToFileWritesWhatItHadThenStreams) {
+    RecorderRig rig;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trip.csv");
+    rig.controller.Open();
+    rig.sampleUntil(2);
+    ASSERT_EQ(rig.controller.recordToFile(path), QString());
+    EXPECT_TRUE(rig.view.toFile);
+    rig.sampleUntil(100);  // about 2.3 s: two hand-overs at least
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 40) << "a second's samples are on the disk while it records";
+    EXPECT_TRUE(lines[0].startsWith("time_s,reg16_record0,"));
+    EXPECT_EQ(lines[1], "0.000,0,0,0,0,0,0,0,0,0,0,0,10,20,30,40,50,60,70");
+    rig.controller.stopRecordingToFile();
+    EXPECT_FALSE(rig.view.toFile);
+    file.seek(0);
+    EXPECT_EQ(file.readAll().count('\n'), 1 + 100);
+
+    // A full disk: the recording stops with one message.
+    ASSERT_EQ(rig.controller.recordToFile(QStringLiteral("/dev/full")), "No space left on device");
+    EXPECT_FALSE(rig.view.toFile);
+}
+
+TEST(RecorderController, ACloseDuringASampleWaitsForItsEnd) {
+    RecorderRig rig;
+    rig.controller.Open();
+    bool refused = false;
+    rig.clock.at(rig.clock.nowUs() + 5'000, [&] { refused = !rig.controller.requestClose(); });
+    rig.controller.SampleTick();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(rig.view.closesReissued, 1);
+    EXPECT_TRUE(rig.controller.requestClose());
+    rig.controller.Close();
+    EXPECT_FALSE(rig.view.sampling);
+}
+
+}  // namespace
+}  // namespace veltrane::ui::recorder::test

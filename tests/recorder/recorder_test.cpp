@@ -1,0 +1,332 @@
+// The recorder's core: which requests a sample makes, how it shares the link and stops, the
+// markers error records give, the figures between cursors, the plot's columns, the CSV.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "../parameters/command_rig.h"
+#include "recorder/column_decimation.h"
+#include "recorder/csv_stream.h"
+#include "recorder/recorded_registers.h"
+#include "recorder/recording.h"
+#include "recorder/sampler.h"
+
+namespace veltrane::testing {
+namespace {
+
+using recorder::RegisterList;
+using recorder::Sample;
+using recorder::SampleOutcome;
+
+// --- which registers, read how -------------------------------------------------------------
+
+struct RunsCase {
+    const char* list;
+    bool fast;
+    std::vector<std::pair<int, int>> runs;  // first, count
+};
+
+TEST(RecorderRuns, EachStretchOfConsecutiveRegistersIsOneReadOnTheFastLink) {
+    const RunsCase cases[] = {
+        {"all", true, {{16, 10}, {34, 8}}},
+        {"16-25,34-41", false,
+         {{16, 10}, {34, 1}, {35, 1}, {36, 1}, {37, 1}, {38, 1}, {39, 1}, {40, 1}, {41, 1}}},
+        {"41,34-36,18,16", true, {{16, 1}, {18, 1}, {34, 3}, {41, 1}}},
+        {"24-25,34", true, {{24, 2}, {34, 1}}},
+        {"34,34,35", true, {{34, 2}}},
+    };
+    for (const RunsCase& c : cases) {
+        QString error;
+        const auto registers = recorder::ParseRegisterList(QString::fromLatin1(c.list), error);
+        ASSERT_TRUE(registers) << c.list << ": " << error.toStdString();
+        std::vector<std::pair<int, int>> runs;
+        for (const auto& run : recorder::RunsOf(*registers, c.fast)) {
+            runs.emplace_back(run.first, run.count);
+        }
+        EXPECT_EQ(runs, c.runs) << c.list << (c.fast ? " fast" : " drive timing");
+    }
+}
+
+TEST(RecorderRuns, AListThatDoesNotReadIsRefusedWithItsReason) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"30", "--registers: 30 is not one of 16-25 and 34-41"},
+        {"20-35", "--registers: 26 is not one of 16-25 and 34-41"},
+        {"34-", "--registers: \"34-\" is neither a register nor a range such as 34-41"},
+        {"41-34", "--registers: \"41-34\" is neither a register nor a range such as 34-41"},
+        {"34,,35", "--registers: \"\" is neither a register nor a range such as 34-41"},
+        {"analog", "--registers: \"analog\" is neither a register nor a range such as 34-41"},
+    };
+    for (const auto& [list, message] : cases) {
+        QString error;
+        EXPECT_FALSE(recorder::ParseRegisterList(QString::fromLatin1(list), error)) << list;
+        EXPECT_EQ(error.toStdString(), message);
+    }
+}
+
+// --- sampling on the shared link --------------------------------------------------------
+
+struct SamplerRig : CommandRig {
+    SamplerRig() {
+        drive.model().setReadingsFrozen(true);
+        for (int i = 0; i < 8; ++i) drive.model().setReg(34 + i, static_cast<std::uint16_t>(100 + i));
+        drive.model().setReg(34, 0xFFFF);
+        for (std::size_t k = 0; k < 10; ++k) drive.model().setErrorRecord(k, 0);
+    }
+};
+
+TEST(RecorderSampler, TheFastLinkReadsRecordsAndReadingsInOneRequestEach) {
+    SamplerRig rig;
+    rig.link.setFastTiming(true);
+    rig.drive.model().setErrorRecord(0, 0x0002);
+    recorder::Sampler sampler(rig.link, recorder::AllRecordable());
+
+    Sample sample;
+    ASSERT_EQ(sampler.read(sample), SampleOutcome::Done);
+    ASSERT_EQ(sampler.read(sample), SampleOutcome::Done);
+
+    const std::vector<std::string> one{frameHex(link::kReadRegisters, 16, 10),
+                                       frameHex(link::kReadRegisters, 34, 8)};
+    std::vector<std::string> two = one;
+    two.insert(two.end(), one.begin(), one.end());
+    EXPECT_EQ(rig.requestsHex(), two);
+    const std::vector<std::uint16_t> values{2,     0,   0,   0,   0,   0,   0,   0,  0,
+                                            0,     0xFFFF, 101, 102, 103, 104, 105, 106, 107};
+    EXPECT_EQ(sample.values, values);
+    EXPECT_GT(sample.timeS, 0.0) << "the second sample's time counts from the start";
+}
+
+TEST(RecorderSampler, AtTheDrivesTimingTheReadingsGoOneAtATimeWithTheirWaits) {
+    SamplerRig rig;
+    recorder::Sampler sampler(rig.link, {16, 17, 34, 35});
+    const std::uint64_t start = rig.clock.nowUs();
+    Sample sample;
+    ASSERT_EQ(sampler.read(sample), SampleOutcome::Done);
+    EXPECT_EQ(rig.requestsHex(),
+              (std::vector<std::string>{frameHex(link::kReadRegisters, 16, 2), readHex(34),
+                                        readHex(35)}));
+    // A reading takes its pre-wait, a poll and its post-wait: 2 x 52 ms and more; the records
+    // no post-wait.
+    EXPECT_GE(rig.clock.nowUs() - start, (52U + 2 * (52U + 52U)) * 1000U);
+}
+
+TEST(RecorderSampler, ASampleWaitsForTheLinkAndHoldsItForItsLength) {
+    SamplerRig rig;
+    recorder::Sampler sampler(rig.link, recorder::AllRecordable());
+    Sample sample;
+    {
+        const link::DriveLink::Sequence other(rig.link);  // another window's sequence
+        EXPECT_EQ(sampler.read(sample), SampleOutcome::Busy);
+        EXPECT_TRUE(rig.drive.requests().empty()) << "nothing is sent while the link is busy";
+    }
+    // An event that came during the sample's waits runs after its last run, not between two.
+    std::size_t requestsWhenHeldRan = 0;
+    auto owner = std::make_shared<int>(0);
+    rig.clock.at(rig.clock.nowUs() + 20'000, [&] {
+        ASSERT_TRUE(rig.link.isBusy());
+        rig.link.whenIdle(owner, [&] { requestsWhenHeldRan = rig.drive.requests().size(); });
+    });
+    ASSERT_EQ(sampler.read(sample), SampleOutcome::Done);
+    rig.clock.processEvents(0);
+    EXPECT_EQ(requestsWhenHeldRan, 9U) << "the records and the eight readings, then the event";
+}
+
+TEST(RecorderSampler, ASilentDriveOrALostPortEndsTheSampleWithWhatWasRead) {
+    struct Case {
+        sim::Fault fault;
+        SampleOutcome outcome;
+    };
+    for (const Case c : {Case{sim::Fault::Silent, SampleOutcome::Silent},
+                         Case{sim::Fault::Vanish, SampleOutcome::PortLost}}) {
+        SamplerRig rig;
+        rig.link.setFastTiming(true);
+        recorder::Sampler sampler(rig.link, recorder::AllRecordable());
+        recorder::Recording recording(sampler.registers());
+        Sample sample;
+        ASSERT_EQ(sampler.read(sample), SampleOutcome::Done);
+        recording.append(sample);
+        rig.drive.setFault({.fault = c.fault, .afterRequests = 0});
+        Sample lost;
+        lost.timeS = -1.0;
+        EXPECT_EQ(sampler.read(lost), c.outcome);
+        EXPECT_EQ(lost.timeS, -1.0) << "a failed sample gives nothing";
+        EXPECT_EQ(recording.size(), 1U);
+    }
+}
+
+// --- markers -----------------------------------------------------------------------------
+
+TEST(RecorderMarkers, ANewOrChangedRecordIsMarkedByItsFaults) {
+    using V = std::vector<std::uint16_t>;
+    struct Case {
+        const char* name;
+        V before;
+        V after;
+        std::vector<int> records;
+    };
+    const Case cases[] = {
+        {"same", {2, 1, 0, 0}, {2, 1, 0, 0}, {}},
+        {"one new on top", {2, 1, 0, 0}, {9, 2, 1, 0}, {0}},
+        {"two new on top", {2, 1, 0, 0}, {8, 9, 2, 1}, {0, 1}},
+        {"a new one into empty records", {0, 0, 0, 0}, {2, 0, 0, 0}, {0}},
+        {"one changed in place", {0, 0, 0, 0}, {0, 0, 2, 0}, {2}},
+        {"cleared", {2, 1, 0, 0}, {0, 0, 0, 0}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(recorder::NewOrChangedRecords(c.before, c.after), c.records) << c.name;
+    }
+}
+
+TEST(RecorderMarkers, AFaultTheDriveLogsIsMarkedAtTheSampleThatReadItOnEveryReading) {
+    SamplerRig rig;
+    rig.link.setFastTiming(true);
+    rig.drive.model().setErrorRecord(0, 0x0001);
+    recorder::Sampler sampler(rig.link, recorder::AllRecordable());
+    recorder::Recording recording(sampler.registers());
+    Sample sample;
+    for (int i = 0; i < 3; ++i) {
+        if (i == 2) rig.drive.model().raiseFault(0x0102);  // over voltage, high byte set
+        ASSERT_EQ(sampler.read(sample), SampleOutcome::Done);
+        EXPECT_EQ(recording.append(sample), i == 2 ? 1U : 0U) << "sample " << i;
+    }
+    ASSERT_EQ(recording.markers().size(), 1U) << "the records present at the start are no news";
+    const recorder::Marker& marker = recording.markers().front();
+    EXPECT_EQ(marker.text, "Over Voltage");
+    EXPECT_EQ(marker.record, 0);
+    EXPECT_EQ(marker.timeS, recording.times().back());
+    EXPECT_EQ(recorder::MarkerText(0x0009), "Over Current, Phase Error");
+    EXPECT_EQ(recorder::MarkerText(0), "No fault");
+}
+
+TEST(RecorderMarkers, ARecordingWithoutTheRecordsHasNoMarkers) {
+    recorder::Recording recording({34});
+    recording.append({0.0, {1}});
+    recording.append({0.1, {2}});
+    EXPECT_TRUE(recording.markers().empty());
+}
+
+// --- figures -------------------------------------------------------------------------------
+
+TEST(RecorderFigures, BetweenTwoCursorsInEitherOrder) {
+    recorder::Recording recording({34, 35});
+    const double times[] = {0.0, 0.5, 1.0, 1.5, 2.0};
+    const std::uint16_t analog[] = {10, 40, 20, 30, 70};
+    for (int i = 0; i < 5; ++i) recording.append({times[i], {analog[i], 5}});
+
+    for (const auto& [a, b] : {std::pair{0.4, 1.6}, std::pair{1.6, 0.4}}) {
+        const auto figures = recording.figures(0, a, b);
+        ASSERT_TRUE(figures);
+        EXPECT_EQ(figures->samples, 3U);  // 0.5, 1.0, 1.5
+        EXPECT_EQ(figures->min, 20);
+        EXPECT_EQ(figures->max, 40);
+        EXPECT_DOUBLE_EQ(figures->mean, 30.0);
+        EXPECT_EQ(figures->difference, 30 - 10) << "the last values read by 1.6 s and 0.4 s";
+    }
+    const auto whole = recording.figures(0, 0.0, 2.0);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->samples, 5U);
+    EXPECT_EQ(whole->difference, 60);
+    EXPECT_FALSE(recording.figures(0, 0.6, 0.9)) << "no sample between the cursors";
+    EXPECT_DOUBLE_EQ(*recording.rate(), 2.0);
+}
+
+// --- the plot's columns ----------------------------------------------------------------------
+
+TEST(RecorderColumns, EachPixelColumnDrawsTheSmallestAndLargestSampleItCovers) {
+    const std::vector<double> times{0.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 2.5};
+    const std::vector<std::uint16_t> values{5, 9, 1, 4, 7, 7, 3, 8, 100};
+    // [0, 1) in four columns of 0.25 s; the sample at 2.5 s lies outside.
+    const auto spans = recorder::MinMaxColumns(times, values, 0.0, 1.0, 4);
+    ASSERT_EQ(spans.size(), 4U);
+    EXPECT_TRUE(spans[0].any);
+    EXPECT_EQ(spans[0].min, 1);
+    EXPECT_EQ(spans[0].max, 9);
+    EXPECT_EQ(spans[0].first, 5);
+    EXPECT_EQ(spans[0].last, 1);
+    EXPECT_EQ(spans[1].min, 4);  // 0.3, 0.4
+    EXPECT_EQ(spans[1].max, 7);
+    EXPECT_EQ(spans[2].min, 3);  // 0.5, 0.6, 0.7
+    EXPECT_EQ(spans[2].max, 8);
+    EXPECT_FALSE(spans[3].any);
+    EXPECT_TRUE(recorder::MinMaxColumns(times, values, 1.0, 1.0, 4)[0].any == false);
+}
+
+// --- the CSV -------------------------------------------------------------------------------
+
+struct FakeSink final : recorder::CsvSink {
+    std::vector<QByteArray> writes;
+    bool fails = false;
+    bool write(const QByteArray& lines) override {
+        if (fails) return false;
+        writes.push_back(lines);
+        return true;
+    }
+    QString error() const override { return QStringLiteral("No space left on device"); }
+};
+
+TEST(RecorderCsv, AHeaderNamingEachRegisterAndALinePerSample) {
+    EXPECT_EQ(recorder::CsvHeader({16, 25, 34, 41}),
+              "time_s,reg16_record0,reg25_record9,reg34_analog,reg41_debug\n");
+    EXPECT_EQ(recorder::CsvLine({12.3456, {2, 0, 65535, 1}}), "12.346,2,0,65535,1\n");
+}
+
+TEST(RecorderCsv, LinesReachTheSinkAtLeastEverySecond) {
+    struct Case {
+        std::uint64_t everyMs;
+        int samples;
+        std::vector<int> linesPerWrite;  // the header counts as a line
+    };
+    const Case cases[] = {
+        // 20 ms samples: held until the next would pass the second (the header and 49 lines, at
+        // 980 ms; 49 more at 1960 ms; the last two at the end).
+        {20, 100, {50, 49, 2}},
+        // A sample every 1.3 s: each one at once.
+        {1300, 3, {2, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        FakeSink sink;
+        recorder::CsvStream stream(sink, {34}, 0);
+        for (int i = 1; i <= c.samples; ++i) {
+            ASSERT_TRUE(stream.add({i * c.everyMs / 1000.0, {1}}, i * c.everyMs));
+        }
+        ASSERT_TRUE(stream.finish());
+        std::vector<int> lines;
+        for (const QByteArray& write : sink.writes) {
+            lines.push_back(static_cast<int>(write.count('\n')));
+            EXPECT_TRUE(write.endsWith('\n')) << "only whole lines";
+        }
+        EXPECT_EQ(lines, c.linesPerWrite) << c.everyMs << " ms";
+    }
+}
+
+TEST(RecorderCsv, ASinkThatFailsStopsTheStreamAtItsLastWholeSecond) {
+    FakeSink sink;
+    recorder::CsvStream stream(sink, {34}, 0);
+    for (int i = 1; i <= 60; ++i) ASSERT_TRUE(stream.add({i * 0.02, {1}}, i * 20U));
+    sink.fails = true;
+    bool taken = true;
+    for (int i = 61; i <= 120 && taken; ++i) taken = stream.add({i * 0.02, {1}}, i * 20U);
+    EXPECT_FALSE(taken);
+    EXPECT_TRUE(stream.failed());
+    EXPECT_FALSE(stream.add({9.0, {1}}, 9000));
+    EXPECT_NEAR(stream.writtenUpToS(), 0.98, 1e-9);
+    EXPECT_EQ(stream.error(), "No space left on device");
+}
+
+TEST(RecorderCsv, AFileOnAFullDiskSaysSo) {
+    recorder::CsvFileSink sink;
+    ASSERT_EQ(sink.open(QStringLiteral("/dev/full")), QString());
+    EXPECT_FALSE(sink.write("time_s\n"));
+    EXPECT_EQ(sink.error(), "No space left on device");
+
+    QTemporaryDir dir;
+    recorder::CsvFileSink file;
+    ASSERT_EQ(file.open(dir.filePath("r.csv")), QString());
+    ASSERT_TRUE(file.write("time_s,reg34_analog\n0.000,1\n"));
+    QFile back(dir.filePath("r.csv"));
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), "time_s,reg34_analog\n0.000,1\n") << "on the disk as it goes";
+}
+
+}  // namespace
+}  // namespace veltrane::testing

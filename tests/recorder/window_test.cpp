@@ -1,0 +1,120 @@
+// The Recorder window offscreen: the wheel, the keys and the clicks reach the plot's span and
+// cursors, and the picture it saves is the plot on screen.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "recorder/fake_view.h"
+#include "ui/recorder/recorder_window.h"
+
+namespace veltrane::ui::recorder::test {
+namespace {
+
+struct WindowRig : testing::Rig {
+    WindowRig() {
+        link.setFastTiming(true);
+        drive.model().setReadingsFrozen(true);
+        for (std::size_t k = 0; k < 10; ++k) drive.model().setErrorRecord(k, 0);
+        window.show();
+        // 20 s of samples.
+        while (clock.nowUs() < 20'000'000) window.controller().SampleTick();
+        window.refresh();
+    }
+    UiContext context{app, link, messages, lamp, windows};
+    RecorderWindow window{context};
+};
+
+void wheel(QWidget* widget, QPoint at, int steps) {
+    QWheelEvent event(QPointF(at), widget->mapToGlobal(QPointF(at)), QPoint(),
+                      QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(widget, &event);
+}
+
+TEST(RecorderWindow, TheWheelAndTheKeysZoomAndPanTheTimeAxis) {
+    WindowRig rig;
+    RecorderController& controller = rig.window.controller();
+    QWidget* plot = rig.window.plot();
+    const TimeSpan whole = controller.span();
+    EXPECT_DOUBLE_EQ(whole.width(), 10.0) << "the last ten seconds on screen";
+    EXPECT_DOUBLE_EQ(whole.toS, controller.recording().lastTimeS());
+
+    // In about the pointer: the time under it stays where it is.
+    const QPoint at(plot->width() / 4, plot->height() / 2);
+    const double before = TimeAtX(whole, at.x() - 4, plot->width() - 8);
+    wheel(plot, at, 2);
+    const TimeSpan zoomed = controller.span();
+    EXPECT_NEAR(zoomed.width(), 10.0 * 0.64, 1e-9);
+    EXPECT_NEAR(TimeAtX(zoomed, at.x() - 4, plot->width() - 8), before, 1e-9);
+    EXPECT_FALSE(controller.following());
+
+    QTest::keyClick(plot, Qt::Key_Right);
+    EXPECT_NEAR(controller.span().fromS, zoomed.fromS + zoomed.width() * 0.1, 1e-9);
+    QTest::keyClick(plot, Qt::Key_Plus);
+    EXPECT_NEAR(controller.span().width(), zoomed.width() * 0.8, 1e-9);
+    QTest::keyClick(plot, Qt::Key_Home);
+    EXPECT_TRUE(controller.following());
+    EXPECT_DOUBLE_EQ(controller.span().fromS, 0.0) << "the whole recording";
+    EXPECT_DOUBLE_EQ(controller.span().toS, controller.recording().lastTimeS());
+}
+
+TEST(RecorderWindow, AClickSetsCursorAAndAShiftClickCursorBWithTheirFigures) {
+    WindowRig rig;
+    RecorderController& controller = rig.window.controller();
+    QWidget* plot = rig.window.plot();
+    const TimeSpan span = controller.span();
+    const auto xOf = [&](double t) {
+        return 4 + static_cast<int>(XOfTime(span, t, plot->width() - 8));
+    };
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, QPoint(xOf(span.fromS + 1), 30));
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::ShiftModifier, QPoint(xOf(span.fromS + 4), 30));
+    ASSERT_TRUE(controller.cursor(0));
+    ASSERT_TRUE(controller.cursor(1));
+    EXPECT_NEAR(*controller.cursor(0), span.fromS + 1, 0.03);
+    EXPECT_NEAR(*controller.cursor(1), span.fromS + 4, 0.03);
+    rig.window.refresh();
+    const QRegularExpression analogFigures(
+        QStringLiteral("reg34_analog: min \\d+  max \\d+  mean [\\d.]+  B - A -?\\d+"));
+    EXPECT_TRUE(analogFigures.match(rig.window.figures()->text()).hasMatch())
+        << rig.window.figures()->text().toStdString();
+
+    // Unticking a reading takes it off the plot and the figures.
+    QListWidgetItem* analog = rig.window.readings()->findItems("reg34_analog", Qt::MatchExactly)[0];
+    analog->setCheckState(Qt::Unchecked);
+    rig.window.refresh();
+    EXPECT_FALSE(rig.window.figures()->text().contains("reg34_analog"));
+}
+
+TEST(RecorderWindow, SavePictureWritesThePlotAsOnScreen) {
+    WindowRig rig;
+    rig.window.controller().setCursor(0, rig.window.controller().span().fromS + 2.0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plot.png");
+    ASSERT_EQ(rig.window.savePicture(path), QString());
+    QImage saved(path);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), rig.window.plot()->size());
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
+              rig.window.plot()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    // The cursor is drawn: a column of the cursor's blue where it stands.
+    const TimeSpan span = rig.window.controller().span();
+    const int x = 4 + static_cast<int>(XOfTime(span, span.fromS + 2.0,
+                                               rig.window.plot()->width() - 8));
+    int blue = 0;
+    for (int y = 0; y < saved.height(); ++y) {
+        for (int dx = -1; dx <= 1; ++dx) blue += saved.pixelColor(x + dx, y) == QColor(30, 60, 200);
+    }
+    EXPECT_GT(blue, saved.height() / 2);
+    EXPECT_EQ(rig.window.savePicture(QStringLiteral("/dev/full")), "No space left on device");
+}
+
+}  // namespace
+}  // namespace veltrane::ui::recorder::test
