@@ -98,9 +98,8 @@ void ChangesController::runRevert() {
                     .arg(plan.size()),
                 kChangesCaption, MessageIcon::Warning);
         case link::TxResult::Refused:
-            return tell(QStringLiteral("Revert failed: another command is using the drive. Try "
-                                       "again when it has finished."),
-                        kChangesCaption, MessageIcon::Warning);
+            return tell(kCommandFailedBusy.arg(QStringLiteral("Revert")), kChangesCaption,
+                        MessageIcon::Warning);
     }
 }
 

@@ -202,11 +202,7 @@ void ParameterCommands::finish(link::TxResult outcome, const ui::Message& succes
     // A line that went away is told once, by whoever watches the port.
     if (outcome == link::TxResult::GaveUp && m_link.portLost()) return;
     const QString text =
-        outcome == link::TxResult::Refused
-            ? QStringLiteral(
-                  "%1 failed: another command is using the drive. Try again when it "
-                  "has finished.")
-            : QStringLiteral("%1 failed: the drive did not answer. Check the connection.");
+        outcome == link::TxResult::Refused ? kCommandFailedBusy : kCommandFailedSilent;
     m_messages.show(
         {text.arg(failedCommand), success.title, MessageButtons::Ok, MessageIcon::Warning});
 }

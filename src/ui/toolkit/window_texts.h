@@ -20,6 +20,13 @@ inline const QString kShutOtherWindowFirst =
     QStringLiteral("Please shut down the other window first!");
 inline const QString kPromptTitle = QStringLiteral("Prompt!");
 
+// A whole-set command that did not end: refused because another command holds the link, or
+// given up on a drive that stopped answering. %1 is the command's caption.
+inline const QString kCommandFailedBusy = QStringLiteral(
+    "%1 failed: another command is using the drive. Try again when it has finished.");
+inline const QString kCommandFailedSilent =
+    QStringLiteral("%1 failed: the drive did not answer. Check the connection.");
+
 // The status lamp in the main window's status bar: the picture it shows while a sequence
 // runs, and when the link is idle.
 inline const QString kLampIdle = QStringLiteral("\\lamp01.bmp");
