@@ -14,6 +14,7 @@
 #include "app/unattended.h"
 #include "link/drive_link.h"
 #include "link/frame_trace.h"
+#include "link/kept_ports.h"
 #include "link/line_port.h"
 #include "link/port_names.h"
 #include "link/qt_wait_host.h"
@@ -103,6 +104,10 @@ int main(int argc, char** argv) {
     veltrane::link::QtWaitHost host;
     // A serial device, or a device server that VELTRANE_COMn names (tcp://, rfc2217://).
     veltrane::link::LinePort port(veltrane::link::resolvePortDevice);
+    // And the network ports kept in the settings, by their numbers from 1001 on, each with its
+    // TLS settings; the connection dialog keeps them, the command line reads the same ones.
+    veltrane::link::KeptPorts keptPorts(veltrane::link::programSettings());
+    port.setKeptPorts(&keptPorts);
     veltrane::ui::QtMessageService messageBoxes;
     veltrane::app::ConsoleMessages consoleMessages;
     veltrane::ui::MessageService& messages =
@@ -116,7 +121,8 @@ int main(int argc, char** argv) {
 
     MDIForm1 window(context, lamp);
     messageBoxes.setParentWidget(&window);
-    // The one setting the program keeps: whether the user left the fast link on.
+    window.setKeptPorts(&keptPorts);
+    // Whether the user left the fast link on.
     QSettings settings(QStringLiteral("Veltrane"), QStringLiteral("Veltrane"));
     const QString fastKey = QStringLiteral("link/fast");
     window.setFastLink(options.isSet(fastOption) || settings.value(fastKey, false).toBool());

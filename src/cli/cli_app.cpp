@@ -327,14 +327,17 @@ struct TlsArguments {
     link::TlsSettings settings;
     QString error;
 };
-TlsArguments tlsArguments(const QCommandLineParser& parser, const QString& portText) {
+// kept: the kept network port --port names, whose TLS settings the options override one by one.
+TlsArguments tlsArguments(const QCommandLineParser& parser, const QString& portText,
+                          const std::optional<link::KeptPort>& kept) {
     TlsArguments read;
+    if (kept) read.settings = kept->tls;
     const auto given = [&parser](Opt option) { return parser.isSet(optionRow(option).longName()); };
     const auto value = [&parser](Opt option) { return parser.value(optionRow(option).longName()); };
     const Opt tlsOptions[] = {Opt::TlsCa, Opt::TlsCert, Opt::TlsKey, Opt::TlsPin};
     const bool any = std::any_of(std::begin(tlsOptions), std::end(tlsOptions), given);
     if (!any) return read;
-    const auto address = link::parseNetworkAddress(portText);
+    const auto address = link::parseNetworkAddress(kept ? kept->address : portText);
     if (!address || !address->tls) {
         for (const Opt option : tlsOptions) {
             if (!given(option)) continue;
@@ -344,9 +347,9 @@ TlsArguments tlsArguments(const QCommandLineParser& parser, const QString& portT
             return read;
         }
     }
-    read.settings.caFile = value(Opt::TlsCa);
-    read.settings.certificateFile = value(Opt::TlsCert);
-    read.settings.keyFile = value(Opt::TlsKey);
+    if (given(Opt::TlsCa)) read.settings.caFile = value(Opt::TlsCa);
+    if (given(Opt::TlsCert)) read.settings.certificateFile = value(Opt::TlsCert);
+    if (given(Opt::TlsKey)) read.settings.keyFile = value(Opt::TlsKey);
     if (given(Opt::TlsCert) != given(Opt::TlsKey)) {
         read.error = given(Opt::TlsCert) ? QStringLiteral("--tls-cert needs its --tls-key")
                                          : QStringLiteral("--tls-key needs its --tls-cert");
@@ -666,11 +669,16 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
     const Invocation call{parser, positional, info, platform, output};
     if (!info.has(kNeedsDrive)) return std::get<int>(info.handler(call));
 
-    if (isSet(Opt::Port) && !isSet(Opt::Demo)) {
+    // A kept network port, by its number or its name, is its address with its TLS settings.
+    const std::optional<link::KeptPort> kept =
+        isSet(Opt::Port) && !isSet(Opt::Demo)
+            ? link::keptPortByArgument(platform.keptPorts(), value(Opt::Port))
+            : std::nullopt;
+    if (isSet(Opt::Port) && !isSet(Opt::Demo) && !kept) {
         const QString error = portArgumentError(value(Opt::Port));
         if (!error.isEmpty()) return usage(error);
     }
-    const TlsArguments tls = tlsArguments(parser, value(Opt::Port).trimmed());
+    const TlsArguments tls = tlsArguments(parser, value(Opt::Port).trimmed(), kept);
     if (!tls.error.isEmpty()) return usage(tls.error);
     // Everything a command needs from its arguments is checked before the port is opened:
     // nothing goes on the wire for a bad file or option.
@@ -688,7 +696,8 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
     }
 
     const CliPlatform::OpenedPort opened =
-        platform.openPort(value(Opt::Port), isSet(Opt::Demo), tls.settings);
+        platform.openPort(kept ? kept->address : value(Opt::Port), isSet(Opt::Demo),
+                          tls.settings);
     if (opened.port == nullptr) {
         output.error(opened.error);
         return kExitPort;

@@ -16,7 +16,8 @@ std::vector<OptionRow> buildTable() {
          s("Serial port: a number as the connection dialog numbers them (1..12, then the ports "
            "past them), COMn (1..256), a device path, or a serial device server: tcp://HOST:PORT "
            "(raw) or rfc2217://HOST:PORT, behind TLS tcp+tls://HOST:PORT or "
-           "rfc2217+tls://HOST:PORT. Default 1."),
+           "rfc2217+tls://HOST:PORT, or a network port kept in the connection dialog, by its "
+           "number (1001 on, as ports lists them) or its name. Default 1."),
          R::Program},
         // A device server behind TLS: how it is trusted and how we show ourselves to it.
         {Opt::TlsCa,

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "link/kept_ports.h"
 #include "link/port_names.h"
 #include "link/port_probe.h"
 #include "link/serial_port.h"
@@ -36,6 +37,10 @@ public:
     // each number 1..256 resolves to (empty when none).
     virtual std::vector<link::NumberedPort> numberedPorts() = 0;
     virtual QString deviceForNumber(int number) = 0;
+    // The network ports kept in the program's settings (the connection dialog keeps them),
+    // numbered from link::kFirstKeptPortNumber in this order. None unless the platform has
+    // settings.
+    virtual std::vector<link::KeptPort> keptPorts() { return {}; }
     // Whether this user may open the device for reading and writing.
     virtual bool mayOpen(const QString& device) = 0;
     // Whether the device is there at all (a device server's address counts as there).

@@ -84,6 +84,14 @@ int PortsCommand(CliPlatform& platform, CliOutput& output, const PortsOptions& o
                         device, orDash(info.device.byIdName), orDash(info.description),
                         usbIds(info), access});
     }
+    // The network ports kept in the connection dialog, after the serial ports, with the number
+    // --port takes; the name in place of a description.
+    const std::vector<link::KeptPort> kept = platform.keptPorts();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        rows.push_back({QString::number(link::keptPortNumber(i)), kept[i].address,
+                        QStringLiteral("-"), kept[i].name, QStringLiteral("-"),
+                        QStringLiteral("network")});
+    }
     if (rows.size() == 1) {
         output.note(QStringLiteral("No serial ports found. Plug in the adapter, or use --demo."));
         return options.probe ? kExitSilent : kExitOk;

@@ -82,6 +82,10 @@ void SystemPlatform::ignoreBrokenPipe() {
 #endif
 }
 
+std::vector<link::KeptPort> SystemPlatform::keptPorts() {
+    return link::KeptPorts(link::programSettings()).list();
+}
+
 CliPlatform::OpenedPort SystemPlatform::openPort(const QString& portArgument, bool demo,
                                                  const link::TlsSettings& tls) {
     OpenedPort opened;

@@ -19,6 +19,7 @@ public:
                                 const link::TlsSettings& tls) override;
     std::vector<link::NumberedPort> numberedPorts() override;
     QString deviceForNumber(int number) override;
+    std::vector<link::KeptPort> keptPorts() override;
     bool mayOpen(const QString& device) override;
     bool deviceExists(const QString& device) override;
     bool interrupted() override;

@@ -19,7 +19,18 @@ LinePort::~LinePort() = default;
 OpenResult LinePort::open(int portNumber, const QString& settings) {
     m_active->close();
     PortTarget target;
-    OpenResult result = resolvePortTarget(portNumber, settings, m_resolve, target);
+    OpenResult result;
+    const std::optional<KeptPort> kept =
+        m_kept != nullptr ? m_kept->byNumber(portNumber) : std::nullopt;
+    if (kept) {
+        const QString address = kept->address;
+        result = resolvePortTarget(portNumber, settings,
+                                   [&address](int) { return address; }, target);
+        m_network.setTlsSettings(kept->tls);
+    } else {
+        result = resolvePortTarget(portNumber, settings, m_resolve, target);
+        m_network.setTlsSettings(m_tls);
+    }
     m_name = target.device;
     m_active = looksLikeNetworkAddress(m_name) ? static_cast<DevicePort*>(&m_network)
                                                : static_cast<DevicePort*>(&m_serial);

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "link/kept_ports.h"
 #include "link/network_port.h"
 #include "link/serial_port.h"
 #include "link/system_serial_port.h"
@@ -40,7 +41,10 @@ public:
     bool isNetwork() const { return m_active == &m_network; }
     NetworkPort& networkPort() { return m_network; }
     // How the next open of a device server behind TLS trusts it and shows itself.
-    void setTlsSettings(const TlsSettings& settings) { m_network.setTlsSettings(settings); }
+    void setTlsSettings(const TlsSettings& settings) { m_tls = settings; }
+    // The kept network ports: a kept port's number (1001 ..) opens its address with its own
+    // TLS settings. None by default.
+    void setKeptPorts(const KeptPorts* kept) { m_kept = kept; }
 
 Q_SIGNALS:
     // The line went away under an open port (adapter pulled, connection closed).
@@ -48,6 +52,8 @@ Q_SIGNALS:
 
 private:
     PortResolver m_resolve;
+    const KeptPorts* m_kept = nullptr;
+    TlsSettings m_tls;
     QString m_name;
     SystemSerialPort m_serial;
     NetworkPort m_network;

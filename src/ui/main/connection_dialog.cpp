@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include "ui/main/network_ports_dialog.h"
 #include "ui/toolkit/twips.h"
 
 namespace veltrane::ui::main {
@@ -30,13 +31,14 @@ QString latencyTip(const QString& device) {
 
 Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands& parameters,
              std::function<QString(int)> describePort, QWidget* parent, const PortLister& listPorts,
-             PortProber probe)
+             PortProber probe, link::KeptPorts* keptPorts)
     : QWidget(parent),
       m_openPort(new QPushButton(QStringLiteral("Open"), this)),
       m_busy(this),
       m_controller(context, *this, commands, parameters),
       m_findDrive(new QPushButton(kFindDriveCaption, this)),
-      m_probe(std::move(probe)) {
+      m_probe(std::move(probe)),
+      m_kept(keptPorts) {
     m_messages = &context.messages;
     if (!m_probe) {
         link::WaitHost* host = &context.link.host();
@@ -89,7 +91,9 @@ Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands&
         m_entryDevices.push_back(port.details.device.systemLocation);
         extra.push_back(port.number);
     }
+    m_serialExtra = extra;
     m_controller.setExtraPorts(std::move(extra));
+    m_keptFirstRow = m_combo1[kPortList]->count();
     for (const ListEntry& entry : kBaudEntries) {
         m_combo1[kBaudList]->addItem(QString::fromLatin1(entry.text), entry.itemData);
     }
@@ -112,10 +116,50 @@ Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands&
     m_findDrive->setToolTip(kFindDriveTip);
     connect(m_findDrive, &QPushButton::clicked, this, [this] { findTheDrive(); });
 
+    if (m_kept != nullptr) {
+        listKeptPorts();
+        // Below "Find", in the same room right of the port list.
+        m_networkPorts = new QPushButton(kNetworkPortsCaption, this);
+        m_networkPorts->setObjectName(QStringLiteral("networkPorts"));
+        m_networkPorts->setGeometry(twipsRectToPixels(1785, 1080, 930, 345));
+        m_networkPorts->setToolTip(kNetworkPortsTip);
+        connect(m_networkPorts, &QPushButton::clicked, this, [this] { editNetworkPorts(); });
+    }
+
     m_controller.load();
 }
 
 Form2::~Form2() = default;
+
+void Form2::listKeptPorts() {
+    QComboBox* list = m_combo1[kPortList];
+    const int chosen = list->currentIndex();
+    while (list->count() > m_keptFirstRow) list->removeItem(list->count() - 1);
+    m_entryDevices.resize(static_cast<std::size_t>(m_keptFirstRow));
+    m_entryTooltips.resize(static_cast<std::size_t>(m_keptFirstRow));
+    std::vector<int> numbers = m_serialExtra;
+    const std::vector<link::KeptPort> kept = m_kept->list();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const int number = link::keptPortNumber(i);
+        list->addItem(kept[i].name, number);
+        const QString tip =
+            QStringLiteral("%1 (--port %2 on the command line)").arg(kept[i].address).arg(number);
+        list->setItemData(list->count() - 1, tip, Qt::ToolTipRole);
+        m_entryDevices.push_back(kept[i].address);
+        m_entryTooltips.push_back(tip);
+        numbers.push_back(number);
+    }
+    m_controller.setExtraPorts(std::move(numbers));
+    if (chosen >= 0 && chosen < list->count()) list->setCurrentIndex(chosen);
+}
+
+void Form2::editNetworkPorts() {
+    auto* dialog = new NetworkPortsDialog(*m_kept, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    connect(dialog, &QDialog::finished, this, [this] { listKeptPorts(); });
+    dialog->open();
+}
 
 void Form2::setListIndex(int list, int index) {
     m_combo1[list]->setCurrentIndex(index);

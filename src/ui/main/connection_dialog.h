@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "link/kept_ports.h"
 #include "link/port_names.h"
 #include "link/port_probe.h"
 #include "ui/main/connection_controller.h"
@@ -30,7 +31,8 @@ public:
     using PortProber = std::function<std::vector<link::ProbeAnswer>(const QStringList& devices)>;
     Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands& parameters,
           std::function<QString(int)> describePort, QWidget* parent = nullptr,
-          const PortLister& listPorts = {}, PortProber probe = {});
+          const PortLister& listPorts = {}, PortProber probe = {},
+          link::KeptPorts* keptPorts = nullptr);
     ~Form2() override;
 
     ConnectionController& controller() { return m_controller; }
@@ -41,6 +43,8 @@ public:
     // "Find": beside the port list, not one of the design's controls.
     QPushButton* findDrive() const { return m_findDrive; }
     bool isFinding() const { return m_finding; }
+    // "Network...": beside the port list, where there are kept ports to keep (keptPorts given).
+    QPushButton* networkPorts() const { return m_networkPorts; }
 
     // ConnectionView
     void setListIndex(int list, int index) override;
@@ -58,6 +62,9 @@ private:
     // selects the first port where the drive answered and puts each port's answer in its
     // tooltip. Only when the user clicks "Find".
     void findTheDrive();
+    // The kept network ports as entries after the serial ports, anew.
+    void listKeptPorts();
+    void editNetworkPorts();
 
     std::array<QLabel*, 2> m_Label1{};
     std::array<QComboBox*, 2> m_combo1{};
@@ -73,6 +80,10 @@ private:
     std::vector<QString> m_entryDevices;
     std::vector<QString> m_entryTooltips;
     bool m_finding = false;
+    link::KeptPorts* m_kept = nullptr;
+    QPushButton* m_networkPorts = nullptr;
+    int m_keptFirstRow = 0;
+    std::vector<int> m_serialExtra;
 };
 
 // The texts of finding the drive.

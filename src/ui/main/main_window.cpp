@@ -225,7 +225,7 @@ void MDIForm1::registerOwnWindows() {
         WindowKind::Connection,
         [this](QWidget* parent) -> QWidget* {
             return new Form2(m_context, m_controller, m_controller.commands(), m_describePort,
-                             parent, m_listPorts, m_probePorts);
+                             parent, m_listPorts, m_probePorts, m_keptPorts);
         },
         SubWindowFrame::Fixed);
     registerWindow(

@@ -49,6 +49,9 @@ public:
     void setPortDescriber(std::function<QString(int)> describe, Form2::PortLister listPorts = {});
     // How the connection dialog's "Find" asks the ports (tests put the real line under it).
     void setPortProber(Form2::PortProber probe) { m_probePorts = std::move(probe); }
+    // The network ports kept in the settings: listed in the connection dialog, which adds,
+    // changes and removes them. None by default.
+    void setKeptPorts(link::KeptPorts* kept) { m_keptPorts = kept; }
 
     // Every kind of window the program can show: its own and those registered.
     std::vector<WindowKind> registeredKinds() const;
@@ -133,6 +136,7 @@ private:
     std::function<QString(int)> m_describePort;
     Form2::PortLister m_listPorts;
     Form2::PortProber m_probePorts;  // empty: the dialog's own
+    link::KeptPorts* m_keptPorts = nullptr;
     std::map<MenuEntry, QAction*> m_actions;
     QAction* m_fastLink = nullptr;
     std::function<void(bool)> m_fastLinkChosen;

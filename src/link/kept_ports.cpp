@@ -1,0 +1,161 @@
+#include "link/kept_ports.h"
+
+#include <QSettings>
+
+#include "link/network_address.h"
+#include "link/port_names.h"
+
+namespace veltrane::link {
+
+namespace {
+
+const QString kArray = QStringLiteral("networkPorts");
+
+}  // namespace
+
+bool isKeptPortNumber(int number) {
+    return number >= kFirstKeptPortNumber && number < kFirstKeptPortNumber + kMostKeptPorts;
+}
+
+QString keptPortProblem(const KeptPort& port, const std::vector<KeptPort>& others) {
+    const QString name = port.name.trimmed();
+    if (name.isEmpty()) return QStringLiteral("The port needs a name.");
+    if (looksLikeNetworkAddress(name) || readPortNumber(name).number) {
+        return QStringLiteral("\"%1\" is a port number or an address; give the port a name "
+                              "such as \"plant-7\".")
+            .arg(name);
+    }
+    for (const KeptPort& other : others) {
+        if (other.name.trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+            return QStringLiteral("A port named \"%1\" is kept already.").arg(name);
+        }
+    }
+    if (!looksLikeNetworkAddress(port.address)) {
+        return QStringLiteral("%1: not a network address (tcp://HOST:PORT)")
+            .arg(port.address.trimmed());
+    }
+    QString why;
+    const auto address = parseNetworkAddress(port.address, &why);
+    if (!address) return why;
+    if (!address->tls && !port.tls.isEmpty()) {
+        return QStringLiteral("The TLS settings go with a port behind TLS: tcp+tls://HOST:PORT "
+                              "or rfc2217+tls://HOST:PORT.");
+    }
+    if (port.tls.certificateFile.isEmpty() != port.tls.keyFile.isEmpty()) {
+        return port.tls.certificateFile.isEmpty()
+                   ? QStringLiteral("The key needs its client certificate.")
+                   : QStringLiteral("The client certificate needs its key.");
+    }
+    if (others.size() >= static_cast<std::size_t>(kMostKeptPorts)) {
+        return QStringLiteral("At most %1 network ports are kept.").arg(kMostKeptPorts);
+    }
+    return {};
+}
+
+QSettings& programSettings() {
+    static QSettings settings(QStringLiteral("Veltrane"), QStringLiteral("Veltrane"));
+    return settings;
+}
+
+std::vector<KeptPort> KeptPorts::list() const {
+    std::vector<KeptPort> ports;
+    const int count = m_settings.beginReadArray(kArray);
+    for (int i = 0; i < count; ++i) {
+        m_settings.setArrayIndex(i);
+        KeptPort port;
+        port.name = m_settings.value(QStringLiteral("name")).toString();
+        port.address = m_settings.value(QStringLiteral("address")).toString();
+        port.tls.caFile = m_settings.value(QStringLiteral("tlsCa")).toString();
+        port.tls.certificateFile = m_settings.value(QStringLiteral("tlsCert")).toString();
+        port.tls.keyFile = m_settings.value(QStringLiteral("tlsKey")).toString();
+        const QString pin = m_settings.value(QStringLiteral("tlsPin")).toString();
+        if (!pin.isEmpty()) port.tls.pinnedSha256 = parseSha256Fingerprint(pin).value_or(QByteArray());
+        // An entry edited by hand into something unusable is left out, not guessed at.
+        if (port.name.isEmpty() || !parseNetworkAddress(port.address)) continue;
+        ports.push_back(port);
+    }
+    m_settings.endArray();
+    return ports;
+}
+
+void KeptPorts::write(const std::vector<KeptPort>& ports) {
+    m_settings.remove(kArray);
+    m_settings.beginWriteArray(kArray, static_cast<int>(ports.size()));
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        const KeptPort& port = ports[i];
+        m_settings.setArrayIndex(static_cast<int>(i));
+        m_settings.setValue(QStringLiteral("name"), port.name.trimmed());
+        m_settings.setValue(QStringLiteral("address"), port.address.trimmed());
+        m_settings.setValue(QStringLiteral("tlsCa"), port.tls.caFile);
+        m_settings.setValue(QStringLiteral("tlsCert"), port.tls.certificateFile);
+        m_settings.setValue(QStringLiteral("tlsKey"), port.tls.keyFile);
+        m_settings.setValue(QStringLiteral("tlsPin"),
+                            port.tls.pinnedSha256.isEmpty()
+                                ? QString()
+                                : sha256FingerprintText(port.tls.pinnedSha256));
+    }
+    m_settings.endArray();
+    m_settings.sync();
+}
+
+QString KeptPorts::add(const KeptPort& port) {
+    std::vector<KeptPort> ports = list();
+    const QString problem = keptPortProblem(port, ports);
+    if (!problem.isEmpty()) return problem;
+    KeptPort kept = port;
+    kept.name = kept.name.trimmed();
+    kept.address = kept.address.trimmed();
+    ports.push_back(kept);
+    write(ports);
+    return {};
+}
+
+QString KeptPorts::change(std::size_t index, const KeptPort& port) {
+    std::vector<KeptPort> ports = list();
+    if (index >= ports.size()) return QStringLiteral("There is no such network port.");
+    std::vector<KeptPort> others = ports;
+    others.erase(others.begin() + static_cast<std::ptrdiff_t>(index));
+    const QString problem = keptPortProblem(port, others);
+    if (!problem.isEmpty()) return problem;
+    ports[index] = port;
+    ports[index].name = port.name.trimmed();
+    ports[index].address = port.address.trimmed();
+    write(ports);
+    return {};
+}
+
+QString KeptPorts::remove(std::size_t index) {
+    std::vector<KeptPort> ports = list();
+    if (index >= ports.size()) return QStringLiteral("There is no such network port.");
+    ports.erase(ports.begin() + static_cast<std::ptrdiff_t>(index));
+    write(ports);
+    return {};
+}
+
+std::optional<KeptPort> KeptPorts::byNumber(int number) const {
+    if (!isKeptPortNumber(number)) return std::nullopt;
+    return keptPortByArgument(list(), QString::number(number));
+}
+
+std::optional<KeptPort> KeptPorts::byArgument(const QString& text) const {
+    return keptPortByArgument(list(), text);
+}
+
+std::optional<KeptPort> keptPortByArgument(const std::vector<KeptPort>& ports,
+                                           const QString& given) {
+    const QString text = given.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    const PortNumberText read = readPortNumber(text);
+    if (read.number && !read.comName) {
+        if (!isKeptPortNumber(read.value)) return std::nullopt;
+        const auto index = static_cast<std::size_t>(read.value - kFirstKeptPortNumber);
+        if (index >= ports.size()) return std::nullopt;
+        return ports[index];
+    }
+    for (const KeptPort& port : ports) {
+        if (port.name.compare(text, Qt::CaseInsensitive) == 0) return port;
+    }
+    return std::nullopt;
+}
+
+}  // namespace veltrane::link

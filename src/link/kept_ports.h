@@ -1,0 +1,66 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "link/tls_check.h"
+
+class QSettings;
+
+namespace veltrane::link {
+
+// A device server the user keeps in the program's settings, so that the windows reach it
+// without an environment variable: a name, the address as the command line writes it
+// ("tcp://HOST:PORT", "rfc2217+tls://HOST:PORT") and, behind TLS, how it is trusted.
+struct KeptPort {
+    QString name;
+    QString address;
+    TlsSettings tls;
+    bool operator==(const KeptPort&) const = default;
+};
+
+// Kept ports are numbered after every serial port number: the first one kept is 1001, the
+// next 1002, in the order they were kept (removing one moves the later ones down by one).
+inline constexpr int kFirstKeptPortNumber = 1001;
+inline constexpr int kMostKeptPorts = 99;
+inline int keptPortNumber(std::size_t index) {
+    return kFirstKeptPortNumber + static_cast<int>(index);
+}
+bool isKeptPortNumber(int number);
+
+// Why port may not be kept beside others (the ports already kept, without the one it
+// replaces); empty when it may. A malformed address gets the command line's own reason.
+QString keptPortProblem(const KeptPort& port, const std::vector<KeptPort>& others);
+
+// The kept port of ports that a number (1001 ..) or a name (any case) names.
+std::optional<KeptPort> keptPortByArgument(const std::vector<KeptPort>& ports,
+                                           const QString& text);
+
+// The settings the windows and the command line share (organisation and application
+// "Veltrane", as the program's other settings).
+QSettings& programSettings();
+
+// The kept ports in settings, in their order. The store is one QSettings array,
+// "networkPorts", each entry with name, address, tlsCa, tlsCert, tlsKey and tlsPin.
+class KeptPorts {
+public:
+    explicit KeptPorts(QSettings& settings) : m_settings(settings) {}
+
+    std::vector<KeptPort> list() const;
+    // Each returns why not (keptPortProblem, or no such entry); empty when done and written.
+    QString add(const KeptPort& port);
+    QString change(std::size_t index, const KeptPort& port);
+    QString remove(std::size_t index);
+
+    // The kept port a number (1001 ..) or a name (any case) names.
+    std::optional<KeptPort> byNumber(int number) const;
+    std::optional<KeptPort> byArgument(const QString& text) const;
+
+private:
+    void write(const std::vector<KeptPort>& ports);
+    QSettings& m_settings;
+};
+
+}  // namespace veltrane::link

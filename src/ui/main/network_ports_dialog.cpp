@@ -1,0 +1,159 @@
+#include "ui/main/network_ports_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace veltrane::ui::main {
+
+QString keptPortListText(const link::KeptPort& port, int number) {
+    return QStringLiteral("%1  %2  %3").arg(number).arg(port.name, port.address);
+}
+
+NetworkPortsDialog::NetworkPortsDialog(link::KeptPorts& kept, QWidget* parent)
+    : QDialog(parent),
+      m_kept(kept),
+      m_list(new QListWidget(this)),
+      m_name(new QLineEdit(this)),
+      m_address(new QLineEdit(this)),
+      m_caFile(new QLineEdit(this)),
+      m_certificate(new QLineEdit(this)),
+      m_key(new QLineEdit(this)),
+      m_pin(new QLineEdit(this)),
+      m_reason(new QLabel(this)),
+      m_add(new QPushButton(QStringLiteral("Add"), this)),
+      m_change(new QPushButton(QStringLiteral("Change"), this)),
+      m_remove(new QPushButton(QStringLiteral("Remove"), this)) {
+    setObjectName(QStringLiteral("NetworkPorts"));
+    setWindowTitle(kNetworkPortsTitle);
+    m_list->setObjectName(QStringLiteral("keptPorts"));
+    m_name->setObjectName(QStringLiteral("portName"));
+    m_address->setObjectName(QStringLiteral("portAddress"));
+    m_caFile->setObjectName(QStringLiteral("tlsCa"));
+    m_certificate->setObjectName(QStringLiteral("tlsCert"));
+    m_key->setObjectName(QStringLiteral("tlsKey"));
+    m_pin->setObjectName(QStringLiteral("tlsPin"));
+    m_reason->setObjectName(QStringLiteral("reason"));
+    m_address->setPlaceholderText(QStringLiteral("tcp://HOST:PORT or rfc2217://HOST:PORT"));
+    m_address->setToolTip(QStringLiteral(
+        "tcp://HOST:PORT (raw TCP; the line is set up on the server) or rfc2217://HOST:PORT; "
+        "behind TLS tcp+tls://HOST:PORT or rfc2217+tls://HOST:PORT"));
+    m_caFile->setPlaceholderText(QStringLiteral("the system's authorities"));
+    m_pin->setPlaceholderText(QStringLiteral("SHA-256 fingerprint, for a server's own certificate"));
+    m_reason->setWordWrap(true);
+    QPalette palette = m_reason->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x99, 0x00, 0x00));
+    m_reason->setPalette(palette);
+
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Name:"), m_name);
+    fields->addRow(QStringLiteral("Address:"), m_address);
+    fields->addRow(QStringLiteral("TLS authority (CA file):"), m_caFile);
+    fields->addRow(QStringLiteral("Client certificate:"), m_certificate);
+    fields->addRow(QStringLiteral("Client key:"), m_key);
+    fields->addRow(QStringLiteral("Pinned fingerprint:"), m_pin);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_add);
+    buttons->addWidget(m_change);
+    buttons->addWidget(m_remove);
+    buttons->addStretch();
+    auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(
+        QStringLiteral("Kept network ports (the number is --port's on the command line):"), this));
+    layout->addWidget(m_list);
+    layout->addLayout(fields);
+    layout->addWidget(m_reason);
+    layout->addLayout(buttons);
+    resize(520, 420);
+
+    connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_list, &QListWidget::currentRowChanged, this, [this] { showChosen(); });
+    connect(m_add, &QPushButton::clicked, this, [this] {
+        link::KeptPort port;
+        if (!readFields(port)) return;
+        refuseOrShow(m_kept.add(port), static_cast<int>(m_kept.list().size()));
+    });
+    connect(m_change, &QPushButton::clicked, this, [this] {
+        const int row = m_list->currentRow();
+        link::KeptPort port;
+        if (row < 0 || !readFields(port)) return;
+        refuseOrShow(m_kept.change(static_cast<std::size_t>(row), port), row);
+    });
+    connect(m_remove, &QPushButton::clicked, this, [this] {
+        const int row = m_list->currentRow();
+        if (row < 0) return;
+        refuseOrShow(m_kept.remove(static_cast<std::size_t>(row)), row - 1);
+    });
+    showPorts(-1);
+}
+
+void NetworkPortsDialog::showPorts(int select) {
+    const std::vector<link::KeptPort> ports = m_kept.list();
+    const QSignalBlocker quiet(m_list);
+    m_list->clear();
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        m_list->addItem(keptPortListText(ports[i], link::keptPortNumber(i)));
+    }
+    if (select >= static_cast<int>(ports.size())) select = static_cast<int>(ports.size()) - 1;
+    m_list->setCurrentRow(select);
+    m_change->setEnabled(select >= 0);
+    m_remove->setEnabled(select >= 0);
+}
+
+void NetworkPortsDialog::showChosen() {
+    const int row = m_list->currentRow();
+    const std::vector<link::KeptPort> ports = m_kept.list();
+    m_change->setEnabled(row >= 0);
+    m_remove->setEnabled(row >= 0);
+    if (row < 0 || row >= static_cast<int>(ports.size())) return;
+    const link::KeptPort& port = ports[static_cast<std::size_t>(row)];
+    m_name->setText(port.name);
+    m_address->setText(port.address);
+    m_caFile->setText(port.tls.caFile);
+    m_certificate->setText(port.tls.certificateFile);
+    m_key->setText(port.tls.keyFile);
+    m_pin->setText(port.tls.pinnedSha256.isEmpty()
+                       ? QString()
+                       : link::sha256FingerprintText(port.tls.pinnedSha256));
+    m_reason->clear();
+}
+
+bool NetworkPortsDialog::readFields(link::KeptPort& port) {
+    port.name = m_name->text().trimmed();
+    port.address = m_address->text().trimmed();
+    port.tls.caFile = m_caFile->text().trimmed();
+    port.tls.certificateFile = m_certificate->text().trimmed();
+    port.tls.keyFile = m_key->text().trimmed();
+    const QString pin = m_pin->text().trimmed();
+    if (!pin.isEmpty()) {
+        QString why;
+        const auto sha256 = link::parseSha256Fingerprint(pin, &why);
+        if (!sha256) {
+            m_reason->setText(QStringLiteral("The fingerprint ") + why);
+            return false;
+        }
+        port.tls.pinnedSha256 = *sha256;
+    }
+    return true;
+}
+
+void NetworkPortsDialog::refuseOrShow(const QString& problem, int select) {
+    if (!problem.isEmpty()) {
+        m_reason->setText(problem);
+        return;
+    }
+    m_reason->clear();
+    showPorts(select);
+    showChosen();
+}
+
+}  // namespace veltrane::ui::main

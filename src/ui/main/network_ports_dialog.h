@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDialog>
+
+#include "link/kept_ports.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace veltrane::ui::main {
+
+// "Network Ports": the device servers kept in the program's settings, reached from the
+// connection dialog's "Network..." button. Add keeps the fields as a new port, Change puts
+// them in place of the chosen one, Remove forgets it; what cannot be kept is refused with its
+// reason below the fields (a malformed address in the command line's words).
+class NetworkPortsDialog final : public QDialog {
+    Q_OBJECT
+public:
+    NetworkPortsDialog(link::KeptPorts& kept, QWidget* parent = nullptr);
+
+    QListWidget* portList() const { return m_list; }
+    QLineEdit* nameBox() const { return m_name; }
+    QLineEdit* addressBox() const { return m_address; }
+    QLineEdit* caFileBox() const { return m_caFile; }
+    QLineEdit* certificateBox() const { return m_certificate; }
+    QLineEdit* keyBox() const { return m_key; }
+    QLineEdit* pinBox() const { return m_pin; }
+    QLabel* reasonLabel() const { return m_reason; }
+    QPushButton* addButton() const { return m_add; }
+    QPushButton* changeButton() const { return m_change; }
+    QPushButton* removeButton() const { return m_remove; }
+
+private:
+    void showPorts(int select);
+    void showChosen();
+    // The fields as a port; false with the reason shown when the fingerprint is no
+    // fingerprint.
+    bool readFields(link::KeptPort& port);
+    void refuseOrShow(const QString& problem, int select);
+
+    link::KeptPorts& m_kept;
+    QListWidget* m_list;
+    QLineEdit* m_name;
+    QLineEdit* m_address;
+    QLineEdit* m_caFile;
+    QLineEdit* m_certificate;
+    QLineEdit* m_key;
+    QLineEdit* m_pin;
+    QLabel* m_reason;
+    QPushButton* m_add;
+    QPushButton* m_change;
+    QPushButton* m_remove;
+};
+
+// How a kept port is listed: "1001  plant-7  rfc2217+tls://10.0.0.7:4001".
+QString keptPortListText(const link::KeptPort& port, int number);
+
+inline const QString kNetworkPortsCaption = QStringLiteral("Network...");
+inline const QString kNetworkPortsTitle = QStringLiteral("Network Ports");
+inline const QString kNetworkPortsTip = QStringLiteral(
+    "Add, change or remove the network ports (serial device servers, tcp:// or rfc2217://, "
+    "also behind TLS) kept in the settings");
+
+}  // namespace veltrane::ui::main
