@@ -448,6 +448,76 @@ TEST(CliPorts, ListsNumberedDevicesWithTheirDetailsAndTheDialoutHint) {
     EXPECT_EQ(rig.opens, 0);
 }
 
+// The network ports kept in the connection dialog come after the serial ports, numbered from
+// 1001, with their names; --port takes the number or the name and brings the TLS settings,
+// which an explicit --tls-* option overrides one by one.
+TEST(CliPorts, KeptNetworkPortsAreListedWithTheirNumbersAfterTheSerialPorts) {
+    CliRig rig;
+    link::SerialDeviceDetails builtIn;
+    builtIn.device.systemLocation = "/dev/ttyS0";
+    rig.ports = {{1, builtIn}};
+    rig.kept = {{"plant-7", "rfc2217+tls://10.0.0.7:4001", {}},
+                {"bench", "tcp://127.0.0.1:4001", {}}};
+
+    ASSERT_EQ(rig.run({"ports"}), cli::kExitOk);
+
+    const QStringList lines = rig.outText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[1].simplified(), "1 /dev/ttyS0 - - - yes");
+    EXPECT_EQ(lines[2].simplified(), "1001 rfc2217+tls://10.0.0.7:4001 - plant-7 - network");
+    EXPECT_EQ(lines[3].simplified(), "1002 tcp://127.0.0.1:4001 - bench - network");
+
+    // Without serial ports the kept ones are still listed.
+    CliRig alone;
+    alone.kept = rig.kept;
+    ASSERT_EQ(alone.run({"ports"}), cli::kExitOk);
+    EXPECT_EQ(alone.outText().split('\n', Qt::SkipEmptyParts).size(), 3);
+    EXPECT_FALSE(alone.errText().contains("No serial ports")) << alone.errText().toStdString();
+}
+
+TEST(CliPorts, PortTakesAKeptPortsNumberOrNameWithItsTlsSettings) {
+    link::TlsSettings tls;
+    tls.caFile = "plant-ca.pem";
+    tls.certificateFile = "client.pem";
+    tls.keyFile = "client.key";
+    tls.pinnedSha256 = QByteArray(32, '\x11');
+    const std::vector<link::KeptPort> kept = {{"plant-7", "rfc2217+tls://10.0.0.7:4001", tls},
+                                              {"bench", "tcp://127.0.0.1:4001", {}}};
+    struct Case {
+        QStringList arguments;
+        const char* address;
+        link::TlsSettings tls;
+    };
+    link::TlsSettings otherCa = tls;
+    otherCa.caFile = "other-ca.pem";
+    const Case cases[] = {
+        {{"--port", "1001", "read"}, "rfc2217+tls://10.0.0.7:4001", tls},
+        {{"--port", "PLANT-7", "read"}, "rfc2217+tls://10.0.0.7:4001", tls},
+        {{"--port", "1001", "--tls-ca", "other-ca.pem", "read"}, "rfc2217+tls://10.0.0.7:4001",
+         otherCa},
+        {{"--port", "bench", "read"}, "tcp://127.0.0.1:4001", {}},
+        {{"--port", "1002", "read"}, "tcp://127.0.0.1:4001", {}},
+    };
+    for (const Case& c : cases) {
+        CliRig rig;
+        rig.kept = kept;
+        rig.run(c.arguments);
+        EXPECT_EQ(rig.opens, 1) << c.arguments.join(' ').toStdString() << rig.errText().toStdString();
+        EXPECT_EQ(rig.lastPortArgument, c.address) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(rig.lastTls, c.tls) << c.arguments.join(' ').toStdString();
+    }
+    // A kept port without TLS takes no TLS option; a number past the kept ones is none.
+    CliRig rig;
+    rig.kept = kept;
+    EXPECT_EQ(rig.run({"--port", "bench", "--tls-ca", "ca.pem", "read"}), cli::kExitUsage);
+    EXPECT_TRUE(rig.errText().contains("--tls-ca goes with a port behind TLS"))
+        << rig.errText().toStdString();
+    EXPECT_EQ(rig.run({"--port", "1003", "read"}), cli::kExitUsage);
+    EXPECT_TRUE(rig.errText().contains("--port 1003: port numbers go from 1 to 256"))
+        << rig.errText().toStdString();
+    EXPECT_EQ(rig.opens, 0);
+}
+
 // A VELTRANE_COMn naming a path where nothing is: "no such device", and no advice about the
 // dialout group, which would not help; the advice for a device the user may not open is one
 // line of its own.

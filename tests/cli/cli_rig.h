@@ -65,6 +65,7 @@ public:
         return {&drive, QStringLiteral("sim"), {}};
     }
     std::vector<link::NumberedPort> numberedPorts() override { return ports; }
+    std::vector<link::KeptPort> keptPorts() override { return kept; }
     QString deviceForNumber(int number) override {
         const auto found = numbered.find(number);
         return found == numbered.end() ? QString() : found->second;
@@ -116,6 +117,7 @@ public:
     link::TlsSettings lastTls;
     std::vector<link::NumberedPort> ports;
     std::map<int, QString> numbered;
+    std::vector<link::KeptPort> kept;
     QStringList denied;
     QStringList missing;  // devices that are not there (a VELTRANE_COMn naming nothing)
     bool interruptFlag = false;

@@ -1,0 +1,128 @@
+// The network ports kept in the settings: the store on a settings file of its own, what it
+// refuses and how a number or a name on the command line finds a kept port.
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "link/kept_ports.h"
+#include "link/network_address.h"
+
+namespace veltrane::link {
+namespace {
+
+struct KeptPortsStore : ::testing::Test {
+    QString file() const { return folder.filePath(QStringLiteral("Veltrane.conf")); }
+    QTemporaryDir folder;
+    QSettings settings{file(), QSettings::IniFormat};
+    KeptPorts kept{settings};
+};
+
+KeptPort port(const char* name, const char* address, TlsSettings tls = {}) {
+    return {QString::fromUtf8(name), QString::fromUtf8(address), std::move(tls)};
+}
+
+TlsSettings clientTls() {
+    TlsSettings tls;
+    tls.caFile = QStringLiteral("/etc/veltrane/plant-ca.pem");
+    tls.certificateFile = QStringLiteral("/home/eng/client.pem");
+    tls.keyFile = QStringLiteral("/home/eng/client.key");
+    tls.pinnedSha256 = QByteArray(32, '\x5a');
+    return tls;
+}
+
+TEST_F(KeptPortsStore, AddChangeAndRemoveAreKeptInTheSettingsFile) {
+    EXPECT_TRUE(kept.list().empty());
+    EXPECT_EQ(kept.add(port(" plant-7 ", " rfc2217+tls://10.0.0.7:4001 ", clientTls())), "");
+    EXPECT_EQ(kept.add(port("bench", "tcp://127.0.0.1:4001")), "");
+    {
+        // Another reader of the same file, as the command line is of the dialog's.
+        QSettings again(file(), QSettings::IniFormat);
+        const std::vector<KeptPort> read = KeptPorts(again).list();
+        ASSERT_EQ(read.size(), 2u);
+        EXPECT_EQ(read[0], port("plant-7", "rfc2217+tls://10.0.0.7:4001", clientTls()));
+        EXPECT_EQ(read[1], port("bench", "tcp://127.0.0.1:4001"));
+    }
+    EXPECT_EQ(kept.change(1, port("bench", "rfc2217://127.0.0.1:4002")), "");
+    EXPECT_EQ(kept.remove(0), "");
+    QSettings again(file(), QSettings::IniFormat);
+    const std::vector<KeptPort> read = KeptPorts(again).list();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0], port("bench", "rfc2217://127.0.0.1:4002"));
+    EXPECT_EQ(kept.remove(1), "There is no such network port.");
+    EXPECT_EQ(kept.change(3, port("x", "tcp://h:1")), "There is no such network port.");
+}
+
+TEST_F(KeptPortsStore, WhatCannotBeKeptIsRefusedWithItsReasonAndNothingIsWritten) {
+    ASSERT_EQ(kept.add(port("bench", "tcp://127.0.0.1:4001")), "");
+    QString malformed;
+    ASSERT_FALSE(parseNetworkAddress(QStringLiteral("tcp://plant-7"), &malformed));
+    TlsSettings certificateOnly;
+    certificateOnly.certificateFile = QStringLiteral("client.pem");
+    TlsSettings keyOnly;
+    keyOnly.keyFile = QStringLiteral("client.key");
+    const std::pair<KeptPort, QString> cases[] = {
+        // The command line's own words for a malformed address.
+        {port("plant-7", "tcp://plant-7"), malformed},
+        {port("plant-7", "tcp://plant-7:99999"),
+         "tcp://plant-7:99999: the port 99999 is outside 1..65535"},
+        {port("plant-7", "ftp://plant-7:21"),
+         "ftp://plant-7:21: unknown scheme \"ftp\"; a device server is tcp://HOST:PORT (raw) or "
+         "rfc2217://HOST:PORT"},
+        {port("plant-7", "/dev/ttyUSB0"), "/dev/ttyUSB0: not a network address (tcp://HOST:PORT)"},
+        {port("plant-7", ""), ": not a network address (tcp://HOST:PORT)"},
+        {port("  ", "tcp://plant-7:4001"), "The port needs a name."},
+        {port("1001", "tcp://plant-7:4001"),
+         "\"1001\" is a port number or an address; give the port a name such as \"plant-7\"."},
+        {port("COM3", "tcp://plant-7:4001"),
+         "\"COM3\" is a port number or an address; give the port a name such as \"plant-7\"."},
+        {port("BENCH", "tcp://plant-7:4001"), "A port named \"BENCH\" is kept already."},
+        {port("plant-7", "tcp://plant-7:4001", clientTls()),
+         "The TLS settings go with a port behind TLS: tcp+tls://HOST:PORT or "
+         "rfc2217+tls://HOST:PORT."},
+        {port("plant-7", "tcp+tls://plant-7:4001", certificateOnly),
+         "The client certificate needs its key."},
+        {port("plant-7", "tcp+tls://plant-7:4001", keyOnly), "The key needs its client certificate."},
+    };
+    for (const auto& [refused, reason] : cases) {
+        EXPECT_EQ(kept.add(refused), reason) << refused.address.toStdString();
+    }
+    QSettings again(file(), QSettings::IniFormat);
+    const std::vector<KeptPort> read = KeptPorts(again).list();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0], port("bench", "tcp://127.0.0.1:4001"));
+    // Changing refuses as adding does, but a port may keep its own name.
+    EXPECT_EQ(kept.change(0, port("bench", "tcp://plant-7")), malformed);
+    EXPECT_EQ(kept.change(0, port("Bench", "tcp://127.0.0.1:4003")), "");
+}
+
+TEST_F(KeptPortsStore, ANumberFrom1001OrANameFindsTheKeptPortWithItsTlsSettings) {
+    ASSERT_EQ(kept.add(port("plant-7", "rfc2217+tls://10.0.0.7:4001", clientTls())), "");
+    ASSERT_EQ(kept.add(port("bench", "tcp://127.0.0.1:4001")), "");
+    const std::vector<KeptPort> ports = kept.list();
+    const std::pair<const char*, const char*> cases[] = {
+        {"1001", "plant-7"}, {" 1002 ", "bench"}, {"PLANT-7", "plant-7"}, {"bench", "bench"},
+        {"1003", nullptr},   {"1000", nullptr},   {"COM1001", nullptr},   {"1", nullptr},
+        {"plant", nullptr},  {"", nullptr},       {"tcp://127.0.0.1:4001", nullptr},
+    };
+    for (const auto& [text, name] : cases) {
+        const std::optional<KeptPort> found =
+            keptPortByArgument(ports, QString::fromUtf8(text));
+        if (name == nullptr) {
+            EXPECT_FALSE(found.has_value()) << text;
+            continue;
+        }
+        ASSERT_TRUE(found.has_value()) << text;
+        EXPECT_EQ(found->name, QString::fromUtf8(name)) << text;
+    }
+    const std::optional<KeptPort> first = kept.byNumber(1001);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->address, "rfc2217+tls://10.0.0.7:4001");
+    EXPECT_EQ(first->tls, clientTls());
+    EXPECT_EQ(kept.byArgument(QStringLiteral("1002"))->tls, TlsSettings{});
+    EXPECT_FALSE(kept.byNumber(5).has_value());
+}
+
+}  // namespace
+}  // namespace veltrane::link
