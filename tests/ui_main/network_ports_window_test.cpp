@@ -1,0 +1,149 @@
+// The connection dialog's "Network..." on the real widgets under the offscreen platform: a
+// network port added there is listed after the serial ports and kept across a new dialog; a
+// malformed address is refused with the command line's reason and nothing is kept.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "link/network_address.h"
+#include "support/rig.h"
+#include "ui/main/connection_dialog.h"
+#include "ui/main/main_window.h"
+#include "ui/main/network_ports_dialog.h"
+#include "ui/toolkit/status_lamp_panel.h"
+
+namespace veltrane::testing {
+namespace {
+
+using ui::main::MDIForm1;
+using ui::main::MenuEntry;
+using ui::main::NetworkPortsDialog;
+
+struct NetworkPortsWindow : ::testing::Test {
+    NetworkPortsWindow() {
+        rig.drive.close();
+        window.setPortDescriber([](int) { return QString(); });
+        window.setKeptPorts(&kept);
+        window.show();
+    }
+    ui::main::Form2* dialog() {
+        window.controller().choose(MenuEntry::ConnectToDerive);
+        return window.connectionDialog();
+    }
+    NetworkPortsDialog* editor(ui::main::Form2* form) {
+        form->networkPorts()->click();
+        return form->findChild<NetworkPortsDialog*>();
+    }
+    static QStringList entries(ui::main::Form2* form) {
+        QStringList texts;
+        for (int row = 0; row < form->combo1(0)->count(); ++row) {
+            texts << form->combo1(0)->itemText(row);
+        }
+        return texts;
+    }
+
+    QTemporaryDir folder;
+    QSettings settings{folder.filePath(QStringLiteral("Veltrane.conf")), QSettings::IniFormat};
+    link::KeptPorts kept{settings};
+    Rig rig;
+    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
+    ui::StatusLampPanel lamp;
+    MDIForm1 window{context, lamp};
+};
+
+TEST_F(NetworkPortsWindow, AnAddedPortIsListedAfterTheSerialPortsKeptAndOpensByItsNumber) {
+    ui::main::Form2* form = dialog();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->networkPorts(), nullptr);
+    EXPECT_EQ(form->networkPorts()->text(), QStringLiteral("Network..."));
+    EXPECT_EQ(form->combo1(0)->count(), 12) << "the design's twelve entries, nothing kept yet";
+
+    NetworkPortsDialog* ports = editor(form);
+    ASSERT_NE(ports, nullptr);
+    EXPECT_TRUE(ports->isVisible());
+    EXPECT_EQ(ports->windowTitle(), QStringLiteral("Network Ports"));
+    ports->nameBox()->setText(QStringLiteral("plant-7"));
+    ports->addressBox()->setText(QStringLiteral("tcp://127.0.0.1:4001"));
+    ports->addButton()->click();
+    EXPECT_EQ(ports->reasonLabel()->text(), QString());
+    ASSERT_EQ(ports->portList()->count(), 1);
+    EXPECT_EQ(ports->portList()->item(0)->text(), QStringLiteral("1001  plant-7  tcp://127.0.0.1:4001"));
+    ports->reject();
+
+    // Listed after the twelve at once, with the number for the command line.
+    QStringList expected;
+    for (int n = 1; n <= 12; ++n) expected << QStringLiteral("COM%1").arg(n);
+    EXPECT_EQ(entries(form), expected + QStringList{QStringLiteral("plant-7")});
+    EXPECT_EQ(form->combo1(0)->itemData(12, Qt::ToolTipRole).toString(),
+              QStringLiteral("tcp://127.0.0.1:4001 (--port 1001 on the command line)"));
+    EXPECT_EQ(form->combo1(0)->currentIndex(), 0) << "COM1 stays chosen";
+
+    // Kept: a new dialog lists it too, and the settings file holds it.
+    form->unload();
+    ui::main::Form2* again = dialog();
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, form);
+    EXPECT_EQ(entries(again), expected + QStringList{QStringLiteral("plant-7")});
+    EXPECT_EQ(again->combo1(0)->currentText(), QStringLiteral("COM1"));
+    QSettings reread(folder.filePath(QStringLiteral("Veltrane.conf")), QSettings::IniFormat);
+    ASSERT_EQ(link::KeptPorts(reread).list().size(), 1u);
+
+    // Choosing it and Open: the port opens by the kept port's number.
+    again->combo1(0)->setCurrentIndex(12);
+    Q_EMIT again->combo1(0)->activated(12);
+    EXPECT_EQ(rig.app.link.PortNumber, 1001);
+    again->openPort()->click();
+    EXPECT_TRUE(rig.drive.isOpen());
+    EXPECT_EQ(rig.app.link.PortNumber, 1001);
+}
+
+TEST_F(NetworkPortsWindow, AMalformedAddressIsRefusedWithTheCommandLinesReason) {
+    ui::main::Form2* form = dialog();
+    NetworkPortsDialog* ports = editor(form);
+    ASSERT_NE(ports, nullptr);
+    for (const char* text : {"tcp://127.0.0.1", "rfc2217://plant-7:70000", "ftp://plant-7:21"}) {
+        QString reason;
+        ASSERT_FALSE(link::parseNetworkAddress(QString::fromLatin1(text), &reason));
+        ports->nameBox()->setText(QStringLiteral("plant-7"));
+        ports->addressBox()->setText(QString::fromLatin1(text));
+        ports->addButton()->click();
+        EXPECT_EQ(ports->reasonLabel()->text(), reason) << text;
+        EXPECT_TRUE(ports->reasonLabel()->isVisible());
+        EXPECT_EQ(ports->portList()->count(), 0) << text;
+    }
+    // A bad fingerprint is refused before anything else is looked at.
+    ports->addressBox()->setText(QStringLiteral("tcp+tls://127.0.0.1:4001"));
+    ports->pinBox()->setText(QStringLiteral("AB:CD"));
+    ports->addButton()->click();
+    EXPECT_TRUE(ports->reasonLabel()->text().startsWith(QStringLiteral("The fingerprint ")))
+        << ports->reasonLabel()->text().toStdString();
+    EXPECT_TRUE(kept.list().empty());
+
+    // Put right, the port is kept; then changed and removed through the same dialog.
+    ports->pinBox()->clear();
+    ports->addButton()->click();
+    ASSERT_EQ(ports->portList()->count(), 1);
+    EXPECT_EQ(ports->reasonLabel()->text(), QString());
+    ports->portList()->setCurrentRow(0);
+    ports->addressBox()->setText(QStringLiteral("rfc2217+tls://127.0.0.1:4002"));
+    ports->caFileBox()->setText(QStringLiteral("/etc/veltrane/plant-ca.pem"));
+    ports->changeButton()->click();
+    ASSERT_EQ(kept.list().size(), 1u);
+    EXPECT_EQ(kept.list()[0].address, QStringLiteral("rfc2217+tls://127.0.0.1:4002"));
+    EXPECT_EQ(kept.list()[0].tls.caFile, QStringLiteral("/etc/veltrane/plant-ca.pem"));
+    ports->removeButton()->click();
+    EXPECT_EQ(ports->portList()->count(), 0);
+    EXPECT_TRUE(kept.list().empty());
+    ports->reject();
+    EXPECT_EQ(form->combo1(0)->count(), 12);
+}
+
+}  // namespace
+}  // namespace veltrane::testing
