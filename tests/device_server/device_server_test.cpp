@@ -13,8 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
+
 #include "cli/exit_codes.h"
 #include "device_server/ser2net_rig.h"
+#include "link/codec.h"
+#include "link/kept_ports.h"
+#include "link/line_port.h"
+#include "link/qt_wait_host.h"
 
 namespace veltrane::testing {
 namespace {
@@ -220,6 +226,104 @@ TEST(DeviceServer, TheWindowsConnectThroughVeltraneComN) {
     ASSERT_TRUE(app.waitForFinished(60'000));
     EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
     EXPECT_EQ(app.readAllStandardOutput().count('='), 16);
+}
+
+// A raw port kept in the settings, as the connection dialog keeps it, reached by its number
+// and by its name: the command line reads the same settings the windows write.
+TEST(DeviceServer, ReadsThroughAKeptNetworkPortByItsNumberAndItsName) {
+    SimOnPty drive({QStringLiteral("--steady")});
+    SimOnPty second({QStringLiteral("--steady")});
+    ASSERT_FALSE(drive.device().isEmpty());
+    ASSERT_FALSE(second.device().isEmpty());
+    Ser2net server;
+    const quint16 raw =
+        server.add(QStringLiteral("tcp"), drive.device(), QStringLiteral("38400n82"));
+    const quint16 other =
+        server.add(QStringLiteral("tcp"), second.device(), QStringLiteral("38400n82"));
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+
+    QTemporaryDir config;
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    {
+        QSettings settings(config.filePath(QStringLiteral("Veltrane/Veltrane.conf")),
+                           QSettings::IniFormat);
+        link::KeptPorts kept(settings);
+        ASSERT_EQ(kept.add({QStringLiteral("bench"), address("tcp", raw), {}}), QString());
+        ASSERT_EQ(kept.add({QStringLiteral("line-2"), address("tcp", other), {}}), QString());
+    }
+    const ProgramRun listed = runCli({"ports"});
+    const ProgramRun byNumber = runCli({"--port", "1001", "--fast", "read"});
+    const ProgramRun byName = runCli({"--port", "LINE-2", "read"});
+    if (before.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", before);
+    }
+    EXPECT_TRUE(listed.out.contains(QStringLiteral("1001  ") + address("tcp", raw)))
+        << listed.out.toStdString();
+    EXPECT_TRUE(listed.out.contains(QStringLiteral("1002  ") + address("tcp", other)))
+        << listed.out.toStdString();
+    for (const ProgramRun* run : {&byNumber, &byName}) {
+        EXPECT_EQ(run->exitCode, cli::kExitOk) << run->err.toStdString();
+        EXPECT_EQ(parameterLines(run->out), 16) << run->out.toStdString();
+    }
+    for (SimOnPty* sim : {&drive, &second}) {
+        const QString log = sim->stopAndLog();
+        EXPECT_FALSE(log.contains(QStringLiteral("garbled"))) << log.toStdString();
+    }
+}
+
+// The windows' port opens a kept port's number (the connection dialog's entry after the
+// serial ports) at its address, and the drive answers through it.
+TEST(DeviceServer, TheWindowsPortOpensAKeptPortByItsNumber) {
+    SimOnPty drive({QStringLiteral("--steady")});
+    ASSERT_FALSE(drive.device().isEmpty());
+    Ser2net server;
+    const quint16 raw =
+        server.add(QStringLiteral("tcp"), drive.device(), QStringLiteral("38400n82"));
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    QTemporaryDir config;
+    QSettings settings(config.filePath(QStringLiteral("Veltrane.conf")), QSettings::IniFormat);
+    link::KeptPorts kept(settings);
+    ASSERT_EQ(kept.add({QStringLiteral("bench"), address("tcp", raw), {}}), QString());
+
+    link::LinePort port([](int) { return QString(); });
+    port.setKeptPorts(&kept);
+    const link::OpenResult opened = port.open(1001, QStringLiteral("38400,n,8,2"));
+    ASSERT_TRUE(opened.ok) << opened.reason.toStdString();
+    EXPECT_TRUE(port.isNetwork());
+    EXPECT_EQ(port.deviceName(), address("tcp", raw));
+    // Register 0, one register: 01 03 00 00 00 01 and its CRC; the reply is 01 03 00 02 + 2 + 2.
+    const link::BuiltRequest request = link::BuildRequest(1, link::kReadRegisters, 0, 1);
+    ASSERT_TRUE(request.frame.has_value());
+    port.write(link::Bytes(request.frame->begin(), request.frame->end()));
+    link::QtWaitHost host;
+    link::Bytes reply;
+    const std::uint64_t deadline = host.microsecondCount() + 3'000'000;
+    while (reply.size() < 8 && host.microsecondCount() < deadline) {
+        port.waitForInput(host, deadline);
+        const link::Bytes more = port.readAll();
+        reply.insert(reply.end(), more.begin(), more.end());
+    }
+    ASSERT_EQ(reply.size(), 8u) << link::toHex(reply);
+    EXPECT_EQ(link::toHex(reply).substr(0, 11), "01 03 00 02");
+    port.close();
+    // The number of no kept port is no port at all.
+    EXPECT_FALSE(port.open(1002, QStringLiteral("38400,n,8,2")).ok);
+
+    // A kept port behind TLS brings its own settings to the open; another number the
+    // port's own again.
+    link::TlsSettings tls;
+    tls.pinnedSha256 = QByteArray(32, '\x42');
+    ASSERT_EQ(kept.add({QStringLiteral("tls"), address("tcp+tls", freePort()), tls}), QString());
+    link::TlsSettings own;
+    own.caFile = QStringLiteral("own-ca.pem");
+    port.setTlsSettings(own);
+    EXPECT_FALSE(port.open(1002, QStringLiteral("38400,n,8,2")).ok);
+    EXPECT_EQ(port.networkPort().tlsSettings(), tls);
+    EXPECT_FALSE(port.open(7, QStringLiteral("38400,n,8,2")).ok);
+    EXPECT_EQ(port.networkPort().tlsSettings(), own);
 }
 
 }  // namespace
