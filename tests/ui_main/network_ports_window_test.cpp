@@ -1,4 +1,4 @@
-// The connection dialog's "Network..." on the real widgets under the offscreen platform: a
+// The connection dialog's "Net…" on the real widgets under the offscreen platform: a
 // network port added there is listed after the serial ports and kept across a new dialog; a
 // malformed address is refused with the command line's reason and nothing is kept.
 
@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -62,7 +63,7 @@ TEST_F(NetworkPortsWindow, AnAddedPortIsListedAfterTheSerialPortsKeptAndOpensByI
     ui::main::Form2* form = dialog();
     ASSERT_NE(form, nullptr);
     ASSERT_NE(form->networkPorts(), nullptr);
-    EXPECT_EQ(form->networkPorts()->text(), QStringLiteral("Network..."));
+    EXPECT_EQ(form->networkPorts()->text(), QStringLiteral("Net\u2026"));
     EXPECT_EQ(form->combo1(0)->count(), 12) << "the design's twelve entries, nothing kept yet";
 
     NetworkPortsDialog* ports = editor(form);

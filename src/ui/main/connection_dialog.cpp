@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "ui/main/network_ports_dialog.h"
 #include "ui/toolkit/twips.h"
@@ -118,12 +119,14 @@ Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands&
 
     if (m_kept != nullptr) {
         listKeptPorts();
-        // Below "Find", in the same room right of the port list.
-        m_networkPorts = new QPushButton(kNetworkPortsCaption, this);
+        // Right of "Open", in the room the design leaves there.
+        // A tool button: its narrow margins leave the caption room in the design's width.
+        m_networkPorts = new QToolButton(this);
+        m_networkPorts->setText(kNetworkPortsCaption);
         m_networkPorts->setObjectName(QStringLiteral("networkPorts"));
-        m_networkPorts->setGeometry(twipsRectToPixels(1785, 1080, 930, 345));
+        m_networkPorts->setGeometry(twipsRectToPixels(1995, 2280, 810, 375));
         m_networkPorts->setToolTip(kNetworkPortsTip);
-        connect(m_networkPorts, &QPushButton::clicked, this, [this] { editNetworkPorts(); });
+        connect(m_networkPorts, &QToolButton::clicked, this, [this] { editNetworkPorts(); });
     }
 
     m_controller.load();

@@ -15,6 +15,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QToolButton;
 
 namespace veltrane::ui::main {
 
@@ -43,8 +44,8 @@ public:
     // "Find": beside the port list, not one of the design's controls.
     QPushButton* findDrive() const { return m_findDrive; }
     bool isFinding() const { return m_finding; }
-    // "Network...": beside the port list, where there are kept ports to keep (keptPorts given).
-    QPushButton* networkPorts() const { return m_networkPorts; }
+    // "Net…": right of "Open", for the network ports kept in the settings (keptPorts given).
+    QToolButton* networkPorts() const { return m_networkPorts; }
 
     // ConnectionView
     void setListIndex(int list, int index) override;
@@ -81,7 +82,7 @@ private:
     std::vector<QString> m_entryTooltips;
     bool m_finding = false;
     link::KeptPorts* m_kept = nullptr;
-    QPushButton* m_networkPorts = nullptr;
+    QToolButton* m_networkPorts = nullptr;
     int m_keptFirstRow = 0;
     std::vector<int> m_serialExtra;
 };

@@ -12,7 +12,7 @@ class QPushButton;
 namespace veltrane::ui::main {
 
 // "Network Ports": the device servers kept in the program's settings, reached from the
-// connection dialog's "Network..." button. Add keeps the fields as a new port, Change puts
+// connection dialog's "Net…" button. Add keeps the fields as a new port, Change puts
 // them in place of the chosen one, Remove forgets it; what cannot be kept is refused with its
 // reason below the fields (a malformed address in the command line's words).
 class NetworkPortsDialog final : public QDialog {
@@ -57,10 +57,10 @@ private:
 // How a kept port is listed: "1001  plant-7  rfc2217+tls://10.0.0.7:4001".
 QString keptPortListText(const link::KeptPort& port, int number);
 
-inline const QString kNetworkPortsCaption = QStringLiteral("Network...");
+inline const QString kNetworkPortsCaption = QStringLiteral("Net\u2026");
 inline const QString kNetworkPortsTitle = QStringLiteral("Network Ports");
 inline const QString kNetworkPortsTip = QStringLiteral(
-    "Add, change or remove the network ports (serial device servers, tcp:// or rfc2217://, "
-    "also behind TLS) kept in the settings");
+    "Network ports: add, change or remove the serial device servers (tcp:// or rfc2217://, "
+    "also behind TLS) kept in the settings and listed after the serial ports");
 
 }  // namespace veltrane::ui::main
