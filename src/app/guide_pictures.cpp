@@ -24,11 +24,14 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTime>
 
 #include "app/tool_windows.h"
 #include "link/drive_link.h"
+#include "link/kept_ports.h"
 #include "link/port_names.h"
 #include "link/virtual_clock.h"
 #include "parameters/app_state.h"
@@ -101,6 +104,10 @@ struct Scene {
         window.setPortDescriber([](int n) {
             return n == 1 ? QStringLiteral("/dev/ttyUSB0 (USB-RS485 adapter)") : QString();
         });
+        // One network port kept: the connection dialog lists it after the twelve and shows
+        // "Net…".
+        keptPorts.add({QStringLiteral("plant-7"), QStringLiteral("rfc2217://192.168.1.20:4001"), {}});
+        window.setKeptPorts(&keptPorts);
         drive.model().setReg(0, 1000);
         drive.model().setReg(1, 200);
         // The journal's times of day: a fixed morning, a second per line.
@@ -129,6 +136,10 @@ struct Scene {
     veltrane::link::DriveLink link{state.link, drive, clock, linkMessages};
     veltrane::ui::ToolWindows windows;
     veltrane::ui::UiContext context{state, link, messages, lamp, windows};
+    QTemporaryDir settingsFolder;
+    QSettings settings{settingsFolder.filePath(QStringLiteral("Veltrane.conf")),
+                       QSettings::IniFormat};
+    veltrane::link::KeptPorts keptPorts{settings};
     MDIForm1 window{context, lamp};
     int m_lines = 0;
 };
