@@ -221,8 +221,14 @@ TEST(CurrentLoopLimits, BoxNumbersAreClampedRewrittenAndWritten) {
         {2, Via::Test, "5", "5", 5120},
         {2, Via::Test, "2.5", "2.5", 2560},
         {2, Via::Test, "", "0", 0},
-        {2, Via::Test, "0.0001", "0.0001", 0},
-        {2, Via::Test, "1.23456789", "1.234568", 1264},
+        // The amplitude goes in counts of 1/1024 A; the box shows the counts sent, in amperes.
+        {2, Via::Test, "0.0001", "0", 0},
+        {2, Via::Test, "1.23456789", "1.234375", 1264},
+        {2, Via::Test, "0.1", "0.09960938", 102},
+        {2, Via::Test, "0.00146484375", "0.001953125", 2},  // 1.5 counts: to the even 2
+        {2, Via::Test, "0.00244140625", "0.001953125", 2},  // 2.5 counts: to the even 2
+        {2, Via::Test, "4.9999", "5", 5120},
+        {2, Via::Enter, "1.23456789", "1.234375", -1},  // as Test will send it
     };
     const int registers[] = {0, 1, 4};
     for (const Case& c : cases) {

@@ -179,6 +179,27 @@ TEST_F(CurrentLoopWindowTest, FirstShowReadsTheGainsAndKeysGoThroughTheFilter) {
     window.close();
 }
 
+TEST_F(CurrentLoopWindowTest, TheTestValueBoxShowsTheAmplitudeTheDriveGot) {
+    window.show();
+    QLineEdit* box = window.textBox(2);
+    box->setFocus();
+    for (const QChar typed : QStringLiteral("1.23456789")) sendKey(box, 0, QString(typed));
+    rig.drive.clearTraffic();
+    sendKey(box, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_TRUE(requests().empty());  // Enter takes the amplitude; only "Test" sends it
+    EXPECT_EQ(box->text(), QStringLiteral("1.234375"));
+
+    box->setText(QStringLiteral("1.23456789"));  // typed again, straight into "Test"
+    window.testButton()->click();
+    // 1.23456789 x 1024 = 1264.2 goes as 1264 (04 F0); the box shows 1264 / 1024 A.
+    ASSERT_GE(requests().size(), 3U);
+    EXPECT_EQ(requests()[2], "01 06 00 04 04 F0 CA 8F");
+    EXPECT_EQ(rig.drive.model().reg(4), 1264);
+    EXPECT_EQ(box->text(), QStringLiteral("1.234375"));
+    EXPECT_EQ(session.values.TestValue, 1264.0F / 1024.0F);
+    window.close();
+}
+
 TEST_F(CurrentLoopWindowTest, ACloseDuringATestIsHeldBackThenEndsTestMode) {
     window.show();
     rig.drive.clearTraffic();

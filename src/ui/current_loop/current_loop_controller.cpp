@@ -381,13 +381,17 @@ void CurrentLoopController::endSequence() {
 
 float CurrentLoopController::takeBox(int index, BoxLimit limit) {
     float value = clampBoxValue(limit, Val(m_view.boxText(index)));
-    // A gain reaches the drive as the whole number the frame carries (halves to the even
-    // neighbour): the box, the working value and the set show that number, not the typed
-    // fraction ("1.5" goes as 2 and reads 2).
-    if (limit != BoxLimit::TestValue) {
-        if (const std::optional<std::uint16_t> word = link::encodeWord(value)) {
-            value = static_cast<float>(*word);
+    // A box's number reaches the drive as the whole number the frame carries (halves to the
+    // even neighbour): the box, the working value and the set show that number, not the typed
+    // fraction. A gain "1.5" goes as 2 and reads 2; the test value goes in counts of 1/1024 A,
+    // so "1.23456789" goes as 1264 and reads 1264 / 1024 = 1.234375 A.
+    if (limit == BoxLimit::TestValue) {
+        if (const std::optional<std::uint16_t> word =
+                link::encodeWord(parameters::AmpsToCounts(value))) {
+            value = parameters::CountsToAmps(static_cast<float>(*word));
         }
+    } else if (const std::optional<std::uint16_t> word = link::encodeWord(value)) {
+        value = static_cast<float>(*word);
     }
     m_view.setBoxText(index, formatSingle(value));
     return value;

@@ -352,6 +352,12 @@ void MDIForm1::showWindow(WindowKind kind) {
         frame->placeAt(twipsToPixels(kInfoWindowLeftTwips, kInfoWindowTopTwips));
     }
     frame->show();
+    if (frame->frame() == SubWindowFrame::Sizable) {
+        // The area places a new window where it overlaps the others least, which beside a
+        // large window can be past the area's edge; a window of our own size opens inside
+        // the area instead (the design's windows keep their place and size).
+        frame->setGeometry(fitInside(frame->geometry(), m_area->viewport()->rect()));
+    }
     m_area->setActiveSubWindow(frame);
 }
 

@@ -7,6 +7,15 @@
 
 namespace veltrane::ui::main {
 
+QRect fitInside(const QRect& window, const QRect& area) {
+    QRect fitted(window.topLeft(), window.size().boundedTo(area.size()));
+    if (fitted.right() > area.right()) fitted.moveRight(area.right());
+    if (fitted.bottom() > area.bottom()) fitted.moveBottom(area.bottom());
+    if (fitted.left() < area.left()) fitted.moveLeft(area.left());
+    if (fitted.top() < area.top()) fitted.moveTop(area.top());
+    return fitted;
+}
+
 MdiSubWindow::MdiSubWindow(QWidget* content, SubWindowFrame frame, QWidget* parent)
     : QMdiSubWindow(parent), m_frame(frame) {
     setAttribute(Qt::WA_DeleteOnClose);

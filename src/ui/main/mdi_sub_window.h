@@ -2,6 +2,7 @@
 
 #include <QMdiSubWindow>
 #include <QPoint>
+#include <QRect>
 
 namespace veltrane::ui::main {
 
@@ -11,6 +12,10 @@ enum class SubWindowFrame {
     Fixed,           // fixed border: no resizing, no minimise or maximise button
     FixedImmovable,  // as Fixed, and it stays where the program put it
 };
+
+// Where a window of its own size goes so that it lies inside area: no larger than the area,
+// and moved in from an edge it would cross. A window that fits stays where it was.
+QRect fitInside(const QRect& window, const QRect& area);
 
 // A child window of the main window that is deleted when it closes and says so, so that the
 // main window knows the window is no longer loaded.
