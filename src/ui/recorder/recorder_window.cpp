@@ -100,7 +100,8 @@ void PaintRecording(QPainter& painter, QSize size, const RecorderController& con
         const int c = columns[i];
         const LaneGeometry& lane = lanes[controller.overlaid() ? 0 : i];
         const auto spans =
-            rec::MinMaxColumns(recording.times(), recording.column(c), span.fromS, span.toS, width);
+            rec::MinMaxColumns(recording.times(), recording.column(c), recording.blocks(c),
+                               span.fromS, span.toS, width);
         const ValueScale scale = scaleOf(spans);
         const QColor color = curveColor(static_cast<int>(i));
         painter.save();
