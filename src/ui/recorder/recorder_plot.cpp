@@ -68,7 +68,8 @@ LabelGround LabelGroundFor(int laneLeft, int firstBaseline, int lines, int lineH
                            int ascent, int descent, int textWidth) {
     const int textLeft = laneLeft + kLabelInsetPx;
     const int lastBaseline = firstBaseline + (std::max(lines, 1) - 1) * lineHeight;
-    return {textLeft - 3, firstBaseline - ascent - 1, textLeft + textWidth + 3,
+    // From the lane's top row, where a reading at the top of its scale runs.
+    return {textLeft - 3, firstBaseline - ascent - 2, textLeft + textWidth + 3,
             lastBaseline + descent + 1};
 }
 

@@ -55,8 +55,10 @@ std::vector<LaneGeometry> Lanes(int height, int count, int gap);
 
 // The lanes' names and scales sit at the top left of each lane (all of them one under the
 // other in the first lane when overlaid) on a ground of their own, drawn over the curves and
-// the markers so that none of them runs through the text. The ground reaches a few pixels
-// round the text lines from `firstBaseline`, `lines` lines of `lineHeight` pixels, the widest
+// the markers so that none of them runs through the text (in lanes lower than the text, as
+// with all eighteen shown, it is cut at the lane's edges). The ground reaches from the lane's
+// top row to a few pixels round the text lines from `firstBaseline` (lane top + ascent + 2),
+// `lines` lines of `lineHeight` pixels, the widest
 // `textWidth` pixels wide; its corners are both inside it.
 struct LabelGround {
     int left = 0;
