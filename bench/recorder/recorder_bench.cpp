@@ -5,7 +5,8 @@
 //  - an hour of samples at that rate: the memory the recording takes (goal at most 64 MB),
 //    the per-column min/max for a 900-pixel plot at full zoom-out
 //    and at a 10 s zoom (what a redraw computes, for the five lanes shown at first and for
-//    all eighteen; goal at most 4 ms), and the CPU of the CSV
+//    all eighteen; goal at most 4 ms; from the block summaries as the window reads them, and
+//    sample by sample beside it), and the CPU of the CSV
 //    stream over the hour (goal at most 1 % of a core).
 
 #include <sys/resource.h>
@@ -133,28 +134,44 @@ int main(int argc, char** argv) {
                 static_cast<double>(sink.bytes) / 1e6, csvMs, csvShare * 100.0, kCsvGoal * 100,
                 csvShare <= kCsvGoal ? "ok" : "OVER");
 
-    // The window's lanes at first (34..38) and every register shown.
-    for (const std::size_t shown : {std::size_t{5}, hour.registers().size()}) {
-        for (const double width : {hour.lastTimeS(), 10.0}) {
-            std::vector<double> runs;
-            for (int run = 0; run < 9; ++run) {
-                const auto t = Clock::now();
-                const double from = hour.lastTimeS() - width;
-                std::size_t strokes = 0;
-                for (std::size_t c = 0; c < shown; ++c) {
-                    const int column = static_cast<int>(hour.registers().size() - 1 - c);
-                    strokes += rec::MinMaxColumns(hour.times(), hour.column(column), from,
-                                                  hour.lastTimeS(), kPlotColumns)
-                                   .size();
+    // The window's lanes at first (34..38) and every register shown; the window reads the
+    // block summaries, the sample-by-sample walk is shown beside it.
+    for (const bool fromBlocks : {true, false}) {
+        std::printf("  per-column min/max %s:\n",
+                    fromBlocks ? "from the block summaries (as the window draws)"
+                               : "sample by sample");
+        for (const std::size_t shown : {std::size_t{5}, hour.registers().size()}) {
+            for (const double width : {hour.lastTimeS(), 10.0}) {
+                std::vector<double> runs;
+                for (int run = 0; run < 9; ++run) {
+                    const auto t = Clock::now();
+                    const double from = hour.lastTimeS() - width;
+                    std::size_t strokes = 0;
+                    for (std::size_t c = 0; c < shown; ++c) {
+                        const int column = static_cast<int>(hour.registers().size() - 1 - c);
+                        strokes += (fromBlocks ? rec::MinMaxColumns(hour.times(),
+                                                                    hour.column(column),
+                                                                    hour.blocks(column), from,
+                                                                    hour.lastTimeS(), kPlotColumns)
+                                               : rec::MinMaxColumns(hour.times(),
+                                                                    hour.column(column), from,
+                                                                    hour.lastTimeS(), kPlotColumns))
+                                       .size();
+                    }
+                    runs.push_back(msSince(t));
+                    if (strokes == 0) std::printf("no strokes\n");
                 }
-                runs.push_back(msSince(t));
-                if (strokes == 0) std::printf("no strokes\n");
+                const double ms = veltrane::bench::median(runs);
+                if (fromBlocks) {
+                    std::printf("    columns of %zu readings, %d px, span %.0f s: %.2f ms (goal "
+                                "at most %.0f ms) %s\n",
+                                shown, kPlotColumns, width, ms, kRedrawGoalMs,
+                                ms <= kRedrawGoalMs ? "ok" : "OVER");
+                } else {
+                    std::printf("    columns of %zu readings, %d px, span %.0f s: %.2f ms\n", shown,
+                                kPlotColumns, width, ms);
+                }
             }
-            const double ms = veltrane::bench::median(runs);
-            std::printf("  columns of %zu readings, %d px, span %.0f s: %.2f ms (goal at most "
-                        "%.0f ms) %s\n",
-                        shown, kPlotColumns, width, ms, kRedrawGoalMs,
-                        ms <= kRedrawGoalMs ? "ok" : "OVER");
         }
     }
     return 0;

@@ -12,11 +12,11 @@
 
 namespace veltrane::plot {
 
-namespace {
-
 QColor toColor(Rgb rgb) {
     return QColor(rgb.red, rgb.green, rgb.blue);
 }
+
+namespace {
 
 QImage makeBackground() {
     QImage image(kPlotWidthPx, kPlotHeightPx, QImage::Format_RGB32);

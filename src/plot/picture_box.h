@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 
+#include <QColor>
 #include <QImage>
 
 #include "plot/plot_canvas.h"
@@ -11,6 +12,9 @@
 class QPainter;
 
 namespace veltrane::plot {
+
+// A colour of the plot as Qt paints it.
+QColor toColor(Rgb rgb);
 
 // Picture1's persistent image, 437 x 206 pixels, with the picture box's drawing state: the
 // user scale and a pen that keeps its width and style between drawings. The widget shows

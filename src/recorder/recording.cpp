@@ -41,7 +41,7 @@ std::vector<int> NewOrChangedRecords(const std::vector<std::uint16_t>& before,
 
 Recording::Recording(RegisterList registers)
     : m_registers(std::move(registers)), m_columns(m_registers.size()),
-      m_recordColumns(kRecords, -1) {
+      m_blocks(m_registers.size()), m_recordColumns(kRecords, -1) {
     for (std::size_t k = 0; k < kRecords; ++k) {
         m_recordColumns[k] =
             columnOf(static_cast<std::uint16_t>(parameters::reg::kErrorRecords + k));
@@ -57,7 +57,11 @@ std::size_t Recording::append(const Sample& sample) {
     const std::size_t before = m_markers.size();
     if (!m_times.empty()) compareRecords(sample);
     m_times.push_back(sample.timeS);
-    for (std::size_t c = 0; c < m_columns.size(); ++c) m_columns[c].push_back(sample.values.at(c));
+    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+        const std::uint16_t value = sample.values.at(c);
+        m_columns[c].push_back(value);
+        m_blocks[c].add(value);
+    }
     return m_markers.size() - before;
 }
 
@@ -123,6 +127,7 @@ void Recording::stop(const QString& reason) {
 void Recording::clear() {
     m_times.clear();
     for (auto& column : m_columns) column.clear();
+    for (auto& blocks : m_blocks) blocks.clear();
     m_markers.clear();
     m_stopReason.reset();
 }

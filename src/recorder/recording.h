@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "recorder/column_decimation.h"
 #include "recorder/recorded_registers.h"
 #include "recorder/sampler.h"
 
@@ -36,7 +37,7 @@ struct CursorFigures {
 
 // The samples of one recording, column by column, with the markers its error records gave.
 // An hour at 50 samples a second of all eighteen registers is 180 000 samples: 6.5 MB of
-// values and 1.4 MB of times.
+// values and 1.4 MB of times, and 0.2 MB of block summaries for drawing them.
 class Recording {
 public:
     explicit Recording(RegisterList registers);
@@ -55,6 +56,10 @@ public:
     const std::vector<double>& times() const { return m_times; }
     const std::vector<std::uint16_t>& column(int index) const {
         return m_columns.at(static_cast<std::size_t>(index));
+    }
+    // The smallest and largest values of the column, block by block, as the plot reads them.
+    const BlockSummary& blocks(int index) const {
+        return m_blocks.at(static_cast<std::size_t>(index));
     }
     const std::vector<Marker>& markers() const { return m_markers; }
     double lastTimeS() const { return m_times.empty() ? 0.0 : m_times.back(); }
@@ -79,6 +84,7 @@ private:
     RegisterList m_registers;
     std::vector<double> m_times;
     std::vector<std::vector<std::uint16_t>> m_columns;
+    std::vector<BlockSummary> m_blocks;  // one per column
     std::vector<Marker> m_markers;
     std::optional<QString> m_stopReason;
     std::vector<int> m_recordColumns;  // the column of record k, or -1

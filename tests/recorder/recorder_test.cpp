@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <QTemporaryDir>
 
 #include "../parameters/command_rig.h"
@@ -249,6 +251,73 @@ TEST(RecorderColumns, EachPixelColumnDrawsTheSmallestAndLargestSampleItCovers) {
     EXPECT_EQ(spans[2].max, 8);
     EXPECT_FALSE(spans[3].any);
     EXPECT_TRUE(recorder::MinMaxColumns(times, values, 1.0, 1.0, 4)[0].any == false);
+}
+
+struct ZoomCase {
+    double fromS;
+    double toS;
+    int columns;
+};
+
+TEST(RecorderColumns, ColumnsReadFromTheBlockSummariesAreThoseOfEverySample) {
+    // An uneven recording of about 40 000 samples (times with jitter, now and then two at the
+    // same time, values noisy with rare spikes), appended as the window appends them.
+    recorder::Recording recording(recorder::AllRecordable());
+    std::mt19937 random(38);
+    std::uniform_real_distribution<double> gap(0.0, 0.04);
+    std::uniform_int_distribution<int> noise(0, 4095);
+    std::uniform_int_distribution<int> percent(0, 99);
+    Sample sample;
+    sample.values.assign(recording.registers().size(), 0);
+    double t = 0.0;
+    for (int i = 0; i < 40'000; ++i) {
+        if (percent(random) != 0) t += gap(random);
+        sample.timeS = t;
+        for (std::size_t c = 0; c < sample.values.size(); ++c) {
+            const int spike = percent(random) == 0 ? 60'000 : 0;
+            sample.values[c] = static_cast<std::uint16_t>(noise(random) / (c + 1) + spike);
+        }
+        recording.append(sample);
+    }
+    const double end = recording.lastTimeS();
+    const ZoomCase zooms[] = {
+        {0.0, end, 900},                  // full zoom-out: 44 samples a column
+        {0.0, end, 1},                    // the whole recording in one column
+        {0.0, end, 7},                    // columns of thousands of samples
+        {0.0, end * 1.5, 900},            // beyond the end
+        {-3.0, end / 2, 640},             // before the start
+        {end / 3, end / 3 + 64 * 0.02, 1},  // about one block
+        {end / 3, end / 3 + 10.0, 900},   // fewer samples than columns
+        {end / 2, end / 2 + 0.001, 900},  // a sample or none
+        {123.456, 700.0, 333},
+        {end - 60.0, end, 900},           // the last minute, into the unfinished block
+        {5.0, 5.0, 900},                  // an empty span
+        {0.0, end, 0},
+    };
+    for (const ZoomCase& zoom : zooms) {
+        for (const int column : {0, 10, 17}) {
+            const auto expected = recorder::MinMaxColumns(
+                recording.times(), recording.column(column), zoom.fromS, zoom.toS, zoom.columns);
+            const auto fromBlocks = recorder::MinMaxColumns(
+                recording.times(), recording.column(column), recording.blocks(column), zoom.fromS,
+                zoom.toS, zoom.columns);
+            ASSERT_EQ(fromBlocks.size(), expected.size());
+            for (std::size_t x = 0; x < expected.size(); ++x) {
+                ASSERT_EQ(fromBlocks[x], expected[x])
+                    << "column " << column << ", " << zoom.fromS << " .. " << zoom.toS << " s in "
+                    << zoom.columns << ", pixel " << x;
+            }
+        }
+    }
+    // Cleared, the summaries start again with the samples.
+    recording.clear();
+    sample.timeS = 0.0;
+    sample.values.assign(sample.values.size(), 7);
+    recording.append(sample);
+    const auto one = recorder::MinMaxColumns(recording.times(), recording.column(0),
+                                             recording.blocks(0), 0.0, 1.0, 2);
+    EXPECT_EQ(one[0], (recorder::ColumnSpan{true, 7, 7, 7, 7}));
+    EXPECT_EQ(recording.blocks(0).samples(), 1U);
 }
 
 // --- the CSV -------------------------------------------------------------------------------

@@ -93,6 +93,42 @@ TEST(RecorderWindow, AClickSetsCursorAAndAShiftClickCursorBWithTheirFigures) {
     EXPECT_FALSE(rig.window.figures()->text().contains("reg34_analog"));
 }
 
+TEST(RecorderWindow, ALanesNameLiesOnItsOwnGroundOverTheCurve) {
+    WindowRig rig;
+    // The analog input at the top of its lane for the first half of the last ten seconds,
+    // where its name stands, then at the bottom.
+    rig.drive.model().setReg(34, 4000);
+    while (rig.clock.nowUs() < 25'000'000) rig.window.controller().SampleTick();
+    rig.drive.model().setReg(34, 0);
+    while (rig.clock.nowUs() < 30'000'000) rig.window.controller().SampleTick();
+    rig.window.refresh();
+    QWidget* plot = rig.window.plot();
+    const QImage picture = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    const QFontMetrics metrics(plot->font());
+    const LabelGround ground = LabelGroundFor(
+        4, metrics.ascent() + 2, 1, metrics.height(), metrics.ascent(), metrics.descent(),
+        metrics.horizontalAdvance(QStringLiteral("reg34_analog  -200 .. 4200")));
+    const QColor curve(20, 140, 60);
+    const QColor groundFill(236, 233, 216);
+    const QColor outline(128, 128, 128);
+    const auto count = [&](int left, int right, const QColor& colour) {
+        int n = 0;
+        for (int y = ground.top; y <= ground.bottom; ++y) {
+            for (int x = left; x <= right; ++x) n += picture.pixelColor(x, y) == colour;
+        }
+        return n;
+    };
+    // Beside the ground the curve runs at the height of the name; under it nothing of it is
+    // seen, and the ground is framed.
+    ASSERT_LT(ground.right + 20, plot->width() / 2);
+    EXPECT_GT(count(ground.right + 1, plot->width() / 2 - 10, curve), 10);
+    EXPECT_EQ(count(ground.left, ground.right, curve), 0);
+    EXPECT_GT(count(ground.left + 1, ground.right - 1, groundFill), 100);
+    EXPECT_EQ(picture.pixelColor(ground.left, ground.top + 2), outline);
+    EXPECT_EQ(picture.pixelColor(ground.right, ground.top + 2), outline);
+}
+
 TEST(RecorderWindow, SavePictureWritesThePlotAsOnScreen) {
     WindowRig rig;
     rig.window.controller().setCursor(0, rig.window.controller().span().fromS + 2.0);

@@ -75,7 +75,8 @@ const std::vector<ExpectedMenu> kMenuTree = {
       {"DriveInformation", "Drive Information", true, true},
       // The journal of changes, after the design's entries, then the recorder.
       {"Changes", "Changes", true, true},
-      {"RecorderEntry", "Recorder", true, true}}},
+      // The recorder follows the port as the drive commands do.
+      {"RecorderEntry", "Recorder", true, false}}},
     {"MyDrive",
      "Drive",
      {{"ConnectToDerive", "Connect To Drive", true, true},
@@ -337,6 +338,34 @@ TEST_F(WindowFixture, ALostLineResetsALoadedDialogAndTheMenus) {
     EXPECT_TRUE(dialog->combo1(0)->isEnabled());
     EXPECT_FALSE(window.entryAction(MenuEntry::SaveToDrive)->isEnabled());
     EXPECT_EQ(rig.messages.count(QStringLiteral("The connection to the drive was lost.")), 1);
+}
+
+// View > Recorder reads the drive from the moment its window opens: it is greyed while the
+// port is closed, as "Offset" is, and comes and goes with the port.
+TEST_F(WindowFixture, TheRecorderEntryIsGreyedWhileThePortIsClosed) {
+    QAction* recorder = window.recorderAction();
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_FALSE(recorder->isEnabled());
+    recorder->trigger();
+    EXPECT_EQ(window.loadedWindow(WindowKind::Recorder), nullptr);
+    EXPECT_TRUE(rig.drive.requests().empty());
+
+    window.controller().choose(MenuEntry::ConnectToDerive);
+    window.connectionDialog()->openPort()->click();
+    EXPECT_TRUE(recorder->isEnabled());
+    EXPECT_EQ(recorder->isEnabled(), window.entryAction(MenuEntry::ZeroPointDebug)->isEnabled());
+
+    // Closed in the dialog, then opened and lost.
+    window.controller().choose(MenuEntry::ConnectToDerive);
+    window.connectionDialog()->openPort()->click();
+    EXPECT_FALSE(window.entryAction(MenuEntry::ZeroPointDebug)->isEnabled());
+    EXPECT_FALSE(recorder->isEnabled());
+    window.controller().choose(MenuEntry::ConnectToDerive);
+    window.connectionDialog()->openPort()->click();
+    EXPECT_TRUE(recorder->isEnabled());
+    rig.drive.close();
+    window.portLost(QStringLiteral("Input/output error"));
+    EXPECT_FALSE(recorder->isEnabled());
 }
 
 // The first panel of the status bar says what the line is doing; the lamp stays in the

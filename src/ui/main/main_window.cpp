@@ -144,6 +144,7 @@ void MDIForm1::addRecorderEntry() {
     if (view == nullptr) return;
     m_recorder = view->addAction(QStringLiteral("Recorder"));
     m_recorder->setObjectName(QStringLiteral("RecorderEntry"));
+    m_recorder->setEnabled(false);  // until the port is open
     connect(m_recorder, &QAction::triggered, this, [this] { showWindow(WindowKind::Recorder); });
 }
 
@@ -277,6 +278,9 @@ QAction* MDIForm1::entryAction(MenuEntry entry) const {
 
 void MDIForm1::setEntryEnabled(MenuEntry entry, bool enabled) {
     if (QAction* action = entryAction(entry)) action->setEnabled(enabled);
+    // The recorder reads what the offset window reads, from the moment it opens: it follows
+    // the port as "Offset" does.
+    if (entry == MenuEntry::ZeroPointDebug && m_recorder != nullptr) m_recorder->setEnabled(enabled);
 }
 
 std::vector<WindowKind> MDIForm1::registeredKinds() const {

@@ -64,6 +64,15 @@ std::vector<LaneGeometry> Lanes(int height, int count, int gap) {
     return lanes;
 }
 
+LabelGround LabelGroundFor(int laneLeft, int firstBaseline, int lines, int lineHeight,
+                           int ascent, int descent, int textWidth) {
+    const int textLeft = laneLeft + kLabelInsetPx;
+    const int lastBaseline = firstBaseline + (std::max(lines, 1) - 1) * lineHeight;
+    // From the lane's top row, where a reading at the top of its scale runs.
+    return {textLeft - 3, firstBaseline - ascent - 2, textLeft + textWidth + 3,
+            lastBaseline + descent + 1};
+}
+
 double TickStep(TimeSpan span, int width, int minPixels) {
     const double least = span.width() * minPixels / std::max(width, 1);
     double power = std::pow(10.0, std::floor(std::log10(std::max(least, 1e-6))));

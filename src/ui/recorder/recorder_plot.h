@@ -53,6 +53,23 @@ struct LaneGeometry {
 };
 std::vector<LaneGeometry> Lanes(int height, int count, int gap);
 
+// The lanes' names and scales sit at the top left of each lane (all of them one under the
+// other in the first lane when overlaid) on a ground of their own, drawn over the curves and
+// the markers so that none of them runs through the text (in lanes lower than the text, as
+// with all eighteen shown, it is cut at the lane's edges). The ground reaches from the lane's
+// top row to a few pixels round the text lines from `firstBaseline` (lane top + ascent + 2),
+// `lines` lines of `lineHeight` pixels, the widest
+// `textWidth` pixels wide; its corners are both inside it.
+struct LabelGround {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+inline constexpr int kLabelInsetPx = 4;  // the text's left edge from the lane's
+LabelGround LabelGroundFor(int laneLeft, int firstBaseline, int lines, int lineHeight,
+                           int ascent, int descent, int textWidth);
+
 // The time axis: a step of 1, 2 or 5 times a power of ten giving at least minPixels between
 // two ticks, and the tick times inside the span.
 double TickStep(TimeSpan span, int width, int minPixels);

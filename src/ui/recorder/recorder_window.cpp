@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 
 #include "parameters/file_io.h"
+#include "plot/comparison.h"
 #include "plot/picture_box.h"
 #include "recorder/column_decimation.h"
 #include "recorder/recorded_registers.h"
@@ -96,27 +97,29 @@ void PaintRecording(QPainter& painter, QSize size, const RecorderController& con
 
     // The readings.
     const QFontMetrics metrics(painter.font());
+    struct Label {
+        QString text;
+        QColor color;
+        int lane;
+    };
+    std::vector<Label> labels;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const int c = columns[i];
         const LaneGeometry& lane = lanes[controller.overlaid() ? 0 : i];
         const auto spans =
-            rec::MinMaxColumns(recording.times(), recording.column(c), span.fromS, span.toS, width);
+            rec::MinMaxColumns(recording.times(), recording.column(c), recording.blocks(c),
+                               span.fromS, span.toS, width);
         const ValueScale scale = scaleOf(spans);
         const QColor color = curveColor(static_cast<int>(i));
         painter.save();
         painter.setClipRect(QRect(kLeftMargin, lane.top, width, lane.height));
         paintColumns(painter, spans, scale, kLeftMargin, lane.top, lane.height, color);
         painter.restore();
-        // The lane's name and its scale, at the top left (one under the other when overlaid).
-        painter.setPen(color);
-        const int line = controller.overlaid() ? static_cast<int>(i) : 0;
-        const QString label =
-            QStringLiteral("%1  %2 .. %3")
-                .arg(rec::ColumnName(recording.registers()[static_cast<std::size_t>(c)]))
-                .arg(scale.low, 0, 'f', 0)
-                .arg(scale.high, 0, 'f', 0);
-        painter.drawText(kLeftMargin + 4, lane.top + metrics.ascent() + 2 + line * metrics.height(),
-                         label);
+        labels.push_back({QStringLiteral("%1  %2 .. %3")
+                              .arg(rec::ColumnName(recording.registers()[static_cast<std::size_t>(c)]))
+                              .arg(scale.low, 0, 'f', 0)
+                              .arg(scale.high, 0, 'f', 0),
+                          color, controller.overlaid() ? 0 : static_cast<int>(i)});
     }
 
     // The markers of new and changed error records, across every lane.
@@ -129,6 +132,43 @@ void PaintRecording(QPainter& painter, QSize size, const RecorderController& con
         painter.drawText(QPointF(x + 3, plotHeight - 4),
                          QStringLiteral("%1 (record %2)").arg(marker.text).arg(marker.record));
     }
+
+    // The lanes' names and scales at their top left, on their ground over the curves and the
+    // markers (one under the other when overlaid, on one ground).
+    const auto paintLabels = [&](int laneIndex) {
+        std::vector<const Label*> lines;
+        int widest = 0;
+        for (const Label& label : labels) {
+            if (label.lane != laneIndex) continue;
+            lines.push_back(&label);
+            widest = std::max(widest, metrics.horizontalAdvance(label.text));
+        }
+        if (lines.empty()) return;
+        const LaneGeometry& lane = lanes[static_cast<std::size_t>(laneIndex)];
+        const int firstBaseline = lane.top + metrics.ascent() + 2;
+        const LabelGround ground =
+            LabelGroundFor(kLeftMargin, firstBaseline, static_cast<int>(lines.size()),
+                           metrics.height(), metrics.ascent(), metrics.descent(), widest);
+        const QRect rect(QPoint(ground.left, ground.top), QPoint(ground.right, ground.bottom));
+        painter.save();
+        painter.setClipRect(QRect(kLeftMargin, lane.top, width, lane.height));
+        painter.fillRect(rect, plot::toColor(plot::kLegendGround));
+        painter.setPen(QPen(plot::toColor(plot::kLegendOutline), 1));
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            // The curve's colour darkened, as the step plot's legend reads on its ground.
+            const QColor curve = lines[line]->color;
+            painter.setPen(plot::toColor(plot::legendTextColor(
+                {static_cast<std::uint8_t>(curve.red()), static_cast<std::uint8_t>(curve.green()),
+                 static_cast<std::uint8_t>(curve.blue())})));
+            painter.drawText(kLeftMargin + kLabelInsetPx,
+                             firstBaseline + static_cast<int>(line) * metrics.height(),
+                             lines[line]->text);
+        }
+        painter.restore();
+    };
+    for (int laneIndex = 0; laneIndex < laneCount; ++laneIndex) paintLabels(laneIndex);
+
     // The cursors.
     for (int which = 0; which < 2; ++which) {
         const auto t = controller.cursor(which);
