@@ -14,9 +14,11 @@ std::vector<ComparedParameter> CompareParameterSets(const ParameterSet& first,
     for (int i = 0; i < kParameterCount; ++i) {
         ComparedParameter row;
         row.index = i;
+        const auto at = static_cast<std::size_t>(i);
         row.reg = StoredRegister(i);
         row.name = ParameterName(i);
-        const auto at = static_cast<std::size_t>(i);
+        const std::string_view unit = kStoredParameters.at(at).unit;
+        row.unit = QString::fromUtf8(unit.data(), static_cast<qsizetype>(unit.size()));
         row.first = FormatParameterValue(first[at]).trimmed();
         row.second = FormatParameterValue(second[at]).trimmed();
         row.differs = row.first != row.second;
@@ -38,11 +40,12 @@ QString DifferenceLine(const ComparedParameter& row, const QString& firstName,
 
 QString ComparisonText(const std::vector<ComparedParameter>& rows, const QString& firstName,
                        const QString& secondName) {
-    QString text = QStringLiteral("Register\tParameter\t%1\t%2\tDiffers\n").arg(firstName, secondName);
+    QString text =
+        QStringLiteral("Register\tParameter\tUnit\t%1\t%2\tDiffers\n").arg(firstName, secondName);
     for (const ComparedParameter& row : rows) {
-        text += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+        text += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
                     .arg(row.reg)
-                    .arg(row.name, row.first, row.second,
+                    .arg(row.name, row.unit, row.first, row.second,
                          row.differs ? QStringLiteral("yes") : QString());
     }
     return text;

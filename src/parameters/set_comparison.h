@@ -18,6 +18,7 @@ struct ComparedParameter {
     int index = 0;
     std::uint16_t reg = 0;
     QString name;  // "Proportional Gain"
+    QString unit;  // "A", "%", "ms"; empty when none
     QString first;
     QString second;
     bool differs = false;
@@ -36,8 +37,8 @@ QString DifferenceLine(const ComparedParameter& row, const QString& firstName,
                        const QString& secondName);
 
 // The whole comparison as tab-separated text with a heading line, for the clipboard:
-// "Register\tParameter\t<first>\t<second>\tDiffers", one line per parameter, "yes" on the
-// differing ones.
+// "Register\tParameter\tUnit\t<first>\t<second>\tDiffers", one line per parameter, "yes" on
+// the differing ones.
 QString ComparisonText(const std::vector<ComparedParameter>& rows, const QString& firstName,
                        const QString& secondName);
 
