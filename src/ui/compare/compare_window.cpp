@@ -61,6 +61,8 @@ CompareWindow::CompareWindow(UiContext ctx, const parameters::ChangeJournal& jou
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->verticalHeader()->setVisible(false);
+    // Rows as tall as a line of text, so the sixteen fit without scrolling.
+    m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     m_table->horizontalHeader()->setSectionResizeMode(kParameter, QHeaderView::Stretch);
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("CompareSummary"));
