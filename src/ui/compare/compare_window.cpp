@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFont>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -52,9 +52,17 @@ CompareWindow::CompareWindow(UiContext ctx, const parameters::ChangeJournal& jou
 
     m_firstBox = sourceBox(this, QStringLiteral("FirstSet"));
     m_secondBox = sourceBox(this, QStringLiteral("SecondSet"));
-    auto* choices = new QFormLayout;
-    choices->addRow(QStringLiteral("&First set"), m_firstBox);
-    choices->addRow(QStringLiteral("&Second set"), m_secondBox);
+    auto* choices = new QGridLayout;
+    const auto label = [this](const QString& text, QWidget* buddy) {
+        auto* shown = new QLabel(text, this);
+        shown->setBuddy(buddy);
+        return shown;
+    };
+    choices->addWidget(label(QStringLiteral("&First set"), m_firstBox), 0, 0);
+    choices->addWidget(m_firstBox, 0, 1);
+    choices->addWidget(label(QStringLiteral("&Second set"), m_secondBox), 1, 0);
+    choices->addWidget(m_secondBox, 1, 1);
+    choices->setColumnStretch(1, 1);
 
     m_table = new QTableWidget(0, kColumns, this);
     m_table->setObjectName(QStringLiteral("CompareTable"));
