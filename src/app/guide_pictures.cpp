@@ -38,6 +38,7 @@
 #include "parameters/parameter_file_format.h"
 #include "parameters/register_map.h"
 #include "sim/sim_port.h"
+#include "ui/compare/compare_window.h"
 #include "ui/config_table/config_table_window.h"
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/current_loop/plot_picture.h"
@@ -81,6 +82,8 @@ QString kindName(WindowKind kind) {
             return QStringLiteral("changes");
         case WindowKind::Recorder:
             return QStringLiteral("recorder");
+        case WindowKind::Compare:
+            return QStringLiteral("compare");
     }
     return QStringLiteral("window %1").arg(static_cast<int>(kind));
 }
@@ -279,6 +282,17 @@ const std::vector<Picture>& pictures() {
              if (QWidget* frame = scene.window.loadedWindow(WindowKind::CurrentLoop))
                  frame->close();
              scene.window.changesAction()->trigger();
+             return nullptr;
+         }},
+        {"compare.png",
+         [](Scene& scene) -> QWidget* {
+             scene.connect();
+             // The microstep and the current as the property window writes them.
+             scene.link.write(veltrane::parameters::reg::kMicroStep, 16);
+             scene.link.write(veltrane::parameters::reg::kUserCurrent, 2560);
+             scene.state.DriveParameters[veltrane::parameters::entry::kMicroStep] = 16.0F;
+             scene.state.DriveParameters[veltrane::parameters::entry::kUserCurrent] = 2.5F;
+             scene.window.compareAction()->trigger();
              return nullptr;
          }},
         {"recorder.png",

@@ -1,5 +1,6 @@
 #include "app/tool_windows.h"
 
+#include "ui/compare/compare_window.h"
 #include "ui/config_table/config_table_window.h"
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/diagnostics/error_log_window.h"
@@ -36,6 +37,15 @@ void registerToolWindows(MDIForm1& window, UiContext& context) {
         WindowKind::Changes,
         [&window, &context](QWidget* parent) -> QWidget* {
             return new ui::journal::ChangesWindow(context, window.controller().journal(), parent);
+        },
+        ui::main::SubWindowFrame::Sizable);
+    window.registerWindow(
+        WindowKind::Compare,
+        [&window, &context](QWidget* parent) -> QWidget* {
+            ui::main::MainWindowController& main = window.controller();
+            return new ui::compare::CompareWindow(
+                context, main.journal(), window.fileDialogs(),
+                [&main] { return main.commands().ReadAllParameters(); }, parent);
         },
         ui::main::SubWindowFrame::Sizable);
     window.registerWindow(WindowKind::Offset, [&context](QWidget* parent) -> QWidget* {

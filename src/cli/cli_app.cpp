@@ -39,8 +39,11 @@ constexpr int kDefaultWatchIntervalMs = 500;  // as the offset window polls
 struct Invocation;
 // What a command does with its arguments: checks them all before the port is opened (an
 // exit code ends the run there, with nothing on the wire), then runs on the open session.
+// A command that, given these arguments, needs no drive (diff with two files) is done in
+// full by an Offline: no port is opened and nothing is traced.
 using Run = std::function<int(Session&)>;
-using Prepared = std::variant<int, Run>;
+using Offline = std::function<int()>;
+using Prepared = std::variant<int, Run, Offline>;
 using Handler = Prepared (*)(const Invocation&);
 
 Prepared preparePorts(const Invocation& call);
@@ -67,13 +70,22 @@ enum CommandTrait : unsigned {
     kOnManyDrives = 1U << 2,
 };
 
+// How many positional arguments a command takes after its name: a number, or least..most.
+struct ArgumentCount {
+    int least = 0;
+    int most = 0;
+    constexpr ArgumentCount(int n) : least(n), most(n) {}  // NOLINT: a plain count reads best
+    constexpr ArgumentCount(int low, int high) : least(low), most(high) {}
+    bool allows(qsizetype n) const { return n >= least && n <= most; }
+};
+
 struct CommandInfo {
     QString name;
     QString synopsis;
     QString purpose;
     QString example;
     std::vector<Opt> options;  // the command's own options, rows of the option table
-    int arguments = 0;         // positional arguments after the command
+    ArgumentCount arguments = 0;  // positional arguments after the command
     Handler handler = nullptr;
     unsigned traits = kNoTraits;
 
@@ -96,10 +108,14 @@ const std::vector<CommandInfo>& commands() {
          QStringLiteral("veltrane-cli --port /dev/ttyUSB0 write drive.txt"),
          {Opt::NoCommit, Opt::Round, Opt::ByPosition}, 1, prepareWrite,
          kNeedsDrive | kOnManyDrives},
-        {QStringLiteral("diff"), QStringLiteral("diff FILE [--round] [--by-position]"),
-         QStringLiteral("show the parameters whose values on the drive differ from the file"),
+        // kNeedsDrive, but with two files the handler compares them without a port.
+        {QStringLiteral("diff"),
+         QStringLiteral("diff FILE | diff --factory | diff FILE_A FILE_B [--round] [--by-position]"),
+         QStringLiteral("show the parameters whose values on the drive differ from the file or "
+                        "the factory values, or those that differ between two files (no port)"),
          QStringLiteral("veltrane-cli diff drive.txt || echo differs"),
-         {Opt::Round, Opt::ByPosition}, 1, prepareDiff, kNeedsDrive | kOnManyDrives},
+         {Opt::Round, Opt::ByPosition, Opt::Factory}, {0, 2}, prepareDiff,
+         kNeedsDrive | kOnManyDrives},
         {QStringLiteral("errors"), QStringLiteral("errors [--clear | --release]"),
          QStringLiteral("show the ten error records; clear them or release the protection"),
          QStringLiteral("veltrane-cli errors --release"),
@@ -448,12 +464,13 @@ struct Invocation {
 
 // The parameter file of write and diff, read whole and checked; an exit code when it cannot
 // be used.
-std::variant<int, std::array<float, parameters::kParameterCount>> setFile(const Invocation& call) {
+std::variant<int, std::array<float, parameters::kParameterCount>> setFile(const Invocation& call,
+                                                                          int argument = 1) {
     parameters::SetFileOptions fileOptions;
     fileOptions.byPosition = call.isSet(Opt::ByPosition);
     fileOptions.round = call.isSet(Opt::Round);
     const CheckedSetFile file =
-        CheckSetFile(call.positional.at(1), fileOptions, call.platform, call.output);
+        CheckSetFile(call.positional.at(argument), fileOptions, call.platform, call.output);
     if (!file.ok()) return file.exitCode;
     for (const QString& note : file.rounded) call.output.note(note);
     return file.values;
@@ -499,10 +516,36 @@ Prepared prepareWrite(const Invocation& call) {
     });
 }
 
+// diff FILE, diff --factory: the drive against them; diff A B: the two files, no drive.
 Prepared prepareDiff(const Invocation& call) {
-    auto values = setFile(call);
-    if (const int* code = std::get_if<int>(&values)) return *code;
-    return Run([set = std::get<1>(values)](Session& session) { return DiffCommand(session, set); });
+    const qsizetype files = call.positional.size() - 1;
+    if (call.isSet(Opt::Factory)) {
+        if (files != 0) {
+            return call.usage(QStringLiteral("diff --factory compares the drive with the factory "
+                                             "values; give no file"));
+        }
+        return Run([](Session& session) { return DiffFactoryCommand(session); });
+    }
+    if (files == 0) return call.synopsis();
+    if (files == 2 && call.positional.at(1) == QLatin1String("-") &&
+        call.positional.at(2) == QLatin1String("-")) {
+        return call.usage(QStringLiteral("diff: only one of the two files can be standard input"));
+    }
+    auto first = setFile(call, 1);
+    if (const int* code = std::get_if<int>(&first)) return *code;
+    if (files == 1) {
+        return Run([set = std::get<1>(first)](Session& session) {
+            return DiffCommand(session, set);
+        });
+    }
+    auto second = setFile(call, 2);
+    if (const int* code = std::get_if<int>(&second)) return *code;
+    return Offline([&call, a = std::get<1>(first), b = std::get<1>(second)] {
+        const QString& nameA = call.positional.at(1);
+        const QString& nameB = call.positional.at(2);
+        return PrintDifferences(call.output, a, nameA, b, nameB,
+                                QStringLiteral("%1 and %2 hold the same 16 values").arg(nameA, nameB));
+    });
 }
 
 Prepared prepareCommit(const Invocation&) {
@@ -656,7 +699,7 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
     const CommandInfo* found = commandNamed(name);
     if (found == nullptr) return usage(QStringLiteral("unknown command \"%1\"").arg(name));
     const CommandInfo& info = *found;
-    if (positional.size() - 1 != info.arguments) {
+    if (!info.arguments.allows(positional.size() - 1)) {
         return usage(QStringLiteral("usage: veltrane-cli %1").arg(info.synopsis));
     }
     for (const OptionRow& option : optionTable()) {
@@ -684,6 +727,7 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
     // nothing goes on the wire for a bad file or option.
     const Prepared prepared = info.handler(call);
     if (const int* code = std::get_if<int>(&prepared)) return *code;
+    if (const Offline* offline = std::get_if<Offline>(&prepared)) return (*offline)();
 
     std::unique_ptr<link::FrameTrace> trace;
     if (isSet(Opt::Trace)) {

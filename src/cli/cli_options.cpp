@@ -88,6 +88,11 @@ std::vector<OptionRow> buildTable() {
          s("write, diff: take the first sixteen lines in register order whatever their names "
            "say, as the windows' Open does."),
          R::Command},
+        {Opt::Factory,
+         {s("factory")},
+         {},
+         s("diff: compare the drive with the factory values instead of a file."),
+         R::Command},
         {Opt::Yes, {s("yes")}, {}, s("factory-reset: go ahead."), R::Command},
         {Opt::Clear, {s("clear")}, {}, s("errors: clear all records."), R::Command},
         {Opt::Release, {s("release")}, {}, s("errors: release the protection state."), R::Command},

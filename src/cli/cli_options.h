@@ -24,6 +24,7 @@ enum class Opt {
     NoCommit,
     Round,
     ByPosition,
+    Factory,
     Yes,
     Clear,
     Release,

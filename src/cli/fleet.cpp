@@ -610,6 +610,10 @@ std::variant<int, FleetPlan> planFleet(const QStringList& arguments, CliPlatform
         return usageError(output, QStringLiteral("--report takes a FILE.csv or a FILE.json"));
     }
 
+    if (command == QLatin1String("diff") && parsed.positional.size() == 3) {
+        return usageError(output, QStringLiteral("diff with two files compares them without a "
+                                                 "drive; give no list of ports"));
+    }
     // A file to write is checked once here, so a bad one stops the line before any drive.
     if ((command == QLatin1String("write") || command == QLatin1String("diff")) &&
         parsed.positional.size() == 2) {

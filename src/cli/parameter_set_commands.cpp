@@ -7,6 +7,7 @@
 #include "parameters/parameter_file_format.h"
 #include "parameters/parameter_transfer.h"
 #include "parameters/register_map.h"
+#include "parameters/set_comparison.h"
 
 namespace veltrane::cli {
 
@@ -152,7 +153,26 @@ int WriteCommand(Session& session, const ParameterValues& values, bool noCommit)
     return kExitOk;
 }
 
-int DiffCommand(Session& session, const ParameterValues& fileValues) {
+int PrintDifferences(CliOutput& output, const ParameterValues& first, const QString& firstName,
+                     const ParameterValues& second, const QString& secondName,
+                     const QString& sameNote) {
+    const std::vector<parameters::ComparedParameter> rows =
+        parameters::CompareParameterSets(first, second);
+    for (const parameters::ComparedParameter& row : rows) {
+        if (row.differs) {
+            output.print(parameters::DifferenceLine(row, firstName, secondName) +
+                         QLatin1Char('\n'));
+        }
+    }
+    if (parameters::DifferingCount(rows) == 0) {
+        output.note(sameNote);
+        return kExitOk;
+    }
+    return kExitMismatch;
+}
+
+int DiffCommand(Session& session, const ParameterValues& against, const QString& againstName,
+                const QString& sameNote) {
     link::DriveLink& link = session.link();
     ParameterValues driveValues{};
     {
@@ -165,21 +185,18 @@ int DiffCommand(Session& session, const ParameterValues& fileValues) {
             return session.driveFailure(QStringLiteral("reading %1").arg(registerText(step.index)));
         }
     }
-    // Compared as a file holds them: a set read into a file and diffed at once is equal.
-    int differing = 0;
-    for (int i = 0; i < kParameterCount; ++i) {
-        const QString inFile = valueText(fileValues[i]);
-        const QString onDrive = valueText(driveValues[i]);
-        if (inFile == onDrive) continue;
-        ++differing;
-        session.output().print(
-            QStringLiteral("%1: file %2, drive %3\n").arg(plainName(i), inFile, onDrive));
-    }
-    if (differing == 0) {
-        session.output().note(QStringLiteral("The drive holds the file's 16 values"));
-        return kExitOk;
-    }
-    return kExitMismatch;
+    return PrintDifferences(session.output(), against, againstName, driveValues,
+                            QStringLiteral("drive"), sameNote);
+}
+
+int DiffCommand(Session& session, const ParameterValues& fileValues) {
+    return DiffCommand(session, fileValues, QStringLiteral("file"),
+                       QStringLiteral("The drive holds the file's 16 values"));
+}
+
+int DiffFactoryCommand(Session& session) {
+    return DiffCommand(session, parameters::FactoryDefaults(), QStringLiteral("factory"),
+                       QStringLiteral("The drive holds the 16 factory values"));
 }
 
 int FactoryResetCommand(Session& session) {

@@ -21,6 +21,15 @@ int WriteCommand(Session& session, const std::array<float, parameters::kParamete
 // diff: the parameters whose value on the drive differs from the file, as "name: file X,
 // drive Y" lines; kExitMismatch when any differ.
 int DiffCommand(Session& session, const std::array<float, parameters::kParameterCount>& values);
+// diff --factory: the same against the factory values, as "name: factory X, drive Y".
+int DiffFactoryCommand(Session& session);
+// The differing parameters of two sets as "name: firstName X, secondName Y" lines on standard
+// output, or sameNote when none differ; kExitMismatch when any differ. diff A B prints the two
+// files' this way, without a drive.
+int PrintDifferences(CliOutput& output, const std::array<float, parameters::kParameterCount>& first,
+                     const QString& firstName,
+                     const std::array<float, parameters::kParameterCount>& second,
+                     const QString& secondName, const QString& sameNote);
 
 // factory-reset: the factory defaults, then the factory commit with its waits.
 int FactoryResetCommand(Session& session);

@@ -72,6 +72,8 @@ public:
     // reach is taken from DriveParameters as a whole-set write would send it.
     void start(const std::array<std::optional<std::uint16_t>, kParameterCount>& read);
     bool started() const { return m_started; }
+    // The sixteen register words read at connect, in DriveParameters order (after start).
+    const std::array<std::uint16_t, kParameterCount>& readAtConnect() const { return m_atConnect; }
 
     // Held by whoever restores the factory settings, for as long as the restore runs: the
     // commit that ends it is journaled as the restore, not as a plain commit.

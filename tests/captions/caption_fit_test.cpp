@@ -27,6 +27,7 @@
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/diagnostics/error_log_window.h"
 #include "ui/diagnostics/offset_window.h"
+#include "ui/compare/compare_window.h"
 #include "ui/journal/changes_window.h"
 #include "ui/main/about_window.h"
 #include "ui/main/connection_dialog.h"
@@ -99,6 +100,13 @@ const std::vector<WindowRow>& windowRows() {
                                                    env.mainWindow.controller().journal());
          },
          {}},
+        {"compare",
+         [](WindowEnvironment& env) -> QWidget* {
+             return new ui::compare::CompareWindow(env.context,
+                                                   env.mainWindow.controller().journal(),
+                                                   env.mainWindow.fileDialogs(), [] { return true; });
+         },
+         {}},
     };
     return rows;
 }
@@ -115,8 +123,10 @@ std::optional<Caption> captionOf(QWidget* widget) {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         if (label->text().isEmpty()) return std::nullopt;
         const int margin = label->margin() + std::max(label->indent(), 0);
+        // A label with a buddy draws "&F" as an underlined F, as a button does.
         Caption caption{label->text(), label->contentsRect().adjusted(margin, 0, -margin, 0),
-                        label->wordWrap() ? int(Qt::TextWordWrap) : 0};
+                        (label->wordWrap() ? int(Qt::TextWordWrap) : 0) |
+                            (label->buddy() != nullptr ? int(Qt::TextShowMnemonic) : 0)};
         return caption;
     }
     if (auto* tool = qobject_cast<QToolButton*>(widget)) {

@@ -336,3 +336,44 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace veltrane::testing
+
+namespace veltrane::testing {
+namespace {
+
+// The real program compares two files without any port: none is given and none is opened, so
+// no serial line need exist; the exit code says whether they differ.
+TEST(CliDiffTwoFilesProgram, NeedsNoPort) {
+    QTemporaryDir dir;
+    const auto save = [&dir](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return dir.filePath(name);
+    };
+    const QString a = save("a.txt",
+                           "Proportional Gain = 1000\r\nIntegral Gain = 200\r\nUser Set Current "
+                           "Value = 1\r\nUser Set Micro Step = 1\r\nAmplitude1 = 0\r\nPhase1 = "
+                           "0\r\nAmplitude2 = 0\r\nPhase2 = 0\r\nAmplitude3 = 128\r\nPhase3 = "
+                           "128\r\nIdle Current = 50\r\nIdle Current Delay = 2000\r\nInput Pulse "
+                           "Filter Enable = 0\r\nModerato Control Coefficient = 1000\r\nInput "
+                           "Pulse Mode = 0\r\nMotor Stop Mode = 0\r\n");
+    QFile first(a);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    QByteArray changed = first.readAll();
+    changed.replace("Integral Gain = 200", "Integral Gain = 300");
+    const QString b = save("b.txt", changed);
+
+    const CliRun differ = runCli({"diff", a, b});
+    EXPECT_EQ(differ.exitCode, cli::kExitMismatch) << differ.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(differ.out),
+              QStringLiteral("Integral Gain: %1 200, %2 300\n").arg(a, b));
+    EXPECT_EQ(differ.err, "");
+
+    const CliRun same = runCli({"diff", a, a});
+    EXPECT_EQ(same.exitCode, cli::kExitOk) << same.err.toStdString();
+    EXPECT_EQ(same.out, "");
+    EXPECT_EQ(same.err, QStringLiteral("%1 and %1 hold the same 16 values\n").arg(a));
+}
+
+}  // namespace
+}  // namespace veltrane::testing

@@ -343,6 +343,11 @@ TEST(FleetProgram, WhatIsWrongBeforeTheLineStartsIsSaidOnce) {
         {{"--port", "/dev/vt-no-1,/dev/vt-no-2", "diff", huge},
          cli::kExitFileInvalid,
          hugeRefused.c_str()},
+        // Two files are compared without a drive: a list of ports has nothing to do.
+        {{"--port", "1,2", "diff", "a.txt", "b.txt"},
+         cli::kExitUsage,
+         "veltrane-cli: diff with two files compares them without a drive; give no list of "
+         "ports"},
     };
     for (const auto& c : cases) {
         const CliRun run = runCli(c.arguments);

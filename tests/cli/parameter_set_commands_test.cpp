@@ -513,6 +513,94 @@ INSTANTIATE_TEST_SUITE_P(
             "User Set Current Value: file 0.98, drive 2.5\nMotor Stop Mode: file 1, drive 0\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// diff --factory reads the set and compares it with the factory values, with the same lines
+// and exit codes as a file.
+TEST(CliDiffFactory, ComparesTheDriveWithTheFactoryValues) {
+    CliRig fresh;
+    loadWords(fresh.drive.model(), kFactoryWords);
+    EXPECT_EQ(fresh.run({"diff", "--factory"}), cli::kExitOk) << fresh.errText().toStdString();
+    EXPECT_EQ(fresh.outText(), "");
+    EXPECT_EQ(fresh.errText(), "The drive holds the 16 factory values\n");
+    EXPECT_EQ(fresh.requestsHex(), readSetHex()) << "diff only reads";
+
+    CliRig tuned;
+    loadWords(tuned.drive.model(), kFactoryWords);
+    tuned.drive.model().setReg(0, 1100);
+    tuned.drive.model().setReg(31, 2560);
+    EXPECT_EQ(tuned.run({"diff", "--factory"}), cli::kExitMismatch);
+    EXPECT_EQ(tuned.outText(),
+              "Proportional Gain: factory 1000, drive 1100\n"
+              "User Set Current Value: factory 1, drive 2.5\n");
+    EXPECT_EQ(tuned.requestsHex(), readSetHex());
+}
+
+struct DiffUsageCase {
+    const char* name;
+    QStringList arguments;
+    const char* err;
+};
+void PrintTo(const DiffUsageCase& row, std::ostream* out) {
+    *out << row.name;
+}
+class DiffUsage : public ::testing::TestWithParam<DiffUsageCase> {};
+
+// Arguments diff cannot take end in a usage error with nothing opened.
+TEST_P(DiffUsage, RefusedBeforeAnyPort) {
+    CliRig rig;
+    EXPECT_EQ(rig.run(GetParam().arguments), cli::kExitUsage);
+    EXPECT_EQ(rig.errText(), GetParam().err);
+    EXPECT_EQ(rig.opens, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DiffUsage,
+    ::testing::Values(
+        DiffUsageCase{"NoFile", {"diff"},
+                      "veltrane-cli: usage: veltrane-cli diff FILE | diff --factory | diff FILE_A "
+                      "FILE_B [--round] [--by-position] (see veltrane-cli --help)\n"},
+        DiffUsageCase{"FactoryWithAFile", {"diff", "--factory", "a.txt"},
+                      "veltrane-cli: diff --factory compares the drive with the factory values; "
+                      "give no file (see veltrane-cli --help)\n"},
+        DiffUsageCase{"TwoStandardInputs", {"diff", "-", "-"},
+                      "veltrane-cli: diff: only one of the two files can be standard input (see "
+                      "veltrane-cli --help)\n"},
+        DiffUsageCase{"ThreeFiles", {"diff", "a", "b", "c"},
+                      "veltrane-cli: usage: veltrane-cli diff FILE | diff --factory | diff FILE_A "
+                      "FILE_B [--round] [--by-position] (see veltrane-cli --help)\n"},
+        DiffUsageCase{"FactoryElsewhere", {"read", "--factory"},
+                      "veltrane-cli: --factory does not go with read (see veltrane-cli --help)\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// diff A B compares two files and opens no port: the lines name each value's file.
+TEST_F(ParameterFiles, DiffOfTwoFilesOpensNoPort) {
+    std::array<float, 16> values = parameters::FactoryDefaults();
+    const QString a = write("a.txt", fileWith(values));
+    values[parameters::entry::kMicroStep] = 16.0F;
+    values[parameters::entry::kUserCurrent] = 0.98F;
+    const QString b = write("b.txt", fileWith(values));
+
+    CliRig rig;
+    EXPECT_EQ(rig.run({"diff", a, b}), cli::kExitMismatch) << rig.errText().toStdString();
+    EXPECT_EQ(rig.outText(), QStringLiteral("User Set Current Value: %1 1, %2 0.98\n"
+                                            "User Set Micro Step: %1 1, %2 16\n")
+                                 .arg(a, b));
+    EXPECT_EQ(rig.errText(), "");
+    EXPECT_EQ(rig.opens, 0);
+
+    CliRig same;
+    same.standardInput = readAll(a);
+    EXPECT_EQ(same.run({"diff", "-", a}), cli::kExitOk);
+    EXPECT_EQ(same.outText(), "");
+    EXPECT_EQ(same.errText(), QStringLiteral("- and %1 hold the same 16 values\n").arg(a));
+    EXPECT_EQ(same.opens, 0);
+
+    // A bad second file is the file's exit code, still without a port.
+    const QString bad = write("bad.txt", "Proportional Gain = x\r\n");
+    CliRig refused;
+    EXPECT_EQ(refused.run({"diff", a, bad}), cli::kExitFileInvalid);
+    EXPECT_EQ(refused.opens, 0);
+}
+
 // --- factory-reset ----------------------------------------------------------------------
 
 TEST(CliFactoryReset, RefusesWithoutYesAndSendsNothing) {

@@ -46,6 +46,8 @@ inline QString windowName(ui::main::WindowKind kind) {
             return QStringLiteral("Changes");
         case WindowKind::Recorder:
             return QStringLiteral("Recorder");
+        case WindowKind::Compare:
+            return QStringLiteral("Compare");
     }
     return {};
 }

@@ -75,6 +75,8 @@ const std::vector<ExpectedMenu> kMenuTree = {
       {"DriveInformation", "Drive Information", true, true},
       // The journal of changes, after the design's entries, then the recorder.
       {"Changes", "Changes", true, true},
+      // Shown only where the compare window is registered (the program registers it).
+      {"CompareEntry", "Compare", false, false},
       // The recorder follows the port as the drive commands do.
       {"RecorderEntry", "Recorder", true, false}}},
     {"MyDrive",

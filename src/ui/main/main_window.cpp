@@ -65,6 +65,7 @@ MDIForm1::MDIForm1(UiContext context, StatusLampPanel& lamp, QWidget* parent)
             [this] { m_controller.choose(MenuEntry::ConfigDrive); });
     buildStatusBar(lamp);
     addChangesEntry();
+    addCompareEntry();
     addRecorderEntry();
     addUserGuideEntry();
     registerOwnWindows();
@@ -136,6 +137,17 @@ void MDIForm1::addChangesEntry() {
     m_changes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
     connect(m_changes, &QAction::triggered, this, [this] { showWindow(WindowKind::Changes); });
     m_controller.journal().setSourceNamer([this] { return writerName(); });
+}
+
+void MDIForm1::addCompareEntry() {
+    // After "Changes": two parameter sets side by side; shown only where its window is
+    // registered.
+    QMenu* view = menuBar()->findChild<QMenu*>(QStringLiteral("View"));
+    if (view == nullptr) return;
+    m_compare = view->addAction(QStringLiteral("Compare"));
+    m_compare->setObjectName(QStringLiteral("CompareEntry"));
+    m_compare->setVisible(false);
+    connect(m_compare, &QAction::triggered, this, [this] { showWindow(WindowKind::Compare); });
 }
 
 void MDIForm1::addRecorderEntry() {
@@ -240,6 +252,7 @@ void MDIForm1::registerOwnWindows() {
 
 void MDIForm1::registerWindow(WindowKind kind, WindowFactory factory, SubWindowFrame frame) {
     m_factories[kind] = Registration{std::move(factory), frame};
+    if (kind == WindowKind::Compare && m_compare != nullptr) m_compare->setVisible(true);
 }
 
 void MDIForm1::setPortDescriber(std::function<QString(int)> describe,

@@ -70,6 +70,8 @@ public:
     }
     // View, "Changes" (Ctrl+J): the journal of changes.
     QAction* changesAction() const { return m_changes; }
+    // View, "Compare": two parameter sets side by side.
+    QAction* compareAction() const { return m_compare; }
     // View, "Recorder": the readings and error records over time.
     QAction* recorderAction() const { return m_recorder; }
     // Help, "User Guide" (F1): the guide in the system's browser (userGuidePath).
@@ -112,6 +114,7 @@ private:
     void buildMenus();
     void buildStatusBar(StatusLampPanel& lamp);
     void addChangesEntry();
+    void addCompareEntry();
     void addRecorderEntry();
     void addUserGuideEntry();
     void openUserGuide();
@@ -127,6 +130,7 @@ private:
     QPushButton* m_reconnect = nullptr;
     QAction* m_changes = nullptr;
     QAction* m_recorder = nullptr;
+    QAction* m_compare = nullptr;
     QAction* m_userGuide = nullptr;
     std::function<bool(const QUrl&)> m_openUrl = [](const QUrl& url) {
         return QDesktopServices::openUrl(url);

@@ -14,6 +14,7 @@ enum class WindowKind {
     ConfigDrive,
     Changes,  // the journal of changes (View, "Changes"), outside the one-tool-window rule
     Recorder,  // View, "Recorder": a top-level window outside the one-tool-window rule
+    Compare,   // View, "Compare": two parameter sets side by side, outside the rule
 };
 
 }  // namespace veltrane::ui::main
