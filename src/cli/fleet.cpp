@@ -525,6 +525,9 @@ QString commandsInWords(const QStringList& names) {
            names.back();
 }
 
+// A report holds a line per drive: far below this for any production line.
+constexpr qint64 kMostReportBytes = qint64{64} << 20;
+
 // --retry-failed: the ports, and the command when none is given, come from the report. An
 // exit code when there is nothing to run.
 std::optional<int> portsFromReport(FleetArguments& parsed, QStringList& ports, CliOutput& output) {
@@ -534,14 +537,14 @@ std::optional<int> portsFromReport(FleetArguments& parsed, QStringList& ports, C
     }
     // The report's own arguments replace the parsed ones below: its name is kept here.
     const QString reportFile = parsed.retryFrom;
-    QFile file(reportFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        output.error(
-            QStringLiteral("cannot read %1: %2").arg(parsed.retryFrom, file.errorString()));
+    // Only a regular file: a FIFO nobody writes to would hold the line up without a word.
+    const parameters::FileContents file = parameters::ReadWholeFile(reportFile, kMostReportBytes);
+    if (!file.ok()) {
+        output.error(QStringLiteral("cannot read %1: %2").arg(parsed.retryFrom, file.error));
         return kExitFileInvalid;
     }
     const ReadReport report = ReadFleetReport(
-        file.readAll(), parsed.retryFrom.endsWith(QLatin1String(".json"), Qt::CaseInsensitive));
+        file.bytes, parsed.retryFrom.endsWith(QLatin1String(".json"), Qt::CaseInsensitive));
     if (!report.error.isEmpty()) {
         output.error(QStringLiteral("%1: %2").arg(parsed.retryFrom, report.error));
         return kExitFileInvalid;

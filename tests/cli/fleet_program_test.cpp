@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "cli/exit_codes.h"
@@ -315,6 +317,11 @@ TEST(FleetProgram, WhatIsWrongBeforeTheLineStartsIsSaidOnce) {
     const std::string hugeRefused =
         "veltrane-cli: " + huge.toStdString() +
         ": more than 1 MiB; that is no parameter file. Nothing was sent.\n";
+    // A report nobody writes to: said at once, not waited on.
+    const QString fifo = dir.filePath("line.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const std::string fifoRefused =
+        "veltrane-cli: cannot read " + fifo.toStdString() + ": it is a FIFO, not a regular file\n";
     const struct {
         QStringList arguments;
         int exitCode;
@@ -336,6 +343,7 @@ TEST(FleetProgram, WhatIsWrongBeforeTheLineStartsIsSaidOnce) {
         {{"--retry-failed", dir.filePath("none.json"), "read"},
          cli::kExitFileInvalid,
          "veltrane-cli: cannot read "},
+        {{"--retry-failed", fifo, "read"}, cli::kExitFileInvalid, fifoRefused.c_str()},
         {{"--port", "/dev/vt-no-1", "write", huge}, cli::kExitFileInvalid, hugeRefused.c_str()},
         {{"--port", "/dev/vt-no-1,/dev/vt-no-2", "write", huge},
          cli::kExitFileInvalid,
