@@ -34,19 +34,16 @@ void RecorderController::Open() {
 }
 
 void RecorderController::updateSampling() {
-    m_view.setSampling(m_open && !m_paused && !stopped() && !m_waitingForLink && !m_sampling);
+    m_view.setSampling(m_open && !m_paused && !stopped() && !m_held.isHeld(kHeldSampling) &&
+                       !m_sampling);
 }
 
 void RecorderController::SampleTick() {
-    if (!m_open || m_paused || stopped() || m_sampling || m_waitingForLink) return;
+    if (!m_open || m_paused || stopped() || m_sampling || m_held.isHeld(kHeldSampling)) return;
     if (m_ctx.link.isBusy()) {
         // Another window's transaction or sequence: the timer rests until the link is idle.
-        m_waitingForLink = true;
+        m_held.hold(kHeldSampling, [this] { updateSampling(); });
         updateSampling();
-        m_ctx.link.whenIdle(m_alive, [this] {
-            m_waitingForLink = false;
-            updateSampling();
-        });
         return;
     }
     rec::Sample read;

@@ -12,6 +12,7 @@
 #include "recorder/sampler.h"
 #include "ui/recorder/recorder_plot.h"
 #include "ui/recorder/recorder_view.h"
+#include "ui/toolkit/held_events.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::recorder {
@@ -22,10 +23,10 @@ using veltrane::recorder::Recording;
 inline const QString kRecorderTitle = QStringLiteral("Recorder");
 
 // The Recorder's logic: from its opening it samples registers 16..25 and 34..41, one sample
-// after the other as the line allows (a zero-interval timer), on the link every window shares. A sample never starts
-// while another window's transaction or sequence is in progress; it waits for the link to be
-// idle. The user pauses and resumes, picks the readings to show, zooms and pans over the
-// time axis, sets two cursors and streams the samples to a CSV file.
+// after the other as the line allows (a zero-interval timer), on the link every window shares. A
+// sample never starts while another window's transaction or sequence is in progress; it waits for
+// the link to be idle. The user pauses and resumes, picks the readings to show, zooms and pans over
+// the time axis, sets two cursors and streams the samples to a CSV file.
 //
 // A drive that stops answering or a port that goes away stops the recording with what it had:
 // the link has told the user once (its failure message, or the main window's port message),
@@ -65,7 +66,10 @@ public:
     // The shown columns, in register order.
     std::vector<int> shownColumns() const;
     bool overlaid() const { return m_overlaid; }
-    void setOverlaid(bool overlaid) { m_overlaid = overlaid; m_view.samplesChanged(); }
+    void setOverlaid(bool overlaid) {
+        m_overlaid = overlaid;
+        m_view.samplesChanged();
+    }
 
     // The span on screen: while following, the latest samples.
     TimeSpan span() const;
@@ -108,12 +112,13 @@ private:
     bool m_paused = false;
     bool m_open = false;
     bool m_sampling = false;  // a sample is on the line
-    bool m_waitingForLink = false;
     bool m_closeHeld = false;
     veltrane::recorder::CsvFileSink m_file;
     std::unique_ptr<veltrane::recorder::CsvStream> m_csv;
     QString m_csvPath;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    // The sample timer rests while another window holds the link, until it is idle.
+    enum HeldEvent : int { kHeldSampling };
+    HeldEvents m_held{m_ctx.link};
 };
 
 }  // namespace veltrane::ui::recorder
