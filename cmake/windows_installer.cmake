@@ -6,7 +6,8 @@
 # version first. /S installs silently.
 
 # Qt's libraries, and the plug-ins the programs load at run time: the Windows platform (every
-# window), the Vista style (the native look), the SQLite driver (the configuration table).
+# window), the Vista style (the native look), the SQLite driver (the configuration table), the
+# Schannel TLS backend (device servers behind TLS: Windows' own TLS, no OpenSSL to ship).
 # Pictures are BMP and PNG, which Qt Gui reads itself.
 set(VELTRANE_QT_RUNTIME
     $<TARGET_FILE:Qt6::Core>
@@ -18,6 +19,7 @@ install(FILES ${VELTRANE_QT_RUNTIME} DESTINATION .)
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
 install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
 install(FILES $<TARGET_FILE:Qt6::QSQLiteDriverPlugin> DESTINATION sqldrivers)
+install(FILES $<TARGET_FILE:Qt6::QSchannelBackendPlugin> DESTINATION tls)
 
 # The run time of the MinGW compiler, which Qt's libraries and ours link.
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)

@@ -129,12 +129,23 @@ void Ser2net::stop() {
     stopProcess(m_process);
 }
 
+bool cliIsWindows() {
+    return !qEnvironmentVariableIsEmpty("VELTRANE_TEST_CLI");
+}
+
 ProgramRun runCli(const QStringList& arguments, int timeoutMs) {
     QProcess cli;
-    cli.setProcessEnvironment(cleanEnvironment());
+    QProcessEnvironment env = cleanEnvironment();
+    QStringList command{QStringLiteral(VELTRANE_CLI_PROGRAM)};
+    if (cliIsWindows()) {
+        command = QProcess::splitCommand(qEnvironmentVariable("VELTRANE_TEST_CLI"));
+        // Wine's own notes on standard error are not the program's.
+        env.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+    }
+    cli.setProcessEnvironment(env);
     QElapsedTimer timer;
     timer.start();
-    cli.start(QStringLiteral(VELTRANE_CLI_PROGRAM), arguments);
+    cli.start(command.front(), command.mid(1) + arguments);
     ProgramRun run;
     if (!cli.waitForStarted(kStartMs)) return run;
     if (!cli.waitForFinished(timeoutMs)) {
@@ -146,6 +157,10 @@ ProgramRun runCli(const QStringList& arguments, int timeoutMs) {
     run.elapsedMs = timer.elapsed();
     run.out = QString::fromUtf8(cli.readAllStandardOutput());
     run.err = QString::fromUtf8(cli.readAllStandardError());
+    if (cliIsWindows()) {
+        run.out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        run.err.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
     return run;
 }
 

@@ -55,8 +55,13 @@ struct ProgramRun {
     QString out;
     QString err;
 };
-// veltrane-cli with arguments, no VELTRANE_ variables inherited.
+// veltrane-cli with arguments, no VELTRANE_ variables inherited. VELTRANE_TEST_CLI names
+// another command line to run instead, words separated by blanks: scripts/test-windows.sh
+// gives "wine .../veltrane-cli.exe", so the same cases test the Windows build against the
+// same ser2net. Its CR LF line ends are read as LF.
 ProgramRun runCli(const QStringList& arguments, int timeoutMs = 60'000);
+// Whether runCli runs the Windows build under Wine (VELTRANE_TEST_CLI is set).
+bool cliIsWindows();
 
 // A free TCP port on 127.0.0.1 that nothing listens on.
 quint16 freePort();

@@ -132,6 +132,7 @@ TEST(DeviceServerTls, EachRefusalSaysWhyAndNoRequestReachesTheDrive) {
 }
 
 TEST(DeviceServerTls, AKeyOthersCanReadIsRefusedBeforeTheConnection) {
+    if (cliIsWindows()) GTEST_SKIP() << "Windows files have no permission bits for others";
     TlsRig rig;
     ASSERT_TRUE(rig.files.ok()) << rig.files.why().toStdString();
     const quint16 port = rig.add(QStringLiteral("server"), true);
