@@ -21,8 +21,11 @@
 #     end (WM_QUERYENDSESSION and WM_ENDSESSION, from "wineboot --end-session"), Ctrl+C on a
 #     write on three drives: each time the drive ends with test mode off (register 2 = 0)
 #     and its old gains back. Events Wine cannot deliver are reported as skipped, with why.
-#  5. the uninstaller removes the program and its entry and leaves the user's file.
-#  6. the read benchmark through COM1 (figures, not judged).
+#  5. serial device servers: the Linux device-server cases (ser2net in front of veltrane-sim,
+#     raw TCP, RFC 2217, TLS with certificates openssl makes) run with the installed
+#     veltrane-cli.exe, so Windows' own TLS (Qt's Schannel plug-in) is tried against ser2net.
+#  6. the uninstaller removes the program and its entry and leaves the user's file.
+#  7. the read benchmark through COM1 (figures, not judged).
 #
 # Every check runs and says "ok" or "FAILED" on its own; the figures (three drives against
 # one, the stop times), the skipped checks and the failures are listed at the end.
@@ -237,7 +240,8 @@ check_installed_files() {  # LABEL
   local f missing=()
   for f in veltrane.exe veltrane-cli.exe Uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
            Qt6Network.dll Qt6Sql.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll \
-           sqldrivers/qsqlite.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
+           sqldrivers/qsqlite.dll tls/qschannelbackend.dll libstdc++-6.dll libgcc_s_seh-1.dll \
+           libwinpthread-1.dll \
            licenses/NOTICE.txt licenses/LGPL-3.txt licenses/GPL-3.txt licenses/qt6-base.txt \
            licenses/gcc-mingw-w64.txt licenses/mingw-w64.txt; do
     [[ -f $dir/$f ]] || missing+=("$f")
@@ -671,7 +675,93 @@ for way in sigint console; do
   check_fleet_stopped "$label" "$rc" "$report"
 done
 
-# --- 5. the uninstaller -------------------------------------------------------------------
+# --- 5. device servers: raw TCP, RFC 2217 and TLS ------------------------------------------
+# The Linux device-server suite (ser2net on 127.0.0.1 in front of veltrane-sim, certificates
+# made there by openssl) with the installed veltrane-cli.exe in place of the Linux one
+# (VELTRANE_TEST_CLI): the same cases through the Windows network port and through Windows'
+# own TLS, Qt's Schannel plug-in that the installer ships. The windows program's cases
+# (DeviceServer.TheWindows*) start the Linux veltrane and are left to the Linux run. What the
+# Windows build cannot show under Wine is skipped with the reason.
+device_tests=$linux_build/tests/device_server/veltrane_device_server_tests
+if ! command -v ser2net >/dev/null || ! command -v openssl >/dev/null; then
+  fail "device servers: ser2net and openssl are needed (scripts/setup.sh installs them)"
+else
+  [[ -x $device_tests ]] || nice -n 19 cmake --build "$linux_build" --target veltrane_device_server_tests
+  log "device servers through the installed veltrane-cli.exe (ser2net, TLS: Schannel)"
+  rc=0
+  env -u WINEPATH VELTRANE_TEST_CLI="wine \"$dir/veltrane-cli.exe\"" \
+    "$device_tests" --gtest_filter='DeviceServer.*:DeviceServerTls.*:-DeviceServer.TheWindows*' \
+    >"$work/device-server.log" 2>&1 || rc=$?
+  grep -E '^\[ +(OK|FAILED|SKIPPED) +\] [A-Za-z]+\.' "$work/device-server.log" | sort -u
+  if ((rc == 0)); then
+    ok "device servers: $(grep -c '^\[       OK \]' "$work/device-server.log") cases passed with the Windows command line"
+  else
+    fail "device servers with the Windows command line (see below)"
+    grep -v '^Expected: true' "$work/device-server.log" | grep -A12 'Failure' | head -80
+  fi
+  # The skips say what Wine lacks; each is listed with its reason.
+  awk '/: Skipped$/ {getline why; reason = why; next} /^\[  SKIPPED \] [A-Za-z]/ && reason != "" {
+       sub(/^\[  SKIPPED \] /, ""); sub(/ \(.*/, ""); print $0 ": " reason; reason = ""}' \
+    "$work/device-server.log" >"$work/device-server.skips"
+  while IFS= read -r line; do skip "device servers: $line"; done <"$work/device-server.skips"
+
+  # What TLS costs on Windows: the set read with --fast by the installed veltrane-cli.exe
+  # through ser2net, raw TCP against TLS with a CA file (Wine's start is in both), three runs
+  # each, a figure, not judged.
+  tls=$work/tls
+  mkdir -p "$tls"
+  free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+  if (cd "$tls" &&
+      openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout ca.key \
+        -out ca.crt -days 30 -subj "/CN=Plant Test CA" &&
+      openssl req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout server.key \
+        -out server.csr -subj /CN=127.0.0.1 &&
+      printf 'subjectAltName=IP:127.0.0.1\n' >ip.ext &&
+      openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial \
+        -out server.crt -days 30 -extfile ip.ext) >"$work/openssl.log" 2>&1; then
+    start_sim 5
+    raw_port=$(free_port)
+    tls_port=$(free_port)
+    for kind in raw tls; do
+      if [[ $kind == raw ]]; then port=$raw_port accepter=tcp
+      else port=$tls_port accepter="ssl(key=$tls/server.key,cert=$tls/server.crt),tcp"; fi
+      printf 'connection: &%s\n  accepter: %s,127.0.0.1,%s\n  connector: serialdev,%s,38400n82,local\n  options:\n    mdns: false\n' \
+        "$kind" "$accepter" "$port" "$work/tty5"
+    done >"$tls/ser2net.yaml"
+    ser2net -n -u -c "$tls/ser2net.yaml" -P "$tls/ser2net.pid" >"$tls/ser2net.log" 2>&1 &
+    ser2net_pid=$!
+    for _ in $(seq 100); do
+      ss -ltn | grep -q ":$tls_port " && ss -ltn | grep -q ":$raw_port " && break
+      sleep 0.1
+    done
+    declare -A took=()
+    for run in 1 2 3; do
+      for kind in raw tls; do
+        if [[ $kind == raw ]]; then args=(--port "tcp://127.0.0.1:$raw_port")
+        else args=(--port "tcp+tls://127.0.0.1:$tls_port" --tls-ca "$(winpath "$tls/ca.crt")"); fi
+        t0=$(now_ms)
+        if env -u WINEPATH wine "$dir/veltrane-cli.exe" "${args[@]}" --fast read \
+             >"$work/$kind.read" 2>"$work/$kind.err" && cmp -s <(tr -d '\r' <"$work/$kind.read") "$work/com1.linux"; then
+          took[$kind]+="$(( $(now_ms) - t0 )) "
+        else
+          fail "device servers: the $kind read by veltrane-cli.exe: $(tr -d '\r' <"$work/$kind.err" | grep -v '^GnuTLS error' | head -n3)"
+        fi
+      done
+    done
+    kill "$ser2net_pid" 2>/dev/null || true
+    wait "$ser2net_pid" 2>/dev/null || true
+    stop_sim 5
+    if [[ -n ${took[raw]:-} && -n ${took[tls]:-} ]]; then
+      raw_ms=$(median ${took[raw]})
+      tls_ms=$(median ${took[tls]})
+      figure "device server, --fast read by veltrane-cli.exe: TLS $tls_ms ms, raw TCP $raw_ms ms: $(awk -v a="$tls_ms" -v b="$raw_ms" 'BEGIN {printf "%.2f", a / b}') x (runs TLS ${took[tls]}/ raw ${took[raw]})"
+    fi
+  else
+    fail "device servers: openssl did not make the certificates: $(tail -n3 "$work/openssl.log")"
+  fi
+fi
+
+# --- 6. the uninstaller -------------------------------------------------------------------
 log "uninstalling"
 wine "$installed\\Uninstall.exe" /S "_?=$installed"
 # wine has been seen to return before the uninstaller has removed everything: give it time.
@@ -681,7 +771,7 @@ check_uninstall_entries "uninstall" 0
 check_user_file "uninstall"
 rm -f "$user_file"
 
-# --- 6. the read benchmark through COM1 ---------------------------------------------------
+# --- 7. the read benchmark through COM1 ---------------------------------------------------
 bench_exe=$build/bench/link/veltrane_read_set_bench.exe
 if [[ -f $bench_exe ]]; then
   log "the read benchmark through COM1"

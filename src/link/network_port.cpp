@@ -128,6 +128,8 @@ QSslConfiguration tlsConfiguration(const TlsSettings& settings, QString& problem
                           .arg(settings.keyFile);
             return config;
         }
+        problem = clientKeyProblem(settings.keyFile, key.algorithm(), QSslSocket::activeBackend());
+        if (!problem.isEmpty()) return config;
         config.setLocalCertificateChain(ours);
         config.setPrivateKey(key);
     }
@@ -222,8 +224,15 @@ OpenResult NetworkPort::openDevice(const PortTarget& target) {
 
 OpenResult NetworkPort::secure(const QString& shown) {
     if (!QSslSocket::supportsSsl()) {
+#ifdef Q_OS_WIN
+        const QString hint = QStringLiteral(
+            "Qt's TLS backend for Windows, tls\\qschannelbackend.dll beside the program, is "
+            "missing: install Veltrane again.");
+#else
+        const QString hint = QStringLiteral("Qt's TLS backend needs OpenSSL 3 (Debian: libssl3).");
+#endif
         return {false, QStringLiteral("%1: this computer has no TLS library for Qt").arg(shown),
-                QStringLiteral("Qt's TLS backend needs OpenSSL 3 (Debian: libssl3).")};
+                hint};
     }
     QString problem;
     const QSslConfiguration config = tlsConfiguration(m_tls, problem);
@@ -250,6 +259,12 @@ OpenResult NetworkPort::secure(const QString& shown) {
     m_handshakeMs = timer.elapsed();
     if (seen.handshakeDone) {
         notePeer(m_socket.peerCertificate(), seen);
+        if (!m_tls.caFile.isEmpty() && m_tls.pinnedSha256.isEmpty() &&
+            backendAlsoTrustsSystemAuthorities(QSslSocket::activeBackend())) {
+            const QList<QSslCertificate> chain = m_socket.peerCertificateChain();
+            seen.chainEndsAtGivenAuthority =
+                !chain.isEmpty() && config.caCertificates().contains(chain.last());
+        }
         // The server's verdict on our certificate comes right after the handshake: a close,
         // an alert, or (RFC 2217) its first telnet options. The pin is checked first: to a
         // server that is not the pinned one we wait for nothing.

@@ -83,6 +83,22 @@ QString keyFileProblem(const QString& path, QFileDevice::Permissions permissions
         .arg(path);
 }
 
+QString clientKeyProblem(const QString& path, QSsl::KeyAlgorithm algorithm,
+                         const QString& backend) {
+    if (backend != QLatin1String("schannel") || algorithm == QSsl::Rsa) return {};
+    const QString kind = algorithm == QSsl::Ec    ? QStringLiteral("an EC key")
+                         : algorithm == QSsl::Dsa ? QStringLiteral("a DSA key")
+                                                  : QStringLiteral("not an RSA key");
+    return QStringLiteral("the private key %1 is %2; on Windows a client certificate needs an "
+                          "RSA key. Ask for a client certificate with an RSA key (openssl req "
+                          "-newkey rsa:2048 ...)")
+        .arg(path, kind);
+}
+
+bool backendAlsoTrustsSystemAuthorities(const QString& backend) {
+    return backend == QLatin1String("schannel");
+}
+
 TlsVerdict judgeTls(const TlsObservation& seen, const TlsSettings& settings) {
     using E = QSslError::SslError;
     const auto& errors = seen.certificateErrors;
@@ -144,6 +160,14 @@ TlsVerdict judgeTls(const TlsObservation& seen, const TlsSettings& settings) {
         return refuse(TlsRefusal::Failed,
                       QStringLiteral("the server's certificate is not good: %1")
                           .arg(QSslError(errors.front()).errorString()));
+    } else if (seen.chainEndsAtGivenAuthority == false) {
+        // Good to the system, but the user named the authorities to trust.
+        return refuse(TlsRefusal::UnknownAuthority,
+                      QStringLiteral("the server's certificate is not signed by an "
+                                     "authority we trust"),
+                      QStringLiteral("It is signed by an authority this computer trusts, not "
+                                     "by one in the CA file %1.")
+                          .arg(settings.caFile));
     }
     // The server's verdict on us: an alert in the handshake (TLS 1.2) or just after it
     // (TLS 1.3), or a plain close right after it (ser2net when we show no certificate).

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFileDevice>
+#include <QSsl>
 #include <QSslError>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,18 @@ QString sha256FingerprintText(const QByteArray& sha256);
 // what to do.
 QString keyFileProblem(const QString& path, QFileDevice::Permissions permissions);
 
+// Whether Qt's TLS backend (QSslSocket::activeBackend()) can show the server a client
+// certificate with a private key of this kind. Windows' own TLS (Schannel) takes the
+// certificate and key from a PKCS#12 bundle that Qt writes, and Qt writes RSA keys only.
+// Empty when it can; else why not, with what to do.
+QString clientKeyProblem(const QString& path, QSsl::KeyAlgorithm algorithm,
+                         const QString& backend);
+
+// Whether the backend builds the server's chain up to the system's authorities as well as
+// to the ones it is given (Schannel does), so that the chain's last certificate must be
+// checked against a CA file by us.
+bool backendAlsoTrustsSystemAuthorities(const QString& backend);
+
 // Why a TLS connection to a device server was not taken.
 enum class TlsRefusal {
     None,
@@ -65,6 +78,9 @@ struct TlsObservation {
     std::vector<QSsl::AlertType> alertsReceived;    // fatal alerts from the server
     bool closedAfterHandshake = false;  // the server ended the connection before any data
     bool sentCertificate = false;       // we had a certificate to show
+    // With a CA file, where the backend also trusts the system's authorities: whether the
+    // chain it built ends at one of the file's. Unset where the backend trusts the file's alone.
+    std::optional<bool> chainEndsAtGivenAuthority;
     QString libraryError;               // the library's own words, for Failed
 };
 

@@ -231,6 +231,7 @@ TEST(DeviceServer, TheWindowsConnectThroughVeltraneComN) {
 // A raw port kept in the settings, as the connection dialog keeps it, reached by its number
 // and by its name: the command line reads the same settings the windows write.
 TEST(DeviceServer, ReadsThroughAKeptNetworkPortByItsNumberAndItsName) {
+    if (cliIsWindows()) GTEST_SKIP() << "the Windows build keeps its settings in the registry";
     SimOnPty drive({QStringLiteral("--steady")});
     SimOnPty second({QStringLiteral("--steady")});
     ASSERT_FALSE(drive.device().isEmpty());

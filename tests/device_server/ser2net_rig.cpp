@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTcpServer>
 
 namespace veltrane::testing {
@@ -160,6 +161,10 @@ ProgramRun runCli(const QStringList& arguments, int timeoutMs) {
     if (cliIsWindows()) {
         run.out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         run.err.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        // Wine's crypt32 prints GnuTLS's own errors there (gnutls_perror), not the program.
+        static const QRegularExpression wineNote(QStringLiteral("^GnuTLS error: [^\n]*\n"),
+                                                 QRegularExpression::MultilineOption);
+        run.err.remove(wineNote);
     }
     return run;
 }

@@ -47,12 +47,48 @@ QStringList showClient(const TlsFiles& files, const QString& name = QStringLiter
     return {"--tls-cert", files.path(name + ".crt"), "--tls-key", files.path(name + ".key")};
 }
 
+void expectTheSetRead(const ProgramRun& run, const QString& port) {
+    EXPECT_EQ(run.exitCode, cli::kExitOk) << port.toStdString() << ": " << run.err.toStdString();
+    EXPECT_EQ(run.out.count(QLatin1Char('=')), 16) << run.out.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("Proportional Gain = 1000"))) << run.out.toStdString();
+}
+
 TEST(DeviceServerTls, AGoodConnectionReadsTheSetRawAndRfc2217) {
+    TlsRig rig;
+    ASSERT_TRUE(rig.files.ok()) << rig.files.why().toStdString();
+    const quint16 raw = rig.add(QStringLiteral("server"), false);
+    const quint16 telnet = rig.add(QStringLiteral("server"), false, true);
+    if (!rig.server.start()) GTEST_SKIP() << "ser2net without ssl: " << rig.server.why().toStdString();
+
+    const struct {
+        QString port;
+        QStringList options;
+    } cases[] = {
+        {tlsAddress("tcp+tls", raw), trustOurs(rig.files)},
+        {tlsAddress("rfc2217+tls", telnet), trustOurs(rig.files)},
+        // Trusted by its pinned fingerprint alone.
+        {tlsAddress("tcp+tls", raw), {"--tls-pin", rig.files.fingerprint("server")}},
+    };
+    for (const auto& c : cases) {
+        expectTheSetRead(runCli(QStringList{"--port", c.port} + c.options + QStringList{"--fast", "read"}),
+                         c.port);
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        const QString log = rig.driveLog(i);
+        EXPECT_TRUE(log.contains(QStringLiteral("tool -> drive"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("garbled"))) << log.toStdString();
+    }
+}
+
+TEST(DeviceServerTls, AClientCertificateIsShownWhereTheServerAsksForOne) {
+    if (cliIsWindows()) {
+        GTEST_SKIP() << "Wine's crypt32 has no CertFindChainInStore (a stub), which Windows' TLS "
+                        "needs to show a certificate";
+    }
     TlsRig rig;
     ASSERT_TRUE(rig.files.ok()) << rig.files.why().toStdString();
     const quint16 raw = rig.add(QStringLiteral("server"), true);
     const quint16 telnet = rig.add(QStringLiteral("server"), true, true);
-    const quint16 open = rig.add(QStringLiteral("server"), false);
     if (!rig.server.start()) GTEST_SKIP() << "ser2net without ssl: " << rig.server.why().toStdString();
 
     const struct {
@@ -61,16 +97,14 @@ TEST(DeviceServerTls, AGoodConnectionReadsTheSetRawAndRfc2217) {
     } cases[] = {
         {tlsAddress("tcp+tls", raw), trustOurs(rig.files) + showClient(rig.files)},
         {tlsAddress("rfc2217+tls", telnet), trustOurs(rig.files) + showClient(rig.files)},
-        // A server that asks for no certificate, trusted by its pinned fingerprint alone.
-        {tlsAddress("tcp+tls", open), {"--tls-pin", rig.files.fingerprint("server")}},
+        // The kind of key Windows' TLS takes.
+        {tlsAddress("tcp+tls", raw), trustOurs(rig.files) + showClient(rig.files, "rsa-client")},
     };
     for (const auto& c : cases) {
-        const ProgramRun run = runCli(QStringList{"--port", c.port} + c.options + QStringList{"--fast", "read"});
-        EXPECT_EQ(run.exitCode, cli::kExitOk) << c.port.toStdString() << ": " << run.err.toStdString();
-        EXPECT_EQ(run.out.count(QLatin1Char('=')), 16) << run.out.toStdString();
-        EXPECT_TRUE(run.out.startsWith(QStringLiteral("Proportional Gain = 1000"))) << run.out.toStdString();
+        expectTheSetRead(runCli(QStringList{"--port", c.port} + c.options + QStringList{"--fast", "read"}),
+                         c.port);
     }
-    for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 2; ++i) {
         const QString log = rig.driveLog(i);
         EXPECT_TRUE(log.contains(QStringLiteral("tool -> drive"))) << log.toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("garbled"))) << log.toStdString();
@@ -89,20 +123,26 @@ TEST(DeviceServerTls, EachRefusalSaysWhyAndNoRequestReachesTheDrive) {
     if (!rig.server.start()) GTEST_SKIP() << "ser2net without ssl: " << rig.server.why().toStdString();
     const QString pin = rig.files.fingerprint("server");
 
+    // On Windows an EC client key is turned down before the connection: Windows' TLS is shown
+    // RSA keys only.
+    const QString ecKeyOnWindows =
+        QStringLiteral("the private key %1 is an EC key; on Windows a client certificate needs an RSA key")
+            .arg(rig.files.path("other-client.key"));
     const struct {
         QString port;
         QStringList options;
         QString reason;
+        QString windowsReason = {};  // empty: the same
     } cases[] = {
         {tlsAddress("tcp+tls", wantsClient), trustOurs(rig.files),
          "the server wants a client certificate"},
         {tlsAddress("rfc2217+tls", wantsClientRfc), trustOurs(rig.files),
          "the server wants a client certificate"},
         {tlsAddress("tcp+tls", wantsClient), trustOurs(rig.files) + showClient(rig.files, "other-client"),
-         "the server refused our client certificate"},
+         "the server refused our client certificate", ecKeyOnWindows},
         {tlsAddress("rfc2217+tls", wantsClientRfc),
          trustOurs(rig.files) + showClient(rig.files, "other-client"),
-         "the server refused our client certificate"},
+         "the server refused our client certificate", ecKeyOnWindows},
         {tlsAddress("tcp+tls", expired), trustOurs(rig.files),
          "the server's certificate expired on 2020-02-01"},
         {tlsAddress("tcp+tls", misnamed), trustOurs(rig.files),
@@ -118,10 +158,11 @@ TEST(DeviceServerTls, EachRefusalSaysWhyAndNoRequestReachesTheDrive) {
     };
     for (const auto& c : cases) {
         const ProgramRun run = runCli(QStringList{"--port", c.port} + c.options + QStringList{"--fast", "read"});
+        const QString reason = cliIsWindows() && !c.windowsReason.isEmpty() ? c.windowsReason : c.reason;
         EXPECT_EQ(run.exitCode, cli::kExitPort) << c.port.toStdString() << ": " << run.err.toStdString();
         EXPECT_TRUE(run.err.startsWith(
-            QStringLiteral("veltrane-cli: cannot open %1: %2").arg(c.port, c.reason)))
-            << c.reason.toStdString() << "\n" << run.err.toStdString();
+            QStringLiteral("veltrane-cli: cannot open %1: %2").arg(c.port, reason)))
+            << reason.toStdString() << "\n" << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
         EXPECT_LT(run.elapsedMs, 5000);
     }
@@ -132,7 +173,8 @@ TEST(DeviceServerTls, EachRefusalSaysWhyAndNoRequestReachesTheDrive) {
 }
 
 TEST(DeviceServerTls, AKeyOthersCanReadIsRefusedBeforeTheConnection) {
-    if (cliIsWindows()) GTEST_SKIP() << "Windows files have no permission bits for others";
+    if (cliIsWindows()) GTEST_SKIP() << "the Windows build does not check a key file's permissions: Windows "
+                                         "files have access lists, not bits for others";
     TlsRig rig;
     ASSERT_TRUE(rig.files.ok()) << rig.files.why().toStdString();
     const quint16 port = rig.add(QStringLiteral("server"), true);

@@ -36,6 +36,8 @@ TlsFiles::TlsFiles() {
                    QStringLiteral("ip.ext")) &&
         makeSigned(QStringLiteral("client"), QStringLiteral("ca"), QStringLiteral("/CN=client"),
                    QStringLiteral("client.ext")) &&
+        makeSigned(QStringLiteral("rsa-client"), QStringLiteral("ca"), QStringLiteral("/CN=client"),
+                   QStringLiteral("client.ext"), {}, QStringLiteral("rsa:2048")) &&
         makeSigned(QStringLiteral("expired"), QStringLiteral("ca"), QStringLiteral("/CN=127.0.0.1"),
                    QStringLiteral("ip.ext"),
                    {QStringLiteral("20200101000000Z"), QStringLiteral("20200201000000Z")}) &&
@@ -51,7 +53,7 @@ TlsFiles::TlsFiles() {
     // AUTHDIR/USER/allowed_certs, USER being its common name; the folder is looked up by hash.
     const QString allowed = authDirectory() + QStringLiteral("/client/allowed_certs");
     QDir().mkpath(allowed);
-    for (const char* name : {"client.crt", "ca.crt"}) {
+    for (const char* name : {"client.crt", "rsa-client.crt", "ca.crt"}) {
         QFile::copy(path(QString::fromLatin1(name)), allowed + QLatin1Char('/') +
                                                          QString::fromLatin1(name));
     }
@@ -84,9 +86,14 @@ bool TlsFiles::makeAuthority(const QString& name, const QString& subject) {
 }
 
 bool TlsFiles::makeSigned(const QString& name, const QString& authority, const QString& subject,
-                          const QString& extensions, const QStringList& dates) {
-    if (!openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
-                  "-keyout", name + ".key", "-out", name + ".csr", "-subj", subject})) {
+                          const QString& extensions, const QStringList& dates,
+                          const QString& keyKind) {
+    const QStringList key = keyKind.isEmpty()
+                                ? QStringList{"ec", "-pkeyopt", "ec_paramgen_curve:P-256"}
+                                : QStringList{keyKind};
+    if (!openssl(QStringList{"req", "-newkey"} + key +
+                 QStringList{"-nodes", "-keyout", name + ".key", "-out", name + ".csr", "-subj",
+                             subject})) {
         return false;
     }
     QFile::setPermissions(path(name + ".key"), QFile::ReadOwner | QFile::WriteOwner);

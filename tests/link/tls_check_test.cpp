@@ -28,6 +28,8 @@ TlsObservation done() {
 TEST(TlsCheck, EachWayOfSeeingAConnectionHasItsVerdict) {
     TlsSettings pinned;
     pinned.pinnedSha256 = kPin;
+    TlsSettings caFile;
+    caFile.caFile = QStringLiteral("plant-ca.crt");
     const struct {
         const char* name;
         std::function<void(TlsObservation&)> change;
@@ -77,6 +79,17 @@ TEST(TlsCheck, EachWayOfSeeingAConnectionHasItsVerdict) {
          {}, TlsRefusal::NotTls, "the server does not speak TLS"},
         {"no answer", [](TlsObservation& s) { s.handshakeDone = false; s.peerSha256.clear(); },
          {}, TlsRefusal::Failed, "the TLS handshake failed (no answer)"},
+        // Windows' TLS names an authority it does not know "untrusted".
+        {"untrusted root (Schannel)", [](TlsObservation& s) {
+             s.certificateErrors = {E::CertificateUntrusted}; }, caFile,
+         TlsRefusal::UnknownAuthority,
+         "the server's certificate is not signed by an authority we trust"},
+        // Windows' TLS also trusts the system's authorities where a CA file is given.
+        {"CA file, chain ends at the system's", [](TlsObservation& s) {
+             s.chainEndsAtGivenAuthority = false; }, caFile, TlsRefusal::UnknownAuthority,
+         "the server's certificate is not signed by an authority we trust"},
+        {"CA file, chain ends at the file's", [](TlsObservation& s) {
+             s.chainEndsAtGivenAuthority = true; }, caFile, TlsRefusal::None, ""},
     };
     for (const auto& c : cases) {
         TlsObservation seen = done();
@@ -120,6 +133,32 @@ TEST(TlsCheck, AKeyOthersMayReadOrChangeIsRefusedAsSshDoes) {
                                  "users, so it is no secret; it is not used. Make it yours alone: "
                                  "chmod 600 client.key"));
     }
+}
+
+TEST(TlsCheck, OnWindowsOnlyAnRsaClientKeyIsTaken) {
+    const struct {
+        QSsl::KeyAlgorithm algorithm;
+        const char* backend;
+        const char* problem;
+    } cases[] = {
+        {QSsl::Ec, "openssl", ""},
+        {QSsl::Rsa, "openssl", ""},
+        {QSsl::Rsa, "schannel", ""},
+        {QSsl::Ec, "schannel",
+         "the private key client.key is an EC key; on Windows a client certificate needs an RSA "
+         "key. Ask for a client certificate with an RSA key (openssl req -newkey rsa:2048 ...)"},
+        {QSsl::Dsa, "schannel",
+         "the private key client.key is a DSA key; on Windows a client certificate needs an RSA "
+         "key. Ask for a client certificate with an RSA key (openssl req -newkey rsa:2048 ...)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(clientKeyProblem(QStringLiteral("client.key"), c.algorithm,
+                                   QString::fromLatin1(c.backend)),
+                  QString::fromLatin1(c.problem))
+            << c.backend << " " << c.algorithm;
+    }
+    EXPECT_TRUE(backendAlsoTrustsSystemAuthorities(QStringLiteral("schannel")));
+    EXPECT_FALSE(backendAlsoTrustsSystemAuthorities(QStringLiteral("openssl")));
 }
 
 TEST(TlsCheck, TlsAddressesAreReadAndShownWithTheirScheme) {
