@@ -724,7 +724,9 @@ else
     tls_port=$(free_port)
     for kind in raw tls; do
       if [[ $kind == raw ]]; then port=$raw_port accepter=tcp
-      else port=$tls_port accepter="ssl(key=$tls/server.key,cert=$tls/server.crt),tcp"; fi
+      # CA=: the server sends its authority's certificate with its own. Under Wine the
+      # CA file alone is not enough (see docs/development.md, "Windows").
+      else port=$tls_port accepter="ssl(key=$tls/server.key,cert=$tls/server.crt,CA=$tls/ca.crt),tcp"; fi
       printf 'connection: &%s\n  accepter: %s,127.0.0.1,%s\n  connector: serialdev,%s,38400n82,local\n  options:\n    mdns: false\n' \
         "$kind" "$accepter" "$port" "$work/tty5"
     done >"$tls/ser2net.yaml"

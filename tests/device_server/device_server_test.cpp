@@ -113,7 +113,7 @@ TEST(DeviceServer, TheWrongProtocolIsDiagnosedAndExitsAsAPortThatDoesNotOpen) {
                                           "the telnet negotiation; is it a raw TCP port (tcp://)?. "
                                           "A raw TCP port is named tcp://HOST:PORT.\n")
                                .arg(address("rfc2217", raw)));
-    EXPECT_LT(rfc2217.elapsedMs, 5000);
+    EXPECT_LT(rfc2217.elapsedMs, 5000 + startAllowanceMs());
 
     // Raw to a telnet port: the server's negotiation is seen, not taken for the drive's reply.
     const ProgramRun plain = runCli({"--port", address("tcp", telnet), "read"});
@@ -122,7 +122,7 @@ TEST(DeviceServer, TheWrongProtocolIsDiagnosedAndExitsAsAPortThatDoesNotOpen) {
                                                   "rfc2217://127.0.0.1:%1")
                                        .arg(telnet)))
         << plain.err.toStdString();
-    EXPECT_LT(plain.elapsedMs, 5000);
+    EXPECT_LT(plain.elapsedMs, 5000 + startAllowanceMs());
 }
 
 TEST(DeviceServer, ARefusedConnectionOrAMalformedAddressSaysWhatIsWrong) {
@@ -134,7 +134,7 @@ TEST(DeviceServer, ARefusedConnectionOrAMalformedAddressSaysWhatIsWrong) {
                                           "%2 is its port.\n")
                                .arg(address("tcp", nobody))
                                .arg(nobody));
-    EXPECT_LT(refused.elapsedMs, 5000);
+    EXPECT_LT(refused.elapsedMs, 5000 + startAllowanceMs());
 
     const std::pair<const char*, const char*> malformed[] = {
         {"tcp://127.0.0.1", "no port after the host (tcp://HOST:PORT)"},

@@ -134,6 +134,10 @@ bool cliIsWindows() {
     return !qEnvironmentVariableIsEmpty("VELTRANE_TEST_CLI");
 }
 
+qint64 startAllowanceMs() {
+    return cliIsWindows() ? 3000 : 0;
+}
+
 ProgramRun runCli(const QStringList& arguments, int timeoutMs) {
     QProcess cli;
     QProcessEnvironment env = cleanEnvironment();

@@ -62,6 +62,9 @@ struct ProgramRun {
 ProgramRun runCli(const QStringList& arguments, int timeoutMs = 60'000);
 // Whether runCli runs the Windows build under Wine (VELTRANE_TEST_CLI is set).
 bool cliIsWindows();
+// What the command line takes to start and end besides its work, for the bounds on a run's
+// time: nothing of note on Linux, up to about 2 s for Wine's processes under load.
+qint64 startAllowanceMs();
 
 // A free TCP port on 127.0.0.1 that nothing listens on.
 quint16 freePort();

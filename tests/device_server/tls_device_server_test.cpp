@@ -28,9 +28,10 @@ struct TlsRig {
 
     // A connection through TLS with the server certificate name, raw or RFC 2217 (the line
     // opened at 9600 8N1: only the negotiation makes it the drive's).
-    quint16 add(const QString& certificate, bool clientAuth, bool rfc2217 = false) {
+    quint16 add(const QString& certificate, bool clientAuth, bool rfc2217 = false,
+                bool withAuthority = true) {
         drives.push_back(std::make_unique<SimOnPty>(QStringList{QStringLiteral("--steady")}));
-        const QString tls = files.accepter(certificate, clientAuth);
+        const QString tls = files.accepter(certificate, clientAuth, withAuthority);
         return server.add(rfc2217 ? QStringLiteral("telnet(rfc2217),") + tls : tls,
                           drives.back()->device(),
                           rfc2217 ? QStringLiteral("9600n81") : QStringLiteral("38400n82"),
@@ -78,6 +79,21 @@ TEST(DeviceServerTls, AGoodConnectionReadsTheSetRawAndRfc2217) {
         EXPECT_TRUE(log.contains(QStringLiteral("tool -> drive"))) << log.toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("garbled"))) << log.toStdString();
     }
+}
+
+// The CA file finds the authority of a server that sends its own certificate alone.
+TEST(DeviceServerTls, TheCaFileAloneFindsTheAuthorityOfAServerThatSendsOnlyItsCertificate) {
+    if (cliIsWindows()) {
+        GTEST_SKIP() << "Wine's PFXImportCertStore takes no bundle without a key, and Qt gives "
+                        "Windows' TLS the CA file as one: under Wine the file is not seen";
+    }
+    TlsRig rig;
+    ASSERT_TRUE(rig.files.ok()) << rig.files.why().toStdString();
+    const quint16 leafOnly = rig.add(QStringLiteral("server"), false, false, false);
+    if (!rig.server.start()) GTEST_SKIP() << "ser2net without ssl: " << rig.server.why().toStdString();
+    expectTheSetRead(runCli(QStringList{"--port", tlsAddress("tcp+tls", leafOnly)} + trustOurs(rig.files) +
+                            QStringList{"--fast", "read"}),
+                     tlsAddress("tcp+tls", leafOnly));
 }
 
 TEST(DeviceServerTls, AClientCertificateIsShownWhereTheServerAsksForOne) {
@@ -164,7 +180,7 @@ TEST(DeviceServerTls, EachRefusalSaysWhyAndNoRequestReachesTheDrive) {
             QStringLiteral("veltrane-cli: cannot open %1: %2").arg(c.port, reason)))
             << reason.toStdString() << "\n" << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
-        EXPECT_LT(run.elapsedMs, 5000);
+        EXPECT_LT(run.elapsedMs, 5000 + startAllowanceMs());
     }
     for (std::size_t i = 0; i < rig.drives.size(); ++i) {
         const QString log = rig.driveLog(i);

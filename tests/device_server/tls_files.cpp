@@ -116,9 +116,9 @@ QString TlsFiles::fingerprint(const QString& name) const {
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed().section(QLatin1Char('='), 1);
 }
 
-QString TlsFiles::accepter(const QString& name, bool clientAuth) const {
-    QString text = QStringLiteral("ssl(key=%1,cert=%2,CA=%3")
-                       .arg(path(name + ".key"), path(name + ".crt"), path("ca.crt"));
+QString TlsFiles::accepter(const QString& name, bool clientAuth, bool withAuthority) const {
+    QString text = QStringLiteral("ssl(key=%1,cert=%2").arg(path(name + ".key"), path(name + ".crt"));
+    if (withAuthority || clientAuth) text += QStringLiteral(",CA=%1").arg(path("ca.crt"));
     if (clientAuth) text += QStringLiteral(",clientauth");
     return text + QLatin1Char(')');
 }

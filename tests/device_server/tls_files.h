@@ -22,8 +22,10 @@ public:
     // The SHA-256 fingerprint of NAME.crt as openssl prints it ("AB:CD:...").
     QString fingerprint(const QString& name) const;
     // ser2net's ssl accepter with the server certificate NAME, asking for a client certificate
-    // when clientAuth: "ssl(key=...,cert=...,CA=...,clientauth)".
-    QString accepter(const QString& name, bool clientAuth) const;
+    // when clientAuth: "ssl(key=...,cert=...,CA=...,clientauth)". With CA= ser2net also sends
+    // the authority's certificate after its own; without it (!withAuthority, no clientAuth)
+    // its own alone.
+    QString accepter(const QString& name, bool clientAuth, bool withAuthority = true) const;
     // The folder ser2net looks up a client's certificate in (its authdir option): the client
     // certificates "client" and "rsa-client" may come in, with their authority.
     QString authDirectory() const { return m_dir.filePath(QStringLiteral("auth")); }
