@@ -278,8 +278,7 @@ private:
 
     // Where a run leaves its result, and the environment that tells it so.
     QString resultFileFor(const QString& name) const {
-        return m_results.isValid() ? m_results.filePath(name + QStringLiteral(".result"))
-                                   : QString();
+        return m_results.isValid() ? RunResultPath(m_results.path(), name) : QString();
     }
     QProcessEnvironment environmentFor(const QString& resultFile) const {
         QProcessEnvironment environment = m_environment;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -231,6 +232,10 @@ QByteArray RunResultJson(const RunResult& result) {
     object.insert(QStringLiteral("exitCode"), result.exitCode);
     object.insert(QStringLiteral("errors"), QJsonArray::fromStringList(result.errors));
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QString RunResultPath(const QString& folder, const QString& label) {
+    return QDir(folder).filePath(QStringLiteral("run-") + label + QStringLiteral(".result"));
 }
 
 std::optional<RunResult> ReadRunResult(const QByteArray& bytes) {

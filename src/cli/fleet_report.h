@@ -61,5 +61,10 @@ QByteArray RunResultJson(const RunResult& result);
 // Empty when the bytes hold no run result (the run ended before it could write one).
 std::optional<RunResult> ReadRunResult(const QByteArray& bytes);
 inline constexpr char kFleetResultVariable[] = "VELTRANE_FLEET_RESULT";
+// The file in folder that the run for the drive labelled label (PortLabel) leaves its result
+// in. Never the label alone: Windows takes "COM3" with any extension ("COM3.result") for the
+// port COM3 itself, so the run would write its result onto the drive's line and the line
+// read it back from there.
+QString RunResultPath(const QString& folder, const QString& label);
 
 }  // namespace veltrane::cli

@@ -1,8 +1,11 @@
 // The production line's pure parts: port lists, which arguments make a line run, and the
-// report read back for --retry-failed.
+// report read back for --retry-failed, and where each drive's run leaves its result.
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,29 @@ TEST(FleetReport, AFileThatIsNoReportIsRefused) {
     EXPECT_FALSE(cli::ReadFleetReport("not json", true).error.isEmpty());
     EXPECT_FALSE(cli::ReadFleetReport("a,b\r\n1,2\r\n", false).error.isEmpty());
     EXPECT_FALSE(cli::ReadFleetReport("", false).error.isEmpty());
+}
+
+// Each drive's run tells the line its errors in a file of its own, whatever its port is called:
+// on Windows a file named after a port COM1..COM9 alone ("COM3.result") is that port.
+TEST(FleetReport, EachRunLeavesItsResultInAFileOfItsOwn) {
+    QTemporaryDir folder;
+    const QStringList labels{"COM1",       "COM3", "COM9", "COM3-2", "ttyUSB0", "192.168.1.20-4001",
+                             "COM3-errors"};
+    for (const QString& label : labels) {
+        QFile file(cli::RunResultPath(folder.path(), label));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << label.toStdString();
+        file.write(cli::RunResultJson({cli::kExitSilent, {label + ": the drive did not answer"}}));
+    }
+    for (const QString& label : labels) {
+        QFile file(cli::RunResultPath(folder.path(), label));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << label.toStdString();
+        const std::optional<cli::RunResult> back = cli::ReadRunResult(file.readAll());
+        ASSERT_TRUE(back.has_value()) << label.toStdString();
+        EXPECT_EQ(back->exitCode, cli::kExitSilent);
+        EXPECT_EQ(back->errors, QStringList{label + ": the drive did not answer"});
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), labels.size())
+        << "one file in the folder per run, none of them a port";
 }
 
 TEST(FleetReport, ArgumentsJoinAsAShellLineThatSplitsBack) {

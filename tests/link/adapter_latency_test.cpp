@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SysfsCase{"Pty", "pts/3", nullptr, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#ifdef Q_OS_LINUX
+// /dev/serial/by-id holds symbolic links to the ttys; Windows has neither (QFile::link makes a
+// shortcut file there, which no device path ever is).
 TEST(SysfsLatency, AByIdLinkIsFollowedToItsTty) {
     QTemporaryDir sys;
     QTemporaryDir dev;
@@ -59,18 +62,26 @@ TEST(SysfsLatency, AByIdLinkIsFollowedToItsTty) {
     ASSERT_TRUE(QFile::link(dev.filePath("ttyUSB3"), dev.filePath("usb-FTDI_FT232R_A1-if00-port0")));
     EXPECT_EQ(sysfsLatencyTimerMs(dev.filePath("usb-FTDI_FT232R_A1-if00-port0"), sys.path()), 16);
 }
+#endif
 
 TEST(LinuxLatency, FoundNotLoweredWithoutAPortAndSaysHowToLowerIt) {
+#ifdef Q_OS_LINUX
+    const QString refusal = QStringLiteral("the port is not open");
+#else
+    // Only Linux has a low-latency mode to ask a driver for: elsewhere it is refused as such,
+    // open port or not.
+    const QString refusal = QStringLiteral("this system has no low-latency mode");
+#endif
     QTemporaryDir sys;
     writeFile(sys.filePath("bus/usb-serial/devices/ttyUSB0/latency_timer"), "16\n");
     const AdapterLatency asked = linuxAdapterLatency("/dev/ttyUSB0", -1, true, sys.path());
     EXPECT_TRUE(asked.hasTimer);
     EXPECT_EQ(asked.timerMs, 16);
     EXPECT_FALSE(asked.lowered);
-    EXPECT_EQ(asked.refusal, "the port is not open");
+    EXPECT_EQ(asked.refusal, refusal);
     EXPECT_TRUE(asked.holdsReplies());
     EXPECT_EQ(latencyNote(asked),
-              "/dev/ttyUSB0: latency timer 16 ms, low-latency mode not set: the port is not open");
+              "/dev/ttyUSB0: latency timer 16 ms, low-latency mode not set: " + refusal);
     EXPECT_EQ(latencyAdvice(asked),
               "the adapter holds each reply up to 16 ms; to lower it: echo 1 | sudo tee " +
                   sys.path() +

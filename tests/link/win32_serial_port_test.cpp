@@ -44,13 +44,20 @@ TEST(Win32SerialPort, APortThatIsNotThereSaysSoAndWhatToCheck) {
 }
 
 TEST(Win32SerialPort, MalformedSettingsAreRefusedBeforeThePortIsTouched) {
-    Win32SerialPort port([](int) -> QString {
-        ADD_FAILURE() << "the device was asked for";
-        return QStringLiteral("COM1");
+    // The number is resolved once for every binding, also when the open cannot go on (the
+    // port that picks its binding by name needs the device); the port itself is never
+    // opened. COM250 is not there: an open would have said so instead.
+    int asked = 0;
+    Win32SerialPort port([&asked](int) {
+        ++asked;
+        return QStringLiteral("COM250");
     });
     const OpenResult result = port.open(1, QStringLiteral("38400,n,8,3"));
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.reason, QStringLiteral("Invalid port settings \"38400,n,8,3\"."));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(port.deviceName(), QString()) << "an open of the device was tried";
 }
 
 TEST(Win32SerialPort, AClosedPortDoesNothingAndReportsNoLoss) {

@@ -34,9 +34,13 @@ TEST(FileIo, ARegularFileIsReplacedWholeWithNothingLeftBeside) {
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_EQ(WriteWholeFile(path, "new\n"), QString());
     EXPECT_EQ(contentsOf(path), "new\n");
+#ifndef Q_OS_WIN
+    // (Windows keeps no owner, group and other bits: Qt makes all of them from the file's
+    // read-only attribute.)
     EXPECT_EQ(QFile::permissions(path) & QFileDevice::Permissions(0x7077),
               QFile::ReadOwner | QFile::WriteOwner)
         << "the old file's permissions stay";
+#endif
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"set.txt"});
 }
 

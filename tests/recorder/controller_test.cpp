@@ -136,9 +136,12 @@ TEST(RecorderController, RecordToFileWritesWhatItHadThenStreams) {
     file.seek(0);
     EXPECT_EQ(file.readAll().count('\n'), 1 + 100);
 
-    // A full disk: the recording stops with one message.
+#ifdef Q_OS_LINUX
+    // A full disk (/dev/full; Windows has no such device): the recording stops with one
+    // message.
     ASSERT_EQ(rig.controller.recordToFile(QStringLiteral("/dev/full")), "No space left on device");
     EXPECT_FALSE(rig.view.toFile);
+#endif
 }
 
 TEST(RecorderController, ACloseDuringASampleWaitsForItsEnd) {

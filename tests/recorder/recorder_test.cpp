@@ -382,12 +382,17 @@ TEST(RecorderCsv, ASinkThatFailsStopsTheStreamAtItsLastWholeSecond) {
     EXPECT_EQ(stream.error(), "No space left on device");
 }
 
+#ifdef Q_OS_LINUX
+// /dev/full: a file whose disk is full (Windows has no such device).
 TEST(RecorderCsv, AFileOnAFullDiskSaysSo) {
     recorder::CsvFileSink sink;
     ASSERT_EQ(sink.open(QStringLiteral("/dev/full")), QString());
     EXPECT_FALSE(sink.write("time_s\n"));
     EXPECT_EQ(sink.error(), "No space left on device");
+}
+#endif
 
+TEST(RecorderCsv, AFileHasItsLinesOnTheDiskAsTheyGo) {
     QTemporaryDir dir;
     recorder::CsvFileSink file;
     ASSERT_EQ(file.open(dir.filePath("r.csv")), QString());
