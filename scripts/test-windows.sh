@@ -431,6 +431,26 @@ else
   fail "write on three drives: no report written"
 fi
 
+# read -o DIR on three drives: each drive's set in DIR\COMn-set.txt ("COM1.txt" would be the
+# port COM1 itself), as the Linux veltrane-cli reads it from that drive.
+log "read -o DIR on COM1,COM2,COM3"
+rm -rf "$work/sets"
+mkdir -p "$work/sets"
+rc=0
+run_installed "$cli_exe" --port COM1,COM2,COM3 --fast read -o "$(winpath "$work/sets")" \
+  >"$work/sets.out" 2>"$work/sets.err" || rc=$?
+if ((rc == 0)); then ok "read -o DIR on three drives: exit code 0"; else
+  fail "read -o DIR on three drives: exit code $rc: $(tr -d '\r' <"$work/sets.err" | tail -n2)"; fi
+for n in 1 2 3; do
+  "$linux_cli" --port "$work/tty$n" read >"$work/sets/linux$n.txt"
+  if [[ -f $work/sets/COM$n-set.txt ]] &&
+     cmp -s <(tr -d '\r' <"$work/sets/COM$n-set.txt") "$work/sets/linux$n.txt"; then
+    ok "read -o DIR on three drives: COM$n-set.txt holds COM$n's set"
+  else
+    fail "read -o DIR on three drives: COM$n-set.txt is missing or not COM$n's set ($(ls "$work/sets" | tr '\n' ' '))"
+  fi
+done
+
 log "write on COM1,COM2,COM3, COM3 silent"
 stop_sim 3
 start_sim 3 --fault silent

@@ -677,9 +677,8 @@ std::vector<Drive> drivesOf(const FleetPlan& plan, CliPlatform& platform) {
         labels.insert(drive.label);
         drive.arguments = QStringList{QStringLiteral("--port"), port} + parsed.passThrough;
         if (parsed.outputGiven) {
-            drive.outputFile = QDir(parsed.outputPath)
-                                   .filePath(drive.label + (plan.json ? QStringLiteral(".json")
-                                                                      : QStringLiteral(".txt")));
+            drive.outputFile =
+                QDir(parsed.outputPath).filePath(DriveSetFileName(drive.label, plan.json));
             drive.arguments << QStringLiteral("-o") << drive.outputFile;
         }
         if (parsed.traceGiven) {

@@ -238,6 +238,15 @@ QString RunResultPath(const QString& folder, const QString& label) {
     return QDir(folder).filePath(QStringLiteral("run-") + label + QStringLiteral(".result"));
 }
 
+QString DriveSetFileName(const QString& label, bool json) {
+#ifdef Q_OS_WIN
+    const QString stem = label + QStringLiteral("-set");
+#else
+    const QString& stem = label;
+#endif
+    return stem + (json ? QStringLiteral(".json") : QStringLiteral(".txt"));
+}
+
 std::optional<RunResult> ReadRunResult(const QByteArray& bytes) {
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (!document.isObject()) return std::nullopt;

@@ -66,5 +66,9 @@ inline constexpr char kFleetResultVariable[] = "VELTRANE_FLEET_RESULT";
 // port COM3 itself, so the run would write its result onto the drive's line and the line
 // read it back from there.
 QString RunResultPath(const QString& folder, const QString& label);
+// The name of the file that read -o DIR writes the drive labelled label's set into: the label
+// ("COM3.txt", "ttyUSB0.json"). On Windows, where "COM1" to "COM9" with any extension are the
+// ports themselves, every label is followed by "-set" ("COM3-set.txt", "COM12-set.txt").
+QString DriveSetFileName(const QString& label, bool json);
 
 }  // namespace veltrane::cli

@@ -196,6 +196,25 @@ TEST(FleetReport, EachRunLeavesItsResultInAFileOfItsOwn) {
         << "one file in the folder per run, none of them a port";
 }
 
+// read -o DIR: each drive's set in a file of its own, never a port.
+TEST(FleetReport, EachDrivesSetGoesToAFileOfItsOwn) {
+#ifdef Q_OS_WIN
+    EXPECT_EQ(cli::DriveSetFileName("COM3", false), "COM3-set.txt");
+    EXPECT_EQ(cli::DriveSetFileName("COM12", true), "COM12-set.json");
+#else
+    EXPECT_EQ(cli::DriveSetFileName("COM3", false), "COM3.txt");
+    EXPECT_EQ(cli::DriveSetFileName("ttyUSB0", true), "ttyUSB0.json");
+#endif
+    QTemporaryDir folder;
+    const QStringList labels{"COM1", "COM5", "COM9", "COM12", "COM3-2", "ttyUSB0"};
+    for (const QString& label : labels) {
+        QFile file(QDir(folder.path()).filePath(cli::DriveSetFileName(label, false)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << label.toStdString();
+        EXPECT_EQ(file.write("Proportional Gain = 1000 \r\n"), 27) << label.toStdString();
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), labels.size());
+}
+
 TEST(FleetReport, ArgumentsJoinAsAShellLineThatSplitsBack) {
     const QStringList arguments{"--port", "1,2", "write", "a b.txt", "say \"hi\""};
     const QString line = cli::JoinArguments(arguments);
