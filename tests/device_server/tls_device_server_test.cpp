@@ -48,10 +48,25 @@ QStringList showClient(const TlsFiles& files, const QString& name = QStringLiter
     return {"--tls-cert", files.path(name + ".crt"), "--tls-key", files.path(name + ".key")};
 }
 
-void expectTheSetRead(const ProgramRun& run, const QString& port) {
-    EXPECT_EQ(run.exitCode, cli::kExitOk) << port.toStdString() << ": " << run.err.toStdString();
-    EXPECT_EQ(run.out.count(QLatin1Char('=')), 16) << run.out.toStdString();
-    EXPECT_TRUE(run.out.startsWith(QStringLiteral("Proportional Gain = 1000"))) << run.out.toStdString();
+struct GoodRead {
+    QString port;
+    QStringList options;
+};
+
+// Each read gives the whole set, and each of the first drives saw clean requests.
+void expectEachSetRead(TlsRig& rig, const std::vector<GoodRead>& reads, std::size_t drives) {
+    for (const GoodRead& read : reads) {
+        const ProgramRun run =
+            runCli(QStringList{"--port", read.port} + read.options + QStringList{"--fast", "read"});
+        EXPECT_EQ(run.exitCode, cli::kExitOk) << read.port.toStdString() << ": " << run.err.toStdString();
+        EXPECT_EQ(run.out.count(QLatin1Char('=')), 16) << run.out.toStdString();
+        EXPECT_TRUE(run.out.startsWith(QStringLiteral("Proportional Gain = 1000"))) << run.out.toStdString();
+    }
+    for (std::size_t i = 0; i < drives; ++i) {
+        const QString log = rig.driveLog(i);
+        EXPECT_TRUE(log.contains(QStringLiteral("tool -> drive"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("garbled"))) << log.toStdString();
+    }
 }
 
 TEST(DeviceServerTls, AGoodConnectionReadsTheSetRawAndRfc2217) {
@@ -61,24 +76,12 @@ TEST(DeviceServerTls, AGoodConnectionReadsTheSetRawAndRfc2217) {
     const quint16 telnet = rig.add(QStringLiteral("server"), false, true);
     if (!rig.server.start()) GTEST_SKIP() << "ser2net without ssl: " << rig.server.why().toStdString();
 
-    const struct {
-        QString port;
-        QStringList options;
-    } cases[] = {
-        {tlsAddress("tcp+tls", raw), trustOurs(rig.files)},
-        {tlsAddress("rfc2217+tls", telnet), trustOurs(rig.files)},
-        // Trusted by its pinned fingerprint alone.
-        {tlsAddress("tcp+tls", raw), {"--tls-pin", rig.files.fingerprint("server")}},
-    };
-    for (const auto& c : cases) {
-        expectTheSetRead(runCli(QStringList{"--port", c.port} + c.options + QStringList{"--fast", "read"}),
-                         c.port);
-    }
-    for (std::size_t i = 0; i < 2; ++i) {
-        const QString log = rig.driveLog(i);
-        EXPECT_TRUE(log.contains(QStringLiteral("tool -> drive"))) << log.toStdString();
-        EXPECT_FALSE(log.contains(QStringLiteral("garbled"))) << log.toStdString();
-    }
+    expectEachSetRead(rig,
+                      {{tlsAddress("tcp+tls", raw), trustOurs(rig.files)},
+                       {tlsAddress("rfc2217+tls", telnet), trustOurs(rig.files)},
+                       // Trusted by its pinned fingerprint alone.
+                       {tlsAddress("tcp+tls", raw), {"--tls-pin", rig.files.fingerprint("server")}}},
+                      2);
 }
 
 // The CA file finds the authority of a server that sends its own certificate alone.
@@ -91,9 +94,7 @@ TEST(DeviceServerTls, TheCaFileAloneFindsTheAuthorityOfAServerThatSendsOnlyItsCe
     ASSERT_TRUE(rig.files.ok()) << rig.files.why().toStdString();
     const quint16 leafOnly = rig.add(QStringLiteral("server"), false, false, false);
     if (!rig.server.start()) GTEST_SKIP() << "ser2net without ssl: " << rig.server.why().toStdString();
-    expectTheSetRead(runCli(QStringList{"--port", tlsAddress("tcp+tls", leafOnly)} + trustOurs(rig.files) +
-                            QStringList{"--fast", "read"}),
-                     tlsAddress("tcp+tls", leafOnly));
+    expectEachSetRead(rig, {{tlsAddress("tcp+tls", leafOnly), trustOurs(rig.files)}}, 1);
 }
 
 TEST(DeviceServerTls, AClientCertificateIsShownWhereTheServerAsksForOne) {
@@ -107,24 +108,12 @@ TEST(DeviceServerTls, AClientCertificateIsShownWhereTheServerAsksForOne) {
     const quint16 telnet = rig.add(QStringLiteral("server"), true, true);
     if (!rig.server.start()) GTEST_SKIP() << "ser2net without ssl: " << rig.server.why().toStdString();
 
-    const struct {
-        QString port;
-        QStringList options;
-    } cases[] = {
-        {tlsAddress("tcp+tls", raw), trustOurs(rig.files) + showClient(rig.files)},
-        {tlsAddress("rfc2217+tls", telnet), trustOurs(rig.files) + showClient(rig.files)},
-        // The kind of key Windows' TLS takes.
-        {tlsAddress("tcp+tls", raw), trustOurs(rig.files) + showClient(rig.files, "rsa-client")},
-    };
-    for (const auto& c : cases) {
-        expectTheSetRead(runCli(QStringList{"--port", c.port} + c.options + QStringList{"--fast", "read"}),
-                         c.port);
-    }
-    for (std::size_t i = 0; i < 2; ++i) {
-        const QString log = rig.driveLog(i);
-        EXPECT_TRUE(log.contains(QStringLiteral("tool -> drive"))) << log.toStdString();
-        EXPECT_FALSE(log.contains(QStringLiteral("garbled"))) << log.toStdString();
-    }
+    expectEachSetRead(rig,
+                      {{tlsAddress("tcp+tls", raw), trustOurs(rig.files) + showClient(rig.files)},
+                       {tlsAddress("rfc2217+tls", telnet), trustOurs(rig.files) + showClient(rig.files)},
+                       // The kind of key Windows' TLS takes.
+                       {tlsAddress("tcp+tls", raw), trustOurs(rig.files) + showClient(rig.files, "rsa-client")}},
+                      2);
 }
 
 // Each refusal with its reason, exit 3, and not one byte at the drive.
