@@ -326,6 +326,9 @@ QString portArgumentError(const QString& given) {
         }
         return {};
     }
+    if (link::isKeptPortNumber(read.value)) {
+        return QStringLiteral("--port %1: %2").arg(text, link::noKeptPortReason(read.value));
+    }
     if (read.value < 1 || read.value > link::kHighestPortNumber) {
         return QStringLiteral(
                    "--port %1: port numbers go from 1 to %2 (COM1 to COM%2); give other ports "

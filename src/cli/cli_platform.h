@@ -49,9 +49,10 @@ public:
     virtual link::AdapterLatency adapterLatency(const QString& device) {
         return link::adapterLatencyOf(device);
     }
-    // ports --probe: each device asked for register 0 on a port of its own, all at once.
+    // ports --probe: each device asked for register 0 on a port of its own, all at once; a
+    // kept network port with its own TLS settings.
     virtual std::vector<link::ProbeAnswer> probe(const QStringList& devices) {
-        return link::probePorts(devices, host());
+        return link::probePorts(devices, host(), link::probePortMakerFor(keptPorts()));
     }
 
     // Ctrl+C, SIGTERM or SIGHUP since the command started.

@@ -17,6 +17,12 @@ bool isKeptPortNumber(int number) {
     return number >= kFirstKeptPortNumber && number < kFirstKeptPortNumber + kMostKeptPorts;
 }
 
+QString noKeptPortReason(int number) {
+    return QStringLiteral("no network port is kept as %1; the kept ones are listed after the "
+                          "serial ports (Connect To Drive, \"Net…\"; veltrane-cli ports)")
+        .arg(number);
+}
+
 QString keptPortProblem(const KeptPort& port, const std::vector<KeptPort>& others) {
     const QString name = port.name.trimmed();
     if (name.isEmpty()) return QStringLiteral("The port needs a name.");

@@ -29,6 +29,8 @@ inline int keptPortNumber(std::size_t index) {
     return kFirstKeptPortNumber + static_cast<int>(index);
 }
 bool isKeptPortNumber(int number);
+// Why a kept port's number opens nothing: none is kept under it (any more).
+QString noKeptPortReason(int number);
 
 // Why port may not be kept beside others (the ports already kept, without the one it
 // replaces); empty when it may. A malformed address gets the command line's own reason.

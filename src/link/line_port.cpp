@@ -27,6 +27,9 @@ OpenResult LinePort::open(int portNumber, const QString& settings) {
         result = resolvePortTarget(portNumber, settings,
                                    [&address](int) { return address; }, target);
         m_network.setTlsSettings(kept->tls);
+    } else if (isKeptPortNumber(portNumber)) {
+        m_name.clear();
+        return {false, noKeptPortReason(portNumber), {}};
     } else {
         result = resolvePortTarget(portNumber, settings, m_resolve, target);
         m_network.setTlsSettings(m_tls);

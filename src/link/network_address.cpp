@@ -41,7 +41,8 @@ std::optional<NetworkAddress> parseNetworkAddress(const QString& given, QString*
         address.protocol = NetworkAddress::Protocol::Rfc2217;
     } else {
         return fail(QStringLiteral("unknown scheme \"%1\"; a device server is tcp://HOST:PORT "
-                                   "(raw) or rfc2217://HOST:PORT")
+                                   "(raw) or rfc2217://HOST:PORT, behind TLS tcp+tls:// or "
+                                   "rfc2217+tls://")
                         .arg(text.left(separator)));
     }
     QString rest = text.mid(separator + kSeparator.size());

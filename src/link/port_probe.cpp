@@ -1,5 +1,7 @@
 #include "link/port_probe.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 
 #include "link/codec.h"
@@ -113,6 +115,17 @@ QString ProbeAnswerText(const ProbeAnswer& answer) {
 
 std::unique_ptr<SerialPort> makeProbePort(const QString& device) {
     return std::make_unique<LinePort>([device](int) { return device; });
+}
+
+ProbePortMaker probePortMakerFor(std::vector<KeptPort> kept) {
+    return [kept = std::move(kept)](const QString& device) -> std::unique_ptr<SerialPort> {
+        auto port = std::make_unique<LinePort>([device](int) { return device; });
+        const auto same = std::find_if(kept.begin(), kept.end(), [&device](const KeptPort& k) {
+            return k.address == device;
+        });
+        if (same != kept.end()) port->setTlsSettings(same->tls);
+        return port;
+    };
 }
 
 std::vector<ProbeAnswer> probePorts(const QStringList& devices, WaitHost& host,

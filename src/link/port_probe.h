@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "link/kept_ports.h"
 #include "link/line_input.h"
 #include "link/serial_port.h"
 #include "link/wait_host.h"
@@ -43,6 +44,9 @@ QString ProbeAnswerText(const ProbeAnswer& answer);
 using ProbePortMaker = std::function<std::unique_ptr<SerialPort>(const QString& device)>;
 // The program's: a LinePort that resolves every number to the device.
 std::unique_ptr<SerialPort> makeProbePort(const QString& device);
+// The same, where a device is a kept network port's address with that port's TLS settings
+// (its CA file, client certificate or pin): the probe is let in as the port's open is.
+ProbePortMaker probePortMakerFor(std::vector<KeptPort> kept);
 
 // Asks every device for register 0, all at once: each on a port of its own with a link of
 // its own, at the fast timing with a single attempt, so a port costs at most one reply

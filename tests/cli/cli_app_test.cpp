@@ -513,7 +513,10 @@ TEST(CliPorts, PortTakesAKeptPortsNumberOrNameWithItsTlsSettings) {
     EXPECT_TRUE(rig.errText().contains("--tls-ca goes with a port behind TLS"))
         << rig.errText().toStdString();
     EXPECT_EQ(rig.run({"--port", "1003", "read"}), cli::kExitUsage);
-    EXPECT_TRUE(rig.errText().contains("--port 1003: port numbers go from 1 to 256"))
+    EXPECT_TRUE(rig.errText().endsWith(
+        "veltrane-cli: --port 1003: no network port is kept as 1003; the kept ones are listed "
+        "after the serial ports (Connect To Drive, \"Net…\"; veltrane-cli ports) (see "
+        "veltrane-cli --help)\n"))
         << rig.errText().toStdString();
     EXPECT_EQ(rig.opens, 0);
 }

@@ -200,7 +200,10 @@ TEST(DeviceServer, ManyDrivesOnAListOfAddresses) {
                                    "--fast", "read", "-o", dir.path()});
     EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err.toStdString();
     for (const quint16 port : {a, b}) {
-        QFile file(dir.filePath(QStringLiteral("127.0.0.1-%1.txt").arg(port)));
+        // On Windows each file has "-set" after the port's label (COM3.txt is the port there).
+        QFile file(dir.filePath(QStringLiteral("127.0.0.1-%1%2.txt")
+                                    .arg(port)
+                                    .arg(cliIsWindows() ? QStringLiteral("-set") : QString())));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
         EXPECT_EQ(file.readAll().count('='), 16);
     }

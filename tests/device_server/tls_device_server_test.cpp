@@ -2,16 +2,20 @@
 // connection asks for one) in front of veltrane-sim, with certificates made by openssl for the
 // test. A refused connection leaves the drive untouched: its log shows no request at all.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "cli/exit_codes.h"
 #include "device_server/ser2net_rig.h"
 #include "device_server/tls_files.h"
+#include "link/kept_ports.h"
 
 namespace veltrane::testing {
 namespace {
@@ -114,6 +118,40 @@ TEST(DeviceServerTls, AClientCertificateIsShownWhereTheServerAsksForOne) {
                        // The kind of key Windows' TLS takes.
                        {tlsAddress("tcp+tls", raw), trustOurs(rig.files) + showClient(rig.files, "rsa-client")}},
                       2);
+}
+
+// ports --probe asks a kept port behind TLS with the port's own CA file: the drive answers,
+// as the port's open does. Without the kept settings the probe would trust the system's
+// authorities only and find "another device".
+TEST(DeviceServerTls, TheProbeOfAKeptPortUsesItsTlsSettings) {
+    if (cliIsWindows()) GTEST_SKIP() << "the Windows build keeps its settings in the registry";
+    TlsRig rig;
+    ASSERT_TRUE(rig.files.ok()) << rig.files.why().toStdString();
+    const quint16 port = rig.add(QStringLiteral("server"), false);
+    if (!rig.server.start()) GTEST_SKIP() << "ser2net without ssl: " << rig.server.why().toStdString();
+
+    QTemporaryDir config;
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    {
+        QSettings settings(config.filePath(QStringLiteral("Veltrane/Veltrane.conf")),
+                           QSettings::IniFormat);
+        link::KeptPorts kept(settings);
+        link::TlsSettings tls;
+        tls.caFile = rig.files.path("ca.crt");
+        ASSERT_EQ(kept.add({QStringLiteral("plant"), tlsAddress("tcp+tls", port), tls}), QString());
+    }
+    const ProgramRun probed = runCli({"ports", "--probe"});
+    if (before.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", before);
+    }
+    const QStringList lines = probed.out.split(QLatin1Char('\n'));
+    const auto row = std::find_if(lines.begin(), lines.end(),
+                                  [](const QString& line) { return line.startsWith("1001 "); });
+    ASSERT_NE(row, lines.end()) << probed.out.toStdString() << probed.err.toStdString();
+    EXPECT_TRUE(row->contains(QStringLiteral("the drive answers (register 0 = 1000"))) << row->toStdString();
 }
 
 // Each refusal with its reason, exit 3, and not one byte at the drive.

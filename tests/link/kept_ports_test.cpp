@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "link/kept_ports.h"
+#include "link/line_port.h"
 #include "link/network_address.h"
 
 namespace veltrane::link {
@@ -69,7 +70,7 @@ TEST_F(KeptPortsStore, WhatCannotBeKeptIsRefusedWithItsReasonAndNothingIsWritten
          "tcp://plant-7:99999: the port 99999 is outside 1..65535"},
         {port("plant-7", "ftp://plant-7:21"),
          "ftp://plant-7:21: unknown scheme \"ftp\"; a device server is tcp://HOST:PORT (raw) or "
-         "rfc2217://HOST:PORT"},
+         "rfc2217://HOST:PORT, behind TLS tcp+tls:// or rfc2217+tls://"},
         {port("plant-7", "/dev/ttyUSB0"), "/dev/ttyUSB0: not a network address (tcp://HOST:PORT)"},
         {port("plant-7", ""), ": not a network address (tcp://HOST:PORT)"},
         {port("  ", "tcp://plant-7:4001"), "The port needs a name."},
@@ -122,6 +123,28 @@ TEST_F(KeptPortsStore, ANumberFrom1001OrANameFindsTheKeptPortWithItsTlsSettings)
     EXPECT_EQ(first->tls, clientTls());
     EXPECT_EQ(kept.byArgument(QStringLiteral("1002"))->tls, TlsSettings{});
     EXPECT_FALSE(kept.byNumber(5).has_value());
+}
+
+// A kept port's number that names none (any more) opens nothing and says so, in the windows'
+// port as on the command line; not "no serial device for COM1002".
+TEST_F(KeptPortsStore, ANumberNoPortIsKeptUnderOpensNothingAndSaysSo) {
+    ASSERT_EQ(kept.add(port("bench", "tcp://127.0.0.1:4001")), "");
+    ASSERT_EQ(kept.add(port("line-2", "tcp://127.0.0.1:4002")), "");
+    ASSERT_EQ(kept.remove(1), "");
+    int resolved = 0;
+    LinePort line([&resolved](int) {
+        ++resolved;
+        return QStringLiteral("/dev/ttyS0");
+    });
+    line.setKeptPorts(&kept);
+    const OpenResult opened = line.open(1002, QStringLiteral("38400,n,8,2"));
+    EXPECT_FALSE(opened.ok);
+    EXPECT_EQ(opened.reason,
+              "no network port is kept as 1002; the kept ones are listed after the serial ports "
+              "(Connect To Drive, \"Net…\"; veltrane-cli ports)");
+    EXPECT_EQ(resolved, 0);
+    EXPECT_FALSE(line.isOpen());
+    EXPECT_EQ(line.deviceName(), QString());
 }
 
 }  // namespace

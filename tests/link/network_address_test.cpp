@@ -48,10 +48,13 @@ TEST(NetworkAddress, AMalformedAddressSaysWhatIsWrong) {
         {"tcp://:4001", "tcp://:4001: no host before the port"},
         {"udp://host:4001",
          "udp://host:4001: unknown scheme \"udp\"; a device server is tcp://HOST:PORT (raw) "
-         "or rfc2217://HOST:PORT"},
+         "or rfc2217://HOST:PORT, behind TLS tcp+tls:// or rfc2217+tls://"},
         {"telnet://host:23",
          "telnet://host:23: unknown scheme \"telnet\"; a device server is tcp://HOST:PORT "
-         "(raw) or rfc2217://HOST:PORT"},
+         "(raw) or rfc2217://HOST:PORT, behind TLS tcp+tls:// or rfc2217+tls://"},
+        {"https+tls://host:443",
+         "https+tls://host:443: unknown scheme \"https+tls\"; a device server is tcp://HOST:PORT "
+         "(raw) or rfc2217://HOST:PORT, behind TLS tcp+tls:// or rfc2217+tls://"},
         {"tcp://host:4001/ttyS0",
          "tcp://host:4001/ttyS0: a device server takes no path after "
          "HOST:PORT"},

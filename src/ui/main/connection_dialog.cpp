@@ -43,7 +43,14 @@ Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands&
     m_messages = &context.messages;
     if (!m_probe) {
         link::WaitHost* host = &context.link.host();
-        m_probe = [host](const QStringList& devices) { return link::probePorts(devices, *host); };
+        // A kept network port is probed with its own TLS settings.
+        link::KeptPorts* kept = m_kept;
+        m_probe = [host, kept](const QStringList& devices) {
+            return link::probePorts(
+                devices, *host,
+                link::probePortMakerFor(kept != nullptr ? kept->list()
+                                                        : std::vector<link::KeptPort>{}));
+        };
     }
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Connect to Drive"));
