@@ -114,7 +114,7 @@ QString ProbeAnswerText(const ProbeAnswer& answer) {
 }
 
 std::unique_ptr<SerialPort> makeProbePort(const QString& device) {
-    return std::make_unique<LinePort>([device](int) { return device; });
+    return probePortMakerFor({})(device);
 }
 
 ProbePortMaker probePortMakerFor(std::vector<KeptPort> kept) {

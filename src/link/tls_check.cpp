@@ -31,6 +31,9 @@ TlsVerdict refuse(TlsRefusal why, QString reason, QString hint = {}) {
     return {why, std::move(reason), std::move(hint)};
 }
 
+// Qt's name of Windows' own TLS (QSslSocket::activeBackend()).
+const QLatin1String kSchannel("schannel");
+
 const QString kTrustHint = QStringLiteral(
     "Give the authority that signed it as a CA file, or pin the server's certificate by its "
     "SHA-256 fingerprint.");
@@ -85,7 +88,7 @@ QString keyFileProblem(const QString& path, QFileDevice::Permissions permissions
 
 QString clientKeyProblem(const QString& path, QSsl::KeyAlgorithm algorithm,
                          const QString& backend) {
-    if (backend != QLatin1String("schannel") || algorithm == QSsl::Rsa) return {};
+    if (backend != kSchannel || algorithm == QSsl::Rsa) return {};
     const QString kind = algorithm == QSsl::Ec    ? QStringLiteral("an EC key")
                          : algorithm == QSsl::Dsa ? QStringLiteral("a DSA key")
                                                   : QStringLiteral("not an RSA key");
@@ -96,7 +99,7 @@ QString clientKeyProblem(const QString& path, QSsl::KeyAlgorithm algorithm,
 }
 
 bool backendAlsoTrustsSystemAuthorities(const QString& backend) {
-    return backend == QLatin1String("schannel");
+    return backend == kSchannel;
 }
 
 TlsVerdict judgeTls(const TlsObservation& seen, const TlsSettings& settings) {
