@@ -246,23 +246,16 @@ TEST(DeviceServer, ReadsThroughAKeptNetworkPortByItsNumberAndItsName) {
         server.add(QStringLiteral("tcp"), second.device(), QStringLiteral("38400n82"));
     ASSERT_TRUE(server.start()) << server.why().toStdString();
 
-    QTemporaryDir config;
-    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    ProgramRun listed;
+    ProgramRun byNumber;
+    ProgramRun byName;
     {
-        QSettings settings(config.filePath(QStringLiteral("Veltrane/Veltrane.conf")),
-                           QSettings::IniFormat);
-        link::KeptPorts kept(settings);
-        ASSERT_EQ(kept.add({QStringLiteral("bench"), address("tcp", raw), {}}), QString());
-        ASSERT_EQ(kept.add({QStringLiteral("line-2"), address("tcp", other), {}}), QString());
-    }
-    const ProgramRun listed = runCli({"ports"});
-    const ProgramRun byNumber = runCli({"--port", "1001", "--fast", "read"});
-    const ProgramRun byName = runCli({"--port", "LINE-2", "read"});
-    if (before.isNull()) {
-        qunsetenv("XDG_CONFIG_HOME");
-    } else {
-        qputenv("XDG_CONFIG_HOME", before);
+        KeptPortsFolder config;
+        ASSERT_EQ(config.add({QStringLiteral("bench"), address("tcp", raw), {}}), QString());
+        ASSERT_EQ(config.add({QStringLiteral("line-2"), address("tcp", other), {}}), QString());
+        listed = runCli({"ports"});
+        byNumber = runCli({"--port", "1001", "--fast", "read"});
+        byName = runCli({"--port", "LINE-2", "read"});
     }
     EXPECT_TRUE(listed.out.contains(QStringLiteral("1001  ") + address("tcp", raw)))
         << listed.out.toStdString();

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTcpServer>
 
 namespace veltrane::testing {
@@ -171,6 +172,24 @@ ProgramRun runCli(const QStringList& arguments, int timeoutMs) {
         run.err.remove(wineNote);
     }
     return run;
+}
+
+KeptPortsFolder::KeptPortsFolder() : m_before(qgetenv("XDG_CONFIG_HOME")) {
+    qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
+}
+
+KeptPortsFolder::~KeptPortsFolder() {
+    if (m_before.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", m_before);
+    }
+}
+
+QString KeptPortsFolder::add(const link::KeptPort& port) {
+    QSettings settings(m_dir.filePath(QStringLiteral("Veltrane/Veltrane.conf")),
+                       QSettings::IniFormat);
+    return link::KeptPorts(settings).add(port);
 }
 
 quint16 freePort() {

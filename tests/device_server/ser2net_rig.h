@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "link/kept_ports.h"
+
 namespace veltrane::testing {
 
 inline constexpr int kStartMs = 10'000;
@@ -65,6 +67,22 @@ bool cliIsWindows();
 // What the command line takes to start and end besides its work, for the bounds on a run's
 // time: nothing of note on Linux, up to about 2 s for Wine's processes under load.
 qint64 startAllowanceMs();
+
+// A settings folder of its own (XDG_CONFIG_HOME) for the programs the test starts, for as
+// long as it lives, with the network ports kept there as the connection dialog keeps them.
+class KeptPortsFolder {
+public:
+    KeptPortsFolder();
+    ~KeptPortsFolder();
+    KeptPortsFolder(const KeptPortsFolder&) = delete;
+    KeptPortsFolder& operator=(const KeptPortsFolder&) = delete;
+    // Keeps port; empty when kept, else why not.
+    QString add(const link::KeptPort& port);
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_before;
+};
 
 // A free TCP port on 127.0.0.1 that nothing listens on.
 quint16 freePort();

@@ -7,15 +7,12 @@
 #include <vector>
 
 #include <QFile>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "cli/exit_codes.h"
 #include "device_server/ser2net_rig.h"
 #include "device_server/tls_files.h"
-#include "link/kept_ports.h"
 
 namespace veltrane::testing {
 namespace {
@@ -130,23 +127,11 @@ TEST(DeviceServerTls, TheProbeOfAKeptPortUsesItsTlsSettings) {
     const quint16 port = rig.add(QStringLiteral("server"), false);
     if (!rig.server.start()) GTEST_SKIP() << "ser2net without ssl: " << rig.server.why().toStdString();
 
-    QTemporaryDir config;
-    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    {
-        QSettings settings(config.filePath(QStringLiteral("Veltrane/Veltrane.conf")),
-                           QSettings::IniFormat);
-        link::KeptPorts kept(settings);
-        link::TlsSettings tls;
-        tls.caFile = rig.files.path("ca.crt");
-        ASSERT_EQ(kept.add({QStringLiteral("plant"), tlsAddress("tcp+tls", port), tls}), QString());
-    }
+    KeptPortsFolder config;
+    link::TlsSettings tls;
+    tls.caFile = rig.files.path("ca.crt");
+    ASSERT_EQ(config.add({QStringLiteral("plant"), tlsAddress("tcp+tls", port), tls}), QString());
     const ProgramRun probed = runCli({"ports", "--probe"});
-    if (before.isNull()) {
-        qunsetenv("XDG_CONFIG_HOME");
-    } else {
-        qputenv("XDG_CONFIG_HOME", before);
-    }
     const QStringList lines = probed.out.split(QLatin1Char('\n'));
     const auto row = std::find_if(lines.begin(), lines.end(),
                                   [](const QString& line) { return line.startsWith("1001 "); });
