@@ -16,6 +16,9 @@ constexpr std::uint8_t kTimedOut = 12;
 // 406-byte capture); the rest is only counted.
 constexpr std::size_t kMostLateBytesTraced = 406;
 
+// However late copies of answers have come, a request waits no longer than this for one.
+constexpr std::uint64_t kMostDoubleGuardUs = 2'000'000;
+
 // Counts a scope in one of the link's depth counters and lets the link post its held-back
 // actions when the last scope ends.
 template <typename Leave>
@@ -70,7 +73,10 @@ void DriveLink::lineOpened(LineEcho known) {
     m_input.forget(known);
     m_reportedEcho = known;
     m_lineQuietSinceUs.reset();
-    m_unsettled.reset();
+    m_ledger.clear();
+    m_stats = LinkStats{};
+    m_doubleGuardUs = 0;
+    m_fence.reset();
 }
 
 std::int32_t DriveLink::fastReplyTimeoutMs() const {
@@ -100,6 +106,7 @@ bool DriveLink::SendRequest(std::uint8_t address, std::uint8_t function, float r
     if (refusesNewTransaction()) return false;
     if (m_writesHeld && function == kWriteRegister) return false;
     m_lastFailure.reset();
+    m_attemptsOfTransaction = 0;
     return send(address, function, reg, valueOrCount) == SendResult::Sent;
 }
 
@@ -111,20 +118,22 @@ DriveLink::SendResult DriveLink::send(std::uint8_t address, std::uint8_t functio
     if (!m_port.isOpen()) {
         m_state.LinkFaultCount = kTimedOut;
         m_input.discard();
-        m_unsettled.reset();
+        m_ledger.dropPartial();
         fail(FailureReason::PortClosed);
         return SendResult::PortClosed;
     }
-    if (m_unsettled) {
-        // Only the bytes count here: the state is written below, once the line has settled.
-        const BuiltRequest next = BuildRequest(address, function, reg, valueOrCount);
-        if (next.frame) settleBefore(*next.frame);
+    const BuiltRequest built = BuildRequest(address, function, reg, valueOrCount);
+    if (built.frame && !lineReadyFor(*built.frame)) {
+        // The fence went unanswered: this attempt timed out without its request.
+        m_state.LinkFaultCount = kTimedOut;
+        return SendResult::Unsettled;
     }
     if (m_fast) waitForLineGap();
+    absorbOutside();
     m_port.discardOutput();
     m_port.discardInput();
     m_input.discard();
-    const BuiltRequest built = BuildRequest(address, function, reg, valueOrCount);
+    m_ledger.dropPartial();
     if (built.frame) {
         // The record of the request; a request of another function keeps the reply length.
         m_state.LastRequestValue = valueOrCount;
@@ -151,62 +160,238 @@ DriveLink::SendResult DriveLink::send(std::uint8_t address, std::uint8_t functio
             WaitMs(1);
         }
     }
-    // Another copy of the request that timed out: its own answer may come as late.
-    if (m_unsettled) extendUnsettled(m_host.microsecondCount());
+    m_sentUs = m_host.microsecondCount();
+    m_ledger.sent(m_sent, m_sentUs, owedDeadlineUs(m_sentUs));
+    ++m_stats.requests;
+    if (m_attemptsOfTransaction++ > 0) ++m_stats.retries;
     return SendResult::Sent;
 }
 
-void DriveLink::markUnsettled(std::uint64_t nowUs) {
-    const std::uint64_t windowUs =
-        std::uint64_t{1000} * static_cast<std::uint64_t>(fastReplyTimeoutMs());
-    if (!m_unsettled || m_unsettled->request != m_sent) m_unsettled = Unsettled{m_sent, windowUs, 0};
-    m_unsettled->windowUs = std::max(m_unsettled->windowUs, windowUs);
-    // The drive had its window; a reply may still come within one more.
-    m_unsettled->untilUs = std::max(m_unsettled->untilUs, nowUs + m_unsettled->windowUs);
+std::uint64_t DriveLink::transferUs(std::size_t length) const {
+    // 11 bits a character (8N2 and its start bit): 8 bytes at 38 kbaud take 80 x 11 / 38 =
+    // 2316 us; the dropped rest of the baud rate only lengthens it.
+    const std::uint64_t divisor =
+        static_cast<std::uint64_t>(std::max<std::int16_t>(m_state.BaudKilo, 1));
+    return (std::uint64_t{length} * 11 * 1000 + divisor - 1) / divisor;
 }
 
-void DriveLink::extendUnsettled(std::uint64_t fromUs) {
-    // This copy's window and one more after it.
-    m_unsettled->untilUs = std::max(m_unsettled->untilUs, fromUs + 2 * m_unsettled->windowUs);
+std::uint64_t DriveLink::extraWaitUs() const {
+    std::uint64_t extra = m_addedWaitUs + m_latencyUs;
+    // The drive's own window for an 8-byte reply (602 ms at 38 kbaud) holds every quick
+    // line's answer with room to spare. A round trip (with a quarter more and the line's
+    // jitter) longer than half of it is a slow line's, a network's or a device server's:
+    // the window is made longer by all of it.
+    if (const std::optional<std::uint64_t> high = m_stats.roundTrips.recentHighUs()) {
+        const std::uint64_t wanted = *high + *high / 4 + m_stats.roundTrips.recentSpreadUs();
+        if (2 * wanted > designWindowUs(8)) extra += wanted;
+    }
+    return extra;
 }
 
-void DriveLink::settleBefore(const RequestFrame& frame) {
-    if (!m_unsettled || frame == m_unsettled->request) return;
-    Unsettled& line = *m_unsettled;
-    // A line that keeps talking is given two more windows at most; the request then goes
-    // out, and whatever still comes makes no good reply to it.
-    const std::uint64_t latestUs = line.untilUs + 2 * line.windowUs;
-    Bytes late;
-    std::size_t lateCount = 0;
-    std::uint64_t firstLateUs = 0;
-    {
-        DepthScope inWait(m_waitDepth, [this] { leaveScope(); });
-        for (;;) {
-            if (!m_port.isOpen()) break;
-            if (m_port.bytesWaiting() > 0) {
-                const Bytes in = m_port.readAll();
-                const std::uint64_t now = m_host.microsecondCount();
-                if (lateCount == 0) firstLateUs = now;
-                lateCount += in.size();
-                const std::size_t room = kMostLateBytesTraced - std::min(late.size(),
-                                                                         kMostLateBytesTraced);
-                late.insert(late.end(), in.begin(),
-                            in.begin() + static_cast<long>(std::min(room, in.size())));
-                line.untilUs = std::min(latestUs, std::max(line.untilUs, now + line.windowUs));
-                m_lineQuietSinceUs = now;
+std::uint64_t DriveLink::designWindowUs(std::size_t replyLength) const {
+    // The drive's timing looks for a reply for the pre-wait and eleven poll waits:
+    // length x 10 div BaudKilo + 50 + 11 x (length div BaudKilo + 50), 602 ms for 8 bytes.
+    const std::int16_t divisor = std::max<std::int16_t>(m_state.BaudKilo, 1);
+    const auto length = static_cast<std::int16_t>(replyLength);
+    const std::int32_t ms = static_cast<std::int16_t>(length * 10) / divisor + 50 +
+                            11 * (length / divisor + 50);
+    return std::uint64_t{1000} * static_cast<std::uint64_t>(ms);
+}
+
+std::uint64_t DriveLink::windowUs(std::size_t replyLength) const {
+    return designWindowUs(replyLength) + extraWaitUs();
+}
+
+std::uint64_t DriveLink::owedDeadlineUs(std::uint64_t sentUs) const {
+    // Its own attempt's window and one more after it.
+    return sentUs + 2 * windowUs(static_cast<std::size_t>(lineBytes()));
+}
+
+bool DriveLink::lineReadyFor(const RequestFrame& frame) {
+    absorbOutside();
+    // A frame that has begun to arrive is let in whole: discarding its first bytes would
+    // leave the rest to pass for the start of the next reply.
+    while (m_ledger.holdsPartialFrame() && m_port.isOpen()) {
+        const std::size_t lacked = m_ledger.partialFrameLacks();
+        const std::uint64_t untilUs =
+            m_host.microsecondCount() + transferUs(lacked) + 2 * lineGapUs();
+        waitOutside(untilUs, false, [this, lacked] {
+            return m_ledger.partialFrameLacks() != lacked;
+        });
+        // A frame that stopped arriving is no frame: the next request's discard takes it.
+        if (m_ledger.partialFrameLacks() == lacked) break;
+    }
+    if (m_ledger.owesConfusable(frame)) {
+        waitOutside(m_ledger.deadlineOfConfusable(frame), false,
+                    [this, &frame] { return !m_ledger.owesConfusable(frame); });
+        if (m_ledger.owesConfusable(frame) && !askFence(frame)) return false;
+    }
+    const std::optional<RequestFrame>& last = m_ledger.lastAnswered();
+    if (m_doubleGuardUs > 0 && last && *last != frame) {
+        // A line that doubles its answers: the copy of the last one comes before anything
+        // else is asked.
+        const std::uint64_t untilUs = std::max(m_lastAnswerUs, m_lastArrivalUs) + m_doubleGuardUs;
+        waitOutside(untilUs, true, [] { return false; });
+    }
+    return true;
+}
+
+template <typename Done>
+void DriveLink::waitOutside(std::uint64_t untilUs, bool inGuard, Done done) {
+    DepthScope inWait(m_waitDepth, [this] { leaveScope(); });
+    for (;;) {
+        absorbOutside(inGuard);
+        if (done() || !m_port.isOpen()) return;
+        if (m_host.microsecondCount() >= untilUs) return;
+        m_port.waitForInput(m_host, untilUs);
+    }
+}
+
+bool DriveLink::askFence(const RequestFrame& question) {
+    // A read whose answer no owed request can give: when it comes, everything asked before
+    // it has been answered or never will be.
+    const RequestFrame fence = m_ledger.fence(question);
+    m_port.discardOutput();
+    m_port.discardInput();
+    m_input.discard();
+    m_ledger.dropPartial();
+    const Bytes bytes(fence.begin(), fence.end());
+    if (m_trace) {
+        m_trace->note(m_host.microsecondCount(),
+                      "an earlier request is still owed its answer: asking a fence whose "
+                      "answer tells the line has settled");
+        m_trace->request(m_host.microsecondCount(), bytes);
+    }
+    m_port.write(bytes);
+    const std::uint64_t sentUs = m_host.microsecondCount() + transferUs(bytes.size());
+    const std::size_t length = ReplyLedger::replyLengthOf(fence);
+    m_ledger.sent(fence, sentUs, sentUs + 2 * windowUs(length));
+    m_fence = fence;
+    ++m_stats.fences;
+    ++m_stats.requests;
+    waitOutside(sentUs + windowUs(length), false,
+                [this, &question, &fence] {
+                    return !m_ledger.owesConfusable(question) &&
+                           std::none_of(m_ledger.owed().begin(), m_ledger.owed().end(),
+                                        [&fence](const ReplyLedger::Owed& o) {
+                                            return o.frame == fence;
+                                        });
+                });
+    m_fence.reset();
+    if (!m_ledger.owesConfusable(question)) return true;
+    ++m_stats.timeOuts;
+    if (m_trace) m_trace->noReply(m_host.microsecondCount(), "time-out, the fence got no answer");
+    m_lastFailure = LinkFailure{FailureReason::TimedOut, bytes, static_cast<int>(length), {},
+                                m_input.echo() == LineEcho::Echoes, 0};
+    m_failureOpen = false;
+    return false;
+}
+
+void DriveLink::absorbOutside(bool inGuard) {
+    // The failed attempt's report keeps what came for it.
+    completeFailure();
+    if (!m_port.isOpen() && m_port.bytesWaiting() == 0) return;
+    const Bytes in = m_input.takeOutside();
+    if (in.empty()) return;
+    const std::uint64_t now = m_host.microsecondCount();
+    m_lastArrivalUs = now;
+    m_lineQuietSinceUs = now;
+    for (const ReplyLedger::SetAside& aside : m_ledger.arrivedOutside(in, now)) {
+        setAside(aside, inGuard);
+    }
+}
+
+void DriveLink::setAside(const ReplyLedger::SetAside& aside, bool inGuard) {
+    const std::uint64_t now = m_host.microsecondCount();
+    const Bytes shown(aside.bytes.begin(),
+                      aside.bytes.begin() + static_cast<long>(
+                                                std::min(aside.bytes.size(), kMostLateBytesTraced)));
+    const auto traceIt = [&](const std::string& what) {
+        if (!m_trace) return;
+        std::string text = what;
+        if (aside.bytes.size() > shown.size())
+            text += ", " + std::to_string(aside.bytes.size()) + " bytes in all";
+        m_trace->reply(now, shown, text);
+    };
+    const auto ms = [](std::uint64_t us) { return std::to_string((us + 500) / 1000) + " ms"; };
+    switch (aside.kind) {
+        case ReplyLedger::Kind::Echo:
+            return;
+        case ReplyLedger::Kind::Late:
+            if (m_fence && aside.answers == *m_fence) {
+                traceIt("the fence's answer: the line has settled");
+                m_stats.roundTrips.add(aside.afterUs);
+                return;
             }
-            if (m_host.microsecondCount() >= line.untilUs) break;
-            m_port.waitForInput(m_host, line.untilUs);
+            ++m_stats.lateSetAside;
+            // The answer to an earlier copy tells how long the line takes.
+            m_stats.roundTrips.add(aside.afterUs);
+            traceIt("late: answers " + toHex(Bytes(aside.answers.begin(), aside.answers.end())) +
+                    ", " + ms(aside.afterUs) + " after it went out; set aside");
+            return;
+        case ReplyLedger::Kind::Doubled: {
+            ++m_stats.doubledSetAside;
+            // The guard grows to half as long again as the gap this copy came after.
+            const std::uint64_t guard =
+                aside.afterUs + aside.afterUs / 2 + transferUs(aside.bytes.size()) + lineGapUs();
+            m_doubleGuardUs = std::min(std::max(m_doubleGuardUs, guard), kMostDoubleGuardUs);
+            traceIt("a second copy of the last answer, " + ms(aside.afterUs) + " after it; set aside");
+            if (inGuard) return;
+            ++m_doubts;
+            m_doubtReason = FailureReason::AnsweredTwice;
+            m_doubtBytes = shown;
+            m_doubtAfterUs = aside.afterUs;
+            return;
+        }
+        case ReplyLedger::Kind::Unowed: {
+            ++m_stats.unplacedSetAside;
+            if (!aside.frame) {
+                traceIt("noise: no frame of the drive's; set aside");
+                return;
+            }
+            const std::uint64_t after = now >= m_sentUs ? now - m_sentUs : 0;
+            traceIt("answers no request owed; set aside");
+            ++m_doubts;
+            m_doubtReason = FailureReason::UnplacedReply;
+            m_doubtBytes = shown;
+            m_doubtAfterUs = after;
+            return;
         }
     }
-    if (m_trace && lateCount > 0) {
-        std::string what = "late: came after " +
-                           toHex(Bytes(line.request.begin(), line.request.end())) +
-                           " timed out; discarded";
-        if (lateCount > late.size()) what += ", " + std::to_string(lateCount) + " bytes in all";
-        m_trace->reply(firstLateUs, late, what);
+}
+
+void DriveLink::answered(std::uint64_t nowUs) {
+    const std::uint64_t roundTrip = m_ledger.answered(m_sent, nowUs);
+    m_lastAnswerUs = nowUs;
+    ++m_stats.repliesTaken;
+    m_stats.roundTrips.add(roundTrip);
+}
+
+bool DriveLink::Certainty::certain() {
+    DriveLink& link = m_link;
+    if (link.m_port.isOpen() && link.m_waitDepth == 0 && link.m_messageDepth == 0) {
+        // A copy of the last answer comes right behind it: within its own length on the wire
+        // and the drive's reaction, or the guard once the line has shown how late.
+        const std::uint64_t quiet =
+            std::max(link.m_doubleGuardUs,
+                     2 * link.transferUs(static_cast<std::size_t>(link.m_state.ExpectedReplyLength)) +
+                         2 * link.lineGapUs() + link.m_stats.roundTrips.recentSpreadUs());
+        link.waitOutside(std::max(link.m_lastAnswerUs, link.m_lastArrivalUs) + quiet, false,
+                         [] { return false; });
     }
-    m_unsettled.reset();
+    return link.m_doubts == m_doubtsAtStart;
+}
+
+void DriveLink::Certainty::failWithDoubt() {
+    DriveLink& link = m_link;
+    link.m_lastFailure = LinkFailure{link.m_doubtReason,
+                                     Bytes(link.m_sent.begin(), link.m_sent.end()),
+                                     link.m_state.ExpectedReplyLength,
+                                     link.m_doubtBytes,
+                                     link.m_input.echo() == LineEcho::Echoes,
+                                     link.m_doubtBytes.size(),
+                                     link.m_doubtAfterUs};
+    link.m_failureOpen = false;
 }
 
 void DriveLink::ReceiveReply(std::uint8_t address, std::uint8_t function) {
@@ -233,6 +418,13 @@ std::optional<std::vector<std::uint16_t>> DriveLink::receive(std::uint8_t addres
         if (!lineHoldsReplyOrLess(expected, waiting)) return std::nullopt;
         if (waiting < expected) {
             if (m_state.LinkFaultCount > 10) {
+                // A slow line's answer is looked for as long again as its round trip takes.
+                if (extraWaitUs() > 0 &&
+                    m_host.microsecondCount() <
+                        m_sentUs + windowUs(static_cast<std::size_t>(lineBytes()))) {
+                    WaitMs(pollWaitMs());
+                    continue;
+                }
                 ++m_state.LinkFaultCount;
                 timedOut(expected, waiting);
                 return std::nullopt;
@@ -248,7 +440,25 @@ std::optional<std::vector<std::uint16_t>> DriveLink::receive(std::uint8_t addres
     }
 }
 
+void DriveLink::setAsideAnswersToOthers() {
+    // Only while an earlier request of another kind is owed (a write's late echo while a
+    // read waits): its answer may come first and is no part of this reply.
+    while (m_ledger.owesOtherThan(m_sent)) {
+        const Bytes head = m_input.peekReply();
+        const std::size_t length = ReplyLedger::completeFrameLength(head);
+        if (length == 0) return;
+        const Bytes frame(head.begin(), head.begin() + static_cast<long>(length));
+        if (!m_ledger.answersOtherThan(m_sent, frame)) return;
+        m_input.dropReplyBytes(length);
+        for (const ReplyLedger::SetAside& aside :
+             m_ledger.arrivedOutside(frame, m_host.microsecondCount())) {
+            setAside(aside, false);
+        }
+    }
+}
+
 bool DriveLink::lineHoldsReplyOrLess(int expected, int& waiting) {
+    setAsideAnswersToOthers();
     // A reply that was complete before the line went (a server that sends its answer and
     // then closes) is taken; the loss is the next request's business.
     waiting = m_input.replyBytesWaiting();
@@ -274,7 +484,6 @@ bool DriveLink::lineHoldsReplyOrLess(int expected, int& waiting) {
 }
 
 void DriveLink::timedOut(int expected, int waiting) {
-    markUnsettled(m_host.microsecondCount());
     FailureReason reason = waiting > 0 ? FailureReason::ShortReply : FailureReason::TimedOut;
     if (m_input.echoCorrupted()) {
         reason = FailureReason::OwnEchoCorrupted;
@@ -294,6 +503,30 @@ void DriveLink::timedOut(int expected, int waiting) {
 }
 
 void DriveLink::fail(FailureReason reason) {
+    switch (reason) {
+        case FailureReason::TimedOut:
+            ++m_stats.timeOuts;
+            break;
+        case FailureReason::ShortReply:
+        case FailureReason::SurplusBytes:
+        case FailureReason::ByteCountMismatch:
+            ++m_stats.lengthFailures;
+            break;
+        case FailureReason::CrcFailed:
+            ++m_stats.crcFailures;
+            break;
+        case FailureReason::EchoMismatch:
+        case FailureReason::OwnEchoOnly:
+        case FailureReason::OwnEchoCorrupted:
+            ++m_stats.echoFailures;
+            break;
+        case FailureReason::WrongDeviceOrFunction:
+        case FailureReason::PortClosed:
+        case FailureReason::AnsweredTwice:
+        case FailureReason::UnplacedReply:
+            ++m_stats.otherFailures;
+            break;
+    }
     m_lastFailure = LinkFailure{reason,
                                 Bytes(m_sent.begin(), m_sent.end()),
                                 m_state.ExpectedReplyLength,
@@ -301,6 +534,8 @@ void DriveLink::fail(FailureReason reason) {
                                 m_input.echo() == LineEcho::Echoes,
                                 m_input.arrivedCount()};
     m_failureOpen = reason != FailureReason::PortClosed;
+    // Nothing is owed on a connection that is gone: a port opened again starts afresh.
+    if (reason == FailureReason::PortClosed) m_ledger.clear();
 }
 
 void DriveLink::completeFailure() {
@@ -342,6 +577,7 @@ std::optional<std::vector<std::uint16_t>> DriveLink::judgeReply(std::uint8_t add
         if (m_trace)
             m_trace->reply(takenUs, m_state.ReplyBuffer,
                            "not taken: the echo before it was changed");
+        m_ledger.refused(m_sent);
         fail(FailureReason::OwnEchoCorrupted);
         return std::nullopt;
     }
@@ -359,6 +595,7 @@ std::optional<std::vector<std::uint16_t>> DriveLink::judgeReply(std::uint8_t add
                 checkFailureReason(*failure, m_state.ReplyBuffer, m_state.ExpectedReplyLength));
         }
         ++m_state.LinkFaultCount;
+        m_ledger.refused(m_sent);
         fail(*failure);
         tell([failure](LinkListener& l) { l.replyRejected(*failure); });
         return std::nullopt;
@@ -367,6 +604,7 @@ std::optional<std::vector<std::uint16_t>> DriveLink::judgeReply(std::uint8_t add
     // A reply that completed within the allowed polls is a success, however many polls found
     // it still arriving.
     m_state.LinkFaultCount = 0;
+    answered(takenUs);
     m_input.replyAccepted();
     m_lastFailure.reset();
     m_failureOpen = false;
@@ -391,7 +629,7 @@ std::optional<std::vector<std::uint16_t>> DriveLink::receiveFast(std::uint8_t ad
     const int expected = m_state.ExpectedReplyLength;
     const std::uint64_t deadlineUs =
         m_host.microsecondCount() +
-        std::uint64_t{1000} * static_cast<std::uint64_t>(fastReplyTimeoutMs());
+        std::uint64_t{1000} * static_cast<std::uint64_t>(fastReplyTimeoutMs()) + extraWaitUs();
     for (;;) {
         int waiting = 0;
         if (!lineHoldsReplyOrLess(expected, waiting)) return std::nullopt;
@@ -456,6 +694,7 @@ TxResult DriveLink::WriteRegisterChecked(std::uint8_t address, float reg, float 
     if (refusesNewTransaction() || m_writesHeld) return TxResult::Refused;
     DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
     m_lastFailure.reset();
+    m_attemptsOfTransaction = 0;
     const bool lineKnown = learnLineBeforeWrite(4) == TxResult::Done;
     for (int attempt = 0; lineKnown && attempt < 4; ++attempt) {
         m_listener.writeBusy(true);
@@ -486,6 +725,7 @@ TxReply DriveLink::run(const Transaction& tx) {
     if (m_writesHeld && tx.function == kWriteRegister) return {TxResult::Refused, {}};
     DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
     m_lastFailure.reset();
+    m_attemptsOfTransaction = 0;
     if (tx.function == kWriteRegister && learnLineBeforeWrite(tx.attempts) != TxResult::Done) {
         return {TxResult::GaveUp, {}};
     }
@@ -495,8 +735,9 @@ TxReply DriveLink::run(const Transaction& tx) {
 TxReply DriveLink::attempt(const Transaction& tx) {
     for (int tried = 0; tried < tx.attempts; ++tried) {
         const SendResult sent = send(kDeviceAddress, tx.function, tx.reg, tx.valueOrCount);
-        // A closed or vanished port and a value the frame cannot carry do not get better
-        // by trying again.
+        // A fence that went unanswered was this attempt. A closed or vanished port and a
+        // value the frame cannot carry do not get better by trying again.
+        if (sent == SendResult::Unsettled) continue;
         if (sent != SendResult::Sent) return {TxResult::GaveUp, {}};
         preWait(tx.preWait);
         // The drive's own time (the EEPROM commit) is waited in either timing.

@@ -11,7 +11,9 @@
 #include "link/link_failure.h"
 #include "link/link_listener.h"
 #include "link/link_state.h"
+#include "link/link_stats.h"
 #include "link/progress.h"
+#include "link/reply_ledger.h"
 #include "link/serial_port.h"
 #include "link/wait_host.h"
 #include "link/write_listener.h"
@@ -130,19 +132,63 @@ public:
     // dropped rest of the baud rate only lengthens it).
     std::uint64_t lineGapUs() const;
 
-    // --- Late replies ----------------------------------------------------------------------
-    // A read reply names no register, so a reply that comes after its attempt timed out would
-    // pass for the answer to whatever was asked next. After a time-out the line is therefore
-    // left to settle before a different request goes out: a reply to a request may come until
-    // its attempt's window (fastReplyTimeoutMs(), the time the drive is given) and one more
-    // full window have passed, and every byte that arrives meanwhile is discarded, traced,
-    // and gives the line another full window to fall quiet in (at most two more in all, so a
-    // line that never stops talking does not hold the link for ever). At 38 kbaud for an
-    // 8-byte reply the window is 52 + 11 x 50 = 602 ms: the next register is asked for no
-    // sooner than 602 + 602 = 1204 ms after the last copy of the request that timed out.
-    // A retry of that same request goes out at once, as ever: a late answer to an earlier
-    // copy of it answers the same question. Without a time-out nothing changes.
-    bool lineUnsettled() const { return m_unsettled.has_value(); }
+    // --- Which request a reply answers ----------------------------------------------------
+    // A read reply names no register. The link keeps a ledger (reply_ledger.h) of every
+    // request still owed an answer, and lets a request out only when nothing but copies of
+    // the same question is owed: a reply that arrives while it waits can then answer only
+    // it. Bytes that arrive outside a reply's own wait are looked at before the next request
+    // goes out, never dropped unseen: an answer to an owed request is set aside as late; a
+    // second copy of the last answer, or a reply that answers nothing owed, makes the values
+    // taken since the line was last quiet doubtful (see Certainty).
+    //
+    // Owed answers are waited for until their deadline: the attempt's window twice over,
+    // the window being the drive's (fastReplyTimeoutMs()) plus extraWaitUs(). An earlier
+    // question still owed after that is settled by a fence: a read of registers from 64 whose
+    // reply length no owed request has; its answer settles everything asked before it, since
+    // the drive answers in order. A fence that gets no answer counts as the attempt's
+    // time-out. A retry of the same request goes out at once, as ever: a late answer to an
+    // earlier copy of it answers the same question.
+    //
+    // Once the line has shown a second copy of a reply, every request that asks another
+    // question than the last one first waits for the line to stay quiet for doubleGuardUs()
+    // after the last answer (half as long again as the longest gap a copy came after), and
+    // a copy that comes in that time is set aside. Without late or doubled replies nothing
+    // here changes the wire or its timing.
+
+    // The reply window's addition for a slow line: the round trip the link measured on this
+    // connection (when it is longer than the drive's own window leaves room for, with a
+    // quarter more and the line's jitter), the USB adapter's latency timer and the wait the
+    // user set. 0 on a quick local line.
+    std::uint64_t extraWaitUs() const;
+    // The user's extra reply wait (a kept network port's, the command line's --reply-wait).
+    void setAddedWaitMs(std::uint32_t ms) { m_addedWaitUs = std::uint64_t{ms} * 1000; }
+    // The open adapter's latency timer (0: none).
+    void setAdapterLatencyMs(int ms) { m_latencyUs = ms > 0 ? std::uint64_t(ms) * 1000 : 0; }
+    // The guard after each answer once the line has doubled one (0: it never did).
+    std::uint64_t doubleGuardUs() const { return m_doubleGuardUs; }
+    // How many times the values taken became doubtful on this connection.
+    std::uint64_t doubts() const { return m_doubts; }
+
+    // A run of reads whose values are taken only if each answer could answer only its own
+    // request. certain() lets the line stay quiet long enough after the last answer that a
+    // second copy of it would have come, looks at what came, and tells whether anything made
+    // the values taken since the scope began doubtful. When it did, the caller reads them
+    // again (the link now guards each answer); failWithDoubt() then gives up with the reason.
+    class Certainty {
+    public:
+        explicit Certainty(DriveLink& link) : m_link(link), m_doubtsAtStart(link.m_doubts) {}
+        bool certain();
+        // Records why the values stayed doubtful as the link's last failure (lastFailure());
+        // the caller's failure tail tells the user.
+        void failWithDoubt();
+
+    private:
+        DriveLink& m_link;
+        std::uint64_t m_doubtsAtStart;
+    };
+
+    // What the link saw on this connection, from the port's opening.
+    const LinkStats& stats() const { return m_stats; }
 
     // --- The line ----------------------------------------------------------------------
     // The port was opened anew: whether the line repeats our requests is learnt again, unless
@@ -210,7 +256,7 @@ public:
     Progress& progress() { return m_progress; }
 
 private:
-    enum class SendResult { Sent, Refused, PortClosed, CannotEncode };
+    enum class SendResult { Sent, Refused, PortClosed, CannotEncode, Unsettled };
     SendResult send(std::uint8_t address, std::uint8_t function, float reg, float valueOrCount);
     bool refusesNewTransaction() const;
     // Tells the listener inside the link's message scope: what it shows is modal, and nothing
@@ -244,11 +290,32 @@ private:
     void preWait(PreWait kind);
     void postWait();
     void waitForLineGap();
-    // A request went out (sent at endUs): a copy of the one that timed out keeps the line
-    // unsettled for its own window; another one first waits for the line to settle.
-    void settleBefore(const RequestFrame& frame);
-    void extendUnsettled(std::uint64_t fromUs);
-    void markUnsettled(std::uint64_t nowUs);
+    // Whether the request may go out: what came outside a reply is looked at, a frame still
+    // arriving is let in whole, earlier questions still owed are waited for and, past their
+    // deadline, settled by a fence; on a line that doubles its answers, the guard is kept.
+    // False when a fence got no answer.
+    bool lineReadyFor(const RequestFrame& frame);
+    // Takes what came outside a reply off the port and tells the ledger. In a guard a copy of
+    // the last answer is expected and makes nothing doubtful.
+    void absorbOutside(bool inGuard = false);
+    void setAside(const ReplyLedger::SetAside& aside, bool inGuard);
+    // Waits until untilUs, or until done() says so, looking at everything that comes.
+    template <typename Done>
+    void waitOutside(std::uint64_t untilUs, bool inGuard, Done done);
+    bool askFence(const RequestFrame& question);
+    // Takes the answers to earlier requests of another kind off the front of what came for
+    // the pending one, and sets them aside.
+    void setAsideAnswersToOthers();
+    // The attempt window of a reply of replyLength bytes: the drive's, and with the extra
+    // wait included.
+    std::uint64_t designWindowUs(std::size_t replyLength) const;
+    std::uint64_t windowUs(std::size_t replyLength) const;
+    // When the answer to a request sent at sentUs stops being waited for.
+    std::uint64_t owedDeadlineUs(std::uint64_t sentUs) const;
+    // How long a reply of length bytes takes on the wire at the line's baud rate.
+    std::uint64_t transferUs(std::size_t length) const;
+    // The answer to the request just sent was taken.
+    void answered(std::uint64_t nowUs);
 
     LinkState& m_state;
     SerialPort& m_port;
@@ -259,13 +326,21 @@ private:
     WriteListener* m_writeListener = nullptr;
     bool m_fast = false;
     std::optional<std::uint64_t> m_lineQuietSinceUs;  // when the last reply was taken
-    // After a time-out: the request that timed out, and until when an answer to it may come.
-    struct Unsettled {
-        RequestFrame request{};
-        std::uint64_t windowUs = 0;  // the attempt window of its reply
-        std::uint64_t untilUs = 0;
-    };
-    std::optional<Unsettled> m_unsettled;
+    ReplyLedger m_ledger;
+    LinkStats m_stats;
+    std::uint64_t m_sentUs = 0;          // when the last request's last byte went out
+    std::uint64_t m_lastAnswerUs = 0;    // when the last answer was taken
+    std::uint64_t m_lastArrivalUs = 0;   // when bytes last came outside a reply
+    std::uint64_t m_addedWaitUs = 0;
+    std::uint64_t m_latencyUs = 0;
+    std::uint64_t m_doubleGuardUs = 0;
+    std::uint64_t m_doubts = 0;
+    // Why the values last became doubtful, for failWithDoubt().
+    FailureReason m_doubtReason = FailureReason::AnsweredTwice;
+    Bytes m_doubtBytes;
+    std::uint64_t m_doubtAfterUs = 0;
+    std::optional<RequestFrame> m_fence;  // the fence waiting for its answer
+    int m_attemptsOfTransaction = 0;      // for counting retries
     LineInput m_input{m_port};
     RequestFrame m_sent{};  // the last request on the wire
     std::optional<LinkFailure> m_lastFailure;

@@ -86,6 +86,44 @@ void LineInput::collect() {
     }
 }
 
+Bytes LineInput::takeOutside() {
+    Bytes out;
+    if (m_pending) {
+        collect();
+        classify();
+        const bool skipEcho =
+            (m_echoStripped || m_echoCorrupted) && m_arrived.size() >= kEchoLength;
+        out.assign(m_arrived.begin() + (skipEcho ? static_cast<long>(kEchoLength) : 0),
+                   m_arrived.end());
+        m_pending = false;
+        m_arrived.clear();
+        m_arrivedCount = 0;
+        m_echoStripped = false;
+        m_echoCorrupted = false;
+        return out;
+    }
+    if (m_port.bytesWaiting() > 0) out = m_port.readAll();
+    return out;
+}
+
+Bytes LineInput::peekReply() {
+    collect();
+    classify();
+    const std::size_t skip =
+        (m_echoStripped || m_echoCorrupted) && m_arrived.size() >= kEchoLength ? kEchoLength : 0;
+    if (m_echo == LineEcho::Echoes && skip == 0) return {};  // the echo is still arriving
+    return Bytes(m_arrived.begin() + static_cast<long>(skip), m_arrived.end());
+}
+
+void LineInput::dropReplyBytes(std::size_t n) {
+    const std::size_t skip =
+        (m_echoStripped || m_echoCorrupted) && m_arrived.size() >= kEchoLength ? kEchoLength : 0;
+    const std::size_t drop = std::min(n, m_arrived.size() - skip);
+    m_arrived.erase(m_arrived.begin() + static_cast<long>(skip),
+                    m_arrived.begin() + static_cast<long>(skip + drop));
+    m_arrivedCount -= std::min(m_arrivedCount, drop);
+}
+
 int LineInput::replyBytesWaiting() {
     if (m_echo == LineEcho::Plain) {
         return static_cast<int>(m_arrived.size()) + m_port.bytesWaiting();

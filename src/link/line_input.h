@@ -50,6 +50,15 @@ public:
     int replyBytesWaiting();
     // Takes whatever is waiting off the port (for a report of what came).
     void collect();
+    // What came that no reply was taken from: the bytes of a request whose reply was not
+    // taken (its echo left out), and whatever waits on the port. They are gone from the
+    // input afterwards.
+    Bytes takeOutside();
+    // The reply bytes that have come for the pending request so far (its echo left out),
+    // taken off the port but kept for the reply; dropReplyBytes(n) removes the first n of them
+    // (an answer to another request that came first).
+    Bytes peekReply();
+    void dropReplyBytes(std::size_t n);
     // The reply bytes waiting, taken off the input.
     Bytes takeReply();
 

@@ -28,6 +28,12 @@ QString bytesOf(std::size_t got, int expected) {
     return QStringLiteral("%1 of %2 bytes").arg(got).arg(expected);
 }
 
+// "1.9 s", "30 ms".
+QString durationText(std::uint64_t us) {
+    if (us >= 1000000) return QString::number(static_cast<double>(us) / 1e6, 'f', 1) + QStringLiteral(" s");
+    return QString::number((us + 500) / 1000) + QStringLiteral(" ms");
+}
+
 bool startsWith(const Bytes& bytes, const Bytes& lead) {
     return !lead.empty() && bytes.size() >= lead.size() &&
            std::equal(lead.begin(), lead.end(), bytes.begin());
@@ -109,6 +115,9 @@ QString describeFailure(const LinkFailure& failure) {
         text.replace(QStringLiteral("{line}"), kLineRepeatsRequests);
         if (text.contains(QStringLiteral("{bytes}"))) {
             text.replace(QStringLiteral("{bytes}"), hexShown(failure.arrived));
+        }
+        if (text.contains(QStringLiteral("{after}"))) {
+            text.replace(QStringLiteral("{after}"), durationText(failure.afterUs));
         }
         return text;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QString>
 
 #include "link/bytes.h"
@@ -19,6 +21,11 @@ enum class FailureReason {
     OwnEchoOnly,       // only our own request came back, nothing of the drive's
     OwnEchoCorrupted,  // our request came back from the line with bytes changed
     PortClosed,
+    // A reply came again after it had been taken: the values taken since the line was last
+    // quiet may be answers to other requests, and reading them again did not settle it.
+    AnsweredTwice,
+    // A reply came that answers nothing owed: later than its request was settled.
+    UnplacedReply,
 };
 
 // What the link knows of each reason, read by the check, the trace and the description of a
@@ -48,6 +55,14 @@ inline constexpr FailureReasonRow kFailureReasons[] = {
      "our request came back from the line with bytes changed: noise on the line ({line}) "
      "({bytes})"},
     {FailureReason::PortClosed, nullptr, false, "the port went away (adapter unplugged?)"},
+    {FailureReason::AnsweredTwice, nullptr, false,
+     "the drive answered twice: a copy of a reply came {after} after it ({bytes}), so which "
+     "request a reply answered cannot be told (a device server or a radio link that "
+     "repeats, or a second master on the line)"},
+    {FailureReason::UnplacedReply, nullptr, false,
+     "a reply came {after} late, after its request had been given up ({bytes}), so which "
+     "request a reply answered cannot be told (a slow network or device server: "
+     "give the port a longer reply wait)"},
 };
 
 // The row of reason.
@@ -63,6 +78,8 @@ struct LinkFailure {
     // Every byte that came, those not kept in arrived included (a flood is counted, not kept);
     // never less than arrived holds.
     std::size_t arrivedCount = 0;
+    // AnsweredTwice, UnplacedReply: how long after its first copy or its request it came.
+    std::uint64_t afterUs = 0;
 
     // The drive did not answer: nothing came, or only our own request.
     bool silent() const { return failureRow(reason).silent; }

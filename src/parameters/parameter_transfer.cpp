@@ -56,6 +56,8 @@ link::TxReply readRun(link::DriveLink& link, int first, int count, bool& fellBac
             case link::FailureReason::SurplusBytes:
             case link::FailureReason::CrcFailed:
             case link::FailureReason::OwnEchoCorrupted:
+            case link::FailureReason::AnsweredTwice:
+            case link::FailureReason::UnplacedReply:
                 break;
         }
     }
@@ -64,9 +66,10 @@ link::TxReply readRun(link::DriveLink& link, int first, int count, bool& fellBac
 
 }  // namespace
 
-SetStep ReadParameterSet(link::DriveLink& link, std::array<float, kParameterCount>& values,
-                         std::array<std::uint16_t, kParameterCount>* registers,
-                         SetReadShape shape) {
+namespace {
+
+SetStep readSetOnce(link::DriveLink& link, std::array<float, kParameterCount>& values,
+                    std::array<std::uint16_t, kParameterCount>* registers, SetReadShape shape) {
     SetStep step;
     const auto take = [&](int i, std::uint16_t word) {
         values[i] = StoredValueFromRegister(i, word);
@@ -103,6 +106,38 @@ SetStep ReadParameterSet(link::DriveLink& link, std::array<float, kParameterCoun
         take(i, result.word());
     }
     return step;
+}
+
+}  // namespace
+
+SetStep ReadParameterSet(link::DriveLink& link, std::array<float, kParameterCount>& values,
+                         std::array<std::uint16_t, kParameterCount>* registers,
+                         SetReadShape shape) {
+    // A value is kept only when every answer of the pass could answer only its own request;
+    // a pass the line made doubtful (a reply that came twice, or after its request was given
+    // up) is read again once, with the link now guarding each answer.
+    for (int pass = 0;; ++pass) {
+        std::array<float, kParameterCount> read = values;
+        std::array<std::uint16_t, kParameterCount> words{};
+        if (registers != nullptr) words = *registers;
+        link::DriveLink::Certainty certainty(link);
+        const SetStep step = readSetOnce(link, read, &words, shape);
+        const bool certain = certainty.certain();
+        if (certain) {
+            const int taken = step.result == link::TxResult::Done ? kParameterCount : step.index;
+            for (int i = 0; i < taken; ++i) {
+                values[static_cast<std::size_t>(i)] = read[static_cast<std::size_t>(i)];
+                if (registers != nullptr)
+                    (*registers)[static_cast<std::size_t>(i)] = words[static_cast<std::size_t>(i)];
+            }
+            return step;
+        }
+        if (step.result == link::TxResult::Refused) return step;
+        if (pass == 1 || step.result != link::TxResult::Done) {
+            certainty.failWithDoubt();
+            return {link::TxResult::GaveUp, 0, step.fellBackToSingleReads};
+        }
+    }
 }
 
 std::optional<int> FirstUnsendableEntry(const std::array<float, kParameterCount>& values) {

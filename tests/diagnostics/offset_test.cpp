@@ -169,7 +169,9 @@ TEST(Offset, SilentDriveGetsOneMessagePerTickAndPollingGoesOn) {
         EXPECT_EQ(h.rig.messages.count(kCheckConnection), tick);
     }
     EXPECT_EQ(h.rig.messages.shown.back().title, QStringLiteral("Com Error!"));
-    EXPECT_EQ(h.wire.requests().size(), 2U * (2 + 12));
+    // The second tick first asks a fence (registers 0 and 1): the first tick's copies of
+    // register 36 may still be answered, and an answer to one would read as 34's.
+    EXPECT_EQ(h.wire.requests().size(), 2U * (2 + 12) + 1);
     // Read so far: new; the rest: old.
     EXPECT_EQ(h.view.boxes[35], QStringLiteral("999"));
     EXPECT_EQ(h.view.boxes[36], QStringLiteral("3000"));

@@ -161,6 +161,7 @@ TEST(FailureReasons, EveryReasonHasItsRow) {
         FailureReason::CrcFailed,        FailureReason::ByteCountMismatch,
         FailureReason::EchoMismatch,     FailureReason::OwnEchoOnly,
         FailureReason::OwnEchoCorrupted, FailureReason::PortClosed,
+        FailureReason::AnsweredTwice,    FailureReason::UnplacedReply,
     };
     EXPECT_EQ(std::size(kFailureReasons), std::size(reasons));
     for (const FailureReason reason : reasons) {

@@ -493,12 +493,16 @@ TEST_P(LateReplies, OnlyTheDrivesAnswerToEachRequestIsTaken) {
         // The late bytes show between the first transaction's end and the second request.
         for (std::size_t i = traceBeforeSecond; i < trace.size(); ++i) {
             if (trace[i].find(" TX ") != std::string::npos) break;
-            if (trace[i].find("! late: came after") != std::string::npos) {
+            if (trace[i].find("set aside") != std::string::npos ||
+                trace[i].find("the fence's answer") != std::string::npos) {
                 discardedBeforeSecond = true;
             }
         }
     }
 
+    std::string traced;
+    for (const std::string& line : trace) traced += line + "\n";
+    SCOPED_TRACE(traced);
     EXPECT_EQ(first == link::TxResult::Done && second == link::TxResult::Done, row.done);
     EXPECT_EQ(static_cast<int>(rig.drive.requests().size()), row.requests);
     EXPECT_EQ(discardedBeforeSecond, row.discarded);

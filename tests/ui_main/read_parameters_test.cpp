@@ -123,7 +123,10 @@ TEST(ReadAllParameters, ARetriedRegisterStillGivesItsValue) {
     rig.drive.setFault({.fault = sim::Fault::Silent, .times = 2});
     EXPECT_TRUE(rig.commands.ReadAllParameters());
     EXPECT_EQ(rig.app.DriveParameters[2], 1.01F);
-    EXPECT_EQ(rig.drive.requests().size(), 18U);
+    // Sixteen reads, the two unanswered copies, and a fence before register 1: the answer
+    // taken may have been the first copy's, and the later copies' answers would read as
+    // register 1's.
+    EXPECT_EQ(rig.drive.requests().size(), 19U);
     EXPECT_TRUE(rig.messages.shown.empty());
 }
 
