@@ -256,8 +256,7 @@ const Row kRows[] = {
     {twice(200), Op::Read, TxResult::Done, 0, {}, 1, kPrompt, "Duplicate200ms"},
     {twice(200), Op::Write, TxResult::Done, 0, {}, 1, kPrompt, "Duplicate200ms"},
     // A write acknowledged three times: 24 bytes at the first poll.
-    {twice(0, -1, 3), Op::Write, TxResult::GaveUp, 1, {}, 12, 12 * kSurplusAttempt,
-     "ThreeCopies"},
+    {twice(0, -1, 3), Op::Write, TxResult::GaveUp, 1, {}, 12, 12 * kSurplusAttempt, "ThreeCopies"},
     {twice(0, 1, 3), Op::Checked, {}, 0, {}, 2, kSurplusAttempt + kPrompt, "ThreeCopiesOnce"},
 
     // The line goes during the first reply: that attempt fails at its first poll and the port

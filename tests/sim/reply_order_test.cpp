@@ -110,8 +110,7 @@ INSTANTIATE_TEST_SUITE_P(BeyondTwoWindows, LateRepliesInOrder,
                          ::testing::Values(LateRow{1250, 1}, LateRow{1250, 3}, LateRow{1250, -1},
                                            LateRow{1800, 1}, LateRow{1800, 3}, LateRow{1800, -1},
                                            LateRow{2500, 1}, LateRow{2500, 3}, LateRow{2500, -1},
-                                           LateRow{5000, 1}, LateRow{5000, 3},
-                                           LateRow{5000, -1}),
+                                           LateRow{5000, 1}, LateRow{5000, 3}, LateRow{5000, -1}),
                          [](const auto& info) {
                              const int times = info.param.times;
                              return std::to_string(info.param.delayMs) + "ms_" +

@@ -141,8 +141,7 @@ public:
 
     bool send(const char* requestHex) {
         const Bytes request = fromHex(requestHex);
-        return write(m_fd, request.data(), request.size()) ==
-               static_cast<ssize_t>(request.size());
+        return write(m_fd, request.data(), request.size()) == static_cast<ssize_t>(request.size());
     }
 
     // Collects bytes until `expected` have come, the line hangs up or timeoutMs has passed.

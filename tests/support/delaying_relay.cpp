@@ -126,7 +126,8 @@ public:
             m_target.setSocketOption(QAbstractSocket::LowDelayOption, 1);
             m_up.deliverDue();
         });
-        connect(&m_target, &QTcpSocket::readyRead, this, [this] { m_down.push(m_target.readAll()); });
+        connect(&m_target, &QTcpSocket::readyRead, this,
+                [this] { m_down.push(m_target.readAll()); });
         connect(&m_target, &QTcpSocket::disconnected, this, [this] {
             m_up.drop();
             m_down.pushClose();
@@ -179,8 +180,7 @@ DelayingRelay::DelayingRelay(quint16 targetPort, const RelayDelays& delays) {
         QObject::connect(&server, &QTcpServer::newConnection, &server,
                          [&server, &connections, targetPort, delays] {
                              while (QTcpSocket* client = server.nextPendingConnection()) {
-                                 new Connection(client, targetPort, delays, connections++,
-                                                &server);
+                                 new Connection(client, targetPort, delays, connections++, &server);
                              }
                          });
         listening.set_value(server.serverPort());
