@@ -273,6 +273,14 @@ ReplyPlan DriveModel::spoil(link::Bytes reply, std::uint8_t function) {
             reply.resize(reply.size() / 2);
             plan.vanish = true;
             break;
+        case Fault::Duplicate: {
+            // The same frame again, each copy its gap after the one before it started.
+            const std::uint64_t gapMs = m_fault.delayMs != 0 ? m_fault.delayMs : kDefaultCopyGapMs;
+            first.bytes = reply;
+            for (int i = 1; i < m_fault.copies; ++i)
+                plan.pieces.push_back({gapMs * 1000, reply, true});
+            return plan;
+        }
         default:
             break;
     }

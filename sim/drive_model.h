@@ -27,13 +27,15 @@ enum class Fault {
     Vanish,              // the line disappears after FaultConfig::afterRequests requests
     SingleReads,         // a read of several registers gets a Modbus exception (code 2)
     Flood,               // noise instead of the reply, FaultConfig::floodBytes of it at once
+    Duplicate,           // the reply goes out FaultConfig::copies times, byte for byte the same
 };
 
 struct FaultConfig {
     Fault fault = Fault::None;
     std::uint16_t fromRegister = 0;
     // LateReply: how late the reply starts (0: kDefaultLateMs). Dribble: the pause between
-    // the two halves of the reply (0: kDefaultDribbleGapMs).
+    // the two halves of the reply (0: kDefaultDribbleGapMs). Duplicate: from the start of one
+    // copy to the start of the next (0: kDefaultCopyGapMs).
     std::uint32_t delayMs = 0;
     // Vanish, Silent: requests answered normally before the line goes or the drive falls
     // silent
@@ -42,6 +44,8 @@ struct FaultConfig {
     // Flood: noise bytes sent for each spoiled request, as fast as the line takes them
     // (0: kDefaultFloodBytes).
     std::uint64_t floodBytes = 0;
+    // Duplicate: how many times each spoiled reply goes out in all.
+    int copies = 2;
 };
 
 // A flood far beyond anything a reply can be: 16 MiB for each request.
@@ -55,6 +59,10 @@ inline constexpr std::uint32_t kDefaultLateMs = 200;
 // With a 100 ms pause between the halves, a one-register reply is still incomplete at the
 // first poll and complete at the second; so is the 406-byte capture.
 inline constexpr std::uint32_t kDefaultDribbleGapMs = 100;
+// A second copy 5 ms after the first one started: an 8-byte reply (8 x 11 / 38400 s = 2.3 ms on the
+// line) is through by then, so the copy follows it after a pause, well inside the tool's first
+// poll.
+inline constexpr std::uint32_t kDefaultCopyGapMs = 5;
 // Noise bytes the line adds before a reply.
 inline constexpr std::size_t kNoiseBytes = 3;
 
@@ -64,6 +72,9 @@ struct ReplyPlan {
     struct Piece {
         std::uint64_t delayUs = 0;  // after the previous piece has gone out
         link::Bytes bytes;
+        // Another copy of the reply, a frame of its own: delayUs counts from the start of the
+        // piece before it. It still waits for the transmitter, as every piece does.
+        bool copy = false;
     };
     std::vector<Piece> pieces;
     bool vanish = false;  // the line disappears once the pieces are out

@@ -30,6 +30,8 @@ std::string_view faultName(Fault fault) {
             return "single-reads";
         case Fault::Flood:
             return "flood";
+        case Fault::Duplicate:
+            return "duplicate";
     }
     return "none";
 }

@@ -9,7 +9,7 @@ namespace veltrane::sim {
 
 // The names the program's --fault option takes: "silent", "silent-from-register",
 // "wrong-address", "corrupt-crc", "standard-read-reply", "late-reply", "dribble",
-// "surplus-byte", "noise", "vanish", "single-reads", "flood", and "none".
+// "surplus-byte", "noise", "vanish", "single-reads", "flood", "duplicate", and "none".
 std::string_view faultName(Fault fault);
 std::optional<Fault> faultFromName(std::string_view name);
 
@@ -19,7 +19,7 @@ inline constexpr Fault kAllFaults[] = {
     Fault::WrongAddress, Fault::CorruptCrc, Fault::StandardReadReply,
     Fault::LateReply,    Fault::Dribble,    Fault::SurplusByte,
     Fault::Noise,        Fault::Vanish,     Fault::SingleReads,
-    Fault::Flood,
+    Fault::Flood,        Fault::Duplicate,
 };
 
 }  // namespace veltrane::sim

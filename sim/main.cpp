@@ -40,13 +40,16 @@ void printUsage(std::FILE* to) {
         "  --state FILE          keep the drive's EEPROM in FILE across runs\n"
         "  --fault NAME          none, silent, silent-from-register, wrong-address,\n"
         "                        corrupt-crc, standard-read-reply, late-reply, dribble,\n"
-        "                        surplus-byte, noise, vanish, single-reads, flood\n"
+        "                        surplus-byte, noise, vanish, single-reads, flood,\n"
+        "                        duplicate\n"
         "  --from-register N     silent-from-register: silent for registers >= N\n"
         "  --delay-ms N          late-reply: delay (default %u); dribble: pause between\n"
-        "                        the halves of a reply (default %u)\n"
+        "                        the halves of a reply (default %u); duplicate: from the\n"
+        "                        start of one copy to the start of the next (default %u)\n"
+        "  --copies N            duplicate: each reply goes out N times in all (default 2)\n"
         "  --flood-bytes N       flood: noise bytes sent instead of each reply, as fast as\n"
         "                        the line takes them (default %llu)\n"
-        "  --times N             spoil only the first N replies (default: all)\n"
+        "  --times N             spoil only the first N replies (default, or -1: all)\n"
         "  --after-requests N    vanish, silent: answer N requests before the line goes or\n"
         "                        the drive falls silent (with --times K, silent for K\n"
         "                        requests, then answering again)\n"
@@ -71,6 +74,7 @@ void printUsage(std::FILE* to) {
         "  --log                 every frame in hex with its time on standard error\n"
         "  --help                this text\n",
         veltrane::sim::kDefaultLateMs, veltrane::sim::kDefaultDribbleGapMs,
+        veltrane::sim::kDefaultCopyGapMs,
         static_cast<unsigned long long>(veltrane::sim::kDefaultFloodBytes));
 }
 
@@ -143,6 +147,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--delay-ms") {
             ok = value(text) && parseNumber(text, 0, 3'600'000, number);
             options.fault.delayMs = static_cast<std::uint32_t>(number);
+        } else if (arg == "--copies") {
+            ok = value(text) && parseNumber(text, 2, 100, number);
+            options.fault.copies = static_cast<int>(number);
         } else if (arg == "--flood-bytes") {
             ok = value(text) && parseNumber(text, 1, 1L << 40, number);
             options.fault.floodBytes = static_cast<std::uint64_t>(number);

@@ -226,15 +226,24 @@ void PtyServer::schedule(const ReplyPlan& plan, std::uint64_t requestEndUs) {
         }
     }
     const std::size_t already = m_pending.size();
-    ScheduledReply scheduled = scheduleReply(plan, requestEndUs, kDriveBaud, m_pending);
+    ScheduledReply scheduled =
+        scheduleReply(plan, requestEndUs, kDriveBaud, m_transmitterFreeUs, m_pending);
     garbleForFarSide(already);
     holdForAdapterLatency(already);
     if (scheduled.vanishAtUs) {
         m_vanishing = true;
         m_vanishAtUs = *scheduled.vanishAtUs;
     }
-    if (m_options.log && !scheduled.bytes.empty()) {
-        logFrame("drive -> tool", scheduled.bytes, scheduled.byteTimesUs.back());
+    if (!m_options.log) return;
+    // Each copy of a reply is logged as a frame of its own.
+    for (std::size_t f = 0; f < scheduled.frameStarts.size(); ++f) {
+        const std::size_t to = f + 1 < scheduled.frameStarts.size() ? scheduled.frameStarts[f + 1]
+                                                                    : scheduled.bytes.size();
+        const auto first =
+            scheduled.bytes.begin() + static_cast<std::ptrdiff_t>(scheduled.frameStarts[f]);
+        logFrame("drive -> tool",
+                 link::Bytes(first, scheduled.bytes.begin() + static_cast<std::ptrdiff_t>(to)),
+                 scheduled.byteTimesUs[to - 1]);
     }
 }
 

@@ -81,6 +81,7 @@ private:
     bool m_linked = false;
     std::uint64_t m_startNs = 0;
     std::vector<LineByte> m_pending;  // reply bytes and their deadlines
+    std::uint64_t m_transmitterFreeUs = 0;  // the drive's last reply is out by then
     std::uint64_t m_floodAtUs = 0;    // Fault::Flood: when the noise begins
     std::uint64_t m_floodLeft = 0;    // noise bytes still to write
     std::uint64_t m_floodSent = 0;

@@ -35,6 +35,7 @@ link::OpenResult SimPort::open(int portNumber, const QString& settings) {
     m_vanishAtUs.reset();
     m_received.clear();
     m_pending.clear();
+    m_transmitterFreeUs = 0;
     m_floodBytes = 0;
     m_framer.reset();
     m_toDriveFreeUs = m_clock.nowUs();
@@ -128,16 +129,24 @@ void SimPort::schedule(const ReplyPlan& plan, std::uint64_t requestEndUs) {
         if (m_floodBytes == 0) m_floodAtUs = requestEndUs + DriveModel::kReactionUs;
         m_floodBytes += plan.floodBytes;
     }
-    ScheduledReply scheduled = scheduleReply(plan, requestEndUs, m_baud, m_pending);
+    ScheduledReply scheduled =
+        scheduleReply(plan, requestEndUs, m_baud, m_transmitterFreeUs, m_pending);
     if (scheduled.vanishAtUs) m_vanishAtUs = scheduled.vanishAtUs;
-    if (scheduled.bytes.empty()) return;
-    FrameRecord reply;
-    reply.fromTool = false;
-    reply.startUs = scheduled.byteTimesUs.front();
-    reply.timeUs = scheduled.byteTimesUs.back();
-    reply.bytes = std::move(scheduled.bytes);
-    reply.byteTimesUs = std::move(scheduled.byteTimesUs);
-    m_replying.push_back(std::move(reply));
+    // Each copy of a reply is a frame of its own in the traffic.
+    for (std::size_t f = 0; f < scheduled.frameStarts.size(); ++f) {
+        const auto from = static_cast<std::ptrdiff_t>(scheduled.frameStarts[f]);
+        const auto to = static_cast<std::ptrdiff_t>(f + 1 < scheduled.frameStarts.size()
+                                                        ? scheduled.frameStarts[f + 1]
+                                                        : scheduled.bytes.size());
+        FrameRecord reply;
+        reply.fromTool = false;
+        reply.bytes.assign(scheduled.bytes.begin() + from, scheduled.bytes.begin() + to);
+        reply.byteTimesUs.assign(scheduled.byteTimesUs.begin() + from,
+                                 scheduled.byteTimesUs.begin() + to);
+        reply.startUs = reply.byteTimesUs.front();
+        reply.timeUs = reply.byteTimesUs.back();
+        m_replying.push_back(std::move(reply));
+    }
 }
 
 void SimPort::settle() {
@@ -170,6 +179,7 @@ void SimPort::dropLine(std::uint64_t atUs) {
     }
     m_replying.clear();
     m_pending.clear();
+    m_transmitterFreeUs = 0;
     m_received.clear();
     m_floodBytes = 0;
     m_framer.reset();

@@ -28,9 +28,10 @@ struct FrameRecord {
 // The line runs at the rate of the settings the port was opened with ("38400,n,8,2"); the
 // drive follows it. A byte the tool writes reaches the drive one byte time later; a request
 // is complete when its eighth byte has arrived, and the drive answers DriveModel::kReactionUs
-// after that. discardInput() drops the bytes that have arrived, as the system does; bytes
-// still on their way arrive afterwards. discardOutput() has nothing to drop: a written byte
-// is on the line at once.
+// after that, or once its earlier replies are out (the drive answers in the order it was
+// asked, and a late reply holds up the ones after it). discardInput() drops the bytes that have
+// arrived, as the system does; bytes still on their way arrive afterwards. discardOutput() has
+// nothing to drop: a written byte is on the line at once.
 class SimPort final : public link::SerialPort {
 public:
     explicit SimPort(link::VirtualClock& clock);
@@ -89,8 +90,9 @@ private:
     std::uint64_t m_burstStartUs = 0;   // bytes written back to back since then
     std::uint64_t m_burstBytes = 0;
     EchoConfig m_echo;
-    std::uint64_t m_echoedBytes = 0;  // bytes the line handed back since it opened
-    std::vector<LineByte> m_pending;  // reply bytes not yet arrived, by time
+    std::uint64_t m_echoedBytes = 0;        // bytes the line handed back since it opened
+    std::vector<LineByte> m_pending;        // reply bytes not yet arrived, by time
+    std::uint64_t m_transmitterFreeUs = 0;  // the drive's last reply is out by then
     // A flood (Fault::Flood) arrives at once, when the drive would have begun its reply.
     std::uint64_t m_floodAtUs = 0;
     std::uint64_t m_floodBytes = 0;

@@ -21,6 +21,7 @@
 #include "link/kept_ports.h"
 #include "link/line_port.h"
 #include "link/qt_wait_host.h"
+#include "support/delaying_relay.h"
 
 namespace veltrane::testing {
 namespace {
@@ -62,6 +63,31 @@ TEST(DeviceServer, ReadsThroughARawPortAndAnRfc2217Port) {
         const QString log = sim->stopAndLog();
         EXPECT_FALSE(log.contains(QStringLiteral("garbled"))) << log.toStdString();
     }
+}
+
+// A slow network between the tool and the server (100 ms each way, +-20 ms): the relay
+// keeps forwarding while the test waits on the program, and each of the sixteen requests
+// waits a round trip of at least 2 x 80 ms for its answer.
+TEST(DeviceServer, ReadsThroughASlowNetwork) {
+    SimOnPty drive({QStringLiteral("--steady")});
+    ASSERT_FALSE(drive.device().isEmpty());
+    Ser2net server;
+    const quint16 raw =
+        server.add(QStringLiteral("tcp"), drive.device(), QStringLiteral("38400n82"));
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    const RelayDelays delays{.oneWayMs = 100, .jitterMs = 20, .seed = 1};
+    DelayingRelay relay(raw, delays);
+    ASSERT_NE(relay.port(), 0);
+
+    const ProgramRun run = runCli({"--port", address("tcp", relay.port()), "read"});
+    EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err.toStdString();
+    EXPECT_EQ(parameterLines(run.out), 16) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Proportional Gain = 1000")))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Integral Gain = 200"))) << run.out.toStdString();
+    EXPECT_GE(run.elapsedMs, 16 * 2 * (delays.oneWayMs - delays.jitterMs));
+    const QString log = drive.stopAndLog();
+    EXPECT_FALSE(log.contains(QStringLiteral("garbled"))) << log.toStdString();
 }
 
 TEST(DeviceServer, AServerLineSetUpOtherwiseThanTheDrivesFailsTheRead) {

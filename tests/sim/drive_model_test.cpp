@@ -425,6 +425,9 @@ TEST_P(DriveFaults, SpoilTheReplyThisWay) {
     for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
         EXPECT_EQ(plan.pieces[i].delayUs, GetParam().pieces[i].first) << "piece " << i;
         EXPECT_EQ(toHex(plan.pieces[i].bytes), GetParam().pieces[i].second) << "piece " << i;
+        // Only the copies of a doubled reply are frames of their own.
+        EXPECT_EQ(plan.pieces[i].copy, GetParam().fault.fault == Fault::Duplicate && i > 0)
+            << "piece " << i;
     }
     EXPECT_EQ(plan.vanish, GetParam().vanish);
 }
@@ -467,7 +470,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {{kR, "01 03 00 02"}, {kDefaultDribbleGapMs * 1000, "03 E8 E4 B4"}}},
         FaultShape{
             "surplus byte", {Fault::SurplusByte}, kReadGain, {{kR, "01 03 00 02 03 E8 E4 B4 00"}}},
-        FaultShape{"vanish", {Fault::Vanish}, kReadGain, {{kR, "01 03 00 02"}}, true}),
+        FaultShape{"vanish", {Fault::Vanish}, kReadGain, {{kR, "01 03 00 02"}}, true},
+        FaultShape{"duplicate",
+                   {Fault::Duplicate},
+                   kReadGain,
+                   {{kR, kGainReply}, {kDefaultCopyGapMs * 1000, kGainReply}}},
+        FaultShape{"write acknowledged three times 30 ms apart",
+                   {.fault = Fault::Duplicate, .delayMs = 30, .copies = 3},
+                   kWriteStep,
+                   {{kR, kWriteStep}, {30'000, kWriteStep}, {30'000, kWriteStep}}}),
     [](const auto& info) {
         std::string name = info.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');

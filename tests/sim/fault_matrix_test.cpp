@@ -10,6 +10,7 @@
 #include "link/bytes.h"
 #include "link/frame_trace.h"
 #include "sim/fault_names.h"
+#include "sim/line_timing.h"
 #include "support/drive_texts.h"
 #include "support/rig.h"
 #include "ui/toolkit/window_texts.h"
@@ -96,6 +97,13 @@ FaultConfig silentFrom(std::uint16_t reg) {
 FaultConfig late(std::uint32_t ms, int times = -1) {
     FaultConfig config = fault(Fault::LateReply, times);
     config.delayMs = ms;
+    return config;
+}
+
+FaultConfig twice(std::uint32_t ms, int times = -1, int copies = 2) {
+    FaultConfig config = fault(Fault::Duplicate, times);
+    config.delayMs = ms;
+    config.copies = copies;
     return config;
 }
 
@@ -188,14 +196,18 @@ const Row kRows[] = {
     // at the fourth poll (69, 120, 171, 222 ms): 222 + 51 + 53 = 326 ms.
     {late(0), Op::Read, TxResult::Done, 0, {}, 1, 326, "LateReply"},
     {late(0), Op::Checked, {}, 0, {}, 1, 326, "LateReply"},
-    // Too late for all eleven polls: the attempt times out and the next one succeeds.
+    // Too late for all eleven polls: the attempt times out, and so do the next two, for the
+    // drive answers in order: the late reply goes out at 16 + 1.5 + 2000 = 2018 ms and the
+    // answers to the three copies sent meanwhile right behind it. The fourth copy (sent at
+    // 3 x 630 = 1890 ms) finds all 32 bytes at its third poll (1890 + 16 + 53 + 2 x 51 = 2061
+    // ms), too many for one reply; the fifth is answered promptly: 2061 + 173 = 2234 ms.
     {late(2000, 1),
      Op::Read,
      TxResult::Done,
      0,
      {},
-     2,
-     kSilentAttempt + kPrompt,
+     5,
+     3 * kSilentAttempt + 16 + 53 + 2 * 51 + kPrompt,
      "LateBeyondThePolls"},
 
     // Incomplete at the first poll, complete at the second: accepted at once.
@@ -229,6 +241,23 @@ const Row kRows[] = {
     // A megabyte of noise instead of each reply: more than a reply at the first poll.
     {flood(1 << 20), Op::Read, TxResult::GaveUp, 1, {}, 12, 12 * kSurplusAttempt, "Flood"},
     {flood(1 << 20), Op::Checked, {}, 1, {kRestart}, 4, 4 * kSurplusAttempt, "Flood"},
+
+    // Every reply sent twice: 5 ms after the first one started, an 8-byte reply (2.3 ms) is
+    // through and the copy ends at 16 + 1.5 + 5 + 2.3 = 25 ms, before the first poll (69 ms):
+    // 16 bytes for one reply, refused as a surplus on every attempt. Thirty milliseconds
+    // apart, the copy (ends at 50 ms) is there at the first poll as well.
+    {twice(0), Op::Read, TxResult::GaveUp, 1, {}, 12, 12 * kSurplusAttempt, "Duplicate"},
+    {twice(0), Op::Write, TxResult::GaveUp, 1, {}, 12, 12 * kSurplusAttempt, "Duplicate"},
+    {twice(0), Op::Checked, {}, 1, {kRestart}, 4, 4 * kSurplusAttempt, "Duplicate"},
+    {twice(0, 1), Op::Read, TxResult::Done, 0, {}, 2, kSurplusAttempt + kPrompt, "DuplicateOnce"},
+    {twice(30), Op::Read, TxResult::GaveUp, 1, {}, 12, 12 * kSurplusAttempt, "Duplicate30ms"},
+    // Two hundred milliseconds apart, the copy comes at 16 + 1.5 + 200 = 218 ms, after the
+    // transaction (173 ms) took the first one: this transaction cannot see it.
+    {twice(200), Op::Read, TxResult::Done, 0, {}, 1, kPrompt, "Duplicate200ms"},
+    {twice(200), Op::Write, TxResult::Done, 0, {}, 1, kPrompt, "Duplicate200ms"},
+    // A write acknowledged three times: 24 bytes at the first poll.
+    {twice(0, -1, 3), Op::Write, TxResult::GaveUp, 1, {}, 12, 12 * kSurplusAttempt, "ThreeCopies"},
+    {twice(0, 1, 3), Op::Checked, {}, 0, {}, 2, kSurplusAttempt + kPrompt, "ThreeCopiesOnce"},
 
     // The line goes during the first reply: that attempt fails at its first poll and the port
     // stays closed, so nothing more goes out.
@@ -341,19 +370,33 @@ TEST(FaultMatrixVanish, LaterTransactionsFailCleanly) {
     EXPECT_EQ(rig.drive.model().reg(33), 0);
 }
 
-// A reply too late for its own attempt arrives while the next attempt waits: the next
-// attempt takes its own reply, and the stale one is dropped by the following request.
+// A reply too late for its own attempt arrives while the next attempt waits, and the drive,
+// answering in order, sends the retry's answer right behind it: the retry finds both and
+// refuses them, the third copy takes its own reply, and nothing stale is left for the next
+// transaction.
 TEST(FaultMatrixLate, StaleReplyDoesNotDisturbTheNextTransaction) {
     testing::Rig rig;
     rig.drive.setFault(late(700, 1));
     EXPECT_EQ(rig.link.read(0), TxResult::Done);
-    EXPECT_EQ(rig.drive.requests().size(), 2U);
+    EXPECT_EQ(rig.drive.requests().size(), 3U);
     EXPECT_EQ(rig.app.link.LinkFaultCount, 0);
-    EXPECT_EQ(rig.drive.bytesWaiting(), 8) << "the first attempt's reply, after the second's";
+    EXPECT_EQ(rig.drive.bytesWaiting(), 0);
+
+    std::vector<FrameRecord> replies;
+    for (const auto& record : rig.drive.traffic()) {
+        if (!record.fromTool) replies.push_back(record);
+    }
+    ASSERT_EQ(replies.size(), 3U);
+    const auto& requests = rig.drive.traffic();
+    EXPECT_GE(replies[0].startUs, requests[0].timeUs + 700'000) << "the late one";
+    EXPECT_LT(replies[0].startUs, requests[1].timeUs + 700'000)
+        << "late by 700 ms, not held up itself";
+    EXPECT_EQ(replies[1].startUs, replies[0].timeUs + lineTimeUs(1))
+        << "the retry's answer waits for the late one, then follows at once";
 
     EXPECT_EQ(rig.link.read(31), TxResult::Done);
     EXPECT_EQ(link::replyWord(rig.app.link), 1024);
-    EXPECT_EQ(rig.drive.requests().size(), 3U);
+    EXPECT_EQ(rig.drive.requests().size(), 4U);
 }
 
 // A reply that comes after its attempt timed out, against two different requests in a row:
@@ -396,9 +439,13 @@ struct LateRow {
 // 16 + 53 + 7 x 51 = 426 ms, judged after one more poll wait and followed by the post-wait:
 // 426 + 51 + 53 = 530 ms, and as long again for the second transaction.
 // Late by more, the retry may take the answer to the first copy (the same question); the
-// second request then waits until two windows have passed since the last copy went out
-// (16 + 630 + 1204 = 1850 ms), and the late answer to that copy, which comes meanwhile, is
-// discarded.
+// second request then waits until two windows have passed since the last copy went out, and
+// a late answer to that copy, which comes meanwhile, is discarded. The drive answers in the
+// order it was asked, so a late reply holds up the answer to the copy after it: late once by
+// 700 ms, the first answer comes at 16 + 1.5 + 700 = 718 ms and the retry's (sent at 630 ms)
+// right behind it; the retry finds both, 16 bytes, at its second poll (630 + 120 = 750 ms)
+// and refuses them; the third copy is answered promptly, and the second request waits until
+// 750 + 16 + 1204 = 1970 ms, with nothing late left to discard.
 const LateRow kLateRows[] = {
     {late(400), LateOp::Reads, false, true, 2, false, 2 * 530, "LessThanTheWindowAlways"},
     {late(400), LateOp::Writes, false, true, 2, false, 2 * 530, "LessThanTheWindowAlways"},
@@ -406,20 +453,21 @@ const LateRow kLateRows[] = {
     {late(400), LateOp::Reads, true, true, 2, false, 0, "LessThanTheWindowAlwaysFast"},
     {late(400, 1), LateOp::Writes, true, true, 2, false, 0, "LessThanTheWindowOnceFast"},
 
-    // The first copy's answer at 16 + 700 + 4 = 720 ms is taken by the retry (sent at 630);
-    // the retry's own answer would come promptly and is discarded when it is not taken.
-    {late(700, 1), LateOp::Reads, false, true, 3, true, 1850 + kPrompt, "MoreThanTheWindowOnce"},
-    {late(700, 3), LateOp::Reads, false, true, 4, true, 0, "MoreThanTheWindowThrice"},
+    {late(700, 1), LateOp::Reads, false, true, 4, false, 1970 + kPrompt, "MoreThanTheWindowOnce"},
+    // The retry takes the first copy's answer at 750 ms and the retry's own, 700 ms late, is
+    // discarded; the second transaction's first request is late too and holds up its retry's
+    // answer: refused as above, answered at the third copy.
+    {late(700, 3), LateOp::Reads, false, true, 5, true, 0, "MoreThanTheWindowThrice"},
     {late(700), LateOp::Reads, false, true, 4, true, 0, "MoreThanTheWindowAlways"},
     {late(650), LateOp::Reads, false, true, 4, true, 0, "JustMoreThanTheWindowAlways"},
     {late(1100), LateOp::Reads, false, true, 4, true, 0, "NearlyTwoWindowsAlways"},
     {late(700, 1), LateOp::Reads, true, true, 3, true, 0, "MoreThanTheWindowOnceFast"},
     {late(700, 3), LateOp::Reads, true, true, 4, true, 0, "MoreThanTheWindowThriceFast"},
     {late(650), LateOp::Reads, true, true, 4, true, 0, "JustMoreThanTheWindowAlwaysFast"},
-    {late(700, 1), LateOp::Writes, false, true, 3, true, 0, "MoreThanTheWindowOnce"},
+    {late(700, 1), LateOp::Writes, false, true, 4, false, 0, "MoreThanTheWindowOnce"},
     {late(700), LateOp::Writes, false, true, 4, true, 0, "MoreThanTheWindowAlways"},
     {late(700), LateOp::Writes, true, true, 4, true, 0, "MoreThanTheWindowAlwaysFast"},
-    {late(700, 1), LateOp::WriteAndRead, false, true, 3, true, 0, "MoreThanTheWindowOnce"},
+    {late(700, 1), LateOp::WriteAndRead, false, true, 4, false, 0, "MoreThanTheWindowOnce"},
     {late(700), LateOp::WriteAndRead, true, true, 4, true, 0, "MoreThanTheWindowAlwaysFast"},
 
     // Later than all twelve attempts: nothing is taken, the first transaction gives up.

@@ -135,13 +135,22 @@ public:
     // Sends the request and collects the reply until `expected` bytes have come, the line
     // hangs up or the time is out.
     Bytes exchange(const char* requestHex, std::size_t expected) {
+        if (!send(requestHex)) return {};
+        return receive(expected, kTimeoutMs);
+    }
+
+    bool send(const char* requestHex) {
         const Bytes request = fromHex(requestHex);
-        if (write(m_fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
-            return {};
-        }
+        return write(m_fd, request.data(), request.size()) == static_cast<ssize_t>(request.size());
+    }
+
+    // Collects bytes until `expected` have come, the line hangs up or timeoutMs has passed.
+    // arrivedAt, if given, gets for each byte when it had come.
+    Bytes receive(std::size_t expected, int timeoutMs,
+                  std::vector<std::chrono::steady_clock::time_point>* arrivedAt = nullptr) {
         Bytes reply;
         const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (reply.size() < expected) {
             pollfd pfd{m_fd, POLLIN, 0};
             if (poll(&pfd, 1, msLeft(deadline)) <= 0) break;
@@ -156,6 +165,7 @@ public:
                 break;
             }
             reply.insert(reply.end(), buffer, buffer + got);
+            if (arrivedAt) arrivedAt->resize(reply.size(), std::chrono::steady_clock::now());
         }
         return reply;
     }
@@ -242,6 +252,91 @@ TEST(SimProgram, FaultOptionsSpoilReplies) {
     ASSERT_TRUE(client.isOpen());
     EXPECT_EQ(toHex(client.exchange("01 03 00 00 00 01 84 0A", 8)), "01 03 00 02 03 E8 B4 E4");
     EXPECT_EQ(toHex(client.exchange("01 03 00 00 00 01 84 0A", 8)), "01 03 00 02 03 E8 E4 B4");
+    EXPECT_EQ(sim.terminate(), 0);
+}
+
+// Late beyond the tool's two reply windows, once, some or always: four reads written back to
+// back are answered in the order asked, the first late one holding up the answers after it;
+// a fifth read afterwards is late only while `--times` lasts. Real time: each reply can come
+// no earlier than the drive sends it, so the bounds below are lower bounds, except that an
+// unspoiled reply must come before a delay of more than a second has passed.
+struct LateOnThePty {
+    int delayMs;
+    int times;
+};
+
+class SimProgramLate : public ::testing::TestWithParam<LateOnThePty> {};
+
+TEST_P(SimProgramLate, RepliesComeInTheOrderAskedAndLate) {
+    const LateOnThePty row = GetParam();
+    SimProcess sim({"--fault", "late-reply", "--delay-ms", std::to_string(row.delayMs), "--times",
+                    std::to_string(row.times)});
+    SerialClient client(sim.firstLine());
+    ASSERT_TRUE(client.isOpen());
+    using Clock = std::chrono::steady_clock;
+    const auto msSince = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+    };
+
+    const auto sent = Clock::now();
+    for (const char* request : {"01 03 00 00 00 01 84 0A", "01 03 00 01 00 01 D5 CA",
+                                "01 03 00 1F 00 01 B5 CC", "01 03 00 20 00 01 85 C0"}) {
+        ASSERT_TRUE(client.send(request));
+    }
+    std::vector<Clock::time_point> arrivedAt;
+    const Bytes replies = client.receive(32, row.delayMs + kTimeoutMs, &arrivedAt);
+    EXPECT_EQ(toHex(replies),
+              "01 03 00 02 03 E8 E4 B4 01 03 00 02 00 C8 E5 9C "
+              "01 03 00 02 04 00 E6 CA 01 03 00 02 00 01 25 CA");
+    ASSERT_EQ(arrivedAt.size(), 32U);
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_GE(msSince(sent, arrivedAt[8 * k]), row.delayMs)
+            << "reply " << k << ": late, or held up by the late one before it";
+    }
+
+    const bool fifthLate = row.times < 0 || row.times >= 5;
+    const auto fifthSent = Clock::now();
+    ASSERT_TRUE(client.send("01 03 00 4E 00 01 E4 1D"));
+    std::vector<Clock::time_point> fifthAt;
+    EXPECT_EQ(toHex(client.receive(8, row.delayMs + kTimeoutMs, &fifthAt)),
+              "01 03 00 02 00 32 65 DF");
+    ASSERT_EQ(fifthAt.size(), 8U);
+    if (fifthLate) {
+        EXPECT_GE(msSince(fifthSent, fifthAt.front()), row.delayMs);
+    } else {
+        EXPECT_LT(msSince(fifthSent, fifthAt.front()), row.delayMs) << "--times is used up";
+    }
+    EXPECT_EQ(sim.terminate(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BeyondTwoWindows, SimProgramLate,
+                         ::testing::Values(LateOnThePty{1250, 1}, LateOnThePty{1800, 3},
+                                           LateOnThePty{2500, -1}, LateOnThePty{5000, 3}),
+                         [](const auto& info) {
+                             const int times = info.param.times;
+                             return std::to_string(info.param.delayMs) + "ms_" +
+                                    (times < 0 ? std::string("Always")
+                                               : std::to_string(times) + "Times");
+                         });
+
+// A write acknowledged three times, 30 ms from the start of one copy to the next, once: the
+// three copies are the same frame, the last no earlier than 60 ms after the request, and the
+// requests after it get one answer each.
+TEST(SimProgram, DuplicateSendsTheSameFrameAgainAtItsGap) {
+    SimProcess sim({"--fault", "duplicate", "--delay-ms", "30", "--copies", "3", "--times", "1"});
+    SerialClient client(sim.firstLine());
+    ASSERT_TRUE(client.isOpen());
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(client.send("01 06 00 20 00 10 89 CC"));
+    std::vector<std::chrono::steady_clock::time_point> arrivedAt;
+    EXPECT_EQ(toHex(client.receive(24, kTimeoutMs, &arrivedAt)),
+              "01 06 00 20 00 10 89 CC 01 06 00 20 00 10 89 CC 01 06 00 20 00 10 89 CC");
+    ASSERT_EQ(arrivedAt.size(), 24U);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(arrivedAt[16] - sent).count(),
+              60);
+    EXPECT_EQ(toHex(client.exchange("01 03 00 20 00 01 85 C0", 8)), "01 03 00 02 00 10 E5 C6");
+    EXPECT_EQ(toHex(client.exchange("01 03 00 00 00 01 84 0A", 8)), "01 03 00 02 03 E8 E4 B4")
+        << "no copy of the answer before";
     EXPECT_EQ(sim.terminate(), 0);
 }
 
