@@ -440,6 +440,49 @@ std::optional<std::vector<std::uint16_t>> DriveLink::receive(std::uint8_t addres
     }
 }
 
+bool DriveLink::takeOneOfIdenticalCopies(int expected) {
+    // Copies of one answer, byte for byte: whichever of them answers this request, its value
+    // is the same. The first is taken; each other one answers an owed copy of the request
+    // (late) or is a second copy of the answer.
+    const Bytes in = m_input.peekReply();
+    const auto length = static_cast<std::size_t>(expected);
+    if (length == 0 || in.size() % length != 0) return false;
+    const Bytes first(in.begin(), in.begin() + static_cast<long>(length));
+    if (ReplyLedger::completeFrameLength(first) != length || !canAnswer(m_sent, first)) return false;
+    for (std::size_t at = length; at < in.size(); at += length) {
+        if (!std::equal(first.begin(), first.end(), in.begin() + static_cast<long>(at))) return false;
+    }
+    m_input.keepReplyBytes(length);
+    const std::uint64_t now = m_host.microsecondCount();
+    std::size_t late = 0;
+    std::size_t doubled = 0;
+    for (std::size_t at = length; at < in.size(); at += length) {
+        // The copy after the one the taken answer settles.
+        const auto& owed = m_ledger.owed();
+        const bool owedCopies =
+            std::count_if(owed.begin(), owed.end(), [this](const ReplyLedger::Owed& o) {
+                return o.frame == m_sent;
+            }) > static_cast<long>(1 + late);
+        if (owedCopies) {
+            ++late;
+        } else {
+            ++doubled;
+        }
+    }
+    for (std::size_t i = 0; i < late; ++i) m_ledger.refused(m_sent);
+    m_stats.lateSetAside += late;
+    m_stats.doubledSetAside += doubled;
+    if (doubled > 0) {
+        const std::uint64_t guard = 2 * transferUs(length) + lineGapUs();
+        m_doubleGuardUs = std::min(std::max(m_doubleGuardUs, guard), kMostDoubleGuardUs);
+    }
+    if (m_trace) {
+        m_trace->note(now, std::to_string(in.size() / length) +
+                               " copies of one answer came together; the first is taken");
+    }
+    return true;
+}
+
 void DriveLink::setAsideAnswersToOthers() {
     // Only while an earlier request of another kind is owed (a write's late echo while a
     // read waits): its answer may come first and is no part of this reply.
@@ -467,6 +510,12 @@ bool DriveLink::lineHoldsReplyOrLess(int expected, int& waiting) {
         if (m_trace) m_trace->noReply(m_host.microsecondCount(), "port closed");
         fail(FailureReason::PortClosed);
         return false;
+    }
+    // Only a whole number of replies can be copies of one; anything else stays on the port.
+    if (waiting > expected && expected > 0 && waiting % expected == 0 &&
+        takeOneOfIdenticalCopies(expected)) {
+        waiting = expected;
+        return true;
     }
     if (waiting > expected) {
         // Surplus: not taken as a reply; the next request discards it.

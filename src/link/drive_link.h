@@ -306,6 +306,9 @@ private:
     // Takes the answers to earlier requests of another kind off the front of what came for
     // the pending one, and sets them aside.
     void setAsideAnswersToOthers();
+    // More bytes than a reply that are copies of one good answer: the first is kept as the
+    // reply, the rest set aside. False when they are anything else.
+    bool takeOneOfIdenticalCopies(int expected);
     // The attempt window of a reply of replyLength bytes: the drive's, and with the extra
     // wait included.
     std::uint64_t designWindowUs(std::size_t replyLength) const;

@@ -124,6 +124,15 @@ void LineInput::dropReplyBytes(std::size_t n) {
     m_arrivedCount -= std::min(m_arrivedCount, drop);
 }
 
+void LineInput::keepReplyBytes(std::size_t n) {
+    const std::size_t skip =
+        (m_echoStripped || m_echoCorrupted) && m_arrived.size() >= kEchoLength ? kEchoLength : 0;
+    if (m_arrived.size() <= skip + n) return;
+    const std::size_t drop = m_arrived.size() - skip - n;
+    m_arrived.resize(skip + n);
+    m_arrivedCount -= std::min(m_arrivedCount, drop);
+}
+
 int LineInput::replyBytesWaiting() {
     if (m_echo == LineEcho::Plain) {
         return static_cast<int>(m_arrived.size()) + m_port.bytesWaiting();

@@ -59,6 +59,8 @@ public:
     // (an answer to another request that came first).
     Bytes peekReply();
     void dropReplyBytes(std::size_t n);
+    // Keeps the first n reply bytes and drops the rest.
+    void keepReplyBytes(std::size_t n);
     // The reply bytes waiting, taken off the input.
     Bytes takeReply();
 

@@ -200,14 +200,15 @@ const Row kRows[] = {
     // drive answers in order: the late reply goes out at 16 + 1.5 + 2000 = 2018 ms and the
     // answers to the three copies sent meanwhile right behind it. The fourth copy (sent at
     // 3 x 630 = 1890 ms) finds all 32 bytes at its third poll (1890 + 16 + 53 + 2 x 51 = 2061
-    // ms), too many for one reply; the fifth is answered promptly: 2061 + 173 = 2234 ms.
+    // ms): four copies of one answer, byte for byte, which answer the same question. The first
+    // is taken (2061 + 51 + 53 = 2165 ms) and the rest set aside as the owed copies' answers.
     {late(2000, 1),
      Op::Read,
      TxResult::Done,
      0,
      {},
-     5,
-     3 * kSilentAttempt + 16 + 53 + 2 * 51 + kPrompt,
+     4,
+     3 * kSilentAttempt + 16 + 53 + 2 * 51 + 51 + 53,
      "LateBeyondThePolls"},
 
     // Incomplete at the first poll, complete at the second: accepted at once.
@@ -244,20 +245,22 @@ const Row kRows[] = {
 
     // Every reply sent twice: 5 ms after the first one started, an 8-byte reply (2.3 ms) is
     // through and the copy ends at 16 + 1.5 + 5 + 2.3 = 25 ms, before the first poll (69 ms):
-    // 16 bytes for one reply, refused as a surplus on every attempt. Thirty milliseconds
-    // apart, the copy (ends at 50 ms) is there at the first poll as well.
-    {twice(0), Op::Read, TxResult::GaveUp, 1, {}, 12, 12 * kSurplusAttempt, "Duplicate"},
-    {twice(0), Op::Write, TxResult::GaveUp, 1, {}, 12, 12 * kSurplusAttempt, "Duplicate"},
-    {twice(0), Op::Checked, {}, 1, {kRestart}, 4, 4 * kSurplusAttempt, "Duplicate"},
-    {twice(0, 1), Op::Read, TxResult::Done, 0, {}, 2, kSurplusAttempt + kPrompt, "DuplicateOnce"},
-    {twice(30), Op::Read, TxResult::GaveUp, 1, {}, 12, 12 * kSurplusAttempt, "Duplicate30ms"},
+    // 16 bytes, two copies of one answer byte for byte. Whichever of them answers the
+    // request, its value is the same: the first is taken, the second set aside. Thirty
+    // milliseconds apart, the copy (ends at 50 ms) is there at the first poll as well.
+    {twice(0), Op::Read, TxResult::Done, 0, {}, 1, kPrompt, "Duplicate"},
+    {twice(0), Op::Write, TxResult::Done, 0, {}, 1, kPrompt, "Duplicate"},
+    {twice(0), Op::Checked, {}, 0, {}, 1, kPrompt, "Duplicate"},
+    {twice(0, 1), Op::Read, TxResult::Done, 0, {}, 1, kPrompt, "DuplicateOnce"},
+    {twice(30), Op::Read, TxResult::Done, 0, {}, 1, kPrompt, "Duplicate30ms"},
     // Two hundred milliseconds apart, the copy comes at 16 + 1.5 + 200 = 218 ms, after the
-    // transaction (173 ms) took the first one: this transaction cannot see it.
+    // transaction (173 ms) took the first one: this transaction cannot see it (the next
+    // request looks at it before it goes out).
     {twice(200), Op::Read, TxResult::Done, 0, {}, 1, kPrompt, "Duplicate200ms"},
     {twice(200), Op::Write, TxResult::Done, 0, {}, 1, kPrompt, "Duplicate200ms"},
-    // A write acknowledged three times: 24 bytes at the first poll.
-    {twice(0, -1, 3), Op::Write, TxResult::GaveUp, 1, {}, 12, 12 * kSurplusAttempt, "ThreeCopies"},
-    {twice(0, 1, 3), Op::Checked, {}, 0, {}, 2, kSurplusAttempt + kPrompt, "ThreeCopiesOnce"},
+    // A write acknowledged three times: 24 bytes at the first poll, three copies of one echo.
+    {twice(0, -1, 3), Op::Write, TxResult::Done, 0, {}, 1, kPrompt, "ThreeCopies"},
+    {twice(0, 1, 3), Op::Checked, {}, 0, {}, 1, kPrompt, "ThreeCopiesOnce"},
 
     // The line goes during the first reply: that attempt fails at its first poll and the port
     // stays closed, so nothing more goes out.
@@ -371,14 +374,13 @@ TEST(FaultMatrixVanish, LaterTransactionsFailCleanly) {
 }
 
 // A reply too late for its own attempt arrives while the next attempt waits, and the drive,
-// answering in order, sends the retry's answer right behind it: the retry finds both and
-// refuses them, the third copy takes its own reply, and nothing stale is left for the next
-// transaction.
+// answering in order, sends the retry's answer right behind it: the retry finds both, two
+// copies of one answer, takes the first, and nothing stale is left for the next transaction.
 TEST(FaultMatrixLate, StaleReplyDoesNotDisturbTheNextTransaction) {
     testing::Rig rig;
     rig.drive.setFault(late(700, 1));
     EXPECT_EQ(rig.link.read(0), TxResult::Done);
-    EXPECT_EQ(rig.drive.requests().size(), 3U);
+    EXPECT_EQ(rig.drive.requests().size(), 2U);
     EXPECT_EQ(rig.app.link.LinkFaultCount, 0);
     EXPECT_EQ(rig.drive.bytesWaiting(), 0);
 
@@ -386,7 +388,7 @@ TEST(FaultMatrixLate, StaleReplyDoesNotDisturbTheNextTransaction) {
     for (const auto& record : rig.drive.traffic()) {
         if (!record.fromTool) replies.push_back(record);
     }
-    ASSERT_EQ(replies.size(), 3U);
+    ASSERT_EQ(replies.size(), 2U);
     const auto& requests = rig.drive.traffic();
     EXPECT_GE(replies[0].startUs, requests[0].timeUs + 700'000) << "the late one";
     EXPECT_LT(replies[0].startUs, requests[1].timeUs + 700'000)
@@ -396,7 +398,7 @@ TEST(FaultMatrixLate, StaleReplyDoesNotDisturbTheNextTransaction) {
 
     EXPECT_EQ(rig.link.read(31), TxResult::Done);
     EXPECT_EQ(link::replyWord(rig.app.link), 1024);
-    EXPECT_EQ(rig.drive.requests().size(), 4U);
+    EXPECT_EQ(rig.drive.requests().size(), 3U);
 }
 
 // A reply that comes after its attempt timed out, against two different requests in a row:
@@ -438,14 +440,16 @@ struct LateRow {
 // 400 ms late, the first reply (16 + 1.5 + 400 + 2.3 = 420 ms) is complete at the poll at
 // 16 + 53 + 7 x 51 = 426 ms, judged after one more poll wait and followed by the post-wait:
 // 426 + 51 + 53 = 530 ms, and as long again for the second transaction.
-// Late by more, the retry may take the answer to the first copy (the same question); the
-// second request then waits until two windows have passed since the last copy went out, and
-// a late answer to that copy, which comes meanwhile, is discarded. The drive answers in the
-// order it was asked, so a late reply holds up the answer to the copy after it: late once by
-// 700 ms, the first answer comes at 16 + 1.5 + 700 = 718 ms and the retry's (sent at 630 ms)
-// right behind it; the retry finds both, 16 bytes, at its second poll (630 + 120 = 750 ms)
-// and refuses them; the third copy is answered promptly, and the second request waits until
-// 750 + 16 + 1204 = 1970 ms, with nothing late left to discard.
+// Late by more, the retry takes the first copy's answer (the same question), and the drive,
+// answering in order, sends the retry's own right behind it: 16 bytes, two copies of one
+// answer, of which the first is taken. The answer came 700 ms after the first copy went out:
+// from then on the link waits as long again as that round trip (with a quarter more), so the
+// second transaction's late answer is taken in its own attempt. Late once by 700 ms, the
+// first answer comes at 16 + 1.5 + 700 = 718 ms, the retry's (sent at 630 ms) right behind it;
+// the retry finds both at its second poll (630 + 16 + 53 + 51 = 750 ms), judges the first
+// after one more poll wait and the post-wait (750 + 51 + 53 = 854 ms), and the second
+// transaction takes 173 ms: 1027 ms. Where a copy's answer is still owed when the second
+// question is asked, it is waited for and set aside before that question goes out.
 const LateRow kLateRows[] = {
     {late(400), LateOp::Reads, false, true, 2, false, 2 * 530, "LessThanTheWindowAlways"},
     {late(400), LateOp::Writes, false, true, 2, false, 2 * 530, "LessThanTheWindowAlways"},
@@ -453,33 +457,32 @@ const LateRow kLateRows[] = {
     {late(400), LateOp::Reads, true, true, 2, false, 0, "LessThanTheWindowAlwaysFast"},
     {late(400, 1), LateOp::Writes, true, true, 2, false, 0, "LessThanTheWindowOnceFast"},
 
-    {late(700, 1), LateOp::Reads, false, true, 4, false, 1970 + kPrompt, "MoreThanTheWindowOnce"},
-    // The retry takes the first copy's answer at 750 ms and the retry's own, 700 ms late, is
-    // discarded; the second transaction's first request is late too and holds up its retry's
-    // answer: refused as above, answered at the third copy.
-    {late(700, 3), LateOp::Reads, false, true, 5, true, 0, "MoreThanTheWindowThrice"},
-    {late(700), LateOp::Reads, false, true, 4, true, 0, "MoreThanTheWindowAlways"},
-    {late(650), LateOp::Reads, false, true, 4, true, 0, "JustMoreThanTheWindowAlways"},
-    {late(1100), LateOp::Reads, false, true, 4, true, 0, "NearlyTwoWindowsAlways"},
+    {late(700, 1), LateOp::Reads, false, true, 3, false, 854 + kPrompt, "MoreThanTheWindowOnce"},
+    {late(700, 3), LateOp::Reads, false, true, 3, true, 0, "MoreThanTheWindowThrice"},
+    {late(700), LateOp::Reads, false, true, 3, true, 0, "MoreThanTheWindowAlways"},
+    {late(650), LateOp::Reads, false, true, 3, true, 0, "JustMoreThanTheWindowAlways"},
+    {late(1100), LateOp::Reads, false, true, 3, true, 0, "NearlyTwoWindowsAlways"},
     {late(700, 1), LateOp::Reads, true, true, 3, true, 0, "MoreThanTheWindowOnceFast"},
-    {late(700, 3), LateOp::Reads, true, true, 4, true, 0, "MoreThanTheWindowThriceFast"},
-    {late(650), LateOp::Reads, true, true, 4, true, 0, "JustMoreThanTheWindowAlwaysFast"},
-    {late(700, 1), LateOp::Writes, false, true, 4, false, 0, "MoreThanTheWindowOnce"},
-    {late(700), LateOp::Writes, false, true, 4, true, 0, "MoreThanTheWindowAlways"},
-    {late(700), LateOp::Writes, true, true, 4, true, 0, "MoreThanTheWindowAlwaysFast"},
-    {late(700, 1), LateOp::WriteAndRead, false, true, 4, false, 0, "MoreThanTheWindowOnce"},
-    {late(700), LateOp::WriteAndRead, true, true, 4, true, 0, "MoreThanTheWindowAlwaysFast"},
+    {late(700, 3), LateOp::Reads, true, true, 3, true, 0, "MoreThanTheWindowThriceFast"},
+    {late(650), LateOp::Reads, true, true, 3, true, 0, "JustMoreThanTheWindowAlwaysFast"},
+    {late(700, 1), LateOp::Writes, false, true, 3, false, 0, "MoreThanTheWindowOnce"},
+    {late(700), LateOp::Writes, false, true, 3, false, 0, "MoreThanTheWindowAlways"},
+    {late(700), LateOp::Writes, true, true, 3, false, 0, "MoreThanTheWindowAlwaysFast"},
+    {late(700, 1), LateOp::WriteAndRead, false, true, 3, false, 0, "MoreThanTheWindowOnce"},
+    {late(700), LateOp::WriteAndRead, true, true, 3, false, 0, "MoreThanTheWindowAlwaysFast"},
 
     // Later than all twelve attempts: nothing is taken, the first transaction gives up.
     {late(8000), LateOp::Reads, false, false, 12, false, 12 * kSilentAttempt, "BeyondEveryAttempt"},
     {late(8000), LateOp::Writes, true, false, 12, false, 0, "BeyondEveryAttemptFast"},
 
-    // A drive silent for three requests: no reply was late, but the link cannot know that, so
-    // the second request waits for the line to settle as well: the fourth copy has gone out
-    // by 3 x 630 + 16 = 1906 ms, the second request waits until 1906 + 1204 = 3110 ms, then
-    // takes 173 ms.
-    {fault(Fault::Silent, 3), LateOp::Reads, false, true, 5, false, 3 * kSilentAttempt + 16 + 1204 + kPrompt,
-     "SilentThreeTimes"},
+    // A drive silent for three requests: no reply was late, but the link cannot know that:
+    // the answer taken may be the first copy's, and the other copies' answers would read as
+    // register 1's. The fourth copy has gone out by 3 x 630 + 16 = 1906 ms; register 1 waits
+    // for their answers until 1906 + 1204 = 3110 ms, then a fence (registers 0 and 1, a
+    // 10-byte answer that no copy can give) settles the line in 6 ms, and register 1 takes
+    // 173 ms.
+    {fault(Fault::Silent, 3), LateOp::Reads, false, true, 6, false,
+     3 * kSilentAttempt + 16 + 1204 + 6 + kPrompt, "SilentThreeTimes"},
 };
 
 void PrintTo(const LateRow& row, std::ostream* os) {
