@@ -100,18 +100,41 @@ struct OldGains {
     }
 };
 
+// Reads registers 0 and 1 once; the stage that failed, or empty.
+QString readGainsOnce(link::DriveLink& link, OldGains& gains) {
+    if (parameters::ReadLiveReading(link, parameters::reg::kProportionalGain,
+                                    gains.proportional) != link::TxResult::Done) {
+        return QStringLiteral("reading the proportional gain (register 0)");
+    }
+    if (parameters::ReadLiveReading(link, parameters::reg::kIntegralGain, gains.integral) !=
+        link::TxResult::Done) {
+        return QStringLiteral("reading the integral gain (register 1)");
+    }
+    return {};
+}
+
+// Reads the gains, taken only when each answer could answer only its own request: gains put
+// back after the test are these, so a doubtful read is read again, and one that stays
+// doubtful fails. The exit code of the failure, or nullopt when both were read.
+std::optional<int> readGainsCertain(Session& session, OldGains& gains) {
+    link::DriveLink& link = session.link();
+    for (int pass = 0;; ++pass) {
+        link::DriveLink::Certainty certainty(link);
+        const QString failed = readGainsOnce(link, gains);
+        if (!failed.isEmpty()) return session.driveFailure(failed);
+        if (certainty.certain()) return std::nullopt;
+        if (pass == 1) {
+            certainty.failWithDoubt();
+            return session.driveFailure(QStringLiteral("reading the gains (registers 0 and 1)"));
+        }
+    }
+}
+
 // Reads the gains; the exit code of the failure, or nullopt when both were read.
 std::optional<int> readGains(Session& session, OldGains& gains) {
     link::DriveLink& link = session.link();
     link.progress().report(QStringLiteral("Reading the gains"));
-    if (parameters::ReadLiveReading(link, parameters::reg::kProportionalGain,
-                                    gains.proportional) != link::TxResult::Done) {
-        return session.driveFailure(QStringLiteral("reading the proportional gain (register 0)"));
-    }
-    if (parameters::ReadLiveReading(link, parameters::reg::kIntegralGain, gains.integral) !=
-        link::TxResult::Done) {
-        return session.driveFailure(QStringLiteral("reading the integral gain (register 1)"));
-    }
+    if (const auto failed = readGainsCertain(session, gains)) return failed;
     // Gains put back afterwards leave nothing that is not in the EEPROM.
     session.journal().readBeforeWriting(parameters::reg::kProportionalGain,
                                         static_cast<std::uint16_t>(gains.proportional));
@@ -129,6 +152,8 @@ int StepCommand(Session& session, const parameters::StepSettings& settings, bool
     parameters::StepTestResult test;
     OldGains old;
     parameters::StepMetrics metrics;
+    OldGains readBack;
+    bool readBackDiffers = false;
     bool restored = false;
     {
         link::DriveLink::Sequence sequence(link);
@@ -167,7 +192,15 @@ int StepCommand(Session& session, const parameters::StepSettings& settings, bool
             link.progress().report(QStringLiteral("Putting the old gains back"));
             gainsBack = parameters::writeGains(link, old.proportional, old.integral) ==
                         link::TxResult::Done;
-            restored = gainsBack;
+            // What the drive holds now, as it answers: the message names it (a stop goes
+            // without it).
+            if (gainsBack && restore && !session.stopRequested()) {
+                if (const auto failed = readGainsCertain(session, readBack)) return *failed;
+                readBackDiffers = readBack.proportional != old.proportional ||
+                                  readBack.integral != old.integral;
+                gainsBack = !readBackDiffers;
+            }
+            restored = gainsBack && restore;
         }
         if (!test.ok()) {
             const int code = session.driveFailure(stageText(test.stage), test.failure);
@@ -179,6 +212,11 @@ int StepCommand(Session& session, const parameters::StepSettings& settings, bool
         }
         if (!ended)
             return session.driveFailure(QStringLiteral("ending test mode (register 2 = 0)"));
+        if (readBackDiffers) {
+            output.error(QStringLiteral("putting the old gains (%1) back: the drive answers %2")
+                             .arg(old.text(), readBack.text()));
+            return kExitMismatch;
+        }
         if (!gainsBack) {
             return session.driveFailure(
                 QStringLiteral("putting the old gains (%1) back").arg(old.text()));
@@ -191,7 +229,9 @@ int StepCommand(Session& session, const parameters::StepSettings& settings, bool
         return kExitMismatch;
     }
     if (restored) {
-        output.note(QStringLiteral("The old gains (%1) are back on the drive.").arg(old.text()));
+        output.note(QStringLiteral("The old gains (%1, read before the test) are back on the "
+                                   "drive: it answers %2.")
+                        .arg(old.text(), readBack.text()));
     } else {
         output.note(QStringLiteral("The gains %1 stay on the drive, not committed to EEPROM "
                                    "(--restore puts the old ones, %2, back).")

@@ -54,13 +54,28 @@ int WatchCommand(Session& session, int intervalMs, int count) {
     for (int line = 0; count == 0 || line < count; ++line) {
         if (session.stopRequested()) break;
         const std::uint32_t sampleStart = host.tickCount();
-        QString text = QString::number(sampleStart - start);
-        for (const auto& reading : parameters::kReadings) {
-            std::uint16_t value = 0;
-            if (parameters::ReadLiveReading(link, reading.reg, value) != link::TxResult::Done) {
-                return session.driveFailure(QStringLiteral("reading register %1").arg(reading.reg));
+        QString text;
+        // A line is printed only when each answer could answer only its own request; one the
+        // line made doubtful is read again once.
+        for (int pass = 0;; ++pass) {
+            link::DriveLink::Certainty certainty(link);
+            text = QString::number(sampleStart - start);
+            for (const auto& reading : parameters::kReadings) {
+                std::uint16_t value = 0;
+                if (parameters::ReadLiveReading(link, reading.reg, value) !=
+                    link::TxResult::Done) {
+                    return session.driveFailure(
+                        QStringLiteral("reading register %1").arg(reading.reg));
+                }
+                text += QLatin1Char(',') + QString::number(value);
             }
-            text += QLatin1Char(',') + QString::number(value);
+            if (certainty.certain()) break;
+            if (pass == 1) {
+                certainty.failWithDoubt();
+                return session.driveFailure(QStringLiteral("reading registers %1..%2")
+                                                .arg(parameters::kReadings.front().reg)
+                                                .arg(parameters::kReadings.back().reg));
+            }
         }
         if (!output.print(text + QLatin1Char('\n'))) break;
         if (count != 0 && line + 1 >= count) break;

@@ -16,6 +16,9 @@ constexpr std::uint8_t kTimedOut = 12;
 // 406-byte capture); the rest is only counted.
 constexpr std::size_t kMostLateBytesTraced = 406;
 
+// The drive starts its answer within this of a request's last byte (1.5 ms, measured).
+constexpr std::uint64_t kDriveReactionUs = 2000;
+
 // However late copies of answers have come, a request waits no longer than this for one.
 constexpr std::uint64_t kMostDoubleGuardUs = 2'000'000;
 
@@ -211,16 +214,7 @@ bool DriveLink::lineReadyFor(const RequestFrame& frame) {
     absorbOutside();
     // A frame that has begun to arrive is let in whole: discarding its first bytes would
     // leave the rest to pass for the start of the next reply.
-    while (m_ledger.holdsPartialFrame() && m_port.isOpen()) {
-        const std::size_t lacked = m_ledger.partialFrameLacks();
-        const std::uint64_t untilUs =
-            m_host.microsecondCount() + transferUs(lacked) + 2 * lineGapUs();
-        waitOutside(untilUs, false, [this, lacked] {
-            return m_ledger.partialFrameLacks() != lacked;
-        });
-        // A frame that stopped arriving is no frame: the next request's discard takes it.
-        if (m_ledger.partialFrameLacks() == lacked) break;
-    }
+    letPartialFrameIn();
     if (m_ledger.owesConfusable(frame)) {
         waitOutside(m_ledger.deadlineOfConfusable(frame), false,
                     [this, &frame] { return !m_ledger.owesConfusable(frame); });
@@ -234,6 +228,19 @@ bool DriveLink::lineReadyFor(const RequestFrame& frame) {
         waitOutside(untilUs, true, [] { return false; });
     }
     return true;
+}
+
+void DriveLink::letPartialFrameIn() {
+    while (m_ledger.holdsPartialFrame() && m_port.isOpen()) {
+        const std::size_t lacked = m_ledger.partialFrameLacks();
+        const std::uint64_t untilUs =
+            m_host.microsecondCount() + transferUs(lacked) + 2 * lineGapUs();
+        waitOutside(untilUs, false, [this, lacked] {
+            return m_ledger.partialFrameLacks() != lacked;
+        });
+        // A frame that stopped arriving is no frame: the next request's discard takes it.
+        if (m_ledger.partialFrameLacks() == lacked) break;
+    }
 }
 
 template <typename Done>
@@ -370,14 +377,14 @@ void DriveLink::answered(std::uint64_t nowUs) {
 bool DriveLink::Certainty::certain() {
     DriveLink& link = m_link;
     if (link.m_port.isOpen() && link.m_waitDepth == 0 && link.m_messageDepth == 0) {
-        // A copy of the last answer comes right behind it: within its own length on the wire
-        // and the drive's reaction, or the guard once the line has shown how late.
+        // A copy taken for the last answer has that request's own answer right behind it:
+        // its first byte comes within the drive's reaction (well under 2 ms) and one
+        // character of the line. Once the line has shown how late copies come, the guard.
         const std::uint64_t quiet =
-            std::max(link.m_doubleGuardUs,
-                     2 * link.transferUs(static_cast<std::size_t>(link.m_state.ExpectedReplyLength)) +
-                         2 * link.lineGapUs() + link.m_stats.roundTrips.recentSpreadUs());
+            std::max(link.m_doubleGuardUs, kDriveReactionUs + link.transferUs(1) + link.lineGapUs());
         link.waitOutside(std::max(link.m_lastAnswerUs, link.m_lastArrivalUs) + quiet, false,
                          [] { return false; });
+        link.letPartialFrameIn();
     }
     return link.m_doubts == m_doubtsAtStart;
 }

@@ -299,6 +299,9 @@ private:
     // the last answer is expected and makes nothing doubtful.
     void absorbOutside(bool inGuard = false);
     void setAside(const ReplyLedger::SetAside& aside, bool inGuard);
+    // A frame of the drive's that has begun to arrive is waited for until whole (or until it
+    // stops arriving), then told.
+    void letPartialFrameIn();
     // Waits until untilUs, or until done() says so, looking at everything that comes.
     template <typename Done>
     void waitOutside(std::uint64_t untilUs, bool inGuard, Done done);

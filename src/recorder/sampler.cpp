@@ -30,8 +30,27 @@ SampleOutcome Sampler::read(Sample& sample) {
     if (m_link.isBusy()) return SampleOutcome::Busy;
     if (m_link.portLost()) return SampleOutcome::PortLost;
     const link::DriveLink::Sequence sequence(m_link);
+    // A sample is kept only when each answer could answer only its own request; one the line
+    // made doubtful (a reply that came twice, or after its request was given up) is read
+    // again once, the link now guarding each answer.
+    for (int pass = 0;; ++pass) {
+        link::DriveLink::Certainty certainty(m_link);
+        Sample read;
+        const SampleOutcome outcome = readOnce(read);
+        if (outcome != SampleOutcome::Done) return outcome;
+        if (certainty.certain()) {
+            sample = std::move(read);
+            return SampleOutcome::Done;
+        }
+        if (pass == 1) {
+            certainty.failWithDoubt();
+            return SampleOutcome::Silent;
+        }
+    }
+}
+
+SampleOutcome Sampler::readOnce(Sample& read) {
     const std::uint64_t startUs = m_link.host().microsecondCount();
-    Sample read;
     read.timeS = static_cast<double>(startUs - m_startUs) / 1e6;
     read.values.reserve(m_registers.size());
     std::vector<std::uint16_t> values;
@@ -47,7 +66,6 @@ SampleOutcome Sampler::read(Sample& sample) {
         }
         read.values.insert(read.values.end(), values.begin(), values.end());
     }
-    sample = std::move(read);
     return SampleOutcome::Done;
 }
 

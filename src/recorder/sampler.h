@@ -18,7 +18,8 @@ struct Sample {
 enum class SampleOutcome {
     Done,
     Busy,      // the link carries another transaction or sequence: nothing was sent, try later
-    Silent,    // a run gave up: the drive stopped answering (or answered nothing good)
+    Silent,    // a run gave up: the drive stopped answering (or answered nothing good), or the
+               // line kept making its answers doubtful (DriveLink::lastFailure() tells)
     PortLost,  // the port went away under the link
 };
 
@@ -44,6 +45,8 @@ public:
     std::uint64_t requestsSent() const { return m_requests; }
 
 private:
+    SampleOutcome readOnce(Sample& read);
+
     link::DriveLink& m_link;
     RegisterList m_registers;
     std::uint64_t m_startUs = 0;

@@ -161,12 +161,15 @@ TEST(CliStep, RestorePutsTheOldGainsBackAfterTheTest) {
         << rig.errText().toStdString();
 
     const auto requests = rig.requestsHex();
-    ASSERT_GE(requests.size(), 3U);
-    EXPECT_EQ(requests[requests.size() - 3], writeHex(2, 0));
-    EXPECT_EQ(requests[requests.size() - 2], writeHex(0, 700));
-    EXPECT_EQ(requests.back(), writeHex(1, 90));
+    // Test mode off, the old gains written, then read back for the message.
+    ASSERT_GE(requests.size(), 5U);
+    EXPECT_EQ(std::vector<std::string>(requests.end() - 5, requests.end()),
+              (std::vector<std::string>{writeHex(2, 0), writeHex(0, 700), writeHex(1, 90),
+                                        readHex(0), readHex(1)}));
     EXPECT_TRUE(rig.outText().startsWith("Overshoot ")) << rig.outText().toStdString();
-    EXPECT_EQ(rig.errText(), "The old gains (P 700, I 90) are back on the drive.\n");
+    EXPECT_EQ(rig.errText(),
+              "The old gains (P 700, I 90, read before the test) are back on the drive: it "
+              "answers P 700, I 90.\n");
 }
 
 // Output files are tried before the drive is touched: a run that could not save its capture

@@ -150,9 +150,9 @@ TEST(CliRecordingWatch, FastReadsEachRunInOneRequestAndEndsWithASummary) {
     RecordingRig recording;
     CliRig& rig = recording.rig;
     // The drive trips on over voltage between the second sample and the third (a sample takes
-    // about 15 ms: two 8-byte requests, their 9- and 11-byte replies, the drive's reaction
-    // and the line's gaps).
-    rig.clock.at(rig.clock.nowUs() + 24'000, [&] { rig.drive.model().raiseFault(0x0002); });
+    // about 18 ms: two 8-byte requests, their 9- and 11-byte replies, the drive's reaction,
+    // the line's gaps, and the quiet after the last answer that tells no copy of it came).
+    rig.clock.at(rig.clock.nowUs() + 30'000, [&] { rig.drive.model().raiseFault(0x0002); });
 
     EXPECT_EQ(rig.run({"--fast", "watch", "--registers", "16-17,34-36", "--count", "3"}),
               cli::kExitOk)
