@@ -262,6 +262,8 @@ const std::vector<Picture>& pictures() {
          }},
         {"drive-information.png",
          [](Scene& scene) -> QWidget* {
+             // Connected, so that the link's figures below the fixed texts are the connect's.
+             scene.connect();
              scene.window.controller().choose(MenuEntry::DriveInformation);
              return nullptr;
          }},

@@ -144,6 +144,8 @@ int main(int argc, char** argv) {
     // A trace that lost lines is no trace to send with a support request: said on the way
     // out, as the command line says it.
     if (trace) {
+        // The figures of the last connection, as the command line's trace ends with them.
+        if (link.stats().requests > 0) trace->figures(host.microsecondCount(), link.stats());
         const QString lost = trace->finishFile();
         if (!lost.isEmpty()) {
             std::fprintf(stderr, "veltrane: the trace %s is incomplete: %s\n",

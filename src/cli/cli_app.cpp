@@ -255,8 +255,8 @@ QString commandHelp(const CommandInfo& info) {
     }
     if (info.has(kNeedsDrive)) {
         text += QStringLiteral(
-            "\nCommon options: --port P, --demo, --fast, --trace FILE, --quiet "
-            "(veltrane-cli --help).\n");
+            "\nCommon options: --port P, --demo, --fast, --reply-wait MS, --trace FILE, "
+            "--stats, --quiet (veltrane-cli --help).\n");
     }
     text += QStringLiteral("\nExample:\n  %1\n").arg(info.example);
     return text;
@@ -405,6 +405,12 @@ bool OptionIsSet(const QStringList& arguments, const QString& name) {
     QCommandLineParser parser;
     addProgramOptions(parser);
     return parser.parse(QStringList{kProgram} + arguments) && parser.isSet(name);
+}
+
+QString OptionValue(const QStringList& arguments, const QString& name) {
+    QCommandLineParser parser;
+    addProgramOptions(parser);
+    return parser.parse(QStringList{kProgram} + arguments) ? parser.value(name) : QString();
 }
 
 StartupNeeds StartupNeedsOf(const QStringList& arguments) {
@@ -664,7 +670,14 @@ Prepared prepareTune(const Invocation& call) {
     return Run([tune, exports](Session& session) { return TuneCommand(session, tune, exports); });
 }
 
-int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& output) {
+// What a run's link saw, for the end of the run: --stats and the many-drives report.
+struct LinkEnd {
+    std::optional<QString> figures;  // describeStats; none when no port was opened
+    bool show = false;               // --stats
+};
+
+int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& output,
+               LinkEnd& end) {
     auto usage = [&](const QString& text) {
         output.error(text + QStringLiteral(" (see veltrane-cli --help)"));
         return kExitUsage;
@@ -712,6 +725,12 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
         }
     }
 
+    // A wait the link would not hold is refused before any port is opened.
+    const ReplyWait replyWait =
+        isSet(Opt::ReplyWait) ? readReplyWait(value(Opt::ReplyWait)) : ReplyWait{};
+    if (!replyWait.error.isEmpty()) return usage(replyWait.error);
+    end.show = isSet(Opt::Stats);
+
     const Invocation call{parser, positional, info, platform, output};
     if (!info.has(kNeedsDrive)) return std::get<int>(info.handler(call));
 
@@ -752,8 +771,12 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
     Session session(platform, *opened.port, output, opened.device);
     session.link().setTrace(trace.get());
     session.link().setFastTiming(isSet(Opt::Fast));
+    // Every kind of port alike: the wait is added to each reply window of this link.
+    session.link().setAddedWaitMs(replyWait.ms);
     if (isSet(Opt::Fast)) lowerAdapterLatency(*opened.port, session.link(), output);
+    platform.linkReady(session.link());
     int code = std::get<Run>(prepared)(session);
+    end.figures = link::describeStats(session.link().stats());
     // Values left on the drive without a commit are lost at power-off: said on the way out
     // of a command that did what it was asked (a failure has said what it left).
     if (code == kExitOk) session.warnNotInEeprom(
@@ -762,6 +785,7 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
     // A trace that lost lines is no trace to send with a support request: said, and the
     // output's exit code where the command itself succeeded.
     if (trace) {
+        trace->figures(session.link().host().microsecondCount(), session.link().stats());
         const QString lost = trace->finishFile();
         if (!lost.isEmpty()) {
             output.error(QStringLiteral("the trace %1 is incomplete: %2")
@@ -791,16 +815,20 @@ void lowerAdapterLatency(link::SerialPort& port, link::DriveLink& link, CliOutpu
 int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, QIODevice& err,
            bool errIsTerminal, const QString& resultFile) {
     CliOutput output(out, err, errIsTerminal, false);
-    int code = runCommand(arguments, platform, output);
+    LinkEnd end;
+    int code = runCommand(arguments, platform, output, end);
     // Whatever the command did, output that did not arrive is an error of its own.
     if (output.outFailed()) {
         output.error(QStringLiteral("cannot write to standard output: %1").arg(output.outError()));
         if (code == kExitOk || code == kExitMismatch) code = kExitOutput;
     }
+    // The last line, whatever the outcome: the figures of a run that failed are the ones
+    // most wanted.
+    if (end.show && end.figures) output.figures(QStringLiteral("link: ") + *end.figures);
     if (!resultFile.isEmpty()) {
         QFile file(resultFile);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            file.write(RunResultJson({code, output.errors()}));
+            file.write(RunResultJson({code, output.errors(), end.figures.value_or(QString())}));
         }
     }
     return code;

@@ -28,6 +28,8 @@ StartupNeeds StartupNeedsOf(const QStringList& arguments);
 // read as the program itself reads them ("-by-position" as "--by-position").
 bool OptionTakesValue(const QString& name);
 bool OptionIsSet(const QStringList& arguments, const QString& name);
+// The value arguments give the option (the last one given); empty when none.
+QString OptionValue(const QStringList& arguments, const QString& name);
 
 // The commands that run on many drives at once, in the order the texts about several drives
 // name them.

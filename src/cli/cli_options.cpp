@@ -59,6 +59,19 @@ std::vector<OptionRow> buildTable() {
          {},
          s("Take each reply as soon as it has arrived instead of after the drive's fixed waits."),
          R::Program},
+        {Opt::ReplyWait,
+         {s("reply-wait")},
+         s("MS"),
+         s("An extra wait for each reply, 0..%1 milliseconds, for a drive behind a slow "
+           "network or device server.")
+             .arg(kMostReplyWaitMs),
+         R::Program},
+        {Opt::Stats,
+         {s("stats")},
+         {},
+         s("At the end, the link's figures on standard error: requests, replies, retries, "
+           "time-outs, replies set aside, failed checks and the round trip."),
+         R::Program},
         {Opt::Version, {s("version")}, {}, s("Show the version."), R::Program},
         {Opt::Help,
          {s("h"), s("help")},
@@ -199,6 +212,15 @@ const OptionRow* optionNamed(const QString& name) {
         if (row.names.contains(name)) return &row;
     }
     return nullptr;
+}
+
+ReplyWait readReplyWait(const QString& text) {
+    bool ok = false;
+    const qlonglong ms = text.trimmed().toLongLong(&ok);
+    if (!ok || ms < 0 || ms > qlonglong{kMostReplyWaitMs}) {
+        return {0, QStringLiteral("--reply-wait takes 0..%1 milliseconds").arg(kMostReplyWaitMs)};
+    }
+    return {static_cast<std::uint32_t>(ms), {}};
 }
 
 void addProgramOptions(QCommandLineParser& parser) {

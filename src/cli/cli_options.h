@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <QCommandLineOption>
@@ -17,6 +18,8 @@ enum class Opt {
     Quiet,
     Trace,
     Fast,
+    ReplyWait,
+    Stats,
     Version,
     Help,
     Output,
@@ -73,6 +76,15 @@ const std::vector<OptionRow>& optionTable();
 const OptionRow& optionRow(Opt id);
 // The row of the option with this name (any of its names), or nullptr.
 const OptionRow* optionNamed(const QString& name);
+
+// --reply-wait: the most a user may add to every reply's wait, a minute.
+inline constexpr std::uint32_t kMostReplyWaitMs = 60'000;
+// --reply-wait's value read: the milliseconds, or the usage error's text.
+struct ReplyWait {
+    std::uint32_t ms = 0;
+    QString error;  // empty when the value is good
+};
+ReplyWait readReplyWait(const QString& text);
 
 // A parser that knows the program's and the commands' options, "-by-position" read as
 // "--by-position".

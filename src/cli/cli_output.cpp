@@ -37,6 +37,11 @@ void CliOutput::warning(const QString& text) {
     writeErr(QStringLiteral("veltrane-cli: warning: %1\n").arg(text).toUtf8());
 }
 
+void CliOutput::figures(const QString& text) {
+    clearProgressLine();
+    writeErr(QStringLiteral("veltrane-cli: %1\n").arg(text).toUtf8());
+}
+
 void CliOutput::summary(const QString& lines) {
     clearProgressLine();
     writeErr(lines.toUtf8());

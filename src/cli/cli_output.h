@@ -32,6 +32,9 @@ public:
     void note(const QString& text);
     // "veltrane-cli: warning: ..." on standard error, also with --quiet; not an error.
     void warning(const QString& text);
+    // "veltrane-cli: <text>" on standard error, also with --quiet; neither an error nor a
+    // warning: figures the user asked for (--stats).
+    void figures(const QString& text);
     // Lines on standard error as they are, also with --quiet: a command's closing figures
     // (watch's summary), which are its result as much as standard output is.
     void summary(const QString& lines);

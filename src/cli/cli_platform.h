@@ -11,6 +11,10 @@
 #include "link/tls_check.h"
 #include "link/wait_host.h"
 
+namespace veltrane::link {
+class DriveLink;
+}  // namespace veltrane::link
+
 namespace veltrane::cli {
 
 // What the commands need from the machine: the clock and events the link waits on, the
@@ -62,6 +66,10 @@ public:
     // the first one lets a step finish its test and leave test mode, which waits on a drive
     // that may have fallen silent. An empty warning: a second stop is as the first.
     virtual void setAtOnceStopWarning(const QString& warning) { Q_UNUSED(warning); }
+
+    // The command's link is set up on the open port, its options applied, before its first
+    // transaction. The program has nothing to do here; tests look at the link.
+    virtual void linkReady(const link::DriveLink& link) { Q_UNUSED(link); }
 
     // "write -" and "diff -": standard input, at most most bytes.
     virtual QByteArray readStandardInput(qint64 most) = 0;

@@ -65,6 +65,7 @@ struct FleetArguments {
     QString outputPath;
     bool traceGiven = false;
     QString tracePath;
+    bool stats = false;  // said by the line for every drive, not by each drive's run
     bool help = false;
     QStringList passThrough;  // everything else, for the program per port
     QStringList positional;
@@ -120,6 +121,8 @@ FleetArguments parseArguments(const QStringList& arguments) {
         } else if (id == Opt::Trace) {
             parsed.traceGiven = true;
             parsed.tracePath = *value;
+        } else if (id == Opt::Stats) {
+            parsed.stats = true;
         } else {
             if (id == Opt::Help) parsed.help = true;
             parsed.passThrough << argument;
@@ -287,12 +290,15 @@ private:
         }
         return environment;
     }
-    // The errors a run told, from its result; empty when it left none.
-    static QStringList errorsOf(const QString& resultFile) {
+    // What a run left in its result; nothing told when it left none.
+    static RunResult resultOf(const QString& resultFile) {
         QFile file(resultFile);
         if (resultFile.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
-        const std::optional<RunResult> result = ReadRunResult(file.readAll());
-        return result ? result->errors : QStringList();
+        return ReadRunResult(file.readAll()).value_or(RunResult{});
+    }
+    // The errors a run told, from its result; empty when it left none.
+    static QStringList errorsOf(const QString& resultFile) {
+        return resultOf(resultFile).errors;
     }
 
     // The program's standard error, for the progress line only: progress ("\rWriting
@@ -327,7 +333,9 @@ private:
         drive.finished = true;
         drive.record.end = now();
         // The last error the run told, its first line as the progress line showed it.
-        const QStringList errors = errorsOf(drive.resultFile);
+        const RunResult result = resultOf(drive.resultFile);
+        const QStringList& errors = result.errors;
+        drive.record.link = result.link;
         if (!errors.isEmpty())
             drive.record.message = errors.back().section(QLatin1Char('\n'), 0, 0).trimmed();
         if (code == -2) {
@@ -592,6 +600,16 @@ std::variant<int, FleetPlan> planFleet(const QStringList& arguments, CliPlatform
         plan.ports = expansion.ports;
     }
 
+    // A wait every drive's run would refuse stops the line before any drive (also one a
+    // report's command holds).
+    const QString replyWaitName = optionRow(Opt::ReplyWait).longName();
+    const bool replyWaitGiven = OptionIsSet(parsed.passThrough, replyWaitName);
+    const QString replyWait = OptionValue(parsed.passThrough, replyWaitName);
+    if (replyWaitGiven) {
+        const QString refusal = readReplyWait(replyWait).error;
+        if (!refusal.isEmpty()) return usageError(output, refusal);
+    }
+
     if (parsed.positional.isEmpty()) return usageError(output, QStringLiteral("no command given"));
     plan.command = parsed.positional.front();
     const QString& command = plan.command;
@@ -651,10 +669,16 @@ std::variant<int, FleetPlan> planFleet(const QStringList& arguments, CliPlatform
     if (parsed.outputGiven) plan.again << QStringLiteral("-o") << parsed.outputPath;
     if (parsed.traceGiven) plan.again << QStringLiteral("--trace") << parsed.tracePath;
     if (parsed.withErrors) plan.again << QStringLiteral("--with-errors");
+    if (parsed.stats) plan.again << QStringLiteral("--stats");
 
     plan.errorsArguments = QStringList{QStringLiteral("--quiet"), QStringLiteral("errors")};
     if (OptionIsSet(parsed.passThrough, QStringLiteral("fast"))) {
         plan.errorsArguments.prepend(QStringLiteral("--fast"));
+    }
+    // The error records come over the same slow line as the command's replies.
+    if (replyWaitGiven) {
+        plan.errorsArguments =
+            QStringList{QStringLiteral("--") + replyWaitName, replyWait} + plan.errorsArguments;
     }
     return plan;
 }
@@ -733,6 +757,15 @@ int reportFleet(const FleetPlan& plan, std::vector<Drive>& drives, CliOutput& ou
     if (output.outFailed()) {
         output.error(QStringLiteral("cannot write to standard output: %1").arg(output.outError()));
         worst = std::max(worst, int{kExitOutput});
+    }
+    // --stats: each drive's figures under its port, as one drive's run says its own.
+    if (plan.parsed.stats) {
+        for (const Drive& drive : drives) {
+            if (drive.record.link.isEmpty()) continue;
+            const QString port =
+                QStringLiteral("%1 %2").arg(drive.label, drive.record.device).trimmed();
+            output.figures(QStringLiteral("link on %1: %2").arg(port, drive.record.link));
+        }
     }
     const QString& reportPath = plan.parsed.reportPath;
     if (!reportPath.isEmpty()) {

@@ -16,10 +16,10 @@ namespace {
 
 const QStringList& csvColumns() {
     static const QStringList columns{
-        QStringLiteral("port"),   QStringLiteral("device"),    QStringLiteral("command"),
-        QStringLiteral("start"),  QStringLiteral("end"),       QStringLiteral("result"),
-        QStringLiteral("exit_code"), QStringLiteral("message"), QStringLiteral("values"),
-        QStringLiteral("output"), QStringLiteral("error_records")};
+        QStringLiteral("port"),      QStringLiteral("device"),        QStringLiteral("command"),
+        QStringLiteral("start"),     QStringLiteral("end"),           QStringLiteral("result"),
+        QStringLiteral("exit_code"), QStringLiteral("message"),       QStringLiteral("values"),
+        QStringLiteral("output"),    QStringLiteral("error_records"), QStringLiteral("link")};
     return columns;
 }
 
@@ -111,7 +111,8 @@ QByteArray ReportCsv(const std::vector<DriveRecord>& drives) {
                               drive.message,
                               values.join(QLatin1Char(';')),
                               drive.output.trimmed(),
-                              records};
+                              records,
+                              drive.link};
         QStringList fields;
         for (const QString& field : row) fields << quoted(field);
         text += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
@@ -142,6 +143,7 @@ QByteArray ReportJson(const std::vector<DriveRecord>& drives, const QStringList&
         }
         entry.insert(QStringLiteral("values"), values);
         entry.insert(QStringLiteral("output"), drive.output);
+        entry.insert(QStringLiteral("link"), drive.link);
         if (drive.errorsAsked) {
             entry.insert(QStringLiteral("error_records"),
                          QJsonArray::fromStringList(drive.errorRecords));
@@ -231,6 +233,7 @@ QByteArray RunResultJson(const RunResult& result) {
     QJsonObject object;
     object.insert(QStringLiteral("exitCode"), result.exitCode);
     object.insert(QStringLiteral("errors"), QJsonArray::fromStringList(result.errors));
+    object.insert(QStringLiteral("link"), result.link);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -257,6 +260,7 @@ std::optional<RunResult> ReadRunResult(const QByteArray& bytes) {
     for (const QJsonValue& error : object.value(QStringLiteral("errors")).toArray()) {
         result.errors << error.toString();
     }
+    result.link = object.value(QStringLiteral("link")).toString();
     return result;
 }
 

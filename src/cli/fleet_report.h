@@ -27,13 +27,17 @@ struct DriveRecord {
     bool errorsAsked = false;  // --with-errors
     QStringList errorRecords;  // "Record 0: ..." lines, when they could be read
     QString errorsMessage;     // why they could not
+    // What the link saw on the drive's line (link::describeStats); empty when its port was
+    // never opened.
+    QString link;
 };
 
 // "done", "mismatch", "usage", "port", "silent", "check failed", "file invalid", "output".
 QString ResultName(int exitCode);
 
-// The report as CSV (a header, then one row per drive; every field quoted) or as JSON
-// ({"arguments", "command", "exit_code", "drives": [...]}).
+// The report as CSV (a header, then one row per drive; every field quoted; the link's figures
+// in the last column) or as JSON ({"arguments", "command", "exit_code", "drives": [...]}, each
+// drive with its "link").
 QByteArray ReportCsv(const std::vector<DriveRecord>& drives);
 QByteArray ReportJson(const std::vector<DriveRecord>& drives, const QStringList& arguments,
                       int exitCode);
@@ -56,6 +60,7 @@ QString JoinArguments(const QStringList& arguments);
 struct RunResult {
     int exitCode = 0;
     QStringList errors;
+    QString link;  // what its link saw (link::describeStats); empty when no port was opened
 };
 QByteArray RunResultJson(const RunResult& result);
 // Empty when the bytes hold no run result (the run ended before it could write one).

@@ -16,6 +16,9 @@ constexpr std::uint8_t kTimedOut = 12;
 // 406-byte capture); the rest is only counted.
 constexpr std::size_t kMostLateBytesTraced = 406;
 
+// A line that keeps talking is looked at this often before a request goes out all the same.
+constexpr int kMostLooksBeforeSending = 8;
+
 // The drive starts its answer within this of a request's last byte (1.5 ms, measured).
 constexpr std::uint64_t kDriveReactionUs = 2000;
 
@@ -126,13 +129,19 @@ DriveLink::SendResult DriveLink::send(std::uint8_t address, std::uint8_t functio
         return SendResult::PortClosed;
     }
     const BuiltRequest built = BuildRequest(address, function, reg, valueOrCount);
-    if (built.frame && !lineReadyFor(*built.frame)) {
-        // The fence went unanswered: this attempt timed out without its request.
-        m_state.LinkFaultCount = kTimedOut;
-        return SendResult::Unsettled;
+    // Whatever begins to arrive while the request waits for the line is let in and looked at
+    // before the request goes out: discarded half-way, its rest would pass for the start of
+    // the reply.
+    for (int looks = 0; looks < kMostLooksBeforeSending; ++looks) {
+        if (built.frame && !lineReadyFor(*built.frame)) {
+            // The fence went unanswered: this attempt timed out without its request.
+            m_state.LinkFaultCount = kTimedOut;
+            return SendResult::Unsettled;
+        }
+        if (m_fast) waitForLineGap();
+        absorbOutside();
+        if (!m_ledger.holdsPartialFrame()) break;
     }
-    if (m_fast) waitForLineGap();
-    absorbOutside();
     m_port.discardOutput();
     m_port.discardInput();
     m_input.discard();
@@ -338,12 +347,23 @@ void DriveLink::setAside(const ReplyLedger::SetAside& aside, bool inGuard) {
             return;
         case ReplyLedger::Kind::Doubled: {
             ++m_stats.doubledSetAside;
-            // The guard grows to half as long again as the gap this copy came after.
+            // A copy byte for byte of the answer taken last, waited for in the guard, is the
+            // line repeating that answer: whichever of the two answers the request, the value
+            // is the same. Anything else makes the values taken since the line was last quiet
+            // doubtful: outside the guard, a copy of the answer before last may have been
+            // taken for the last one (it came where that answer was waited for), and this is
+            // the last answer's own, right behind it.
+            const bool same = aside.bytes == m_lastAnswerBytes;
+            const std::uint64_t gap =
+                inGuard ? aside.afterUs
+                        : std::max(aside.afterUs,
+                                   now >= m_previousAnswerUs ? now - m_previousAnswerUs : 0);
+            // The guard grows to half as long again as the gap the copy came after.
             const std::uint64_t guard =
-                aside.afterUs + aside.afterUs / 2 + transferUs(aside.bytes.size()) + lineGapUs();
+                gap + gap / 2 + transferUs(aside.bytes.size()) + lineGapUs();
             m_doubleGuardUs = std::min(std::max(m_doubleGuardUs, guard), kMostDoubleGuardUs);
             traceIt("a second copy of the last answer, " + ms(aside.afterUs) + " after it; set aside");
-            if (inGuard) return;
+            if (inGuard && same) return;
             ++m_doubts;
             m_doubtReason = FailureReason::AnsweredTwice;
             m_doubtBytes = shown;
@@ -369,7 +389,9 @@ void DriveLink::setAside(const ReplyLedger::SetAside& aside, bool inGuard) {
 
 void DriveLink::answered(std::uint64_t nowUs) {
     const std::uint64_t roundTrip = m_ledger.answered(m_sent, nowUs);
+    m_previousAnswerUs = m_lastAnswerUs;
     m_lastAnswerUs = nowUs;
+    m_lastAnswerBytes = m_state.ReplyBuffer;
     ++m_stats.repliesTaken;
     m_stats.roundTrips.add(roundTrip);
 }
@@ -382,8 +404,10 @@ bool DriveLink::Certainty::certain() {
         // character of the line. Once the line has shown how late copies come, the guard.
         const std::uint64_t quiet =
             std::max(link.m_doubleGuardUs, kDriveReactionUs + link.transferUs(1) + link.lineGapUs());
-        link.waitOutside(std::max(link.m_lastAnswerUs, link.m_lastArrivalUs) + quiet, false,
-                         [] { return false; });
+        // On a line known to repeat its answers this is the guard, where a copy of the last
+        // answer is expected.
+        link.waitOutside(std::max(link.m_lastAnswerUs, link.m_lastArrivalUs) + quiet,
+                         link.m_doubleGuardUs > 0, [] { return false; });
         link.letPartialFrameIn();
     }
     return link.m_doubts == m_doubtsAtStart;

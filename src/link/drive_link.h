@@ -336,6 +336,8 @@ private:
     LinkStats m_stats;
     std::uint64_t m_sentUs = 0;          // when the last request's last byte went out
     std::uint64_t m_lastAnswerUs = 0;    // when the last answer was taken
+    std::uint64_t m_previousAnswerUs = 0;  // and the one before it
+    Bytes m_lastAnswerBytes;               // the last answer taken
     std::uint64_t m_lastArrivalUs = 0;   // when bytes last came outside a reply
     std::uint64_t m_addedWaitUs = 0;
     std::uint64_t m_latencyUs = 0;

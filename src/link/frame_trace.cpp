@@ -125,6 +125,10 @@ void FrameTrace::note(std::uint64_t timeUs, const std::string& text) {
     write(timeUs, "--", text);
 }
 
+void FrameTrace::figures(std::uint64_t timeUs, const LinkStats& stats) {
+    note(timeUs, "link: " + describeStats(stats).toStdString());
+}
+
 void FrameTrace::write(std::uint64_t timeUs, const char* direction, const std::string& rest) {
     if (!m_originUs) m_originUs = timeUs;
     const std::uint64_t sinceUs = timeUs >= *m_originUs ? timeUs - *m_originUs : 0;

@@ -11,6 +11,7 @@
 
 #include "link/bytes.h"
 #include "link/codec.h"
+#include "link/link_stats.h"
 
 namespace veltrane::link {
 
@@ -22,6 +23,7 @@ namespace veltrane::link {
 //    1214.020 RX  ! time-out, 3 of 8 bytes arrived
 //    1820.100 -- the line repeats our requests: a two-wire RS-485 adapter; its echo is ...
 //    1830.412 EC 01 03 00 00 00 01 84 0A
+//    1902.877 -- link: requests 4, replies 3, retries 1, time-outs 1, late 0, ...
 //
 // The time is in milliseconds from the first frame; TX is a request from the tool, RX the
 // drive's reply or what became of it, EC our own request as the line handed it back ahead of
@@ -55,6 +57,9 @@ public:
     void echo(std::uint64_t timeUs, const Bytes& bytes, bool changed);
     // Something learnt about the line.
     void note(std::uint64_t timeUs, const std::string& text);
+    // What the link saw on the connection, as a note: the trace's last line, so that the
+    // figures travel with the frames they count.
+    void figures(std::uint64_t timeUs, const LinkStats& stats);
 
 private:
     void write(std::uint64_t timeUs, const char* direction, const std::string& rest);

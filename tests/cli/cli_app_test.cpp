@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"watch", "--registers", "16-26"},
                   "--registers: 26 is not one of 16-25 and 34-41"},
         UsageCase{"ZeroDuration", {"watch", "--duration", "0"}, "--duration takes seconds"},
-        UsageCase{"RegistersWithRead", {"read", "--registers", "34"},
+        UsageCase{"RegistersWithRead",
+                  {"read", "--registers", "34"},
                   "--registers does not go with read"},
         UsageCase{"PortPastTheHighest",
                   {"--port", "257", "read"},
@@ -65,6 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"PortComWithoutNumber", {"--port", "COMx", "read"}, "COM takes a number 1..256"},
         UsageCase{"HelpForNoSuchCommand", {"help", "flash"}, "unknown command \"flash\""},
         UsageCase{"RoundWithRead", {"read", "--round"}, "--round does not go with read"},
+        UsageCase{"ReplyWaitPastAMinute",
+                  {"--reply-wait", "70000", "read"},
+                  "--reply-wait takes 0..60000 milliseconds"},
+        UsageCase{"ReplyWaitNegative",
+                  {"--reply-wait", "-1", "read"},
+                  "--reply-wait takes 0..60000 milliseconds"},
+        UsageCase{"ReplyWaitInSeconds",
+                  {"--reply-wait=2s", "errors"},
+                  "--reply-wait takes 0..60000 milliseconds"},
         UsageCase{"RestoreWithTune",
                   {"tune", "--amps", "1", "--restore"},
                   "--restore does not go with tune"}),
@@ -292,6 +302,156 @@ INSTANTIATE_TEST_SUITE_P(
         ArrivalCase{"BadCrc", sim::Fault::CorruptCrc, cli::kExitCheckFailed,
                     "a reply with a bad CRC"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- what the link saw --------------------------------------------------------------------
+
+const QString kFiguresPrefix = QStringLiteral("veltrane-cli: link: ");
+const QString kFiguresEnd = QStringLiteral(" ms (min / median / max)\n");
+
+struct FiguresCase {
+    const char* name;
+    sim::FaultConfig fault;
+    QStringList arguments;
+    int exitCode;
+    QStringList figures;  // what the figures after "veltrane-cli: link: " hold
+    int errLines;         // lines on standard error in all, the figures' the last
+};
+void PrintTo(const FiguresCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class LinkFigures : public ::testing::TestWithParam<FiguresCase> {};
+
+// --stats: one line at the end on standard error with the counts, whatever the outcome, also
+// with --quiet; nothing of it on standard output.
+TEST_P(LinkFigures, AreTheLastLineOnStandardError) {
+    const FiguresCase& row = GetParam();
+    CliRig rig;
+    rig.drive.setFault(row.fault);
+
+    EXPECT_EQ(rig.run(row.arguments), row.exitCode) << rig.errText().toStdString();
+
+    const QString err = rig.errText();
+    EXPECT_EQ(err.count('\n'), row.errLines) << err.toStdString();
+    const QString last = err.section('\n', -2);
+    EXPECT_TRUE(last.startsWith(kFiguresPrefix + "requests ")) << err.toStdString();
+    EXPECT_TRUE(last.endsWith(kFiguresEnd)) << err.toStdString();
+    for (const QString& figure : row.figures) {
+        EXPECT_TRUE(last.contains(figure)) << figure.toStdString() << "\n" << err.toStdString();
+    }
+    EXPECT_EQ(err.count(kFiguresPrefix), 1) << err.toStdString();
+    EXPECT_FALSE(rig.outText().contains("link")) << rig.outText().toStdString();
+}
+
+const QString kNothingSetAsideOrFailed = QStringLiteral(
+    "late 0, doubled 0, unplaced 0, fences 0, CRC 0, length 0, echo 0, other 0; round trip ");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkFigures,
+    ::testing::Values(
+        FiguresCase{
+            "HealthyRead",
+            {},
+            {"--stats", "read"},
+            cli::kExitOk,
+            {"link: requests 16, replies 16, retries 0, time-outs 0, " + kNothingSetAsideOrFailed},
+            1},
+        FiguresCase{"Quiet",
+                    {},
+                    {"--quiet", "read", "--stats"},
+                    cli::kExitOk,
+                    {"link: requests 16, replies 16, retries 0, time-outs 0, "},
+                    1},
+        // The lost reply is asked for again, and the next register's read waits for a fence
+        // that settles the line first.
+        FiguresCase{"SilentOnce",
+                    {sim::Fault::Silent, 0, 0, 0, /*times=*/1},
+                    {"--stats", "read"},
+                    cli::kExitOk,
+                    {"link: requests 18, replies 16, retries 1, time-outs 1, late 0, doubled 0, "
+                     "unplaced 0, fences 1, CRC 0, length 0, echo 0, other 0; round trip "},
+                    1},
+        FiguresCase{"FastSilentOnce",
+                    {sim::Fault::Silent, 0, 0, 0, /*times=*/1},
+                    {"--fast", "--stats", "read"},
+                    cli::kExitOk,
+                    {"link: requests 11, replies 9, ", "time-outs 1, ", "fences 1, "},
+                    1},
+        // The failure's line first, then the figures of the attempts that led to it.
+        FiguresCase{
+            "Silent",
+            {sim::Fault::Silent},
+            {"--stats", "read"},
+            cli::kExitSilent,
+            {"link: requests 12, replies 0, retries 11, time-outs 12, ", "round trip - / - / - ms"},
+            2},
+        FiguresCase{"BadCrc",
+                    {sim::Fault::CorruptCrc},
+                    {"--stats", "errors"},
+                    cli::kExitCheckFailed,
+                    {"link: requests 5, replies 0, retries 4, time-outs 0, late 0, doubled 0, "
+                     "unplaced 0, fences 0, CRC 5, length 0, echo 0, other 0; round trip - / - / "
+                     "- ms"},
+                    2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without --stats the figures are not said, but a trace ends with them.
+TEST(LinkFigures, ATraceEndsWithThemWithoutTheOption) {
+    CliRig rig;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trace.txt");
+
+    ASSERT_EQ(rig.run({"--trace", path, "read"}), cli::kExitOk) << rig.errText().toStdString();
+
+    EXPECT_TRUE(rig.err.isEmpty()) << rig.errText().toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 33);
+    const QString last = lines.back();
+    EXPECT_TRUE(last.contains(" -- link: requests 16, replies 16, retries 0, time-outs 0, "))
+        << last.toStdString();
+    EXPECT_TRUE(last.endsWith(" ms (min / median / max)")) << last.toStdString();
+    EXPECT_EQ(lines.filter(" -- link: ").size(), 1);
+}
+
+// --reply-wait: the wait is on the link before its first request; the read still succeeds.
+TEST(ReplyWait, LengthensEveryReplyWindowOfTheLink) {
+    const struct {
+        QStringList arguments;
+        std::uint64_t leastUs;
+        std::uint64_t mostUs;
+    } rows[] = {
+        {{"read"}, 0, 0},
+        {{"--reply-wait", "0", "read"}, 0, 0},
+        {{"--reply-wait", "500", "read"}, 500'000, 500'000},
+        {{"--fast", "--reply-wait=500", "read"}, 500'000, 500'000},
+        {{"--reply-wait", "60000", "errors"}, 60'000'000, 60'000'000},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(' ').toStdString());
+        CliRig rig;
+        EXPECT_EQ(rig.run(row.arguments), cli::kExitOk) << rig.errText().toStdString();
+        ASSERT_TRUE(rig.readyExtraWaitUs.has_value());
+        EXPECT_GE(*rig.readyExtraWaitUs, row.leastUs);
+        EXPECT_LE(*rig.readyExtraWaitUs, row.mostUs);
+    }
+}
+
+// A drive that answers later than the drive's own window allows is read at the first attempt
+// once the wait covers the delay.
+TEST(ReplyWait, AReplyLateByLessThanTheWaitIsTakenAtTheFirstAttempt) {
+    for (const bool withWait : {false, true}) {
+        SCOPED_TRACE(withWait);
+        CliRig rig;
+        rig.drive.setFault({sim::Fault::LateReply, 0, 900, 0, /*times=*/1});
+        QStringList arguments{"--stats", "errors"};
+        if (withWait) arguments = QStringList{"--reply-wait", "1000"} + arguments;
+        EXPECT_EQ(rig.run(arguments), cli::kExitOk) << rig.errText().toStdString();
+        EXPECT_EQ(rig.errText().contains("retries 0, time-outs 0"), withWait)
+            << rig.errText().toStdString();
+    }
+}
 
 // --- output that does not arrive ---------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "cli/cli_app.h"
 #include "cli/cli_platform.h"
 #include "link/codec.h"
+#include "link/drive_link.h"
 #include "link/virtual_clock.h"
 #include "sim/sim_port.h"
 #include "support/frames.h"
@@ -77,6 +78,8 @@ public:
         if (sysRoot.isEmpty()) return {};
         return link::linuxAdapterLatency(device, -1, false, sysRoot);
     }
+    // The link as the command gets it, before its first transaction.
+    void linkReady(const link::DriveLink& link) override { readyExtraWaitUs = link.extraWaitUs(); }
     bool interrupted() override { return interruptFlag; }
     QByteArray readStandardInput(qint64 most) override { return standardInput.left(most); }
 
@@ -123,6 +126,8 @@ public:
     bool interruptFlag = false;
     QByteArray standardInput;
     std::optional<qint64> outRoom;
+    // The link's extra reply wait when the command got it; none when no link was set up.
+    std::optional<std::uint64_t> readyExtraWaitUs;
 };
 
 inline std::string frameHex(std::uint8_t function, std::uint16_t reg, std::uint16_t value) {

@@ -130,7 +130,8 @@ TEST(FleetProgram, MixedDrivesGiveTheirOwnResultsAndTheWorstExitCode) {
     const QString report = dir.filePath("first.json");
 
     const CliRun run = runCli(
-        {"--port", "1-4", "--fast", "write", file, "--report", report, "--with-errors"}, com);
+        {"--port", "1-4", "--fast", "write", file, "--report", report, "--with-errors", "--stats"},
+        com);
     // silent is 4, check failed 5: the worst is 5.
     EXPECT_EQ(run.exitCode, cli::kExitCheckFailed) << run.err.toStdString();
 
@@ -141,17 +142,21 @@ TEST(FleetProgram, MixedDrivesGiveTheirOwnResultsAndTheWorstExitCode) {
         int exitCode;
         const char* result;
         std::string message;  // how the message starts
+        const char* link;     // how the link's figures start
     } expected[] = {
-        {"1", cli::kExitOk, "done", ""},
+        {"1", cli::kExitOk, "done", "", "requests "},
         // Only the read before the first write went out to these two.
         {"2", cli::kExitSilent, "silent",
          "reading register 0 (Proportional Gain) before the first write: the drive did not "
          "answer on " +
-             com.at(1).toStdString() + "; nothing was written"},
+             com.at(1).toStdString() + "; nothing was written",
+         "requests 4, replies 0, retries 3, time-outs 4, "},
         {"3", cli::kExitCheckFailed, "check failed",
          "reading register 0 (Proportional Gain) before the first write: a reply with a bad "
-         "CRC"},
-        {"4", cli::kExitOk, "done", ""},
+         "CRC",
+         "requests 4, replies 0, retries 3, time-outs 0, late 0, doubled 0, unplaced 0, "
+         "fences 0, CRC 4, "},
+        {"4", cli::kExitOk, "done", "", "requests "},
     };
     for (int i = 0; i < 4; ++i) {
         const QJsonObject drive = drives.at(i).toObject();
@@ -165,6 +170,17 @@ TEST(FleetProgram, MixedDrivesGiveTheirOwnResultsAndTheWorstExitCode) {
         EXPECT_EQ(message.substr(0, expected[i].message.size()), expected[i].message);
         EXPECT_EQ(message.empty(), expected[i].message.empty()) << message;
         EXPECT_LE(drive.value("start").toString(), drive.value("end").toString());
+        // What each drive's link saw, on its own line of standard error as well (--stats).
+        const QString link = drive.value("link").toString();
+        EXPECT_TRUE(link.startsWith(expected[i].link)) << link.toStdString();
+        EXPECT_TRUE(link.endsWith(" ms (min / median / max)")) << link.toStdString();
+        if (expected[i].exitCode == cli::kExitOk) {
+            EXPECT_TRUE(link.contains(", time-outs 0, ") && link.contains(", CRC 0, "))
+                << link.toStdString();
+        }
+        EXPECT_TRUE(run.err.contains(
+            QStringLiteral("veltrane-cli: link on COM%1 %2: %3\n").arg(i + 1).arg(com.at(i), link)))
+            << run.err.toStdString();
         const QJsonArray values = drive.value("values").toArray();
         const QJsonArray records = drive.value("error_records").toArray();
         if (expected[i].exitCode == cli::kExitOk) {
@@ -211,6 +227,10 @@ TEST(FleetProgram, MixedDrivesGiveTheirOwnResultsAndTheWorstExitCode) {
     EXPECT_TRUE(rows.at(1).contains("\"silent\",\"4\""));
     EXPECT_TRUE(rows.at(2).startsWith("\"3\","));
     EXPECT_TRUE(rows.at(2).contains("\"check failed\",\"5\""));
+    // The link's figures in the last column.
+    EXPECT_TRUE(rows.at(1).contains(",\"requests 4, replies 0, retries 3, time-outs 4, "))
+        << rows.at(1).toStdString();
+    EXPECT_TRUE(rows.at(1).endsWith(" ms (min / median / max)\"")) << rows.at(1).toStdString();
 }
 
 TEST(FleetProgram, APortThatVanishesMidWriteIsReportedAndTheOthersFinish) {
@@ -337,6 +357,9 @@ TEST(FleetProgram, WhatIsWrongBeforeTheLineStartsIsSaidOnce) {
          cli::kExitUsage,
          "veltrane-cli: factory-reset overwrites the drives' parameters"},
         {{"--port", "1-257", "read"}, cli::kExitUsage, "veltrane-cli: --port 1-257: a range"},
+        {{"--port", "/dev/vt-no-1,/dev/vt-no-2", "--reply-wait", "70000", "read"},
+         cli::kExitUsage,
+         "veltrane-cli: --reply-wait takes 0..60000 milliseconds (see veltrane-cli --help)\n"},
         {{"--port", "1,2", "read", "--report", "r.txt"},
          cli::kExitUsage,
          "veltrane-cli: --report takes a FILE.csv or a FILE.json"},

@@ -3,6 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -119,6 +122,10 @@ TEST(FleetRun, TheHelpTellsHowToRunSeveralPorts) {
     }
 }
 
+const QString kGoodLink = QStringLiteral(
+    "requests 34, replies 33, retries 1, time-outs 1, late 0, doubled 0, unplaced 0, fences 0, "
+    "CRC 0, length 0, echo 0, other 0; round trip 5.1 / 5.3 / 6.0 ms (min / median / max)");
+
 std::vector<cli::DriveRecord> sampleDrives() {
     cli::DriveRecord good;
     good.port = "1";
@@ -128,6 +135,7 @@ std::vector<cli::DriveRecord> sampleDrives() {
     good.values = {{"Proportional Gain", "1000"}, {"Integral Gain", "200"}};
     good.errorsAsked = true;
     good.errorRecords = {"Record 0: 0x0001 Over Current", "Record 1: 0x0000 none"};
+    good.link = kGoodLink;
     cli::DriveRecord silent;
     silent.port = "/dev/ttyUSB1";
     silent.exitCode = cli::kExitSilent;
@@ -145,7 +153,14 @@ TEST(FleetReport, CsvGivesBackTheFailedPortsAndTheCommand) {
     const QString text = QString::fromUtf8(csv);
     EXPECT_TRUE(
         text.startsWith("port,device,command,start,end,result,exit_code,message,values,"
-                        "output,error_records\r\n"));
+                        "output,error_records,link\r\n"));
+    // The link's figures last in each row, empty for a drive whose port never opened.
+    const QStringList rows = text.split("\r\n");
+    EXPECT_TRUE(rows.at(1).endsWith(",\"" + kGoodLink + "\"")) << rows.at(1).toStdString();
+    EXPECT_TRUE(
+        rows.at(2).endsWith("\"silent\",\"4\",\"writing register 0 (Proportional "
+                            "Gain): the drive did not answer\",\"\",\"\",\"\",\"\""))
+        << rows.at(2).toStdString();
     EXPECT_TRUE(text.contains("\"Proportional Gain=1000;Integral Gain=200\""));
     EXPECT_TRUE(text.contains("\"Record 0: 0x0001 Over Current;Record 1: 0x0000 none\""));
     EXPECT_TRUE(text.contains("\"silent\",\"4\""));
@@ -164,6 +179,10 @@ TEST(FleetReport, JsonGivesBackTheFailedPortsAndTheArguments) {
     EXPECT_EQ(back.arguments, arguments);
     EXPECT_TRUE(json.contains("\"exit_code\": 5")) << json.toStdString();
     EXPECT_TRUE(json.contains("\"name\": \"Proportional Gain\"")) << json.toStdString();
+    const QJsonArray drives = QJsonDocument::fromJson(json).object().value("drives").toArray();
+    ASSERT_EQ(drives.size(), 3);
+    EXPECT_EQ(drives.at(0).toObject().value("link").toString(), kGoodLink);
+    EXPECT_EQ(drives.at(1).toObject().value("link").toString(), "");
 }
 
 TEST(FleetReport, AFileThatIsNoReportIsRefused) {
@@ -182,7 +201,8 @@ TEST(FleetReport, EachRunLeavesItsResultInAFileOfItsOwn) {
     for (const QString& label : labels) {
         QFile file(cli::RunResultPath(folder.path(), label));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << label.toStdString();
-        file.write(cli::RunResultJson({cli::kExitSilent, {label + ": the drive did not answer"}}));
+        file.write(cli::RunResultJson(
+            {cli::kExitSilent, {label + ": the drive did not answer"}, label + " " + kGoodLink}));
     }
     for (const QString& label : labels) {
         QFile file(cli::RunResultPath(folder.path(), label));
@@ -191,6 +211,7 @@ TEST(FleetReport, EachRunLeavesItsResultInAFileOfItsOwn) {
         ASSERT_TRUE(back.has_value()) << label.toStdString();
         EXPECT_EQ(back->exitCode, cli::kExitSilent);
         EXPECT_EQ(back->errors, QStringList{label + ": the drive did not answer"});
+        EXPECT_EQ(back->link, label + " " + kGoodLink);
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), labels.size())
         << "one file in the folder per run, none of them a port";

@@ -65,30 +65,57 @@ TEST(DeviceServer, ReadsThroughARawPortAndAnRfc2217Port) {
     }
 }
 
-// A slow network between the tool and the server (100 ms each way, +-20 ms): the relay
-// keeps forwarding while the test waits on the program, and each of the sixteen requests
-// waits a round trip of at least 2 x 80 ms for its answer.
-TEST(DeviceServer, ReadsThroughASlowNetwork) {
+// A slow network between the tool and the server, as a remote plant behind a VPN or a
+// cellular link: the relay keeps forwarding while the test waits on the program. Each request
+// waits a round trip of at least twice the one-way delay less its jitter, and the first one
+// that times out teaches the link the round trip: the values read are the drive's, at the
+// drive's timing and the fast one.
+struct SlowNetwork {
+    int oneWayMs;
+    int jitterMs;
+    bool fast;
+};
+
+void PrintTo(const SlowNetwork& row, std::ostream* os) {
+    *os << row.oneWayMs << " ms +-" << row.jitterMs << (row.fast ? " fast" : "");
+}
+
+class SlowNetworks : public ::testing::TestWithParam<SlowNetwork> {};
+
+TEST_P(SlowNetworks, ReadTheDrivesValues) {
+    const SlowNetwork& row = GetParam();
+    const ProgramRun quick = runCli({"--demo", "read"});
+    ASSERT_EQ(parameterLines(quick.out), 16);
     SimOnPty drive({QStringLiteral("--steady")});
     ASSERT_FALSE(drive.device().isEmpty());
     Ser2net server;
     const quint16 raw =
         server.add(QStringLiteral("tcp"), drive.device(), QStringLiteral("38400n82"));
     ASSERT_TRUE(server.start()) << server.why().toStdString();
-    const RelayDelays delays{.oneWayMs = 100, .jitterMs = 20, .seed = 1};
+    const RelayDelays delays{.oneWayMs = row.oneWayMs, .jitterMs = row.jitterMs, .seed = 1};
     DelayingRelay relay(raw, delays);
     ASSERT_NE(relay.port(), 0);
 
-    const ProgramRun run = runCli({"--port", address("tcp", relay.port()), "read"});
+    QStringList arguments{"--port", address("tcp", relay.port())};
+    if (row.fast) arguments << "--fast";
+    const ProgramRun run = runCli(arguments + QStringList{"read"});
     EXPECT_EQ(run.exitCode, cli::kExitOk) << run.err.toStdString();
-    EXPECT_EQ(parameterLines(run.out), 16) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("Proportional Gain = 1000")))
-        << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("Integral Gain = 200"))) << run.out.toStdString();
-    EXPECT_GE(run.elapsedMs, 16 * 2 * (delays.oneWayMs - delays.jitterMs));
+    EXPECT_EQ(run.out, quick.out) << run.err.toStdString();
+    const int requests = row.fast ? 9 : 16;
+    EXPECT_GE(run.elapsedMs, requests * 2 * (delays.oneWayMs - delays.jitterMs));
     const QString log = drive.stopAndLog();
     EXPECT_FALSE(log.contains(QStringLiteral("garbled"))) << log.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Delays, SlowNetworks,
+                         ::testing::Values(SlowNetwork{100, 20, false}, SlowNetwork{200, 100, false},
+                                           SlowNetwork{200, 100, true}, SlowNetwork{700, 100, false},
+                                           SlowNetwork{700, 100, true},
+                                           SlowNetwork{1000, 100, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.oneWayMs) + "ms" +
+                                    (info.param.fast ? "Fast" : "");
+                         });
 
 TEST(DeviceServer, AServerLineSetUpOtherwiseThanTheDrivesFailsTheRead) {
     // Another rate, one stop bit, odd parity. (Linux keeps a pseudo-terminal at 8 data bits

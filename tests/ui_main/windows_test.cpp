@@ -10,15 +10,17 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QStatusBar>
+#include <QToolTip>
 
+#include "sim/drive_model.h"
 #include "support/rig.h"
 #include "ui/main/about_window.h"
 #include "ui/main/connection_dialog.h"
@@ -394,6 +396,42 @@ TEST_F(WindowFixture, StatusBarNamesTheConnectionBesideTheLamp) {
     EXPECT_EQ(panel->text(), QStringLiteral("Connection lost"));
 }
 
+// What the pointer resting on the first panel shows: the panel's text and the open
+// connection's figures as they are at that moment, none once the port is closed.
+TEST_F(WindowFixture, StatusBarTooltipShowsTheLinksFiguresOfTheOpenConnection) {
+    auto* panel = window.statusBar()->findChild<QLabel*>(QStringLiteral("Panel1"));
+    ASSERT_NE(panel, nullptr);
+    window.show();
+    const auto tooltipShown = [&] {
+        QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), panel->mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(panel, &hover);
+        const QString text = QToolTip::text();
+        QToolTip::hideText();
+        return text;
+    };
+    EXPECT_EQ(tooltipShown(), QStringLiteral("Not connected"));
+
+    window.controller().choose(MenuEntry::ConnectToDerive);
+    window.connectionDialog()->openPort()->click();
+    const QString line = QStringLiteral("COM1 \u2014 /tmp/veltrane-sim-tty, 38400 8N2");
+    const QString figures = QStringLiteral(
+        "Link: requests 16, replies 16, retries 0, time-outs 0, late 0, doubled 0, unplaced 0, "
+        "fences 0, CRC 0, length 0, echo 0, other 0; round trip ");
+    QString shown = tooltipShown();
+    EXPECT_TRUE(shown.startsWith(line + "\n" + figures)) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(" ms (min / median / max)")) << shown.toStdString();
+
+    // Read Drive Setting: sixteen more, counted by the time the tooltip shows again.
+    window.controller().choose(MenuEntry::ReadDriveSetting);
+    shown = tooltipShown();
+    EXPECT_TRUE(shown.startsWith(line + "\nLink: requests 32, replies 32, retries 0, "))
+        << shown.toStdString();
+
+    window.controller().choose(MenuEntry::ConnectToDerive);
+    window.connectionDialog()->openPort()->click();  // Close
+    EXPECT_EQ(tooltipShown(), QStringLiteral("Not connected"));
+}
+
 // "Fast Link" in the Drive menu: off at start; on, the connection sends the same sixteen
 // reads, takes far less time, and the status bar says so.
 TEST_F(WindowFixture, FastLinkEntrySwitchesTheLinkAndTheStatusBarSaysSo) {
@@ -443,7 +481,10 @@ TEST_F(WindowFixture, DriveInformationTextsFontsAndPlace) {
     auto* info = qobject_cast<ui::main::FrmDriveInformation*>(frame->widget());
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->windowTitle(), QStringLiteral("Drive Information"));
-    EXPECT_EQ(info->size(), QSize(350, 194));
+    // The design's 350 x 194, and below it the link's figures (their own test).
+    EXPECT_EQ(info->width(), 350);
+    EXPECT_EQ(info->linkFiguresLabel()->y(), 194);
+    EXPECT_GT(info->height(), info->linkFiguresLabel()->geometry().bottom());
     EXPECT_EQ(frame->pos(), QPoint(267, 99)) << "left 4000, top 1480 twips";
     EXPECT_EQ(info->Frame1()->geometry(), QRect(3, -6, 340, 190));
     EXPECT_TRUE(info->Frame1()->title().isEmpty());
@@ -477,6 +518,47 @@ TEST_F(WindowFixture, DriveInformationTextsFontsAndPlace) {
     }
 }
 
+// Below the design's texts, the figures of the open connection: none while no port is open,
+// the connect's read once it is, and a window opened later shows what came since.
+TEST_F(WindowFixture, DriveInformationShowsTheLinksFiguresBelowTheDesignsTexts) {
+    const auto figuresShown = [&] {
+        window.controller().choose(MenuEntry::DriveInformation);
+        QMdiSubWindow* frame = frameOf(WindowKind::DriveInformation);
+        auto* info =
+            frame ? qobject_cast<ui::main::FrmDriveInformation*>(frame->widget()) : nullptr;
+        if (info == nullptr) return QString();
+        QLabel* figures = info->linkFiguresLabel();
+        // Whole inside the window, below the frame, the design's face.
+        EXPECT_GE(figures->y(), info->Frame1()->geometry().bottom());
+        EXPECT_TRUE(info->rect().contains(figures->geometry())) << figures->geometry().height();
+        EXPECT_LE(figures->heightForWidth(figures->width()), figures->height())
+            << figures->text().toStdString();
+        EXPECT_EQ(figures->font().families().constLast(), QStringLiteral("MS Sans Serif"));
+        EXPECT_EQ(info->leftLabel(0)->text(), QStringLiteral("MODEL :"));
+        const QString text = figures->text();
+        frame->close();
+        return text;
+    };
+    window.show();
+    EXPECT_EQ(figuresShown(), QStringLiteral("Link: no port open"));
+
+    window.controller().choose(MenuEntry::ConnectToDerive);
+    window.connectionDialog()->openPort()->click();
+    QString shown = figuresShown();
+    EXPECT_TRUE(shown.startsWith(
+        "Link: requests 16, replies 16, retries 0, time-outs 0, late 0, doubled 0, unplaced 0, "
+        "fences 0, CRC 0, length 0, echo 0, other 0; round trip "))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(" ms (min / median / max)")) << shown.toStdString();
+
+    rig.drive.setFault({sim::Fault::Silent, 0, 0, 0, /*times=*/1});
+    window.controller().choose(MenuEntry::ReadDriveSetting);
+    shown = figuresShown();
+    EXPECT_TRUE(shown.startsWith("Link: requests 34, replies 32, retries 1, time-outs 1, "))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(", fences 1, ")) << shown.toStdString();
+}
+
 TEST_F(WindowFixture, AboutTextsIconAndPlace) {
     window.controller().choose(MenuEntry::contactUs);
     QMdiSubWindow* frame = frameOf(WindowKind::About);
@@ -504,7 +586,8 @@ TEST_F(WindowFixture, InformationWindowsCannotBeMovedAndOpenOnce) {
     window.controller().choose(MenuEntry::DriveInformation);
     QMdiSubWindow* frame = frameOf(WindowKind::DriveInformation);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->widget()->size(), QSize(350, 194)) << "the whole client area is seen";
+    EXPECT_EQ(frame->widget()->size(), ui::main::FrmDriveInformation().size())
+        << "the whole client area is seen";
     EXPECT_EQ(frame->widget()->geometry().bottomRight(), frame->contentsRect().bottomRight());
     const QSize fixed = frame->size();
     frame->move(10, 10);

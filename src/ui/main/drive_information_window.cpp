@@ -3,6 +3,9 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include "link/link_stats.h"
+#include "ui/main/status_panel.h"
+
 #include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/twips.h"
 
@@ -42,12 +45,36 @@ QLabel* makeLabel(const char* text, int x, int y, bool bold, QWidget* parent) {
     return label;
 }
 
+// The design's window; the link's figures take the room below it.
+constexpr int kDesignWidthTwips = 5250;
+constexpr int kDesignHeightTwips = 2910;
+// The figures line up with the rows' left edge (the frame's 45 and the rows' 450 twips) and
+// keep as much room on the right.
+constexpr int kFiguresLeftTwips = 495;
+// The figures of a long session on a bad line: room for them whatever the counts grow to,
+// so the window keeps its size.
+QString longestFigures() {
+    link::LinkStats stats;
+    constexpr std::uint64_t kMany = 999'999;
+    for (std::uint64_t* count :
+         {&stats.requests, &stats.repliesTaken, &stats.retries, &stats.timeOuts, &stats.fences,
+          &stats.lateSetAside, &stats.doubledSetAside, &stats.unplacedSetAside, &stats.crcFailures,
+          &stats.lengthFailures, &stats.echoFailures, &stats.otherFailures}) {
+        *count = kMany;
+    }
+    stats.roundTrips.add(kMany * 100);  // 99999.9 ms
+    return kLinkFigures.arg(link::describeStats(stats));
+}
+// Figures refreshed while the window is shown.
+constexpr int kRefreshMs = 1000;
+
 }  // namespace
 
-FrmDriveInformation::FrmDriveInformation(QWidget* parent) : QWidget(parent) {
+FrmDriveInformation::FrmDriveInformation(QWidget* parent, std::function<QString()> linkFigures)
+    : QWidget(parent), m_linkFigures(std::move(linkFigures)) {
     setObjectName(QStringLiteral("FrmDriveInformation"));
     setWindowTitle(QStringLiteral("Drive Information"));
-    setFixedSize(twipsSizeToPixels(5250, 2910));
+    const QSize design = twipsSizeToPixels(kDesignWidthTwips, kDesignHeightTwips);
 
     m_frame = new QGroupBox(this);
     m_frame->setObjectName(QStringLiteral("Frame1"));
@@ -59,6 +86,38 @@ FrmDriveInformation::FrmDriveInformation(QWidget* parent) : QWidget(parent) {
         m_right[i] = makeLabel(row.right, row.rightX, row.rightY, false, m_frame);
         m_right[i]->setObjectName(QStringLiteral("rightLabel%1").arg(i));
     }
+
+    m_figures = new QLabel(this);
+    m_figures->setObjectName(QStringLiteral("linkFigures"));
+    m_figures->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+    m_figures->setWordWrap(true);
+    m_figures->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const int left = twipsToPixels(kFiguresLeftTwips);
+    const int width = design.width() - 2 * left;
+    m_figures->setText(longestFigures());
+    const int height = m_figures->heightForWidth(width);
+    m_figures->setGeometry(left, design.height(), width, height);
+    setFixedSize(design.width(), design.height() + height + left / 2);
+    refreshLinkFigures();
+
+    m_refresh.setInterval(kRefreshMs);
+    connect(&m_refresh, &QTimer::timeout, this, [this] { refreshLinkFigures(); });
+}
+
+void FrmDriveInformation::refreshLinkFigures() {
+    const QString figures = m_linkFigures ? m_linkFigures() : QString();
+    m_figures->setText(figures.isEmpty() ? kNoLinkFigures : figures);
+}
+
+void FrmDriveInformation::showEvent(QShowEvent* event) {
+    refreshLinkFigures();
+    m_refresh.start();
+    QWidget::showEvent(event);
+}
+
+void FrmDriveInformation::hideEvent(QHideEvent* event) {
+    m_refresh.stop();
+    QWidget::hideEvent(event);
 }
 
 }  // namespace veltrane::ui::main

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPushButton>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +17,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QToolTip>
 
 #include "link/port_names.h"
 #include "ui/main/about_window.h"
@@ -205,6 +205,8 @@ void MDIForm1::buildStatusBar(StatusLampPanel& lamp) {
     m_panel1->setMinimumWidth(twipsToPixels(1440));
     m_panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(m_panel1, 1);
+    // Its tooltip adds the link's figures when it is shown (eventFilter).
+    m_panel1->installEventFilter(this);
     // Beside the text that says the port is back, until it is used or withdrawn.
     m_reconnect = new QPushButton(bar);
     m_reconnect->setObjectName(QStringLiteral("reconnect"));
@@ -243,7 +245,9 @@ void MDIForm1::registerOwnWindows() {
         SubWindowFrame::Fixed);
     registerWindow(
         WindowKind::DriveInformation,
-        [](QWidget* parent) -> QWidget* { return new FrmDriveInformation(parent); },
+        [this](QWidget* parent) -> QWidget* {
+            return new FrmDriveInformation(parent, [this] { return m_controller.linkFigures(); });
+        },
         SubWindowFrame::FixedImmovable);
     registerWindow(
         WindowKind::About, [](QWidget* parent) -> QWidget* { return new Info(parent); },
@@ -269,6 +273,22 @@ void MDIForm1::offerReconnect(const QString& portName) {
 
 void MDIForm1::setStatusTip(const QString& tip) {
     m_panel1->setToolTip(tip);
+}
+
+QString MDIForm1::statusToolTip() const {
+    QString tip = m_panel1 != nullptr ? m_panel1->toolTip() : QString();
+    const QString figures = m_controller.linkFigures();
+    if (!figures.isEmpty()) tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + figures;
+    return tip;
+}
+
+bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_panel1 && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), statusToolTip(), m_panel1);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MDIForm1::setStatusText(const QString& text) {

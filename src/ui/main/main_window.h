@@ -101,9 +101,13 @@ public:
     // View > "Changes".
     QPushButton* notInEepromButton() const { return m_notInEeprom; }
     void setStatusTip(const QString& tip) override;
+    // What the first panel's tooltip shows when the pointer rests on it: its text (or the
+    // adapter's advice) and the open connection's figures, asked for at that moment.
+    QString statusToolTip() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Registration {

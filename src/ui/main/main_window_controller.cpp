@@ -258,6 +258,11 @@ void MainWindowController::runParameterCommand(MenuEntry entry) {
     }
 }
 
+QString MainWindowController::linkFigures() const {
+    if (!portOpen()) return {};
+    return kLinkFigures.arg(link::describeStats(m_context.link.stats()));
+}
+
 bool MainWindowController::portOpen() const {
     return m_context.link.port().isOpen();
 }

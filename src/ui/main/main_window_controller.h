@@ -50,6 +50,10 @@ public:
         m_status.setPortDescriber(std::move(describe));
     }
     const StatusPanel& status() const { return m_status; }
+    // What the link saw on the open connection, for the status bar's tooltip and Drive
+    // Information: "Link: requests 16, replies 16, ..."; empty while no port is open. Asked
+    // for when shown: it costs the drive nothing.
+    QString linkFigures() const;
 
     // The fast link: each reply is taken as soon as it is complete, the same requests in the
     // same order; the waits the drive itself needs stay. Switched between transactions only:

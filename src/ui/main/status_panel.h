@@ -11,6 +11,10 @@ namespace veltrane::ui::main {
 
 inline const QString kNotConnected = QStringLiteral("Not connected");
 inline const QString kConnectionLostStatus = QStringLiteral("Connection lost");
+// The link's figures on the open connection (link::describeStats) in the panel's tooltip and
+// Drive Information, and Drive Information's line while no port is open.
+inline const QString kLinkFigures = QStringLiteral("Link: %1");
+inline const QString kNoLinkFigures = QStringLiteral("Link: no port open");
 
 // The connection as the status bar names it: "COM1 — /dev/ttyUSB0, 38400 8N2". The device
 // is left out when it is unknown or is the port's own name (on Windows "COM1").
