@@ -20,6 +20,9 @@ namespace veltrane::link {
 
 namespace {
 
+// Why a raw connection ends whose server takes none of the requests.
+const QString kServerReadsNothing = QStringLiteral("the server reads nothing of what is sent");
+
 // What to tell the user about a connection that did not come up, and what to do about it.
 OpenResult connectFailure(const QAbstractSocket& socket, const NetworkAddress& address, int timeoutMs) {
     const QString shown = address.text();
@@ -184,6 +187,7 @@ OpenResult NetworkPort::openDevice(const PortTarget& target) {
 
     m_handshakeMs = -1;
     m_receivedAny = false;
+    m_refusal.clear();
     m_tlsSeen = {};
     m_socket.connectToHost(m_address->host, m_address->port);
     if (!m_socket.waitForConnected(m_timeouts.connectMs)) {
@@ -301,6 +305,7 @@ OpenResult NetworkPort::negotiate(const QString& shown) {
     timer.start();
     for (;;) {
         pump();
+        if (!m_refusal.isEmpty()) return {false, QStringLiteral("%1: %2").arg(shown, m_refusal), {}};
         if (m_telnet->phase() == Rfc2217Client::Phase::Ready) return {true, {}, {}};
         if (m_telnet->phase() == Rfc2217Client::Phase::Failed) {
             return {false, QStringLiteral("%1: %2").arg(shown, m_telnet->problem()), {}};
@@ -421,6 +426,10 @@ void NetworkPort::pump() {
     const Bytes answer = m_telnet->receive(reinterpret_cast<const std::uint8_t*>(chunk.constData()),
                                            static_cast<std::size_t>(chunk.size()), m_data);
     if (m_data.size() > kMostInputHeld) m_data.resize(kMostInputHeld);
+    if (m_telnet->keepsNegotiating()) {
+        refuseServer(kServerKeepsNegotiating);
+        return;
+    }
     if (!answer.empty()) sendRaw(answer);
 }
 
@@ -461,10 +470,24 @@ void NetworkPort::takeRaw(const QByteArray& chunk) {
 }
 
 void NetworkPort::sendRaw(const Bytes& bytes) {
-    if (bytes.empty()) return;
+    if (bytes.empty() || !m_refusal.isEmpty()) return;
     m_socket.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     // Out now, not when the event loop next runs: the drive's timing starts with the byte.
     m_socket.flush();
+    // What the server has not taken stays here: a server that reads nothing would make it
+    // grow for ever, so past kMostOutputHeld the connection ends instead. (At most one
+    // answer to what came in one read more: the read buffer's 64 KiB bound that.)
+    const qint64 held = m_socket.bytesToWrite() + m_socket.encryptedBytesToWrite();
+    if (held > static_cast<qint64>(kMostOutputHeld)) {
+        refuseServer(m_telnet ? kServerKeepsNegotiating : kServerReadsNothing);
+    }
+}
+
+void NetworkPort::refuseServer(const QString& why) {
+    if (!m_refusal.isEmpty()) return;
+    m_refusal = why;
+    // An open port is lost; an open under way returns the reason itself.
+    if (m_open) goLost(QStringLiteral("%1: %2").arg(deviceName(), why));
 }
 
 void NetworkPort::goLost(const QString& reason) {
