@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSslConfiguration>
-#include <QSslKey>
 
 #ifdef Q_OS_LINUX
 #include <netinet/in.h>
@@ -15,6 +13,7 @@
 
 #include "link/port_names.h"
 #include "link/port_settings.h"
+#include "link/tls_configuration.h"
 
 namespace veltrane::link {
 
@@ -71,76 +70,6 @@ bool opensWithTelnet(const QByteArray& head) {
     return (verb >= telnet::kWill && verb <= telnet::kDont) || verb == telnet::kSb;
 }
 
-// A PEM private key of any of the kinds a certificate carries.
-QSslKey readPrivateKey(const QByteArray& pem) {
-    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Ec, QSsl::Rsa, QSsl::Dsa}) {
-        QSslKey key(pem, algorithm, QSsl::Pem, QSsl::PrivateKey);
-        if (!key.isNull()) return key;
-    }
-    return {};
-}
-
-// The TLS configuration the settings ask for; empty problem when it is complete.
-QSslConfiguration tlsConfiguration(const TlsSettings& settings, QString& problem) {
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.setProtocol(QSsl::TlsV1_2OrLater);
-    if (!settings.caFile.isEmpty()) {
-        if (!QFile::exists(settings.caFile)) {
-            problem = QStringLiteral("the CA file %1 is not there").arg(settings.caFile);
-            return config;
-        }
-        const QList<QSslCertificate> authorities =
-            QSslCertificate::fromPath(settings.caFile, QSsl::Pem);
-        if (authorities.isEmpty()) {
-            problem = QStringLiteral("the CA file %1 holds no PEM certificate").arg(settings.caFile);
-            return config;
-        }
-        config.setCaCertificates(authorities);
-    }
-    if (settings.certificateFile.isEmpty() != settings.keyFile.isEmpty()) {
-        problem = settings.keyFile.isEmpty()
-                      ? QStringLiteral("the client certificate %1 has no private key with it")
-                            .arg(settings.certificateFile)
-                      : QStringLiteral("the private key %1 has no client certificate with it")
-                            .arg(settings.keyFile);
-        return config;
-    }
-    if (!settings.certificateFile.isEmpty()) {
-        const QList<QSslCertificate> ours =
-            QSslCertificate::fromPath(settings.certificateFile, QSsl::Pem);
-        if (ours.isEmpty()) {
-            problem = QStringLiteral("the client certificate %1 is not there or holds no PEM "
-                                     "certificate")
-                          .arg(settings.certificateFile);
-            return config;
-        }
-        QFile keyFile(settings.keyFile);
-        if (!keyFile.open(QIODevice::ReadOnly)) {
-            problem = QStringLiteral("cannot read the private key %1: %2")
-                          .arg(settings.keyFile, keyFile.errorString());
-            return config;
-        }
-#ifndef Q_OS_WIN
-        problem = keyFileProblem(settings.keyFile, keyFile.permissions());
-        if (!problem.isEmpty()) return config;
-#endif
-        const QSslKey key = readPrivateKey(keyFile.readAll());
-        if (key.isNull()) {
-            problem = QStringLiteral("the private key %1 is no PEM private key (or it has a "
-                                     "passphrase)")
-                          .arg(settings.keyFile);
-            return config;
-        }
-        problem = clientKeyProblem(settings.keyFile, key.algorithm(), QSslSocket::activeBackend());
-        if (!problem.isEmpty()) return config;
-        config.setLocalCertificateChain(ours);
-        config.setPrivateKey(key);
-    }
-    // A pinned certificate is taken on its fingerprint alone, after the handshake.
-    if (!settings.pinnedSha256.isEmpty()) config.setPeerVerifyMode(QSslSocket::VerifyNone);
-    return config;
-}
-
 // What the server's certificate says about itself, for the verdict.
 void notePeer(const QSslCertificate& peer, TlsObservation& seen) {
     if (peer.isNull()) return;
@@ -189,6 +118,12 @@ OpenResult NetworkPort::openDevice(const PortTarget& target) {
     m_receivedAny = false;
     m_refusal.clear();
     m_tlsSeen = {};
+    // The TLS files are read and checked before the connection: a key that is not the
+    // certificate's, or a file that is none, is said at once.
+    if (m_address->tls) {
+        const OpenResult prepared = prepareTls(shown);
+        if (!prepared.ok) return prepared;
+    }
     m_socket.connectToHost(m_address->host, m_address->port);
     if (!m_socket.waitForConnected(m_timeouts.connectMs)) {
         OpenResult result = connectFailure(m_socket, *m_address, m_timeouts.connectMs);
@@ -226,7 +161,7 @@ OpenResult NetworkPort::openDevice(const PortTarget& target) {
     return {true, {}, {}};
 }
 
-OpenResult NetworkPort::secure(const QString& shown) {
+OpenResult NetworkPort::prepareTls(const QString& shown) {
     if (!QSslSocket::supportsSsl()) {
 #ifdef Q_OS_WIN
         const QString hint = QStringLiteral(
@@ -242,7 +177,11 @@ OpenResult NetworkPort::secure(const QString& shown) {
     const QSslConfiguration config = tlsConfiguration(m_tls, problem);
     if (!problem.isEmpty()) return {false, QStringLiteral("%1: %2").arg(shown, problem), {}};
     m_socket.setSslConfiguration(config);
+    return {true, {}, {}};
+}
 
+OpenResult NetworkPort::secure(const QString& shown) {
+    const QSslConfiguration config = m_socket.sslConfiguration();
     TlsObservation& seen = m_tlsSeen;
     seen.host = m_address->host;
     seen.sentCertificate = !m_tls.certificateFile.isEmpty();

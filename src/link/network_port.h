@@ -86,6 +86,8 @@ Q_SIGNALS:
     void lost(const QString& reason);
 
 private:
+    // The TLS configuration from the settings' files, before the connection.
+    OpenResult prepareTls(const QString& shown);
     OpenResult secure(const QString& shown);
     OpenResult negotiate(const QString& shown);
     void pump();

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -25,6 +26,7 @@
 
 #include "device_server/tls_files.h"
 #include "link/bytes.h"
+#include "link/kept_ports.h"
 #include "link/rfc2217_client.h"
 #include "sim/drive_model.h"
 #include "sim/request_framer.h"
@@ -190,12 +192,14 @@ struct CliRun {
     QString err;
 };
 
-CliRun runCli(const QStringList& arguments) {
+// configHome: the settings folder (XDG_CONFIG_HOME) the program reads, when given.
+CliRun runCli(const QStringList& arguments, const QString& configHome = {}) {
     QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& key : env.keys()) {
         if (key.startsWith(QLatin1String("VELTRANE_"))) env.remove(key);
     }
+    if (!configHome.isEmpty()) env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     cli.setProcessEnvironment(env);
     cli.start(QStringLiteral(VELTRANE_CLI_PROGRAM), arguments);
     CliRun run;
@@ -351,6 +355,86 @@ TEST(NetworkPeerProgram, ANegotiationFloodEndsWithTheReasonInBoundedMemory) {
             EXPECT_LT(peakMb, 50.0) << name;
         }
     }
+}
+
+// The TLS files are read before anything is connected, and only when each is a regular
+// file of at most a PEM file's size: a 2 GiB file or a FIFO as the CA file, the client
+// certificate or the key is refused at once with its name, as is a key that is another
+// certificate's, from the command line and from a kept port alike. No connection reaches
+// the server.
+TEST(NetworkPeerProgram, TlsFilesAreCheckedBeforeTheConnectionAndReadWithALimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "peak memory is measured on the uninstrumented build";
+#endif
+    const testing::TlsFiles files;
+    ASSERT_TRUE(files.ok()) << files.why().toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString big = dir.filePath(QStringLiteral("big.pem"));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(2LL << 30));  // sparse: nothing of it is on the disk
+    }
+    const QString fifo = dir.filePath(QStringLiteral("fifo.pem"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {fifo}), 0);
+    const QString ca = files.path(QStringLiteral("ca.crt"));
+    const QString cert = files.path(QStringLiteral("client.crt"));
+    const QString key = files.path(QStringLiteral("client.key"));
+    const QString otherKey = files.path(QStringLiteral("other-client.key"));
+    const QString rsaKey = files.path(QStringLiteral("rsa-client.key"));
+    struct Case {
+        QString caFile, certificateFile, keyFile;
+        QString said;
+    };
+    const QString tooLarge = QStringLiteral(" is 2048.0 MiB, more than the 1.0 MiB a PEM file may "
+                                            "have; it is not read");
+    const Case cases[] = {
+        {big, {}, {}, QStringLiteral("the CA file ") + big + tooLarge},
+        {fifo, {}, {}, QStringLiteral("the CA file %1 is a FIFO, not a file; it is not read").arg(fifo)},
+        {ca, big, key, QStringLiteral("the client certificate ") + big + tooLarge},
+        {ca, fifo, key,
+         QStringLiteral("the client certificate %1 is a FIFO, not a file; it is not read").arg(fifo)},
+        {ca, cert, big, QStringLiteral("the private key ") + big + tooLarge},
+        {ca, cert, fifo,
+         QStringLiteral("the private key %1 is a FIFO, not a file; it is not read").arg(fifo)},
+        {ca, cert, otherKey,
+         QStringLiteral("the private key %1 does not belong to the client certificate %2 (it is "
+                        "another certificate's key)")
+             .arg(otherKey, cert)},
+        {ca, cert, rsaKey,
+         QStringLiteral("the private key %1 does not belong to the client certificate %2 (it is "
+                        "another certificate's key)")
+             .arg(rsaKey, cert)},
+    };
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const QString address = QStringLiteral("rfc2217+tls://127.0.0.1:%1").arg(server.serverPort());
+    for (const Case& c : cases) {
+        QStringList options;
+        if (!c.caFile.isEmpty()) options << "--tls-ca" << c.caFile;
+        if (!c.certificateFile.isEmpty()) options << "--tls-cert" << c.certificateFile;
+        if (!c.keyFile.isEmpty()) options << "--tls-key" << c.keyFile;
+        QTemporaryDir config;
+        ASSERT_TRUE(config.isValid());
+        {
+            QSettings settings(config.filePath(QStringLiteral("Veltrane/Veltrane.conf")),
+                               QSettings::IniFormat);
+            ASSERT_EQ(KeptPorts(settings).add({QStringLiteral("plant-7"), address,
+                                               {c.caFile, c.certificateFile, c.keyFile, {}}}),
+                      QString());
+        }
+        const CliRun given = runCli(QStringList{"--port", address} + options + QStringList{"read"});
+        const CliRun kept = runCli({"--port", "1001", "read"}, config.path());
+        for (const CliRun& run : {given, kept}) {
+            EXPECT_EQ(run.exitCode, 3) << c.said.toStdString() << run.err.toStdString();
+            EXPECT_EQ(run.err.trimmed(), QStringLiteral("veltrane-cli: cannot open %1: %2")
+                                             .arg(address, c.said))
+                << run.err.toStdString();
+        }
+        EXPECT_FALSE(server.waitForNewConnection(0)) << c.said.toStdString();
+    }
+    EXPECT_LT(childrenPeakMb(), 50.0);
 }
 
 }  // namespace
