@@ -437,5 +437,58 @@ TEST(NetworkPeerProgram, TlsFilesAreCheckedBeforeTheConnectionAndReadWithALimit)
     EXPECT_LT(childrenPeakMb(), 50.0);
 }
 
+// A settings file edited into a huge count of kept ports and a pin that is no fingerprint:
+// "ports" reads to the limit at once and warns of both; the port with the bad pin is refused
+// with the reason before anything is connected, unless --tls-pin gives one in its place.
+TEST(NetworkPeerProgram, AHugeCountOfKeptPortsAndAMalformedPinAreSaidAndNothingConnects) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const QString address = QStringLiteral("rfc2217+tls://127.0.0.1:%1").arg(server.serverPort());
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const QString file = config.filePath(QStringLiteral("Veltrane/Veltrane.conf"));
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("networkPorts/size"), 2000000000);
+        settings.setValue(QStringLiteral("networkPorts/1/name"), QStringLiteral("plant-7"));
+        settings.setValue(QStringLiteral("networkPorts/1/address"), address);
+        settings.setValue(QStringLiteral("networkPorts/1/tlsPin"), QStringLiteral("DE:AD:BE:EF"));
+    }
+    const QString refused = QStringLiteral(
+        "the network port plant-7 (1001) is not used: its pinned fingerprint \"DE:AD:BE:EF\" is "
+        "no SHA-256 fingerprint: it has 8 hex digits, not 64");
+    const QString ignored = QStringLiteral(
+        "veltrane-cli: warning: the settings name 2000000000 network ports; the first 99 are read, "
+        "the rest is ignored (%1)")
+                                .arg(file);
+    QElapsedTimer timer;
+    timer.start();
+    const CliRun ports = runCli({"ports"}, config.path());
+    EXPECT_LT(timer.elapsed(), 10'000);
+    EXPECT_EQ(ports.exitCode, 0) << ports.err.toStdString();
+    EXPECT_TRUE(ports.out.contains(address)) << ports.out.toStdString();
+    EXPECT_TRUE(ports.err.contains(ignored)) << ports.err.toStdString();
+    EXPECT_TRUE(ports.err.contains(QStringLiteral("veltrane-cli: warning: ") + refused))
+        << ports.err.toStdString();
+
+    for (const char* given : {"1001", "plant-7"}) {
+        const CliRun read = runCli({"--port", given, "read"}, config.path());
+        EXPECT_EQ(read.exitCode, 2) << read.err.toStdString();
+        EXPECT_TRUE(read.err.contains(ignored)) << read.err.toStdString();
+        EXPECT_TRUE(read.err.contains(
+            QStringLiteral("veltrane-cli: --port %1: %2. Mend its fingerprint under \"Net\u2026\" "
+                           "in the connection dialog, or give --tls-pin.")
+                .arg(QLatin1String(given), refused)))
+            << read.err.toStdString();
+    }
+    EXPECT_FALSE(server.waitForNewConnection(0)) << "a refused port was connected";
+    // A pin given with it takes the bad one's place: the port is tried.
+    const CliRun pinned = runCli({"--port", "1001", "--tls-pin", QString(64, QLatin1Char('a')),
+                                  "read"},
+                                 config.path());
+    EXPECT_EQ(pinned.exitCode, 3) << pinned.err.toStdString();
+    EXPECT_TRUE(server.waitForNewConnection(0));
+}
+
 }  // namespace
 }  // namespace veltrane::link
