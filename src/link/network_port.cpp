@@ -62,6 +62,16 @@ QString serverSaid(const Bytes& bytes) {
         .simplified();
 }
 
+// A server behind TLS answers what is no TLS with an alert: a record of type 21, version
+// 3.0 .. 3.4, two bytes long (level and description). A drive's reply starts with its
+// address and function; no reply of device 21 has a count of 0 and then 2.
+constexpr std::uint8_t kTlsAlert = 21;
+constexpr qsizetype kTlsAlertHead = 5;
+bool opensWithTlsAlert(const QByteArray& head) {
+    return head.size() >= kTlsAlertHead && static_cast<std::uint8_t>(head[0]) == kTlsAlert &&
+           head[1] == 3 && head[2] >= 0 && head[2] <= 4 && head[3] == 0 && head[4] == 2;
+}
+
 // A telnet server opens the connection with negotiation: IAC and then WILL, WONT, DO, DONT
 // or SB. A drive's reply starts with its address, never with these two bytes.
 bool opensWithTelnet(const QByteArray& head) {
@@ -199,6 +209,11 @@ OpenResult NetworkPort::secure(const QString& shown) {
     timer.start();
     m_socket.startClientEncryption();
     seen.handshakeDone = m_socket.waitForEncrypted(m_timeouts.connectMs);
+    seen.handshakeUnanswered =
+        !seen.handshakeDone && m_socket.error() == QAbstractSocket::SocketTimeoutError;
+    NetworkAddress plain = *m_address;
+    plain.tls = false;
+    seen.addressWithoutTls = plain.text();
     m_handshakeMs = timer.elapsed();
     if (seen.handshakeDone) {
         notePeer(m_socket.peerCertificate(), seen);
@@ -394,9 +409,19 @@ void NetworkPort::takeRaw(const QByteArray& chunk) {
         return;
     }
     m_head += chunk;
-    // A lone 0xFF may be the start of a command: wait for the byte after it.
-    if (m_head.size() < 2 && static_cast<std::uint8_t>(m_head[0]) == telnet::kIac) return;
+    // A lone 0xFF may be the start of a command: wait for the byte after it; a TLS alert's
+    // type, for the rest of its head.
+    const auto first = static_cast<std::uint8_t>(m_head[0]);
+    if (m_head.size() < 2 && first == telnet::kIac) return;
+    if (m_head.size() < kTlsAlertHead && first == kTlsAlert && m_socket.state() == QAbstractSocket::ConnectedState) return;
     m_headChecked = true;
+    if (opensWithTlsAlert(m_head)) {
+        m_head.clear();
+        NetworkAddress secured = *m_address;
+        secured.tls = true;
+        goLost(speaksTlsReason(deviceName(), secured.text()));
+        return;
+    }
     if (opensWithTelnet(m_head)) {
         m_head.clear();
         goLost(QStringLiteral("the server at %1 speaks telnet; for an RFC 2217 server use "
