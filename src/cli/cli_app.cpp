@@ -724,6 +724,16 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
         const QString error = portArgumentError(value(Opt::Port));
         if (!error.isEmpty()) return usage(error);
     }
+    if (kept) {
+        for (const QString& warning : platform.keptPortWarnings()) output.warning(warning);
+        // A pin given here takes the place of the kept one that is none.
+        if (!kept->problem.isEmpty() && !isSet(Opt::TlsPin)) {
+            output.error(QStringLiteral("--port %1: %2. Mend its fingerprint under \"Net\u2026\" "
+                                        "in the connection dialog, or give --tls-pin.")
+                             .arg(value(Opt::Port).trimmed(), kept->problem));
+            return kExitUsage;
+        }
+    }
     const TlsArguments tls = tlsArguments(parser, value(Opt::Port).trimmed(), kept);
     if (!tls.error.isEmpty()) return usage(tls.error);
     // Everything a command needs from its arguments is checked before the port is opened:
