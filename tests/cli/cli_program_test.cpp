@@ -512,6 +512,32 @@ TEST(CliProgram, ARecordingStoppedBySigtermEndsWithAWholeLineAndTheSummary) {
                   {"reg34_analog", "reg38_accel_pot", "reg41_debug"});
 }
 
+// 4294967.5 s is 2^32 ms and 204 more: the recording goes on past its first 0.2 s, and its
+// lines come, until it is stopped.
+TEST(CliProgram, ARecordingPastThirtyTwoBitsOfMillisecondsRunsUntilStopped) {
+    QProcess cli;
+    cli.setProcessEnvironment(cleanEnvironment());
+    cli.start(QStringLiteral(VELTRANE_CLI_PROGRAM),
+              {"--demo", "--fast", "watch", "--registers", "34", "--duration", "4294967.5"});
+    ASSERT_TRUE(cli.waitForStarted(kStartMs));
+    QByteArray out;
+    const auto lastTime = [&out] {
+        const QList<QByteArray> lines = out.trimmed().split('\n');
+        return lines.size() < 2 ? 0.0 : lines.back().left(lines.back().indexOf(',')).toDouble();
+    };
+    // The lines are handed over at least once a second.
+    while (lastTime() < 1.5 && cli.waitForReadyRead(kRunMs)) out += cli.readAllStandardOutput();
+    ASSERT_GE(lastTime(), 1.5) << "ended early: " << cli.readAllStandardError().toStdString();
+    ASSERT_EQ(cli.state(), QProcess::Running);
+    ASSERT_EQ(::kill(static_cast<pid_t>(cli.processId()), SIGTERM), 0);
+    ASSERT_TRUE(finishes(cli));
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), cli::kExitOk);
+    out += cli.readAllStandardOutput();
+    expectWholeLines(out, 1);
+    expectSummary(QString::fromUtf8(cli.readAllStandardError()), {"reg34_analog"});
+}
+
 // The simulated drive's scripted readings: a square analog input and an over voltage 1 s
 // after it starts, marked once, at the sample that read it.
 TEST(CliProgram, ARecordingMarksTheTripOfTheSimulatedDrive) {

@@ -205,6 +205,19 @@ TEST(CliRecordingWatch, ADurationEndsItOnItsOwnAndASilentDriveEndsItWithWhatItHa
     }
 }
 
+// 4294967.5 s is 2^32 ms and 204 more: in 32 bits the recording would end after 0.2 s.
+TEST(CliRecordingWatch, ADurationPastThirtyTwoBitsOfMillisecondsRecordsOn) {
+    RecordingRig recording;
+    CliRig& rig = recording.rig;
+    EXPECT_EQ(rig.run({"--fast", "watch", "--duration", "4294967.5", "--interval", "100", "--count",
+                       "30"}),
+              cli::kExitOk)
+        << rig.errText().toStdString();
+    const QStringList lines = rig.outText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + 30) << "ended by its count, not by a wrapped duration";
+    EXPECT_TRUE(lines.last().startsWith("2.90")) << lines.last().toStdString();
+}
+
 TEST(CliRecordingWatch, WithoutTheRecordersOptionsTheOutputIsAsBefore) {
     RecordingRig recording;
     CliRig& rig = recording.rig;
