@@ -107,17 +107,16 @@ int RecordingWatchCommand(Session& session, const RecordingOptions& options) {
         // at once.
         WaitUntil(session, std::min(sampleStart + options.interval, end));
     }
-    csv.finish();
-    // Standard output that failed is told once, by the program (cli_app.cpp).
-    if (csv.failed() && sink == &file) {
-        const QString kept =
-            csv.samplesWritten() == 0
-                ? QStringLiteral("it holds no samples")
-                : QStringLiteral("it holds the samples up to %1 s")
-                      .arg(csv.writtenUpToS(), 0, 'f', 3);
-        output.error(QStringLiteral("cannot write %1: %2; the recording stopped, %3")
-                         .arg(options.csvFile, csv.error(), kept));
-        if (code == kExitOk) code = kExitOutput;
+    if (sink == &file) {
+        // The file takes its name now, or the message says where the recording is. Standard
+        // output that failed is told once, by the program (cli_app.cpp).
+        const QString failed = recorder::FinishCsvFile(csv, file);
+        if (!failed.isEmpty()) {
+            output.error(failed);
+            if (code == kExitOk) code = kExitOutput;
+        }
+    } else {
+        csv.finish();
     }
     output.summary(summary(recording));
     return code;

@@ -567,8 +567,7 @@ TEST(CliProgram, ARecordingIntoAFullDiskStopsWithOneMessage) {
                                     "34", "--csv", "/dev/full"});
     EXPECT_EQ(intoFile.exitCode, cli::kExitOutput);
     EXPECT_TRUE(intoFile.err.startsWith(
-        "veltrane-cli: cannot write /dev/full: No space left on device; the recording stopped, "
-        "it holds no samples\n"))
+        "veltrane-cli: cannot write /dev/full: No space left on device; it holds no samples\n"))
         << intoFile.err.toStdString();
     expectSummary(intoFile.err, {"reg34_analog"});
 

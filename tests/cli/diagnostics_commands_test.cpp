@@ -1,6 +1,9 @@
 // errors and watch against the simulated drive.
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +205,32 @@ TEST(CliRecordingWatch, ADurationEndsItOnItsOwnAndASilentDriveEndsItWithWhatItHa
                   1)
             << rig.errText().toStdString();
         EXPECT_TRUE(rig.errText().contains("reg41_debug: 2 samples, min 70, max 70, mean 70.0"));
+    }
+}
+
+// A drive that falls silent or a port that goes away ends the recording as its duration
+// does: the file over the old one takes its name with the samples it had.
+TEST(CliRecordingWatch, AFileTakesItsNameWhenTheDriveOrThePortEndsTheRecording) {
+    for (const sim::Fault fault : {sim::Fault::Silent, sim::Fault::Vanish}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        RecordingRig recording;
+        CliRig& rig = recording.rig;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("trip.csv");
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old\n");
+        }
+        rig.drive.setFault({.fault = fault, .afterRequests = 4});
+        EXPECT_NE(rig.run({"--fast", "watch", "--registers", "all", "--csv", path}), cli::kExitOk);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"trip.csv"});
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray csv = file.readAll();
+        EXPECT_TRUE(csv.startsWith("time_s,reg16_record0,")) << csv.toStdString();
+        EXPECT_EQ(csv.count('\n'), 1 + 2) << "the header and two whole samples";
+        EXPECT_FALSE(rig.errText().contains("cannot write")) << rig.errText().toStdString();
     }
 }
 
