@@ -353,6 +353,30 @@ TEST_P(PortMessages, NameTheDeviceOnceAndGiveTheRightAdvice) {
     EXPECT_EQ(link::PortOpenMessage(GetParam().facts), GetParam().message);
 }
 
+// A device held by many processes (/dev/null by every daemon) names the first few and counts
+// the rest.
+TEST(PortHolders, TheFirstThreeAreNamedAndTheRestCounted) {
+    const QStringList many = [] {
+        QStringList holders;
+        for (int pid = 100; pid < 144; ++pid) holders << QStringLiteral("process %1 (sh)").arg(pid);
+        return holders;
+    }();
+    const struct {
+        QStringList holders;
+        QString text;
+    } rows[] = {
+        {{}, {}},
+        {{"process 4711 (minicom)"}, "process 4711 (minicom)"},
+        {{"process 1 (a)", "process 2 (b)"}, "process 1 (a) and process 2 (b)"},
+        {{"process 1 (a)", "process 2 (b)", "process 3 (c)"},
+         "process 1 (a), process 2 (b) and process 3 (c)"},
+        {{"process 1 (a)", "process 2 (b)", "process 3 (c)", "process 4 (d)"},
+         "process 1 (a), process 2 (b), process 3 (c) \u2026 and 1 more"},
+        {many, "process 100 (sh), process 101 (sh), process 102 (sh) \u2026 and 41 more"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(link::HoldersText(row.holders), row.text);
+}
+
 const QString kDialoutHint = QStringLiteral(
     "Permission denied: add your user to the 'dialout' group (sudo usermod -aG dialout $USER) "
     "and log in again, or close the program that holds the port.");

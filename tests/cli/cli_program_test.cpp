@@ -2,8 +2,10 @@
 // Few and bounded: every wait has a time-out and none is a sleep.
 
 #include <csignal>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -620,6 +622,38 @@ TEST(CliProgram, ABusyPortSaysWhoHoldsIt) {
     EXPECT_FALSE(second.err.contains("dialout")) << second.err.toStdString();
     ::kill(static_cast<pid_t>(holder.processId()), SIGTERM);
     EXPECT_TRUE(finishes(holder));
+}
+
+// A file held by five other processes (their standard input) is no port: the message names
+// three of the holders and counts the others.
+TEST(CliProgram, APortHeldByManySaysThreeOfThemAndHowManyMore) {
+    QTemporaryDir dir;
+    const QString held = dir.filePath("held");
+    {
+        QFile file(held);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    std::vector<std::unique_ptr<QProcess>> holders;
+    for (int i = 0; i < 5; ++i) {
+        holders.push_back(std::make_unique<QProcess>());
+        holders.back()->setStandardInputFile(held);
+        // It holds the file from its start until it is killed.
+        holders.back()->start(QStringLiteral("sleep"), {"600"});
+        ASSERT_TRUE(holders.back()->waitForStarted(kStartMs));
+    }
+    const CliRun run = runCli({"--port", held, "read"});
+    for (const auto& holder : holders) {
+        holder->kill();
+        holder->waitForFinished(kStartMs);
+    }
+    EXPECT_EQ(run.exitCode, cli::kExitPort);
+    static const QRegularExpression message(QStringLiteral(
+        "^veltrane-cli: cannot open (.*): it is in use by process [0-9]+ \\([^)]+\\), process "
+        "[0-9]+ \\([^)]+\\), process [0-9]+ \\([^)]+\\) \u2026 and ([0-9]+) more\\.\n$"));
+    const QRegularExpressionMatch match = message.match(run.err);
+    ASSERT_TRUE(match.hasMatch()) << run.err.toStdString();
+    EXPECT_EQ(match.captured(1), held);
+    EXPECT_GE(match.captured(2).toInt(), 2) << "five holders, three named";
 }
 
 TEST(CliProgram, ADevicePathRelativeToTheWorkingDirectoryOpensThatPath) {
