@@ -468,13 +468,13 @@ struct Invocation {
 
 // The parameter file of write and diff, read whole and checked; an exit code when it cannot
 // be used.
-std::variant<int, std::array<float, parameters::kParameterCount>> setFile(const Invocation& call,
-                                                                          int argument = 1) {
+std::variant<int, std::array<float, parameters::kParameterCount>> setFile(
+    const Invocation& call, int argument = 1, SetFileFor use = SetFileFor::Drive) {
     parameters::SetFileOptions fileOptions;
     fileOptions.byPosition = call.isSet(Opt::ByPosition);
     fileOptions.round = call.isSet(Opt::Round);
     const CheckedSetFile file =
-        CheckSetFile(call.positional.at(argument), fileOptions, call.platform, call.output);
+        CheckSetFile(call.positional.at(argument), fileOptions, call.platform, call.output, use);
     if (!file.ok()) return file.exitCode;
     for (const QString& note : file.rounded) call.output.note(note);
     return file.values;
@@ -535,14 +535,16 @@ Prepared prepareDiff(const Invocation& call) {
         call.positional.at(2) == QLatin1String("-")) {
         return call.usage(QStringLiteral("diff: only one of the two files can be standard input"));
     }
-    auto first = setFile(call, 1);
+    // Two files are compared without a port: nothing would have been sent either way.
+    const SetFileFor use = files == 2 ? SetFileFor::Comparison : SetFileFor::Drive;
+    auto first = setFile(call, 1, use);
     if (const int* code = std::get_if<int>(&first)) return *code;
     if (files == 1) {
         return Run([set = std::get<1>(first)](Session& session) {
             return DiffCommand(session, set);
         });
     }
-    auto second = setFile(call, 2);
+    auto second = setFile(call, 2, use);
     if (const int* code = std::get_if<int>(&second)) return *code;
     return Offline([&call, a = std::get<1>(first), b = std::get<1>(second)] {
         const QString& nameA = call.positional.at(1);
