@@ -203,15 +203,22 @@ QString GrowingFile::open(const QString& path) {
             if (!QFileInfo(path).isWritable()) return openRefused(path, systemReason(EACCES));
             break;
     }
+    // Through a symbolic link the file it names is replaced, beside that file, and the link
+    // stays, as WriteWholeFile's QSaveFile does.
+    m_target = path;
+    if (found.kind == Kind::Regular) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (!canonical.isEmpty()) m_target = canonical;
+    }
     // A name taken in the meantime is tried again with another; anything else is the
     // folder's refusal.
     constexpr int kAttempts = 100;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const QString name = besideName(path);
+        const QString name = besideName(m_target);
         m_file.setFileName(name);
         if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             // The new file takes the old one's place with its permissions.
-            if (m_replacesAFile) m_file.setPermissions(QFile::permissions(path));
+            if (m_replacesAFile) m_file.setPermissions(QFile::permissions(m_target));
             m_location = name;
             m_beside = true;
             return {};
@@ -240,7 +247,7 @@ QString GrowingFile::finish() {
     const QString synced = syncToDisk(m_file);
     m_file.close();
     if (!synced.isEmpty()) return synced;
-    const QString renamed = renameOver(m_location, m_path);
+    const QString renamed = renameOver(m_location, m_target);
     if (!renamed.isEmpty()) return renamed;
     m_location = m_path;
     return {};

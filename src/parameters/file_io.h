@@ -70,6 +70,7 @@ public:
 private:
     QFile m_file;
     QString m_path;
+    QString m_target;  // the file path names, through a symbolic link
     QString m_location;
     bool m_beside = false;
     bool m_replacesAFile = false;

@@ -457,6 +457,30 @@ TEST(RecorderCsv, AnUnfinishedRecordingLeavesTheOldFile) {
     EXPECT_EQ(contentsOf(beside), "time_s,reg34_analog\n0.000,1\n");
 }
 
+#ifdef Q_OS_UNIX
+// Through a symbolic link the file it names takes the recording, and the link stays.
+TEST(RecorderCsv, ALinkStaysAndItsFileTakesTheRecording) {
+    QTemporaryDir dir;
+    const QString real = dir.filePath("real.csv");
+    const QString link = dir.filePath("link.csv");
+    {
+        QFile old(real);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old\n");
+    }
+    ASSERT_TRUE(QFile::link(real, link));
+    recorder::CsvFileSink file;
+    ASSERT_EQ(file.open(link), QString());
+    recorder::CsvStream stream(file, {34}, 0);
+    ASSERT_TRUE(stream.add({0.0, {1}}, 0));
+    EXPECT_EQ(recorder::FinishCsvFile(stream, file), QString());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contentsOf(real), "time_s,reg34_analog\n0.000,1\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{"link.csv", "real.csv"}));
+}
+#endif
+
 // A file that cannot be made beside the old one is refused at once, in the folder's words.
 TEST(RecorderCsv, AFolderThatIsNotThereIsNamed) {
     QTemporaryDir dir;
