@@ -24,9 +24,11 @@ int runTelnetTarget(const std::uint8_t* data, std::size_t size) {
     // The reader: the same data and commands whole, cut in two, and byte by byte.
     Bytes wholeData;
     std::vector<Event> wholeEvents;
+    bool endsMidCommand = false;
     {
         link::telnet::Reader reader;
         reader.feed(input, wholeData, wholeEvents);
+        endsMidCommand = reader.midCommand();
     }
     {
         link::telnet::Reader reader;
@@ -78,6 +80,15 @@ int runTelnetTarget(const std::uint8_t* data, std::size_t size) {
     // afterwards (the line stays as it was set up).
     if (client.phase() == link::Rfc2217Client::Phase::Ready) check(client.heardTelnet());
     if (client.phase() != link::Rfc2217Client::Phase::Ready) check(!client.problem().isEmpty());
+    // A request repeated changes nothing after its first time: of copies of the input's last
+    // negotiation, at most the first is answered, whatever came before.
+    if (!endsMidCommand && !wholeEvents.empty() &&
+        wholeEvents.back().kind == Event::Kind::Negotiation) {
+        const Bytes again =
+            link::telnet::negotiation(wholeEvents.back().verb, wholeEvents.back().option);
+        client.receive(again, received);
+        for (int i = 0; i < 4; ++i) check(client.receive(again, received).empty());
+    }
     // Purging before the option is taken sends nothing; after, one well-formed command.
     const Bytes purge = client.purge(link::telnet::com::kPurgeBoth);
     check(purge.empty() == !client.comPortAccepted());

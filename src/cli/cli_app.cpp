@@ -19,6 +19,7 @@
 #include "cli/parameter_set_commands.h"
 #include "cli/ports_command.h"
 #include "cli/set_file_check.h"
+#include "cli/watch_options.h"
 #include "cli/watch_recording.h"
 #include "link/frame_trace.h"
 #include "link/network_address.h"
@@ -34,7 +35,7 @@ namespace veltrane::cli {
 namespace {
 
 const QString kProgram = QStringLiteral("veltrane-cli");
-constexpr int kDefaultWatchIntervalMs = 500;  // as the offset window polls
+constexpr Milliseconds kDefaultWatchInterval{500};  // as the offset window polls
 
 struct Invocation;
 // What a command does with its arguments: checks them all before the port is opened (an
@@ -473,13 +474,13 @@ struct Invocation {
 
 // The parameter file of write and diff, read whole and checked; an exit code when it cannot
 // be used.
-std::variant<int, std::array<float, parameters::kParameterCount>> setFile(const Invocation& call,
-                                                                          int argument = 1) {
+std::variant<int, std::array<float, parameters::kParameterCount>> setFile(
+    const Invocation& call, int argument = 1, SetFileFor use = SetFileFor::Drive) {
     parameters::SetFileOptions fileOptions;
     fileOptions.byPosition = call.isSet(Opt::ByPosition);
     fileOptions.round = call.isSet(Opt::Round);
     const CheckedSetFile file =
-        CheckSetFile(call.positional.at(argument), fileOptions, call.platform, call.output);
+        CheckSetFile(call.positional.at(argument), fileOptions, call.platform, call.output, use);
     if (!file.ok()) return file.exitCode;
     for (const QString& note : file.rounded) call.output.note(note);
     return file.values;
@@ -540,14 +541,16 @@ Prepared prepareDiff(const Invocation& call) {
         call.positional.at(2) == QLatin1String("-")) {
         return call.usage(QStringLiteral("diff: only one of the two files can be standard input"));
     }
-    auto first = setFile(call, 1);
+    // Two files are compared without a port: nothing would have been sent either way.
+    const SetFileFor use = files == 2 ? SetFileFor::Comparison : SetFileFor::Drive;
+    auto first = setFile(call, 1, use);
     if (const int* code = std::get_if<int>(&first)) return *code;
     if (files == 1) {
         return Run([set = std::get<1>(first)](Session& session) {
             return DiffCommand(session, set);
         });
     }
-    auto second = setFile(call, 2);
+    auto second = setFile(call, 2, use);
     if (const int* code = std::get_if<int>(&second)) return *code;
     return Offline([&call, a = std::get<1>(first), b = std::get<1>(second)] {
         const QString& nameA = call.positional.at(1);
@@ -578,16 +581,16 @@ Prepared prepareErrors(const Invocation& call) {
 }
 
 Prepared prepareWatch(const Invocation& call) {
-    int intervalMs = kDefaultWatchIntervalMs;
+    Milliseconds interval = kDefaultWatchInterval;
     int count = 0;
     const bool recorder =
         call.isSet(Opt::Registers) || call.isSet(Opt::Duration) || call.isSet(Opt::Csv);
     // The recorder reads as fast as the line allows unless told otherwise.
-    if (recorder) intervalMs = 0;
+    if (recorder) interval = Milliseconds{0};
     if (call.isSet(Opt::Interval)) {
-        const auto value = positiveNumber(call.value(Opt::Interval), 1, 3'600'000);
-        if (!value) return call.usage(QStringLiteral("--interval takes 1..3600000 milliseconds"));
-        intervalMs = *value;
+        const auto value = IntervalOption(call.value(Opt::Interval));
+        if (!value) return call.usage(IntervalUsage());
+        interval = *value;
     }
     if (call.isSet(Opt::Count)) {
         const auto value = positiveNumber(call.value(Opt::Count), 1, 1'000'000'000);
@@ -595,12 +598,11 @@ Prepared prepareWatch(const Invocation& call) {
         count = *value;
     }
     if (!recorder) {
-        return Run([intervalMs, count](Session& session) {
-            return WatchCommand(session, intervalMs, count);
-        });
+        return Run(
+            [interval, count](Session& session) { return WatchCommand(session, interval, count); });
     }
     RecordingOptions options;
-    options.intervalMs = intervalMs;
+    options.interval = interval;
     options.count = count;
     options.registers = {34, 35, 36, 37, 38, 39, 40, 41};
     if (call.isSet(Opt::Registers)) {
@@ -610,9 +612,9 @@ Prepared prepareWatch(const Invocation& call) {
         options.registers = *registers;
     }
     if (call.isSet(Opt::Duration)) {
-        const auto seconds = numberIn(call.value(Opt::Duration), 0.001, 31'536'000.0);
-        if (!seconds) return call.usage(QStringLiteral("--duration takes seconds, more than 0"));
-        options.durationS = *seconds;
+        const auto duration = DurationOption(call.value(Opt::Duration));
+        if (!duration) return call.usage(DurationUsage());
+        options.duration = *duration;
     }
     options.csvFile = call.value(Opt::Csv);
     if (!options.csvFile.isEmpty() && options.csvFile != QLatin1String("-")) {
@@ -742,6 +744,16 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
     if (isSet(Opt::Port) && !isSet(Opt::Demo) && !kept) {
         const QString error = portArgumentError(value(Opt::Port));
         if (!error.isEmpty()) return usage(error);
+    }
+    if (kept) {
+        for (const QString& warning : platform.keptPortWarnings()) output.warning(warning);
+        // A pin given here takes the place of the kept one that is none.
+        if (!kept->problem.isEmpty() && !isSet(Opt::TlsPin)) {
+            output.error(QStringLiteral("--port %1: %2. Mend its fingerprint under \"Net\u2026\" "
+                                        "in the connection dialog, or give --tls-pin.")
+                             .arg(value(Opt::Port).trimmed(), kept->problem));
+            return kExitUsage;
+        }
     }
     const TlsArguments tls = tlsArguments(parser, value(Opt::Port).trimmed(), kept);
     if (!tls.error.isEmpty()) return usage(tls.error);

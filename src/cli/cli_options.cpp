@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include "cli/watch_options.h"
 #include "parameters/parameter_ranges.h"
 
 namespace veltrane::cli {
@@ -112,7 +113,7 @@ std::vector<OptionRow> buildTable() {
         {Opt::Interval,
          {s("interval")},
          s("MS"),
-         s("watch: milliseconds between lines (default 500)."),
+         s("watch: the time between lines, %1 (default 500).").arg(IntervalRangeText()),
          R::Command},
         {Opt::Count, {s("count")}, s("N"), s("watch: stop after N lines."), R::Command},
         {Opt::Kp,
@@ -165,7 +166,7 @@ std::vector<OptionRow> buildTable() {
         {Opt::Duration,
          {s("duration")},
          s("S"),
-         s("watch: record for S seconds (decimals allowed), then stop."),
+         s("watch: record this long, then stop: %1, decimals allowed.").arg(DurationRangeText()),
          R::Command},
         {Opt::Report,
          {s("report")},

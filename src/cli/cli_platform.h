@@ -45,6 +45,8 @@ public:
     // numbered from link::kFirstKeptPortNumber in this order. None unless the platform has
     // settings.
     virtual std::vector<link::KeptPort> keptPorts() { return {}; }
+    // What of the kept ports' settings was not read (KeptPortsReading::warnings).
+    virtual QStringList keptPortWarnings() { return {}; }
     // Whether this user may open the device for reading and writing.
     virtual bool mayOpen(const QString& device) = 0;
     // Whether the device is there at all (a device server's address counts as there).

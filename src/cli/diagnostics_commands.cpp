@@ -37,9 +37,8 @@ int ErrorsCommand(Session& session, std::optional<parameters::ErrorLogCommand> c
     return kExitOk;
 }
 
-int WatchCommand(Session& session, int intervalMs, int count) {
+int WatchCommand(Session& session, Milliseconds interval, int count) {
     link::DriveLink& link = session.link();
-    link::WaitHost& host = session.platform().host();
     CliOutput& output = session.output();
 
     QString header = QStringLiteral("time_ms");
@@ -50,16 +49,16 @@ int WatchCommand(Session& session, int intervalMs, int count) {
     }
     if (!output.print(header + QLatin1Char('\n'))) return kExitOutput;
 
-    const std::uint32_t start = host.tickCount();
+    const Milliseconds start = ClockNow(session);
     for (int line = 0; count == 0 || line < count; ++line) {
         if (session.stopRequested()) break;
-        const std::uint32_t sampleStart = host.tickCount();
+        const Milliseconds sampleStart = ClockNow(session);
         QString text;
         // A line is printed only when each answer could answer only its own request; one the
         // line made doubtful is read again once.
         for (int pass = 0;; ++pass) {
             link::DriveLink::Certainty certainty(link);
-            text = QString::number(sampleStart - start);
+            text = QString::number((sampleStart - start).count());
             for (const auto& reading : parameters::kReadings) {
                 std::uint16_t value = 0;
                 if (parameters::ReadLiveReading(link, reading.reg, value) !=
@@ -81,18 +80,23 @@ int WatchCommand(Session& session, int intervalMs, int count) {
         if (count != 0 && line + 1 >= count) break;
         // The next line is due one interval after this one started; a slow line is followed
         // at once.
-        WaitUntilTick(session, sampleStart + static_cast<std::uint32_t>(intervalMs));
+        WaitUntil(session, sampleStart + interval);
     }
     return kExitOk;
 }
 
-void WaitUntilTick(Session& session, std::uint32_t due) {
-    link::WaitHost& host = session.platform().host();
+Milliseconds ClockNow(Session& session) {
+    const auto us = static_cast<std::int64_t>(session.platform().host().microsecondCount());
+    return Milliseconds{us / 1000};
+}
+
+void WaitUntil(Session& session, Milliseconds due) {
     while (!session.stopRequested()) {
-        const auto left = static_cast<std::int32_t>(due - host.tickCount());
+        const std::int64_t left = (due - ClockNow(session)).count();
         if (left <= 0) break;
         // WaitMs(n) returns at the first tick more than n ms on: n - 1 lands on the tick.
-        session.link().WaitMs(std::min(left, kInterruptCheckMs) - 1);
+        session.link().WaitMs(
+            static_cast<std::int32_t>(std::min<std::int64_t>(left, kInterruptCheckMs)) - 1);
     }
 }
 

@@ -117,6 +117,10 @@ int PortsCommand(CliPlatform& platform, CliOutput& output, const PortsOptions& o
                            "the dialout group (sudo usermod -aG dialout $USER) and log in again."));
     }
     for (const QString& note : latencyNotes) output.note(note);
+    for (const QString& warning : platform.keptPortWarnings()) output.warning(warning);
+    for (const link::KeptPort& port : kept) {
+        if (!port.problem.isEmpty()) output.warning(port.problem);
+    }
     if (options.probe) {
         output.note(QStringLiteral("Each port was sent one read request (register 0); it reaches "
                                    "whatever device is on that port. Nothing was written."));

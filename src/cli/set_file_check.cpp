@@ -7,8 +7,10 @@
 namespace veltrane::cli {
 
 CheckedSetFile CheckSetFile(const QString& path, const parameters::SetFileOptions& options,
-                            CliPlatform& platform, CliOutput& output) {
+                            CliPlatform& platform, CliOutput& output, SetFileFor use) {
     CheckedSetFile checked;
+    const QString nothingSent =
+        use == SetFileFor::Drive ? QStringLiteral(" Nothing was sent.") : QString();
     QByteArray bytes;
     const QString shownPath = path == QLatin1String("-") ? QStringLiteral("standard input") : path;
     if (path == QLatin1String("-")) {
@@ -24,13 +26,13 @@ CheckedSetFile CheckSetFile(const QString& path, const parameters::SetFileOption
         bytes = std::move(file.bytes);
     }
     if (const QString tooLarge = parameters::ParameterSetSizeError(bytes); !tooLarge.isEmpty()) {
-        output.error(QStringLiteral("%1: %2 Nothing was sent.").arg(shownPath, tooLarge));
+        output.error(QStringLiteral("%1: %2%3").arg(shownPath, tooLarge, nothingSent));
         checked.exitCode = kExitFileInvalid;
         return checked;
     }
     const parameters::SetFileContents contents = parameters::ReadParameterSetFile(bytes, options);
     if (!contents.ok()) {
-        output.error(QStringLiteral("%1: %2 Nothing was sent.").arg(shownPath, contents.error));
+        output.error(QStringLiteral("%1: %2%3").arg(shownPath, contents.error, nothingSent));
         checked.exitCode = kExitFileInvalid;
         return checked;
     }

@@ -15,7 +15,8 @@ namespace veltrane::cli {
 
 // The parameter file of write and diff as every run reads it, one drive or many: read whole
 // ("-": standard input), no larger than a parameter file can be, strictly checked. What is
-// wrong is said on standard error ("...: why. Nothing was sent.") and the exit code is 6.
+// wrong is said on standard error ("...: why.", and "Nothing was sent." when the file was
+// for a drive) and the exit code is 6.
 struct CheckedSetFile {
     int exitCode = kExitOk;
     std::array<float, parameters::kParameterCount> values{};
@@ -23,7 +24,11 @@ struct CheckedSetFile {
 
     bool ok() const { return exitCode == kExitOk; }
 };
+// What the file is read for: a drive (write, diff FILE) or only a comparison with another
+// file (diff A B), where no port is opened and nothing could have been sent.
+enum class SetFileFor { Drive, Comparison };
 CheckedSetFile CheckSetFile(const QString& path, const parameters::SetFileOptions& options,
-                            CliPlatform& platform, CliOutput& output);
+                            CliPlatform& platform, CliOutput& output,
+                            SetFileFor use = SetFileFor::Drive);
 
 }  // namespace veltrane::cli

@@ -86,6 +86,10 @@ std::vector<link::KeptPort> SystemPlatform::keptPorts() {
     return link::KeptPorts(link::programSettings()).list();
 }
 
+QStringList SystemPlatform::keptPortWarnings() {
+    return link::KeptPorts(link::programSettings()).read().warnings;
+}
+
 CliPlatform::OpenedPort SystemPlatform::openPort(const QString& portArgument, bool demo,
                                                  const link::TlsSettings& tls) {
     OpenedPort opened;

@@ -20,6 +20,7 @@ public:
     std::vector<link::NumberedPort> numberedPorts() override;
     QString deviceForNumber(int number) override;
     std::vector<link::KeptPort> keptPorts() override;
+    QStringList keptPortWarnings() override;
     bool mayOpen(const QString& device) override;
     bool deviceExists(const QString& device) override;
     bool interrupted() override;

@@ -1,6 +1,6 @@
 #include "cli/watch_recording.h"
 
-#include <limits>
+#include <algorithm>
 
 #include "cli/diagnostics_commands.h"
 
@@ -59,7 +59,6 @@ QString what(const recorder::RegisterList& registers) {
 
 int RecordingWatchCommand(Session& session, const RecordingOptions& options) {
     link::DriveLink& link = session.link();
-    link::WaitHost& host = session.platform().host();
     CliOutput& output = session.output();
 
     recorder::CsvFileSink file;
@@ -76,20 +75,17 @@ int RecordingWatchCommand(Session& session, const RecordingOptions& options) {
 
     recorder::Sampler sampler(link, options.registers);
     recorder::Recording recording(options.registers);
-    recorder::CsvStream csv(*sink, options.registers, host.tickCount());
-    const std::uint32_t startMs = host.tickCount();
-    // No duration: the longest the tick count can tell.
-    const std::uint32_t durationMs =
-        options.durationS ? static_cast<std::uint32_t>(*options.durationS * 1000.0 + 0.5)
-                          : std::numeric_limits<std::int32_t>::max();
-    const auto elapsedMs = [&] { return host.tickCount() - startMs; };
+    const Milliseconds start = ClockNow(session);
+    recorder::CsvStream csv(*sink, options.registers, static_cast<std::uint64_t>(start.count()));
+    // No duration: no end of its own (64-bit milliseconds outlast any run).
+    const Milliseconds end = options.duration ? start + *options.duration : Milliseconds::max();
     int code = kExitOk;
     while (!session.stopRequested()) {
-        if (elapsedMs() >= durationMs) break;
+        if (ClockNow(session) >= end) break;
         if (options.count != 0 && recording.size() >= static_cast<std::size_t>(options.count)) {
             break;
         }
-        const std::uint32_t sampleStart = host.tickCount();
+        const Milliseconds sampleStart = ClockNow(session);
         recorder::Sample sample;
         const recorder::SampleOutcome outcome = sampler.read(sample);
         if (outcome != recorder::SampleOutcome::Done) {
@@ -105,27 +101,22 @@ int RecordingWatchCommand(Session& session, const RecordingOptions& options) {
                             .arg(marker.record)
                             .arg(marker.text));
         }
-        if (!csv.add(sample, host.tickCount())) break;
-        if (options.intervalMs == 0) continue;
+        if (!csv.add(sample, static_cast<std::uint64_t>(ClockNow(session).count()))) break;
+        if (options.interval.count() == 0) continue;
         // The next sample is due one interval after this one started; a slow line is followed
         // at once.
-        std::uint32_t due = sampleStart + static_cast<std::uint32_t>(options.intervalMs);
-        if (static_cast<std::int32_t>(due - (startMs + durationMs)) > 0) {
-            due = startMs + durationMs;
-        }
-        WaitUntilTick(session, due);
+        WaitUntil(session, std::min(sampleStart + options.interval, end));
     }
-    csv.finish();
-    // Standard output that failed is told once, by the program (cli_app.cpp).
-    if (csv.failed() && sink == &file) {
-        const QString kept =
-            csv.samplesWritten() == 0
-                ? QStringLiteral("it holds no samples")
-                : QStringLiteral("it holds the samples up to %1 s")
-                      .arg(csv.writtenUpToS(), 0, 'f', 3);
-        output.error(QStringLiteral("cannot write %1: %2; the recording stopped, %3")
-                         .arg(options.csvFile, csv.error(), kept));
-        if (code == kExitOk) code = kExitOutput;
+    if (sink == &file) {
+        // The file takes its name now, or the message says where the recording is. Standard
+        // output that failed is told once, by the program (cli_app.cpp).
+        const QString failed = recorder::FinishCsvFile(csv, file);
+        if (!failed.isEmpty()) {
+            output.error(failed);
+            if (code == kExitOk) code = kExitOutput;
+        }
+    } else {
+        csv.finish();
     }
     output.summary(summary(recording));
     return code;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "cli/cli_session.h"
+#include "cli/watch_options.h"
 #include "recorder/recorded_registers.h"
 
 namespace veltrane::cli {
@@ -12,8 +13,8 @@ namespace veltrane::cli {
 // watch with --registers, --duration or --csv: the recorder's samples as CSV.
 struct RecordingOptions {
     recorder::RegisterList registers;  // ascending
-    std::optional<double> durationS;   // ends on its own after this long
-    int intervalMs = 0;                // between the starts of two samples; 0: back to back
+    std::optional<Milliseconds> duration;  // ends on its own after this long
+    Milliseconds interval{0};              // between the starts of two samples; 0: back to back
     int count = 0;                     // samples; 0: no limit
     QString csvFile;                   // empty: standard output
 };

@@ -1,5 +1,7 @@
 #include "link/kept_ports.h"
 
+#include <algorithm>
+
 #include <QSettings>
 
 #include "link/network_address.h"
@@ -63,10 +65,19 @@ QSettings& programSettings() {
     return settings;
 }
 
-std::vector<KeptPort> KeptPorts::list() const {
-    std::vector<KeptPort> ports;
+KeptPortsReading KeptPorts::read() const {
+    KeptPortsReading reading;
     const int count = m_settings.beginReadArray(kArray);
-    for (int i = 0; i < count; ++i) {
+    // The settings file is the user's to edit: its count is not taken on trust.
+    const int read = std::clamp(count, 0, kMostKeptPorts);
+    if (count > read) {
+        reading.warnings << QStringLiteral("the settings name %1 network ports; the first %2 are "
+                                           "read, the rest is ignored (%3)")
+                                .arg(count)
+                                .arg(read)
+                                .arg(m_settings.fileName());
+    }
+    for (int i = 0; i < read; ++i) {
         m_settings.setArrayIndex(i);
         KeptPort port;
         port.name = m_settings.value(QStringLiteral("name")).toString();
@@ -74,14 +85,28 @@ std::vector<KeptPort> KeptPorts::list() const {
         port.tls.caFile = m_settings.value(QStringLiteral("tlsCa")).toString();
         port.tls.certificateFile = m_settings.value(QStringLiteral("tlsCert")).toString();
         port.tls.keyFile = m_settings.value(QStringLiteral("tlsKey")).toString();
-        const QString pin = m_settings.value(QStringLiteral("tlsPin")).toString();
-        if (!pin.isEmpty()) port.tls.pinnedSha256 = parseSha256Fingerprint(pin).value_or(QByteArray());
         // An entry edited by hand into something unusable is left out, not guessed at.
         if (port.name.isEmpty() || !parseNetworkAddress(port.address)) continue;
-        ports.push_back(port);
+        const QString pin = m_settings.value(QStringLiteral("tlsPin")).toString();
+        if (!pin.trimmed().isEmpty()) {
+            QString why;
+            const auto sha256 = parseSha256Fingerprint(pin, &why);
+            if (sha256) {
+                port.tls.pinnedSha256 = *sha256;
+            } else {
+                // Without its pin the port would take any certificate the CA signed.
+                port.malformedPin = pin;
+                port.problem =
+                    QStringLiteral("the network port %1 (%2) is not used: its pinned fingerprint %3")
+                        .arg(port.name)
+                        .arg(keptPortNumber(reading.ports.size()))
+                        .arg(why);
+            }
+        }
+        reading.ports.push_back(port);
     }
     m_settings.endArray();
-    return ports;
+    return reading;
 }
 
 void KeptPorts::write(const std::vector<KeptPort>& ports) {
@@ -97,7 +122,7 @@ void KeptPorts::write(const std::vector<KeptPort>& ports) {
         m_settings.setValue(QStringLiteral("tlsKey"), port.tls.keyFile);
         m_settings.setValue(QStringLiteral("tlsPin"),
                             port.tls.pinnedSha256.isEmpty()
-                                ? QString()
+                                ? port.malformedPin
                                 : sha256FingerprintText(port.tls.pinnedSha256));
     }
     m_settings.endArray();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "link/tls_check.h"
 
@@ -18,7 +19,22 @@ struct KeptPort {
     QString name;
     QString address;
     TlsSettings tls;
+    // Why the port may not be used as its entry in the settings stands (a pinned fingerprint
+    // that is none: the port would trust the CA alone), in the user's words; empty when it
+    // may.
+    QString problem = {};
+    // The pinned fingerprint as the settings hold it when it is none: kept as it is when the
+    // ports are written, so that the port stays refused until the user mends it.
+    QString malformedPin = {};
     bool operator==(const KeptPort&) const = default;
+};
+
+// The kept ports as read from the settings, and what of the settings was not read, in the
+// user's words ("the settings name 2000000000 network ports; the first 99 are read, the
+// rest is ignored"). A port that may not be used says so itself (KeptPort::problem).
+struct KeptPortsReading {
+    std::vector<KeptPort> ports;
+    QStringList warnings;
 };
 
 // Kept ports are numbered after every serial port number: the first one kept is 1001, the
@@ -50,7 +66,9 @@ class KeptPorts {
 public:
     explicit KeptPorts(QSettings& settings) : m_settings(settings) {}
 
-    std::vector<KeptPort> list() const;
+    // Reads at most kMostKeptPorts entries, whatever number the settings give.
+    KeptPortsReading read() const;
+    std::vector<KeptPort> list() const { return read().ports; }
     // Each returns why not (keptPortProblem, or no such entry); empty when done and written.
     QString add(const KeptPort& port);
     QString change(std::size_t index, const KeptPort& port);

@@ -22,6 +22,11 @@ OpenResult LinePort::open(int portNumber, const QString& settings) {
     OpenResult result;
     const std::optional<KeptPort> kept =
         m_kept != nullptr ? m_kept->byNumber(portNumber) : std::nullopt;
+    const QString refusal = kept ? kept->problem : m_refusal;
+    if (!refusal.isEmpty()) {
+        m_name.clear();
+        return {false, refusal, {}};
+    }
     if (kept) {
         const QString address = kept->address;
         result = resolvePortTarget(portNumber, settings,

@@ -45,6 +45,9 @@ public:
     // The kept network ports: a kept port's number (1001 ..) opens its address with its own
     // TLS settings. None by default.
     void setKeptPorts(const KeptPorts* kept) { m_kept = kept; }
+    // Every open fails with why, where why is not empty: a kept port opened by its address
+    // whose settings may not be used (KeptPort::problem).
+    void setRefusal(const QString& why) { m_refusal = why; }
 
 Q_SIGNALS:
     // The line went away under an open port (adapter pulled, connection closed).
@@ -54,6 +57,7 @@ private:
     PortResolver m_resolve;
     const KeptPorts* m_kept = nullptr;
     TlsSettings m_tls;
+    QString m_refusal;
     QString m_name;
     SystemSerialPort m_serial;
     NetworkPort m_network;

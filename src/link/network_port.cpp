@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSslConfiguration>
-#include <QSslKey>
 
 #ifdef Q_OS_LINUX
 #include <netinet/in.h>
@@ -15,10 +13,14 @@
 
 #include "link/port_names.h"
 #include "link/port_settings.h"
+#include "link/tls_configuration.h"
 
 namespace veltrane::link {
 
 namespace {
+
+// Why a raw connection ends whose server takes none of the requests.
+const QString kServerReadsNothing = QStringLiteral("the server reads nothing of what is sent");
 
 // What to tell the user about a connection that did not come up, and what to do about it.
 OpenResult connectFailure(const QAbstractSocket& socket, const NetworkAddress& address, int timeoutMs) {
@@ -60,82 +62,22 @@ QString serverSaid(const Bytes& bytes) {
         .simplified();
 }
 
+// A server behind TLS answers what is no TLS with an alert: a record of type 21, version
+// 3.0 .. 3.4, two bytes long (level and description). A drive's reply starts with its
+// address and function; no reply of device 21 has a count of 0 and then 2.
+constexpr std::uint8_t kTlsAlert = 21;
+constexpr qsizetype kTlsAlertHead = 5;
+bool opensWithTlsAlert(const QByteArray& head) {
+    return head.size() >= kTlsAlertHead && static_cast<std::uint8_t>(head[0]) == kTlsAlert &&
+           head[1] == 3 && head[2] >= 0 && head[2] <= 4 && head[3] == 0 && head[4] == 2;
+}
+
 // A telnet server opens the connection with negotiation: IAC and then WILL, WONT, DO, DONT
 // or SB. A drive's reply starts with its address, never with these two bytes.
 bool opensWithTelnet(const QByteArray& head) {
     if (head.size() < 2 || static_cast<std::uint8_t>(head[0]) != telnet::kIac) return false;
     const auto verb = static_cast<std::uint8_t>(head[1]);
     return (verb >= telnet::kWill && verb <= telnet::kDont) || verb == telnet::kSb;
-}
-
-// A PEM private key of any of the kinds a certificate carries.
-QSslKey readPrivateKey(const QByteArray& pem) {
-    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Ec, QSsl::Rsa, QSsl::Dsa}) {
-        QSslKey key(pem, algorithm, QSsl::Pem, QSsl::PrivateKey);
-        if (!key.isNull()) return key;
-    }
-    return {};
-}
-
-// The TLS configuration the settings ask for; empty problem when it is complete.
-QSslConfiguration tlsConfiguration(const TlsSettings& settings, QString& problem) {
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.setProtocol(QSsl::TlsV1_2OrLater);
-    if (!settings.caFile.isEmpty()) {
-        if (!QFile::exists(settings.caFile)) {
-            problem = QStringLiteral("the CA file %1 is not there").arg(settings.caFile);
-            return config;
-        }
-        const QList<QSslCertificate> authorities =
-            QSslCertificate::fromPath(settings.caFile, QSsl::Pem);
-        if (authorities.isEmpty()) {
-            problem = QStringLiteral("the CA file %1 holds no PEM certificate").arg(settings.caFile);
-            return config;
-        }
-        config.setCaCertificates(authorities);
-    }
-    if (settings.certificateFile.isEmpty() != settings.keyFile.isEmpty()) {
-        problem = settings.keyFile.isEmpty()
-                      ? QStringLiteral("the client certificate %1 has no private key with it")
-                            .arg(settings.certificateFile)
-                      : QStringLiteral("the private key %1 has no client certificate with it")
-                            .arg(settings.keyFile);
-        return config;
-    }
-    if (!settings.certificateFile.isEmpty()) {
-        const QList<QSslCertificate> ours =
-            QSslCertificate::fromPath(settings.certificateFile, QSsl::Pem);
-        if (ours.isEmpty()) {
-            problem = QStringLiteral("the client certificate %1 is not there or holds no PEM "
-                                     "certificate")
-                          .arg(settings.certificateFile);
-            return config;
-        }
-        QFile keyFile(settings.keyFile);
-        if (!keyFile.open(QIODevice::ReadOnly)) {
-            problem = QStringLiteral("cannot read the private key %1: %2")
-                          .arg(settings.keyFile, keyFile.errorString());
-            return config;
-        }
-#ifndef Q_OS_WIN
-        problem = keyFileProblem(settings.keyFile, keyFile.permissions());
-        if (!problem.isEmpty()) return config;
-#endif
-        const QSslKey key = readPrivateKey(keyFile.readAll());
-        if (key.isNull()) {
-            problem = QStringLiteral("the private key %1 is no PEM private key (or it has a "
-                                     "passphrase)")
-                          .arg(settings.keyFile);
-            return config;
-        }
-        problem = clientKeyProblem(settings.keyFile, key.algorithm(), QSslSocket::activeBackend());
-        if (!problem.isEmpty()) return config;
-        config.setLocalCertificateChain(ours);
-        config.setPrivateKey(key);
-    }
-    // A pinned certificate is taken on its fingerprint alone, after the handshake.
-    if (!settings.pinnedSha256.isEmpty()) config.setPeerVerifyMode(QSslSocket::VerifyNone);
-    return config;
 }
 
 // What the server's certificate says about itself, for the verdict.
@@ -184,7 +126,14 @@ OpenResult NetworkPort::openDevice(const PortTarget& target) {
 
     m_handshakeMs = -1;
     m_receivedAny = false;
+    m_refusal.clear();
     m_tlsSeen = {};
+    // The TLS files are read and checked before the connection: a key that is not the
+    // certificate's, or a file that is none, is said at once.
+    if (m_address->tls) {
+        const OpenResult prepared = prepareTls(shown);
+        if (!prepared.ok) return prepared;
+    }
     m_socket.connectToHost(m_address->host, m_address->port);
     if (!m_socket.waitForConnected(m_timeouts.connectMs)) {
         OpenResult result = connectFailure(m_socket, *m_address, m_timeouts.connectMs);
@@ -222,7 +171,7 @@ OpenResult NetworkPort::openDevice(const PortTarget& target) {
     return {true, {}, {}};
 }
 
-OpenResult NetworkPort::secure(const QString& shown) {
+OpenResult NetworkPort::prepareTls(const QString& shown) {
     if (!QSslSocket::supportsSsl()) {
 #ifdef Q_OS_WIN
         const QString hint = QStringLiteral(
@@ -238,7 +187,11 @@ OpenResult NetworkPort::secure(const QString& shown) {
     const QSslConfiguration config = tlsConfiguration(m_tls, problem);
     if (!problem.isEmpty()) return {false, QStringLiteral("%1: %2").arg(shown, problem), {}};
     m_socket.setSslConfiguration(config);
+    return {true, {}, {}};
+}
 
+OpenResult NetworkPort::secure(const QString& shown) {
+    const QSslConfiguration config = m_socket.sslConfiguration();
     TlsObservation& seen = m_tlsSeen;
     seen.host = m_address->host;
     seen.sentCertificate = !m_tls.certificateFile.isEmpty();
@@ -256,6 +209,11 @@ OpenResult NetworkPort::secure(const QString& shown) {
     timer.start();
     m_socket.startClientEncryption();
     seen.handshakeDone = m_socket.waitForEncrypted(m_timeouts.connectMs);
+    seen.handshakeUnanswered =
+        !seen.handshakeDone && m_socket.error() == QAbstractSocket::SocketTimeoutError;
+    NetworkAddress plain = *m_address;
+    plain.tls = false;
+    seen.addressWithoutTls = plain.text();
     m_handshakeMs = timer.elapsed();
     if (seen.handshakeDone) {
         notePeer(m_socket.peerCertificate(), seen);
@@ -301,6 +259,7 @@ OpenResult NetworkPort::negotiate(const QString& shown) {
     timer.start();
     for (;;) {
         pump();
+        if (!m_refusal.isEmpty()) return {false, QStringLiteral("%1: %2").arg(shown, m_refusal), {}};
         if (m_telnet->phase() == Rfc2217Client::Phase::Ready) return {true, {}, {}};
         if (m_telnet->phase() == Rfc2217Client::Phase::Failed) {
             return {false, QStringLiteral("%1: %2").arg(shown, m_telnet->problem()), {}};
@@ -421,6 +380,10 @@ void NetworkPort::pump() {
     const Bytes answer = m_telnet->receive(reinterpret_cast<const std::uint8_t*>(chunk.constData()),
                                            static_cast<std::size_t>(chunk.size()), m_data);
     if (m_data.size() > kMostInputHeld) m_data.resize(kMostInputHeld);
+    if (m_telnet->keepsNegotiating()) {
+        refuseServer(kServerKeepsNegotiating);
+        return;
+    }
     if (!answer.empty()) sendRaw(answer);
 }
 
@@ -446,9 +409,19 @@ void NetworkPort::takeRaw(const QByteArray& chunk) {
         return;
     }
     m_head += chunk;
-    // A lone 0xFF may be the start of a command: wait for the byte after it.
-    if (m_head.size() < 2 && static_cast<std::uint8_t>(m_head[0]) == telnet::kIac) return;
+    // A lone 0xFF may be the start of a command: wait for the byte after it; a TLS alert's
+    // type, for the rest of its head.
+    const auto first = static_cast<std::uint8_t>(m_head[0]);
+    if (m_head.size() < 2 && first == telnet::kIac) return;
+    if (m_head.size() < kTlsAlertHead && first == kTlsAlert && m_socket.state() == QAbstractSocket::ConnectedState) return;
     m_headChecked = true;
+    if (opensWithTlsAlert(m_head)) {
+        m_head.clear();
+        NetworkAddress secured = *m_address;
+        secured.tls = true;
+        goLost(speaksTlsReason(deviceName(), secured.text()));
+        return;
+    }
     if (opensWithTelnet(m_head)) {
         m_head.clear();
         goLost(QStringLiteral("the server at %1 speaks telnet; for an RFC 2217 server use "
@@ -461,10 +434,24 @@ void NetworkPort::takeRaw(const QByteArray& chunk) {
 }
 
 void NetworkPort::sendRaw(const Bytes& bytes) {
-    if (bytes.empty()) return;
+    if (bytes.empty() || !m_refusal.isEmpty()) return;
     m_socket.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     // Out now, not when the event loop next runs: the drive's timing starts with the byte.
     m_socket.flush();
+    // What the server has not taken stays here: a server that reads nothing would make it
+    // grow for ever, so past kMostOutputHeld the connection ends instead. (At most one
+    // answer to what came in one read more: the read buffer's 64 KiB bound that.)
+    const qint64 held = m_socket.bytesToWrite() + m_socket.encryptedBytesToWrite();
+    if (held > static_cast<qint64>(kMostOutputHeld)) {
+        refuseServer(m_telnet ? kServerKeepsNegotiating : kServerReadsNothing);
+    }
+}
+
+void NetworkPort::refuseServer(const QString& why) {
+    if (!m_refusal.isEmpty()) return;
+    m_refusal = why;
+    // An open port is lost; an open under way returns the reason itself.
+    if (m_open) goLost(QStringLiteral("%1: %2").arg(deviceName(), why));
 }
 
 void NetworkPort::goLost(const QString& reason) {

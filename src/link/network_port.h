@@ -35,6 +35,11 @@ namespace veltrane::link {
 class NetworkPort final : public QObject, public DevicePort {
     Q_OBJECT
 public:
+    // At most this much of ours waits for a server to take it. The line's traffic is a
+    // request and an answer or two at a time; a server that negotiates without end and reads
+    // nothing ends the connection when it is full (kServerKeepsNegotiating).
+    static constexpr std::size_t kMostOutputHeld = 16 * 1024;
+
     // How long open waits for the connection and for the server's answers to the line's
     // settings. Over a network a device server answers in milliseconds; a silent one must
     // not keep the user waiting.
@@ -81,12 +86,17 @@ Q_SIGNALS:
     void lost(const QString& reason);
 
 private:
+    // The TLS configuration from the settings' files, before the connection.
+    OpenResult prepareTls(const QString& shown);
     OpenResult secure(const QString& shown);
     OpenResult negotiate(const QString& shown);
     void pump();
     void acknowledgeAtOnce();
     void takeRaw(const QByteArray& chunk);
     void sendRaw(const Bytes& bytes);
+    // Ends the connection with a server that misbehaves past a bound (why, without the
+    // address): an open fails with it, an open port is lost.
+    void refuseServer(const QString& why);
     void goLost(const QString& reason);
     void onDisconnected();
 
@@ -107,6 +117,7 @@ private:
     bool m_open = false;
     bool m_lostReported = false;
     QString m_lossReason;
+    QString m_refusal;  // why the server was refused (refuseServer), empty while it is not
 };
 
 }  // namespace veltrane::link

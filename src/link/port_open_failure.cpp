@@ -13,6 +13,12 @@
 
 namespace veltrane::link {
 
+namespace {
+// A device that many processes hold (/dev/null is held by every daemon) is told with the
+// first few of them and the count of the rest.
+constexpr qsizetype kHoldersNamed = 3;
+}  // namespace
+
 PortOpenFacts portOpenFacts(const QString& device, const OpenResult& result) {
     PortOpenFacts facts;
     facts.device = device;
@@ -68,7 +74,17 @@ QString portHolder(const QString& device) {
 #else
     Q_UNUSED(device);
 #endif
-    return holders.join(QStringLiteral(" and "));
+    return HoldersText(holders);
+}
+
+QString HoldersText(const QStringList& holders) {
+    if (holders.size() <= 1) return holders.value(0);
+    if (holders.size() <= kHoldersNamed) {
+        return holders.first(holders.size() - 1).join(QStringLiteral(", ")) +
+               QStringLiteral(" and ") + holders.last();
+    }
+    return holders.first(kHoldersNamed).join(QStringLiteral(", ")) +
+           QStringLiteral(" \u2026 and %1 more").arg(holders.size() - kHoldersNamed);
 }
 
 QString PortOpenMessage(const PortOpenFacts& facts) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "link/serial_port.h"
 
@@ -25,9 +26,14 @@ PortOpenFacts portOpenFacts(const QString& device, const OpenResult& result);
 // Whether this user may open the device for reading and writing (true for an address).
 bool mayOpenDevice(const QString& device);
 
-// "process 4711 (minicom)" for each other process that has device open, joined with "and",
-// where the system tells; empty when none is found.
+// The other processes that have device open, where the system tells, as HoldersText says
+// them; empty when none is found.
 QString portHolder(const QString& device);
+
+// "process 4711 (minicom)", "process 4711 (minicom) and process 4712 (cat)"; past three, the
+// first three and the count of the others: "process 1 (init), process 2 (a), process 3 (b)
+// … and 41 more".
+QString HoldersText(const QStringList& holders);
 
 // One line, naming the device once: "cannot open /dev/ttyUSB0: it is in use by process 4711
 // (minicom)". The dialout advice comes only when the user lacks access to the device.

@@ -123,7 +123,10 @@ ProbePortMaker probePortMakerFor(std::vector<KeptPort> kept) {
         const auto same = std::find_if(kept.begin(), kept.end(), [&device](const KeptPort& k) {
             return k.address == device;
         });
-        if (same != kept.end()) port->setTlsSettings(same->tls);
+        if (same != kept.end()) {
+            port->setTlsSettings(same->tls);
+            port->setRefusal(same->problem);
+        }
         return port;
     };
 }

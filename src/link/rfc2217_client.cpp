@@ -110,17 +110,27 @@ void Rfc2217Client::onNegotiation(std::uint8_t verb, std::uint8_t option, Bytes&
         const Bytes command = telnet::negotiation(answerVerb, answerOption);
         out.insert(out.end(), command.begin(), command.end());
     };
+    // A request that changes nothing agreed gets no answer (RFC 1143): it is counted.
+    auto settled = [this] { ++m_unanswered; };
     State& us = m_us[option];
     State& him = m_him[option];
     switch (verb) {
         case telnet::kDo:
             if (!weMayPerform(option)) {
-                answer(telnet::kWont, option);  // a refusal; the server does not ask again
+                // Refused once; the server has our answer, a repeat changes nothing.
+                if (m_refusedDo[option]) {
+                    settled();
+                } else {
+                    m_refusedDo[option] = true;
+                    answer(telnet::kWont, option);
+                }
             } else if (us == State::No) {
                 us = State::Yes;
                 answer(telnet::kWill, option);
+            } else if (us == State::WantYes) {
+                us = State::Yes;  // the server's agreement to our offer
             } else {
-                us = State::Yes;  // WantYes: the server's agreement; Yes: nothing changes
+                settled();
             }
             if (option == telnet::kComPortOption && us == State::Yes && !m_settingsSent)
                 sendSettings(out);
@@ -129,8 +139,10 @@ void Rfc2217Client::onNegotiation(std::uint8_t verb, std::uint8_t option, Bytes&
             if (us == State::Yes) {
                 us = State::No;
                 answer(telnet::kWont, option);
+            } else if (us == State::WantYes) {
+                us = State::No;  // the server's refusal of our offer
             } else {
-                us = State::No;
+                settled();
             }
             if (option == telnet::kComPortOption && m_phase == Phase::Negotiating) {
                 fail(
@@ -140,17 +152,27 @@ void Rfc2217Client::onNegotiation(std::uint8_t verb, std::uint8_t option, Bytes&
             break;
         case telnet::kWill:
             if (!serverMayPerform(option)) {
-                if (him != State::No) him = State::No;
-                answer(telnet::kDont, option);
+                if (m_refusedWill[option]) {
+                    settled();
+                } else {
+                    m_refusedWill[option] = true;
+                    answer(telnet::kDont, option);
+                }
             } else if (him == State::No) {
                 him = State::Yes;
                 answer(telnet::kDo, option);
-            } else {
+            } else if (him == State::WantYes) {
                 him = State::Yes;
+            } else {
+                settled();
             }
             break;
         case telnet::kWont:
-            if (him == State::Yes) answer(telnet::kDont, option);
+            if (him == State::Yes) {
+                answer(telnet::kDont, option);
+            } else if (him == State::No) {
+                settled();
+            }
             him = State::No;
             break;
         default:

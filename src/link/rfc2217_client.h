@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 
@@ -20,11 +21,18 @@ namespace veltrane::link {
 // sets the line: SET-BAUDRATE, SET-DATASIZE, SET-PARITY and SET-STOPSIZE, and it is ready
 // when the server's four answers name the values asked for. The server's own offers and
 // requests are answered by the telnet rules: the options above are taken, every other one
-// (echo among them) is refused, and an option already in the state asked for is not
-// answered again, so the negotiation cannot loop.
+// (echo among them) is refused. A request is answered only when it changes what the two
+// sides agreed: an option already in the state asked for is not answered again, nor is a
+// request refused before, so the negotiation cannot loop. A server that keeps asking what
+// is settled is not reading our answers (keepsNegotiating()).
 class Rfc2217Client {
 public:
     enum class Phase { Negotiating, Ready, Failed };
+
+    // Requests left unanswered because they change nothing, past which the server is taken
+    // to be one that keeps negotiating. A server may repeat an offer now and then; one that
+    // does it this often in a connection is not listening.
+    static constexpr int kMostUnansweredRequests = 64;
 
     explicit Rfc2217Client(const PortSettings& settings);
 
@@ -53,6 +61,8 @@ public:
         return m_us[telnet::kBinary] == State::Yes && m_him[telnet::kBinary] == State::Yes;
     }
     int purgesAnswered() const { return m_purgesAnswered; }
+    // The server has asked more than kMostUnansweredRequests times for what is settled.
+    bool keepsNegotiating() const { return m_unanswered > kMostUnansweredRequests; }
     // The server's signature, when it sent one.
     const QString& serverSignature() const { return m_signature; }
 
@@ -71,6 +81,9 @@ private:
     telnet::Reader m_reader;
     std::array<State, 256> m_us{};   // options this side performs (WILL)
     std::array<State, 256> m_him{};  // options the server performs (DO)
+    std::bitset<256> m_refusedDo;    // options we said WONT to
+    std::bitset<256> m_refusedWill;  // options we said DONT to
+    int m_unanswered = 0;
     bool m_settingsSent = false;
     std::optional<std::uint32_t> m_baudAnswer;
     std::optional<std::uint8_t> m_dataSizeAnswer;
@@ -80,6 +93,11 @@ private:
     int m_purgesAnswered = 0;
     QString m_signature;
 };
+
+// Why a connection ends whose server sends negotiation without end and reads nothing of
+// ours: the answers would pile up unsent.
+inline const QString kServerKeepsNegotiating =
+    QStringLiteral("the server keeps negotiating and reads nothing");
 
 // The words for a line's settings: "38400 baud, 8 data bits, no parity, 2 stop bits".
 QString describeParity(std::uint8_t rfc2217Parity);

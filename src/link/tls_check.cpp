@@ -102,6 +102,17 @@ bool backendAlsoTrustsSystemAuthorities(const QString& backend) {
     return backend == kSchannel;
 }
 
+QString notTlsReason(const QString& addressWithoutTls) {
+    return QStringLiteral("the server does not speak TLS; without TLS the port is %1")
+        .arg(addressWithoutTls.isEmpty() ? QStringLiteral("tcp://HOST:PORT or rfc2217://HOST:PORT")
+                                         : addressWithoutTls);
+}
+
+QString speaksTlsReason(const QString& address, const QString& addressWithTls) {
+    return QStringLiteral("the server at %1 speaks TLS; behind TLS the port is %2")
+        .arg(address, addressWithTls);
+}
+
 TlsVerdict judgeTls(const TlsObservation& seen, const TlsSettings& settings) {
     using E = QSslError::SslError;
     const auto& errors = seen.certificateErrors;
@@ -193,14 +204,14 @@ TlsVerdict judgeTls(const TlsObservation& seen, const TlsSettings& settings) {
                                      "or the certificate has expired."));
     }
     if (!seen.handshakeDone) {
-        if (seen.libraryError.contains(QLatin1String("wrong version number"),
+        const bool silent = seen.handshakeUnanswered && seen.peerSha256.isEmpty() &&
+                            seen.alertsReceived.empty() && seen.certificateErrors.empty();
+        if (silent ||
+            seen.libraryError.contains(QLatin1String("wrong version number"),
                                        Qt::CaseInsensitive) ||
             seen.libraryError.contains(QLatin1String("packet length too long"),
                                        Qt::CaseInsensitive)) {
-            return refuse(TlsRefusal::NotTls,
-                          QStringLiteral("the server does not speak TLS"),
-                          QStringLiteral("Without TLS the port is named tcp://HOST:PORT or "
-                                         "rfc2217://HOST:PORT."));
+            return refuse(TlsRefusal::NotTls, notTlsReason(seen.addressWithoutTls));
         }
         return refuse(TlsRefusal::Failed,
                       QStringLiteral("the TLS handshake failed (%1)")

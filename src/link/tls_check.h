@@ -82,7 +82,19 @@ struct TlsObservation {
     // chain it built ends at one of the file's. Unset where the backend trusts the file's alone.
     std::optional<bool> chainEndsAtGivenAuthority;
     QString libraryError;               // the library's own words, for Failed
+    // The handshake had no answer in its time: a server that forwards our greeting to a
+    // serial line stays silent, where one that speaks TLS answers in a round trip.
+    bool handshakeUnanswered = false;
+    // The address without TLS ("tcp://10.0.0.7:4001"), for the advice of NotTls.
+    QString addressWithoutTls;
 };
+
+// What a port that does not speak TLS is told: "the server does not speak TLS; without TLS
+// the port is tcp://10.0.0.7:4001". The probe, the open and the command line say it alike.
+QString notTlsReason(const QString& addressWithoutTls);
+// What a port without TLS whose server speaks TLS is told: "the server at tcp://10.0.0.7:4001
+// speaks TLS; behind TLS the port is tcp+tls://10.0.0.7:4001".
+QString speaksTlsReason(const QString& address, const QString& addressWithTls);
 
 struct TlsVerdict {
     TlsRefusal refusal = TlsRefusal::None;

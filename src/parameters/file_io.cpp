@@ -2,9 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #ifdef Q_OS_WIN
@@ -147,7 +150,118 @@ QString writeBeside(const QString& path, const QByteArray& bytes) {
     return {};
 }
 
+// A new file's name beside path that no file has yet: "trip.csv.part-x3Gq9a".
+QString besideName(const QString& path) {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString name = path + QStringLiteral(".part-");
+    for (int i = 0; i < 6; ++i) {
+        name += QLatin1Char(
+            kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))]);
+    }
+    return name;
+}
+
+// Gives the file at from the name to in one step, replacing a file of that name.
+QString renameOver(const QString& from, const QString& to) {
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
+                            std::filesystem::path(to.toStdU16String()), error);
+    if (!error) return {};
+    return QString::fromLocal8Bit(error.message());
+}
+
 }  // namespace
+
+GrowingFile::~GrowingFile() {
+    m_file.close();
+}
+
+QString GrowingFile::open(const QString& path) {
+    abandon();
+    m_path = path;
+    m_location.clear();
+    m_beside = false;
+    m_replacesAFile = false;
+    const Found found = whatIsAt(path);
+    switch (found.kind) {
+        case Kind::Folder:
+            return QStringLiteral("it is a folder");
+        case Kind::Other:
+            // A device or a FIFO takes the bytes as they come; a FIFO waits for its reader.
+            m_file.setFileName(path);
+            if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+                return m_file.errorString();
+            }
+            m_location = path;
+            return {};
+        case Kind::Missing:
+            break;
+        case Kind::Regular:
+            m_replacesAFile = true;
+            // A file we may not write is not replaced behind its owner's back.
+            if (!QFileInfo(path).isWritable()) return openRefused(path, systemReason(EACCES));
+            break;
+    }
+    // Through a symbolic link the file it names is replaced, beside that file, and the link
+    // stays, as WriteWholeFile's QSaveFile does.
+    m_target = path;
+    if (found.kind == Kind::Regular) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (!canonical.isEmpty()) m_target = canonical;
+    }
+    // A name taken in the meantime is tried again with another; anything else is the
+    // folder's refusal.
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const QString name = besideName(m_target);
+        m_file.setFileName(name);
+        if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            // The new file takes the old one's place with its permissions.
+            if (m_replacesAFile) m_file.setPermissions(QFile::permissions(m_target));
+            m_location = name;
+            m_beside = true;
+            return {};
+        }
+        if (!QFileInfo::exists(name)) return openRefused(path, m_file.errorString());
+    }
+    return openRefused(path, m_file.errorString());
+}
+
+QString GrowingFile::write(const QByteArray& bytes) {
+    if (!m_file.isOpen()) return QStringLiteral("the file is not open");
+    return writeAll(m_file, bytes);
+}
+
+void GrowingFile::cutTo(qint64 size) {
+    if (!m_file.isOpen() || m_file.isSequential()) return;
+    m_file.resize(size);
+}
+
+QString GrowingFile::finish() {
+    if (!m_file.isOpen()) return QStringLiteral("the file is not open");
+    if (!m_beside) {
+        m_file.close();
+        return {};
+    }
+    const QString synced = syncToDisk(m_file);
+    m_file.close();
+    if (!synced.isEmpty()) return synced;
+    const QString renamed = renameOver(m_location, m_target);
+    if (!renamed.isEmpty()) return renamed;
+    m_location = m_path;
+    return {};
+}
+
+void GrowingFile::abandon() {
+    if (!m_file.isOpen()) return;
+    const bool empty = m_file.size() == 0;
+    m_file.close();
+    if (m_beside && empty) {
+        QFile::remove(m_location);
+        m_location.clear();
+    }
+}
 
 QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
     const Found found = whatIsAt(path);

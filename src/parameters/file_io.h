@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 namespace veltrane::parameters {
@@ -27,6 +28,53 @@ QString WriteWholeFile(const QString& path, const QByteArray& bytes);
 // empty when it can, otherwise why not, in the words above. Nothing is left behind and an
 // old file is not touched; a FIFO is not opened (that would wait for a reader).
 QString CheckFileWritable(const QString& path);
+
+// A file written piece by piece as it grows (a recording), which replaces path only once it
+// is finished. A regular file, or a name not yet taken, is written as a new file beside it in
+// the same folder ("trip.csv.part-x3Gq9a") that takes the name at finish(): until then, and
+// for good after a crash or a failed write, a file of that name is as it was and the new one
+// keeps its own name. Anything else at path (a device, a FIFO) is written as it is, as
+// WriteWholeFile does. Every write goes to the system at once (unbuffered), so a program
+// killed mid-way leaves what it wrote.
+class GrowingFile {
+public:
+    GrowingFile() = default;
+    // An unfinished file is closed, its bytes left under the name they have.
+    ~GrowingFile();
+    GrowingFile(const GrowingFile&) = delete;
+    GrowingFile& operator=(const GrowingFile&) = delete;
+
+    // Empty when the file is open for writing; otherwise why not, in WriteWholeFile's words.
+    // A file still open from before is first left as abandon() leaves it.
+    QString open(const QString& path);
+    // Writes every byte: empty, or why not ("No space left on device").
+    QString write(const QByteArray& bytes);
+    // Cuts the file back to size bytes, where a file can be cut (not a device or a FIFO).
+    void cutTo(qint64 size);
+    // The file is whole: on the disk (synced) and named path, replacing the old file in one
+    // step. Empty when done; otherwise why not, and the file keeps its own name.
+    QString finish();
+    // Ends the writing without naming the file: its bytes stay under its own name; a new file
+    // that holds none is removed.
+    void abandon();
+
+    const QString& path() const { return m_path; }
+    // Where the bytes are: the file beside path until finish() has named it, path itself for
+    // a device or a FIFO. Empty for a new file abandoned with nothing in it.
+    const QString& location() const { return m_location; }
+    // The file is written beside path, not at path itself.
+    bool beside() const { return m_beside; }
+    // A file stood at path when open() was called; it is as it was until finish().
+    bool replacesAFile() const { return m_replacesAFile; }
+
+private:
+    QFile m_file;
+    QString m_path;
+    QString m_target;  // the file path names, through a symbolic link
+    QString m_location;
+    bool m_beside = false;
+    bool m_replacesAFile = false;
+};
 
 // Reads a file whole, at most most bytes (one more tells the caller it is larger). Only a
 // regular file is read: a FIFO with no writer would wait for ever and a device may never

@@ -1,5 +1,6 @@
 #include "parameters/parameter_file_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -127,9 +128,16 @@ std::optional<NameValueSplit> SplitNameValue(QByteArrayView line) {
     return split;
 }
 
+QString QuotedText(const QString& text) {
+    if (text.size() <= kMostQuotedCharacters) return text;
+    return text.first(kMostQuotedCharacters) +
+           QStringLiteral("\u2026 (%1 characters)").arg(text.size());
+}
+
 QString NotANumberText(QByteArrayView valueText) {
     if (valueText.isEmpty()) return QStringLiteral("there is no value after \"=\".");
-    return QStringLiteral("\"%1\" is not a number.").arg(QString::fromLocal8Bit(valueText));
+    return QStringLiteral("\"%1\" is not a number.")
+        .arg(QuotedText(QString::fromLocal8Bit(valueText)));
 }
 
 QByteArray FormatParameterFile(const std::array<QString, kParameterCount>& names,
@@ -153,13 +161,19 @@ std::optional<ParsedNumber> ParseParameterNumber(QByteArrayView text) {
         if (number[pos] == '-') plain += '-';
         ++pos;
     }
-    int digits = 0;
+    // The digits as written, with how many of them come before the separator, and the
+    // exponent: they tell exactly whether the text is a whole number, where a Single does
+    // not (1001.00001 is held as 1001).
+    std::string digits;
+    qsizetype digitsBefore = 0;
+    long long exponent = 0;
     bool separator = false;
     for (; pos < number.size(); ++pos) {
         const char c = number[pos];
         if (isDigit(c)) {
             plain += c;
-            ++digits;
+            digits += c;
+            if (!separator) ++digitsBefore;
         } else if ((c == '.' || c == ',') && !separator) {
             // Files written under a locale with a decimal comma say "2,5".
             plain += '.';
@@ -168,24 +182,37 @@ std::optional<ParsedNumber> ParseParameterNumber(QByteArrayView text) {
             break;
         }
     }
-    if (digits == 0) return std::nullopt;
+    if (digits.empty()) return std::nullopt;
     if (pos < number.size() && (number[pos] == 'e' || number[pos] == 'E')) {
         plain += 'e';
         ++pos;
+        bool negative = false;
         if (pos < number.size() && (number[pos] == '+' || number[pos] == '-')) {
+            negative = number[pos] == '-';
             plain += number[pos];
             ++pos;
         }
         int exponentDigits = 0;
+        // Past a billion the exponent moves the point beyond any text of a megabyte.
+        constexpr long long kFarEnough = 1'000'000'000;
         for (; pos < number.size() && isDigit(number[pos]); ++pos) {
             plain += number[pos];
             ++exponentDigits;
+            exponent = std::min(kFarEnough, exponent * 10 + (number[pos] - '0'));
         }
         if (exponentDigits == 0) return std::nullopt;
+        if (negative) exponent = -exponent;
     }
     if (pos != number.size()) return std::nullopt;
 
+    bool whole = true;
+    const long long point = static_cast<long long>(digitsBefore) + exponent;
+    for (auto i = static_cast<std::size_t>(std::max(point, 0LL)); i < digits.size(); ++i) {
+        if (digits[i] != '0') whole = false;
+    }
+
     ParsedNumber parsed;
+    parsed.whole = whole;
     const char* first = plain.data();
     const char* last = first + plain.size();
     const auto single = std::from_chars(first, last, parsed.value);
@@ -244,7 +271,7 @@ ParameterFileContents ParseParameterFile(const QByteArray& bytes) {
             contents.error = reader.error();
             return contents;
         }
-        const QString written = QString::fromLocal8Bit(line->valueText);
+        const QString written = QuotedText(QString::fromLocal8Bit(line->valueText));
         if (line->number.outOfRange) {
             contents.error = outOfRange(i, reader.lineNumber(), written, std::nullopt);
             return contents;
@@ -256,6 +283,8 @@ ParameterFileContents ParseParameterFile(const QByteArray& bytes) {
         // The name exactly as written, blanks included.
         contents.names[i] = fromLocalBytes(line->name);
         contents.values[i] = line->number.value;
+        contents.valueTexts[i] = written;
+        contents.wholeTexts[i] = line->number.whole;
     }
     return contents;
 }

@@ -57,6 +57,12 @@ struct NameValueSplit {
 };
 std::optional<NameValueSplit> SplitNameValue(QByteArrayView line);
 
+// A text from a file as a message quotes it: whole up to kMostQuotedCharacters, otherwise its
+// start and its length, "1000000000000000000000000000000000000000… (100000 characters)", so
+// that one bad line makes one readable message whatever its length.
+inline constexpr qsizetype kMostQuotedCharacters = 40;
+QString QuotedText(const QString& text);
+
 // Why the value text of a line (blanks around it removed) is no number, after "Line 5: ":
 // "there is no value after "="." or ""abc" is not a number."
 QString NotANumberText(QByteArrayView valueText);
@@ -70,6 +76,9 @@ QByteArray FormatParameterFile(const std::array<QString, kParameterCount>& names
 struct ParsedNumber {
     float value = 0.0F;
     bool outOfRange = false;  // a number, but too large for Single
+    // The text is a whole number exactly, as written ("1001", "1001.0", "1.001e3"), whatever
+    // Single makes of it ("1001.00001" is not, though its Single is 1001).
+    bool whole = true;
 };
 std::optional<ParsedNumber> ParseParameterNumber(QByteArrayView text);
 
@@ -105,6 +114,10 @@ private:
 struct ParameterFileContents {
     std::array<QString, kParameterCount> names;
     std::array<float, kParameterCount> values{};
+    // Each value as written (as a message quotes it), and whether that text is a whole number
+    // exactly (ParsedNumber::whole).
+    std::array<QString, kParameterCount> valueTexts;
+    std::array<bool, kParameterCount> wholeTexts{};
     // Empty when all sixteen lines are good; otherwise "Line 5: ..." about the first bad
     // line, and names and values are not to be used.
     QString error;

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QLocale>
 
 #include "parameters/parameter_file_format.h"
 #include "parameters/parameter_ranges.h"
@@ -22,12 +23,19 @@ QString numberText(float value) {
     return FormatParameterValue(value).trimmed();
 }
 
-// Checks one value for entry index, found at where ("Line 5", "Entry 3"); false with the
+// Checks one value for entry index, found at where ("Line 5", "Entry 3") written as written
+// (quoted for the messages), whole when that text is a whole number exactly; false with the
 // error set when it cannot go to the drive.
 bool takeValue(SetFileContents& contents, const SetFileOptions& options, const QString& where,
-               int index, float value, const QString& written) {
+               int index, float value, const QString& written, bool whole) {
     float taken = value;
     ValueCheck check = CheckParameterValue(index, value);
+    // A register of whole numbers takes a whole number as written: its Single cannot tell
+    // 1001.00001 from 1001, the text can.
+    const bool wholeNumbers = kStoredParameters.at(index).encoding == Encoding::Raw;
+    if (check.verdict == ValueVerdict::Fits && wholeNumbers && !whole) {
+        check = {ValueVerdict::NotHeld, NearestHeldValue(index, value)};
+    }
     if (check.verdict == ValueVerdict::NotHeld && options.round) {
         taken = check.nearest;
         contents.rounded << QStringLiteral("%1: %2 %3 is sent as %4.")
@@ -44,9 +52,9 @@ bool takeValue(SetFileContents& contents, const SetFileOptions& options, const Q
                                  .arg(where, ParameterName(index), written, RangeText(index));
             return false;
         case ValueVerdict::NotHeld: {
-            const QString unit = kStoredParameters.at(index).encoding == Encoding::Amperes1024
-                                     ? QStringLiteral("steps of 1/1024 A, read back to 0.01 A")
-                                     : QStringLiteral("whole numbers");
+            const QString unit = wholeNumbers
+                                     ? QStringLiteral("whole numbers")
+                                     : QStringLiteral("steps of 1/1024 A, read back to 0.01 A");
             contents.error =
                 QStringLiteral("%1: %2 %3 cannot be held by register %4, which holds %5; the "
                                "nearest value it holds is %6 (--round sends that).")
@@ -73,10 +81,7 @@ bool checkAllNamed(SetFileContents& contents, const std::array<int, kParameterCo
 }
 
 QString shown(QByteArrayView text) {
-    constexpr qsizetype kMostShown = 40;
-    QString s = QString::fromLocal8Bit(text.first(std::min(text.size(), kMostShown)));
-    if (text.size() > kMostShown) s += QStringLiteral("...");
-    return s;
+    return QuotedText(QString::fromLocal8Bit(text));
 }
 
 SetFileContents readNamedText(const QByteArray& bytes, const SetFileOptions& options) {
@@ -111,7 +116,7 @@ SetFileContents readNamedText(const QByteArray& bytes, const SetFileOptions& opt
                                  "%1: \"%2\" is not a parameter name (the names are those the "
                                  "windows write, such as \"Proportional Gain\"; --by-position "
                                  "takes the lines in order whatever they say).")
-                                 .arg(where, name);
+                                 .arg(where, QuotedText(name));
             return contents;
         }
         if (seenAt[*index] != 0) {
@@ -122,14 +127,16 @@ SetFileContents readNamedText(const QByteArray& bytes, const SetFileOptions& opt
         }
         seenAt[*index] = lineNumber;
         const std::optional<ParsedNumber> number = ParseParameterNumber(valueText);
-        const QString written = QString::fromLocal8Bit(valueText);
+        const QString written = QuotedText(QString::fromLocal8Bit(valueText));
         if (!number) {
             contents.error = QStringLiteral("%1: %2").arg(where, NotANumberText(valueText));
             return contents;
         }
         const float value = number->outOfRange ? std::numeric_limits<float>::infinity()
                                                : number->value;
-        if (!takeValue(contents, options, where, *index, value, written)) return contents;
+        if (!takeValue(contents, options, where, *index, value, written, number->whole)) {
+            return contents;
+        }
     }
     if (lineNumber == 0) {
         contents.error = QStringLiteral("the file is empty.");
@@ -170,7 +177,7 @@ SetFileContents readJson(const QByteArray& bytes, const SetFileOptions& options)
         const std::optional<int> index = ParameterIndexOf(nameValue.toString());
         if (!index) {
             contents.error = QStringLiteral("%1: \"%2\" is not a parameter name.")
-                                 .arg(where, nameValue.toString());
+                                 .arg(where, QuotedText(nameValue.toString()));
             return contents;
         }
         if (seenAt[*index] != 0) {
@@ -193,8 +200,10 @@ SetFileContents readJson(const QByteArray& bytes, const SetFileOptions& options)
         const float single = std::fabs(number) <= std::numeric_limits<float>::max()
                                  ? static_cast<float>(number)
                                  : std::numeric_limits<float>::infinity();
+        // JSON gives the number as a double: a fraction a double holds is not whole.
         if (!takeValue(contents, options, where, *index, single,
-                       QString::number(number, 'g', 10))) {
+                       QString::number(number, 'g', QLocale::FloatingPointShortest),
+                       std::trunc(number) == number)) {
             return contents;
         }
     }
@@ -210,8 +219,8 @@ SetFileContents readByPosition(const QByteArray& bytes, const SetFileOptions& op
         return contents;
     }
     for (int i = 0; i < kParameterCount; ++i) {
-        if (!takeValue(contents, options, QStringLiteral("Line %1").arg(i + 1), i,
-                       parsed.values[i], numberText(parsed.values[i]))) {
+        if (!takeValue(contents, options, QStringLiteral("Line %1").arg(i + 1), i, parsed.values[i],
+                       parsed.valueTexts[i], parsed.wholeTexts[i])) {
             return contents;
         }
     }

@@ -15,26 +15,20 @@ QByteArray CsvLine(const Sample& sample) {
 }
 
 QString CsvFileSink::open(const QString& path) {
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        return m_file.errorString();
-    }
     m_whole = 0;
-    return {};
+    m_error.clear();
+    return m_file.open(path);
 }
 
 bool CsvFileSink::write(const QByteArray& lines) {
-    if (m_file.write(lines) == lines.size() && m_file.flush()) {
+    const QString failed = m_file.write(lines);
+    if (failed.isEmpty()) {
         m_whole += lines.size();
         return true;
     }
-    m_error = m_file.errorString();
-    if (m_error.isEmpty() || m_error == QLatin1String("Unknown error")) {
-        m_error = QStringLiteral("not all of the lines were taken");
-    }
+    m_error = failed;
     // Whatever part of the lines reached the disk goes again, and the file ends whole.
-    if (m_file.isSequential()) return false;
-    m_file.resize(m_whole);
+    m_file.cutTo(m_whole);
     return false;
 }
 
@@ -73,6 +67,35 @@ bool CsvStream::flush() {
     m_samplesWritten += m_pendingSamples;
     m_pendingSamples = 0;
     return true;
+}
+
+QString FinishCsvFile(CsvStream& csv, CsvFileSink& sink) {
+    parameters::GrowingFile& file = sink.file();
+    const QString head = QStringLiteral("cannot write %1: ").arg(file.path());
+    const QString old =
+        file.replacesAFile() ? QStringLiteral("%1 is as it was, ").arg(file.path()) : QString();
+    if (csv.finish()) {
+        const QString failed = file.finish();
+        if (failed.isEmpty()) return {};
+        return head +
+               QStringLiteral("%1; %2the recording is in %3").arg(failed, old, file.location());
+    }
+    file.abandon();
+    const QString samples =
+        csv.samplesWritten() == 0
+            ? QString()
+            : QStringLiteral("the samples up to %1 s").arg(csv.writtenUpToS(), 0, 'f', 3);
+    QString text = head + csv.error() + QStringLiteral("; ");
+    if (!file.beside()) {
+        // A device or a FIFO: what went out is there.
+        return text + (samples.isEmpty() ? QStringLiteral("it holds no samples")
+                                         : QStringLiteral("it holds ") + samples);
+    }
+    text += old;
+    if (file.location().isEmpty())
+        return text + QStringLiteral("nothing of the recording reached the disk");
+    if (samples.isEmpty()) return text + QStringLiteral("%1 holds no samples").arg(file.location());
+    return text + QStringLiteral("%1 are in %2").arg(samples, file.location());
 }
 
 }  // namespace veltrane::recorder

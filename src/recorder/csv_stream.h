@@ -4,9 +4,9 @@
 #include <memory>
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
+#include "parameters/file_io.h"
 #include "recorder/recorded_registers.h"
 #include "recorder/sampler.h"
 
@@ -27,18 +27,22 @@ public:
     virtual QString error() const = 0;
 };
 
-// A file written as the recording goes, replaced from the start. A write the disk does not
-// take whole is taken back (the file is cut to its size before it), so the file always ends
-// with a whole line.
+// A file written as the recording goes (parameters::GrowingFile): a regular file's
+// recording grows in a new file beside it, which takes the name when the recording ends
+// (FinishCsvFile), so the old file is as it was until then, and after a crash or a full
+// disk. A write the disk does not take whole is taken back (the file is cut to its size
+// before it), so the file always ends with a whole line.
 class CsvFileSink final : public CsvSink {
 public:
     // Empty when the file could be created, otherwise why not.
     QString open(const QString& path);
     bool write(const QByteArray& lines) override;
     QString error() const override { return m_error; }
+    parameters::GrowingFile& file() { return m_file; }
+    const parameters::GrowingFile& file() const { return m_file; }
 
 private:
-    QFile m_file;
+    parameters::GrowingFile m_file;
     qint64 m_whole = 0;  // bytes of whole lines on the disk
     QString m_error;
 };
@@ -78,5 +82,13 @@ private:
     std::uint64_t m_flushes = 0;
     bool m_failed = false;
 };
+
+// The end of a recording into a file, whatever ended it (its length, a stop, the drive or
+// the port, the disk): what is gathered goes out and the file takes its name. Empty when it
+// did; otherwise one line that names the file and the system's reason, and where the
+// recording is: "cannot write trip.csv: No space left on device; trip.csv is as it was, the
+// samples up to 3.500 s are in trip.csv.part-x3Gq9a". The command line and the Recorder
+// window both end their files here.
+QString FinishCsvFile(CsvStream& csv, CsvFileSink& sink);
 
 }  // namespace veltrane::recorder

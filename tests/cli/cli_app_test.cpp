@@ -52,7 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"RegisterNotRecorded",
                   {"watch", "--registers", "16-26"},
                   "--registers: 26 is not one of 16-25 and 34-41"},
-        UsageCase{"ZeroDuration", {"watch", "--duration", "0"}, "--duration takes seconds"},
+        UsageCase{"ZeroDuration",
+                  {"watch", "--duration", "0"},
+                  "--duration takes 0.001..31536000 seconds (365 days)"},
+        UsageCase{"DurationPastAYear",
+                  {"watch", "--duration", "31536000.5"},
+                  "--duration takes 0.001..31536000 seconds (365 days)"},
+        UsageCase{"IntervalPastThirtyTwoBits",
+                  {"watch", "--interval", "4294967796"},
+                  "--interval takes 1..3600000 milliseconds"},
         UsageCase{"RegistersWithRead",
                   {"read", "--registers", "34"},
                   "--registers does not go with read"},
@@ -502,6 +510,30 @@ class PortMessages : public ::testing::TestWithParam<PortMessageCase> {};
 
 TEST_P(PortMessages, NameTheDeviceOnceAndGiveTheRightAdvice) {
     EXPECT_EQ(link::PortOpenMessage(GetParam().facts), GetParam().message);
+}
+
+// A device held by many processes (/dev/null by every daemon) names the first few and counts
+// the rest.
+TEST(PortHolders, TheFirstThreeAreNamedAndTheRestCounted) {
+    const QStringList many = [] {
+        QStringList holders;
+        for (int pid = 100; pid < 144; ++pid) holders << QStringLiteral("process %1 (sh)").arg(pid);
+        return holders;
+    }();
+    const struct {
+        QStringList holders;
+        QString text;
+    } rows[] = {
+        {{}, {}},
+        {{"process 4711 (minicom)"}, "process 4711 (minicom)"},
+        {{"process 1 (a)", "process 2 (b)"}, "process 1 (a) and process 2 (b)"},
+        {{"process 1 (a)", "process 2 (b)", "process 3 (c)"},
+         "process 1 (a), process 2 (b) and process 3 (c)"},
+        {{"process 1 (a)", "process 2 (b)", "process 3 (c)", "process 4 (d)"},
+         "process 1 (a), process 2 (b), process 3 (c) \u2026 and 1 more"},
+        {many, "process 100 (sh), process 101 (sh), process 102 (sh) \u2026 and 41 more"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(link::HoldersText(row.holders), row.text);
 }
 
 const QString kDialoutHint = QStringLiteral(

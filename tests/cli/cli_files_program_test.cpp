@@ -4,6 +4,7 @@
 // read-only bind mount) are made in a private mount namespace, and the tests skip where the
 // machine allows none.
 
+#include <csignal>
 #include <ostream>
 
 #include <QDir>
@@ -20,36 +21,12 @@
 
 #include "cli/exit_codes.h"
 #include "program_rig.h"
+#include "support/mount_namespace.h"
 
 namespace veltrane::testing {
 namespace {
 
 const QString kCli = QStringLiteral(VELTRANE_CLI_PROGRAM);
-
-// Runs script with sh in a private mount namespace, with arguments as $1 ...; the mounts go
-// when it ends.
-CliRun runInMountNamespace(const QString& script, const QStringList& arguments) {
-    QProcess shell;
-    shell.setProcessEnvironment(cleanEnvironment());
-    shell.start(QStringLiteral("unshare"),
-                QStringList{"-m", "sh", "-c", script, "sh"} + arguments);
-    CliRun run;
-    if (!shell.waitForStarted(kStartMs) || !finishes(shell)) return run;
-    run.exitCode = shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
-    run.out = shell.readAllStandardOutput();
-    run.err = QString::fromUtf8(shell.readAllStandardError());
-    return run;
-}
-
-// Whether this machine lets the test mount a tmpfs of its own; why not otherwise.
-QString mountNamespaceRefused() {
-    QTemporaryDir dir;
-    const CliRun probe = runInMountNamespace(
-        QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\""), {dir.path()});
-    if (probe.exitCode == 0) return {};
-    return QStringLiteral("no private mount namespace with a tmpfs here (%1)")
-        .arg(probe.err.trimmed());
-}
 
 QByteArray contentsOf(const QString& path) {
     QFile file(path);
@@ -96,18 +73,17 @@ TEST_P(FullDisk, IsAnOutputErrorAndTheOldFileSurvives) {
     // After the run the folder's listing and the old file are copied out, for the mount goes
     // with the namespace.
     const QString script = QStringLiteral(R"(
-        full=$1; kept=$2; old=$3; shift 3
-        mount -t tmpfs -o size=64k tmpfs "$full" || exit 99
-        printf 'old\n' > "$full/$old"
-        dd if=/dev/zero of="$full/fill" bs=4096 2>/dev/null
-        df "$full" | grep -q ' 100% ' || exit 98
+        full=$1; kept=$2; old=$3; room=0; shift 3
+    )") + fullTmpfsScript() +
+                           QStringLiteral(R"(
         "$@"; code=$?
         ls -A "$full" > "$kept/listing"
         cp "$full/$old" "$kept/old"
         exit $code
     )");
-    const CliRun run =
-        runInMountNamespace(script, QStringList{full, kept, row.oldFile, kCli} + row.arguments(full));
+    const ShellRun run = runInMountNamespace(
+        script, QStringList{full, kept, row.oldFile, kCli} + row.arguments(full),
+        cleanEnvironment());
 
     EXPECT_EQ(run.exitCode, cli::kExitOutput) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("veltrane-cli: " + row.message(full) + "\n")) << run.err.toStdString();
@@ -158,6 +134,104 @@ INSTANTIATE_TEST_SUITE_P(
                              .arg(full);
                      },
                      "trace.txt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- a recording over an old file ------------------------------------------------------------
+
+// How a recording into trip.csv, over an old trip.csv on a small tmpfs, ends.
+struct RecordingEndCase {
+    const char* name;
+    QString room;           // bytes the tmpfs has left for the recording
+    QStringList arguments;  // the command line after the program, without --csv FILE
+    int exitCode;
+    // The recording took the old file's name; otherwise the old file is as it was and the
+    // recording keeps its own name beside it.
+    bool named;
+};
+void PrintTo(const RecordingEndCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class RecordingOverAnOldFile : public ::testing::TestWithParam<RecordingEndCase> {};
+
+// The recording grows in a new file beside the old one, which it replaces when it ends (by
+// its duration or a stop) and never before: a full disk or a crash leaves the old file and
+// the recording so far, and a full disk's message names both with the system's reason.
+TEST_P(RecordingOverAnOldFile, NeverCostsTheOldFile) {
+    const QString refused = mountNamespaceRefused();
+    if (!refused.isEmpty()) GTEST_SKIP() << refused.toStdString();
+    QTemporaryDir dir;
+    const QString full = dir.filePath(QStringLiteral("full"));
+    const QString kept = dir.filePath(QStringLiteral("kept"));
+    ASSERT_TRUE(QDir().mkpath(full));
+    ASSERT_TRUE(QDir().mkpath(kept));
+    const RecordingEndCase& row = GetParam();
+    const QString csv = full + QStringLiteral("/trip.csv");
+    // timeout stops it as a user or a service manager would (a signal after 1.5 s), and with
+    // --preserve-status gives the program's own exit status.
+    const QString script = QStringLiteral(R"(
+        full=$1; kept=$2; room=$3; old=trip.csv; shift 3
+    )") + fullTmpfsScript() +
+                           QStringLiteral(R"(
+        "$@"; code=$?
+        ls -A "$full" > "$kept/listing"
+        cp "$full/trip.csv" "$kept/trip.csv"
+        for part in "$full"/trip.csv.part-*; do
+            [ -e "$part" ] && cp "$part" "$kept/part"
+        done
+        exit $code
+    )");
+    const ShellRun run = runInMountNamespace(
+        script, QStringList{full, kept, row.room} + row.arguments + QStringList{"--csv", csv},
+        cleanEnvironment());
+
+    ASSERT_EQ(run.exitCode, row.exitCode) << run.err.toStdString();
+    const QStringList listing =
+        QString::fromUtf8(contentsOf(kept + "/listing")).split('\n', Qt::SkipEmptyParts);
+    const QByteArray recording =
+        row.named ? contentsOf(kept + "/trip.csv") : contentsOf(kept + "/part");
+    EXPECT_TRUE(recording.startsWith("time_s,reg")) << recording.toStdString();
+    EXPECT_TRUE(recording.endsWith('\n')) << "whole lines";
+    EXPECT_GE(recording.count('\n'), 2) << "the header and samples";
+    if (row.named) {
+        EXPECT_EQ(listing, (QStringList{"fill", "trip.csv"})) << "nothing left beside it";
+        EXPECT_FALSE(run.err.contains("cannot write")) << run.err.toStdString();
+        return;
+    }
+    EXPECT_EQ(contentsOf(kept + "/trip.csv"), "old\n") << "the old file is as it was";
+    ASSERT_EQ(listing.size(), 3) << listing.join(' ').toStdString();
+    EXPECT_EQ(listing[0], "fill");
+    EXPECT_EQ(listing[1], "trip.csv");
+    ASSERT_TRUE(listing[2].startsWith("trip.csv.part-")) << listing[2].toStdString();
+    if (row.exitCode != cli::kExitOutput) return;
+    // The message names the old file, the recording's file and the samples it holds.
+    const QList<QByteArray> lines = recording.trimmed().split('\n');
+    const QString upTo = QString::fromUtf8(lines.back().left(lines.back().indexOf(',')));
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral(
+            "veltrane-cli: cannot write %1: No space left on device; %1 is as it was, the "
+            "samples up to %2 s are in %3/%4\n")
+            .arg(csv, upTo, full, listing[2])))
+        << run.err.toStdString();
+}
+
+const QStringList kRecordAll{kCli, "--demo", "--fast", "watch", "--registers", "all"};
+const QStringList kUntilKilled = QStringList{"timeout", "--preserve-status"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecordingOverAnOldFile,
+    ::testing::Values(RecordingEndCase{"Duration", "32768",
+                                       kRecordAll + QStringList{"--duration", "1"}, cli::kExitOk,
+                                       true},
+                      RecordingEndCase{"Sigterm", "32768",
+                                       kUntilKilled + QStringList{"-s", "TERM", "1.5"} + kRecordAll,
+                                       cli::kExitOk, true},
+                      // About 2.6 kB a second: the page left fills within two seconds.
+                      RecordingEndCase{"FullDisk", "4096", kRecordAll, cli::kExitOutput, false},
+                      // Killed: no end of its own, the old file and the lines handed over so far.
+                      RecordingEndCase{"Sigkill", "32768",
+                                       kUntilKilled + QStringList{"-s", "KILL", "1.5"} + kRecordAll,
+                                       128 + SIGKILL, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- devices and FIFOs -----------------------------------------------------------------------
@@ -253,8 +327,9 @@ TEST(CliFiles, AReadOnlyFolderIsNamedAndItsOldFileKept) {
         mount --bind "$folder" "$folder" && mount -o remount,bind,ro "$folder" || exit 99
         "$@"
     )");
-    const CliRun read = runInMountNamespace(
-        script, {folder, kCli, "--demo", "--fast", "read", "-o", folder + "/set.txt"});
+    const ShellRun read = runInMountNamespace(
+        script, {folder, kCli, "--demo", "--fast", "read", "-o", folder + "/set.txt"},
+        cleanEnvironment());
     EXPECT_EQ(read.exitCode, cli::kExitOutput);
     const QString why =
         QStringLiteral("cannot create a new file in the folder %1: Read-only file system").arg(folder);
@@ -262,8 +337,9 @@ TEST(CliFiles, AReadOnlyFolderIsNamedAndItsOldFileKept) {
     EXPECT_EQ(contentsOf(folder + "/set.txt"), "old\n");
 
     // The step's exports are tried before the drive is touched.
-    const CliRun csv = runInMountNamespace(script, QStringList{folder, kCli} +
-                                                       step({"--csv", folder + "/step.csv"}));
+    const ShellRun csv = runInMountNamespace(
+        script, QStringList{folder, kCli} + step({"--csv", folder + "/step.csv"}),
+        cleanEnvironment());
     EXPECT_EQ(csv.exitCode, cli::kExitOutput);
     EXPECT_EQ(csv.err, QStringLiteral("veltrane-cli: cannot write %1/step.csv: %2. The drive was "
                                       "not touched.\n")

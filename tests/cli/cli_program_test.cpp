@@ -2,8 +2,10 @@
 // Few and bounded: every wait has a time-out and none is a sleep.
 
 #include <csignal>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -512,6 +514,32 @@ TEST(CliProgram, ARecordingStoppedBySigtermEndsWithAWholeLineAndTheSummary) {
                   {"reg34_analog", "reg38_accel_pot", "reg41_debug"});
 }
 
+// 4294967.5 s is 2^32 ms and 204 more: the recording goes on past its first 0.2 s, and its
+// lines come, until it is stopped.
+TEST(CliProgram, ARecordingPastThirtyTwoBitsOfMillisecondsRunsUntilStopped) {
+    QProcess cli;
+    cli.setProcessEnvironment(cleanEnvironment());
+    cli.start(QStringLiteral(VELTRANE_CLI_PROGRAM),
+              {"--demo", "--fast", "watch", "--registers", "34", "--duration", "4294967.5"});
+    ASSERT_TRUE(cli.waitForStarted(kStartMs));
+    QByteArray out;
+    const auto lastTime = [&out] {
+        const QList<QByteArray> lines = out.trimmed().split('\n');
+        return lines.size() < 2 ? 0.0 : lines.back().left(lines.back().indexOf(',')).toDouble();
+    };
+    // The lines are handed over at least once a second.
+    while (lastTime() < 1.5 && cli.waitForReadyRead(kRunMs)) out += cli.readAllStandardOutput();
+    ASSERT_GE(lastTime(), 1.5) << "ended early: " << cli.readAllStandardError().toStdString();
+    ASSERT_EQ(cli.state(), QProcess::Running);
+    ASSERT_EQ(::kill(static_cast<pid_t>(cli.processId()), SIGTERM), 0);
+    ASSERT_TRUE(finishes(cli));
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), cli::kExitOk);
+    out += cli.readAllStandardOutput();
+    expectWholeLines(out, 1);
+    expectSummary(QString::fromUtf8(cli.readAllStandardError()), {"reg34_analog"});
+}
+
 // The simulated drive's scripted readings: a square analog input and an over voltage 1 s
 // after it starts, marked once, at the sample that read it.
 TEST(CliProgram, ARecordingMarksTheTripOfTheSimulatedDrive) {
@@ -541,8 +569,7 @@ TEST(CliProgram, ARecordingIntoAFullDiskStopsWithOneMessage) {
                                     "34", "--csv", "/dev/full"});
     EXPECT_EQ(intoFile.exitCode, cli::kExitOutput);
     EXPECT_TRUE(intoFile.err.startsWith(
-        "veltrane-cli: cannot write /dev/full: No space left on device; the recording stopped, "
-        "it holds no samples\n"))
+        "veltrane-cli: cannot write /dev/full: No space left on device; it holds no samples\n"))
         << intoFile.err.toStdString();
     expectSummary(intoFile.err, {"reg34_analog"});
 
@@ -595,6 +622,38 @@ TEST(CliProgram, ABusyPortSaysWhoHoldsIt) {
     EXPECT_FALSE(second.err.contains("dialout")) << second.err.toStdString();
     ::kill(static_cast<pid_t>(holder.processId()), SIGTERM);
     EXPECT_TRUE(finishes(holder));
+}
+
+// A file held by five other processes (their standard input) is no port: the message names
+// three of the holders and counts the others.
+TEST(CliProgram, APortHeldByManySaysThreeOfThemAndHowManyMore) {
+    QTemporaryDir dir;
+    const QString held = dir.filePath("held");
+    {
+        QFile file(held);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    std::vector<std::unique_ptr<QProcess>> holders;
+    for (int i = 0; i < 5; ++i) {
+        holders.push_back(std::make_unique<QProcess>());
+        holders.back()->setStandardInputFile(held);
+        // It holds the file from its start until it is killed.
+        holders.back()->start(QStringLiteral("sleep"), {"600"});
+        ASSERT_TRUE(holders.back()->waitForStarted(kStartMs));
+    }
+    const CliRun run = runCli({"--port", held, "read"});
+    for (const auto& holder : holders) {
+        holder->kill();
+        holder->waitForFinished(kStartMs);
+    }
+    EXPECT_EQ(run.exitCode, cli::kExitPort);
+    static const QRegularExpression message(QStringLiteral(
+        "^veltrane-cli: cannot open (.*): it is in use by process [0-9]+ \\([^)]+\\), process "
+        "[0-9]+ \\([^)]+\\), process [0-9]+ \\([^)]+\\) \u2026 and ([0-9]+) more\\.\n$"));
+    const QRegularExpressionMatch match = message.match(run.err);
+    ASSERT_TRUE(match.hasMatch()) << run.err.toStdString();
+    EXPECT_EQ(match.captured(1), held);
+    EXPECT_GE(match.captured(2).toInt(), 2) << "five holders, three named";
 }
 
 TEST(CliProgram, ADevicePathRelativeToTheWorkingDirectoryOpensThatPath) {

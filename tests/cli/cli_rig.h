@@ -67,6 +67,7 @@ public:
     }
     std::vector<link::NumberedPort> numberedPorts() override { return ports; }
     std::vector<link::KeptPort> keptPorts() override { return kept; }
+    QStringList keptPortWarnings() override { return keptWarnings; }
     QString deviceForNumber(int number) override {
         const auto found = numbered.find(number);
         return found == numbered.end() ? QString() : found->second;
@@ -121,6 +122,7 @@ public:
     std::vector<link::NumberedPort> ports;
     std::map<int, QString> numbered;
     std::vector<link::KeptPort> kept;
+    QStringList keptWarnings;
     QStringList denied;
     QStringList missing;  // devices that are not there (a VELTRANE_COMn naming nothing)
     bool interruptFlag = false;

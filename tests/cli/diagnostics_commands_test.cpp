@@ -1,6 +1,9 @@
 // errors and watch against the simulated drive.
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +206,45 @@ TEST(CliRecordingWatch, ADurationEndsItOnItsOwnAndASilentDriveEndsItWithWhatItHa
             << rig.errText().toStdString();
         EXPECT_TRUE(rig.errText().contains("reg41_debug: 2 samples, min 70, max 70, mean 70.0"));
     }
+}
+
+// A drive that falls silent or a port that goes away ends the recording as its duration
+// does: the file over the old one takes its name with the samples it had.
+TEST(CliRecordingWatch, AFileTakesItsNameWhenTheDriveOrThePortEndsTheRecording) {
+    for (const sim::Fault fault : {sim::Fault::Silent, sim::Fault::Vanish}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        RecordingRig recording;
+        CliRig& rig = recording.rig;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("trip.csv");
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old\n");
+        }
+        rig.drive.setFault({.fault = fault, .afterRequests = 4});
+        EXPECT_NE(rig.run({"--fast", "watch", "--registers", "all", "--csv", path}), cli::kExitOk);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"trip.csv"});
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray csv = file.readAll();
+        EXPECT_TRUE(csv.startsWith("time_s,reg16_record0,")) << csv.toStdString();
+        EXPECT_EQ(csv.count('\n'), 1 + 2) << "the header and two whole samples";
+        EXPECT_FALSE(rig.errText().contains("cannot write")) << rig.errText().toStdString();
+    }
+}
+
+// 4294967.5 s is 2^32 ms and 204 more: in 32 bits the recording would end after 0.2 s.
+TEST(CliRecordingWatch, ADurationPastThirtyTwoBitsOfMillisecondsRecordsOn) {
+    RecordingRig recording;
+    CliRig& rig = recording.rig;
+    EXPECT_EQ(rig.run({"--fast", "watch", "--duration", "4294967.5", "--interval", "100", "--count",
+                       "30"}),
+              cli::kExitOk)
+        << rig.errText().toStdString();
+    const QStringList lines = rig.outText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + 30) << "ended by its count, not by a wrapped duration";
+    EXPECT_TRUE(lines.last().startsWith("2.90")) << lines.last().toStdString();
 }
 
 TEST(CliRecordingWatch, WithoutTheRecordersOptionsTheOutputIsAsBefore) {

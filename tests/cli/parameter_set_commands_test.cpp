@@ -262,6 +262,7 @@ TEST_P(BadFiles, SendNothingAndNameTheLine) {
             << rig.errText().toStdString();
         EXPECT_TRUE(rig.errText().endsWith("Nothing was sent.\n")) << rig.errText().toStdString();
         EXPECT_EQ(rig.errText().count('\n'), 1) << "one line";
+        EXPECT_LT(rig.errText().size(), 400) << "a line to read, whatever the file holds";
     }
 }
 
@@ -312,6 +313,41 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "Line 5: Amplitude1 50.5 cannot be held by register 64, which holds whole "
                     "numbers; the nearest value it holds is 50 (--round sends that)."},
+        // Its Single is 1001: the text tells.
+        BadFileCase{"FractionASingleCannotHold",
+                    setFile({{0, "Proportional Gain = 1001.00001 "}}),
+                    {},
+                    "Line 1: Proportional Gain 1001.00001 cannot be held by register 0, which "
+                    "holds whole numbers; the nearest value it holds is 1001 (--round sends "
+                    "that)."},
+        BadFileCase{"FractionASingleCannotHoldByPosition",
+                    setFile({{0, "Whatever = 1001.00001 "}}),
+                    {"--by-position"},
+                    "Line 1: Proportional Gain 1001.00001 cannot be held by register 0"},
+        BadFileCase{"FractionASingleCannotHoldInJson",
+                    R"([{"name": "Proportional Gain", "value": 1001.00001}])",
+                    {},
+                    "Entry 1: Proportional Gain 1001.00001 cannot be held by register 0"},
+        BadFileCase{"HundredThousandDigits",
+                    setFile({{0, "Proportional Gain = 1" + QByteArray(99999, '0')}}),
+                    {},
+                    "Line 1: Proportional Gain 1000000000000000000000000000000000000000\u2026 "
+                    "(100000 characters) is outside 0..3000, the range the windows accept."},
+        BadFileCase{"HundredThousandDigitsByPosition",
+                    setFile({{0, "Whatever = 1" + QByteArray(99999, '0')}}),
+                    {"--by-position"},
+                    "Line 1: 1000000000000000000000000000000000000000\u2026 (100000 characters) "
+                    "cannot be sent to the drive"},
+        BadFileCase{"HundredThousandLetters",
+                    setFile({{0, "Proportional Gain = 1" + QByteArray(99999, 'x')}}),
+                    {},
+                    "Line 1: \"1xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\u2026 (100000 "
+                    "characters)\" is not a number."},
+        BadFileCase{"HundredThousandLetterName",
+                    setFile({{0, QByteArray(100000, 'P') + " = 1000"}}),
+                    {},
+                    "Line 1: \"PPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPP\u2026 (100000 "
+                    "characters)\" is not a parameter name"},
         BadFileCase{"FractionWithComma",
                     setFile({{4, "Amplitude1 = 50,7 "}}),
                     {},
@@ -594,11 +630,44 @@ TEST_F(ParameterFiles, DiffOfTwoFilesOpensNoPort) {
     EXPECT_EQ(same.errText(), QStringLiteral("- and %1 hold the same 16 values\n").arg(a));
     EXPECT_EQ(same.opens, 0);
 
-    // A bad second file is the file's exit code, still without a port.
+    // A bad file is the file's exit code, still without a port; with no port nothing could
+    // have been sent, and the message does not say it was not.
     const QString bad = write("bad.txt", "Proportional Gain = x\r\n");
     CliRig refused;
     EXPECT_EQ(refused.run({"diff", a, bad}), cli::kExitFileInvalid);
     EXPECT_EQ(refused.opens, 0);
+    EXPECT_EQ(refused.errText(),
+              QStringLiteral("veltrane-cli: %1: Line 1: \"x\" is not a number.\n").arg(bad));
+    const QString huge =
+        write("huge.txt", setFile({{0, "Proportional Gain = 1" + QByteArray(99999, '0')}}));
+    CliRig first;
+    EXPECT_EQ(first.run({"diff", huge, a}), cli::kExitFileInvalid);
+    EXPECT_EQ(first.opens, 0);
+    EXPECT_EQ(first.errText(),
+              QStringLiteral("veltrane-cli: %1: Line 1: Proportional Gain "
+                             "1000000000000000000000000000000000000000\u2026 (100000 characters) "
+                             "is outside 0..3000, the range the windows accept.\n")
+                  .arg(huge));
+}
+
+// A whole number may be written as the windows never write it; --round sends the nearest
+// whole number for one that is not, and says so.
+TEST_F(ParameterFiles, AWholeNumberIsTakenInAnyFormAndAFractionRoundedOnlyWhenAsked) {
+    for (const QByteArray& text : {QByteArray("1001.000"), QByteArray("1.001e3"),
+                                   QByteArray("10010e-1"), QByteArray("1001,0")}) {
+        CliRig rig;
+        const QString file = write("set.txt", setFile({{0, "Proportional Gain = " + text}}));
+        EXPECT_EQ(rig.run({"write", file, "--no-commit", "--quiet"}), cli::kExitOk)
+            << text.toStdString() << rig.errText().toStdString();
+        EXPECT_EQ(rig.drive.model().reg(0), 1001) << text.toStdString();
+    }
+    CliRig rig;
+    const QString file = write("set.txt", setFile({{0, "Proportional Gain = 1001.00001"}}));
+    EXPECT_EQ(rig.run({"write", file, "--no-commit", "--round"}), cli::kExitOk)
+        << rig.errText().toStdString();
+    EXPECT_EQ(rig.drive.model().reg(0), 1001);
+    EXPECT_TRUE(rig.errText().contains("Line 1: Proportional Gain 1001.00001 is sent as 1001."))
+        << rig.errText().toStdString();
 }
 
 // --- factory-reset ----------------------------------------------------------------------

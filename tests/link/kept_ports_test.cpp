@@ -147,5 +147,60 @@ TEST_F(KeptPortsStore, ANumberNoPortIsKeptUnderOpensNothingAndSaysSo) {
     EXPECT_EQ(line.deviceName(), QString());
 }
 
+// The settings file is the user's to edit. A count past the limit on kept ports is read to
+// the limit, and the rest is said to be ignored; a pin that is no fingerprint keeps its port
+// listed under its number but refused with the reason (it would trust the CA alone), and
+// stays in the file as it is when other ports change.
+TEST_F(KeptPortsStore, AHugeCountIsReadToTheLimitAndAMalformedPinRefusesItsPort) {
+    settings.setValue(QStringLiteral("networkPorts/size"), 2000000000);
+    settings.setValue(QStringLiteral("networkPorts/1/name"), QStringLiteral("plant-7"));
+    settings.setValue(QStringLiteral("networkPorts/1/address"),
+                      QStringLiteral("rfc2217+tls://10.0.0.7:4001"));
+    settings.setValue(QStringLiteral("networkPorts/1/tlsCa"), QStringLiteral("/etc/plant-ca.pem"));
+    settings.setValue(QStringLiteral("networkPorts/1/tlsPin"), QStringLiteral("DE:AD:BE:EF"));
+    settings.setValue(QStringLiteral("networkPorts/2/name"), QStringLiteral("bench"));
+    settings.setValue(QStringLiteral("networkPorts/2/address"), QStringLiteral("tcp://127.0.0.1:4001"));
+    settings.sync();
+    const QString refused = QStringLiteral(
+        "the network port plant-7 (1001) is not used: its pinned fingerprint \"DE:AD:BE:EF\" is "
+        "no SHA-256 fingerprint: it has 8 hex digits, not 64");
+    {
+        QSettings again(file(), QSettings::IniFormat);
+        const KeptPortsReading reading = KeptPorts(again).read();
+        EXPECT_EQ(reading.warnings,
+                  QStringList{QStringLiteral("the settings name 2000000000 network ports; the first "
+                                             "%1 are read, the rest is ignored (%2)")
+                                  .arg(kMostKeptPorts)
+                                  .arg(file())});
+        ASSERT_EQ(reading.ports.size(), 2u);
+        EXPECT_EQ(reading.ports[0].problem, refused);
+        EXPECT_TRUE(reading.ports[0].tls.pinnedSha256.isEmpty());
+        EXPECT_EQ(reading.ports[1].problem, QString());
+    }
+    // Opened by its number, the port says why not, and nothing is resolved or connected.
+    int resolved = 0;
+    LinePort line([&resolved](int) {
+        ++resolved;
+        return QStringLiteral("/dev/ttyS0");
+    });
+    line.setKeptPorts(&kept);
+    const OpenResult opened = line.open(1001, QStringLiteral("38400,n,8,2"));
+    EXPECT_FALSE(opened.ok);
+    EXPECT_EQ(opened.reason, refused);
+    EXPECT_EQ(resolved, 0);
+    EXPECT_FALSE(line.isOpen());
+
+    // Another port kept: the file now holds what was read, the bad pin as it was.
+    ASSERT_EQ(kept.add(port("line-3", "tcp://127.0.0.1:4003")), "");
+    QSettings again(file(), QSettings::IniFormat);
+    EXPECT_EQ(again.value(QStringLiteral("networkPorts/size")).toInt(), 3);
+    EXPECT_EQ(again.value(QStringLiteral("networkPorts/1/tlsPin")).toString(),
+              QStringLiteral("DE:AD:BE:EF"));
+    const KeptPortsReading reading = KeptPorts(again).read();
+    EXPECT_TRUE(reading.warnings.isEmpty());
+    ASSERT_EQ(reading.ports.size(), 3u);
+    EXPECT_EQ(reading.ports[0].problem, refused);
+}
+
 }  // namespace
 }  // namespace veltrane::link

@@ -1,5 +1,6 @@
 // The real veltrane-cli against a drive behind a network peer that misbehaves as servers do:
-// one that closes the connection right after a complete answer, one that floods the line.
+// one that closes the connection right after a complete answer, one that floods the line, one
+// that negotiates without end and reads nothing (raw and behind TLS).
 // Real time, bounded waits, no sleeps.
 
 #include <sys/resource.h>
@@ -13,6 +14,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -20,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include "device_server/tls_files.h"
 #include "link/bytes.h"
+#include "link/kept_ports.h"
+#include "link/rfc2217_client.h"
 #include "sim/drive_model.h"
 #include "sim/request_framer.h"
 
@@ -32,31 +39,95 @@ constexpr int kWaitMs = 60'000;
 // What the peer does after it has answered a request.
 enum class After { Answer, Close, Flood };
 
+// Sends pattern over and over until the client has gone or kWaitMs has passed, reading
+// nothing; sent counts what went.
+void sendForEver(QTcpSocket& client, const Bytes& pattern, std::atomic<std::uint64_t>& sent) {
+    // Qt would read what comes while it waits for the writes: it may hold one byte, and
+    // the rest stays with the system, which stops the client once its buffers are full.
+    // (It also keeps this process small: a child's peak memory counts the copy of this
+    // process it starts as.)
+    client.setReadBufferSize(1);
+    QByteArray chunk;
+    while (chunk.size() < 16 * 1024) {
+        chunk.append(reinterpret_cast<const char*>(pattern.data()),
+                     static_cast<qsizetype>(pattern.size()));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (client.state() == QAbstractSocket::ConnectedState && timer.elapsed() < kWaitMs) {
+        if (client.write(chunk) != chunk.size()) return;
+        if (!client.waitForBytesWritten(5000)) return;
+        sent += static_cast<std::uint64_t>(chunk.size());
+    }
+}
+
+// Where the peer listens, and what it takes itself to be behind TLS: a certificate and its
+// key (none: plain TCP).
+struct PeerIdentity {
+    QString certificateFile;
+    QString keyFile;
+};
+
+// Accepts connections as TLS connections with the identity's certificate.
+class TlsListener final : public QTcpServer {
+public:
+    explicit TlsListener(const PeerIdentity& identity) : m_identity(identity) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        QFile key(m_identity.keyFile);
+        key.open(QIODevice::ReadOnly);
+        socket->setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
+        socket->setLocalCertificate(m_identity.certificateFile);
+        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket->startServerEncryption();
+        addPendingConnection(socket);
+    }
+
+private:
+    PeerIdentity m_identity;
+};
+
 // The simulated drive on 127.0.0.1, one client, answering each request at once. then(frame)
 // says what happens after a request: nothing more, the connection closes right after the
 // answer went out, or instead of the answer the peer sends floodBytes of noise as fast as the
-// client takes them.
+// client takes them. Or, given a script, the peer does what the script says with the
+// connection, behind TLS where an identity is given.
 class DrivePeer {
 public:
-    DrivePeer(std::function<After(const Bytes&)> then, std::uint64_t floodBytes = 0) {
+    using Script = std::function<void(QTcpSocket&)>;
+    DrivePeer(std::function<After(const Bytes&)> then, std::uint64_t floodBytes = 0)
+        : DrivePeer({}, [this, then = std::move(then), floodBytes](QTcpSocket& client) {
+              serve(client, then, floodBytes);
+          }) {}
+    DrivePeer(const PeerIdentity& identity, Script script) {
         std::promise<quint16> listening;
         auto port = listening.get_future();
-        m_thread.reset(QThread::create([this, then = std::move(then), floodBytes, &listening] {
-            QTcpServer server;
-            if (!server.listen(QHostAddress::LocalHost, 0)) {
+        m_thread.reset(QThread::create([identity, script = std::move(script), &listening] {
+            const bool tls = !identity.certificateFile.isEmpty();
+            std::unique_ptr<QTcpServer> server = tls ? std::make_unique<TlsListener>(identity)
+                                                     : std::make_unique<QTcpServer>();
+            if (!server->listen(QHostAddress::LocalHost, 0)) {
                 listening.set_value(0);
                 return;
             }
-            listening.set_value(server.serverPort());
-            if (!server.waitForNewConnection(kWaitMs)) return;
-            QTcpSocket* client = server.nextPendingConnection();
-            serve(*client, then, floodBytes);
+            listening.set_value(server->serverPort());
+            if (!server->waitForNewConnection(kWaitMs)) return;
+            QTcpSocket* client = server->nextPendingConnection();
+            if (tls && !static_cast<QSslSocket*>(client)->waitForEncrypted(kWaitMs)) return;
+            script(*client);
         }));
         m_thread->start();
         m_port = port.get();
     }
     ~DrivePeer() { m_thread->wait(); }
     QString address() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(m_port); }
+    quint16 port() const { return m_port; }
     std::uint64_t flooded() const { return m_flooded; }
     int requests() const { return m_requests; }
 
@@ -121,12 +192,14 @@ struct CliRun {
     QString err;
 };
 
-CliRun runCli(const QStringList& arguments) {
+// configHome: the settings folder (XDG_CONFIG_HOME) the program reads, when given.
+CliRun runCli(const QStringList& arguments, const QString& configHome = {}) {
     QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& key : env.keys()) {
         if (key.startsWith(QLatin1String("VELTRANE_"))) env.remove(key);
     }
+    if (!configHome.isEmpty()) env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     cli.setProcessEnvironment(env);
     cli.start(QStringLiteral(VELTRANE_CLI_PROGRAM), arguments);
     CliRun run;
@@ -215,6 +288,206 @@ TEST(NetworkPeerProgram, AFloodOfMegabytesIsCountedNotKept) {
         EXPECT_GT(peer.flooded(), 1ULL << 20) << "the flood did not reach the command";
         EXPECT_LT(peakMb, 50.0);
     }
+}
+
+// A server that sends telnet negotiation without end and reads nothing, before the line is
+// set up or once the first request has come: the command ends at once with the reason and
+// exit code 3, raw and behind TLS, and its memory stays bounded whatever the server sends.
+TEST(NetworkPeerProgram, ANegotiationFloodEndsWithTheReasonInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "peak memory is measured on the uninstrumented build";
+#endif
+    const testing::TlsFiles files;
+    ASSERT_TRUE(files.ok()) << files.why().toStdString();
+    struct Case {
+        const char* flood;
+        bool setUpFirst;  // the line is set up and the first request read before the flood
+    };
+    const Case cases[] = {
+        {.flood = "FF FD 01", .setUpFirst = false},                    // DO ECHO
+        {.flood = "FF FB 2C FF FD 03 FF FB 01", .setUpFirst = false},  // WILL COM-PORT, ...
+        {.flood = "FF FB 00 FF FC 00", .setUpFirst = false},           // binary on and off
+        {.flood = "FF FD 01", .setUpFirst = true},
+        {.flood = "FF FB 00 FF FC 00", .setUpFirst = true},
+    };
+    // The server's part of the set-up, sent without reading the client's: it takes the com
+    // port option and binary, and confirms the drive's line.
+    const Bytes setUp = fromHex(
+        "FF FD 2C FF FD 00 FF FB 00 FF FD 03 FF FB 03 "
+        "FF FA 2C 65 00 00 96 00 FF F0 FF FA 2C 66 08 FF F0 FF FA 2C 67 01 FF F0 "
+        "FF FA 2C 68 02 FF F0");
+    // The client's offer (15 bytes), its settings (31) and a read request (8).
+    constexpr qint64 kUpToFirstRequest = 15 + 31 + 8;
+    for (const bool tls : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(tls ? "TLS " : "") + c.flood +
+                                     (c.setUpFirst ? " after the set-up" : "");
+            std::atomic<std::uint64_t> sent{0};
+            const PeerIdentity identity =
+                tls ? PeerIdentity{files.path(QStringLiteral("server.crt")),
+                                   files.path(QStringLiteral("server.key"))}
+                    : PeerIdentity{};
+            DrivePeer peer(identity, [&c, &setUp, &sent](QTcpSocket& client) {
+                if (c.setUpFirst) {
+                    client.write(reinterpret_cast<const char*>(setUp.data()),
+                                 static_cast<qint64>(setUp.size()));
+                    qint64 read = 0;
+                    while (read < kUpToFirstRequest && client.waitForReadyRead(kWaitMs)) {
+                        read += client.readAll().size();
+                    }
+                }
+                sendForEver(client, fromHex(c.flood), sent);
+            });
+            QStringList arguments{"--port", QStringLiteral("%1://127.0.0.1:%2")
+                                                .arg(tls ? "rfc2217+tls" : "rfc2217")
+                                                .arg(peer.port())};
+            if (tls) arguments << "--tls-ca" << files.path(QStringLiteral("ca.crt"));
+            const CliRun read = runCli(arguments + QStringList{"read"});
+            EXPECT_EQ(read.exitCode, 3) << name << read.err.toStdString();
+            EXPECT_TRUE(read.err.contains(kServerKeepsNegotiating)) << name << read.err.toStdString();
+            // Before the set-up the port does not open; after it, the open port is lost.
+            EXPECT_EQ(read.err.contains(QStringLiteral("cannot open")), !c.setUpFirst)
+                << name << read.err.toStdString();
+            EXPECT_GT(sent.load(), 0U) << name;
+            const double peakMb = childrenPeakMb();
+            std::printf("%s: %.1f MB of negotiation sent, peak memory of veltrane-cli %.1f MB\n",
+                        name.c_str(), static_cast<double>(sent.load()) / (1 << 20), peakMb);
+            EXPECT_LT(peakMb, 50.0) << name;
+        }
+    }
+}
+
+// The TLS files are read before anything is connected, and only when each is a regular
+// file of at most a PEM file's size: a 2 GiB file or a FIFO as the CA file, the client
+// certificate or the key is refused at once with its name, as is a key that is another
+// certificate's, from the command line and from a kept port alike. No connection reaches
+// the server.
+TEST(NetworkPeerProgram, TlsFilesAreCheckedBeforeTheConnectionAndReadWithALimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "peak memory is measured on the uninstrumented build";
+#endif
+    const testing::TlsFiles files;
+    ASSERT_TRUE(files.ok()) << files.why().toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString big = dir.filePath(QStringLiteral("big.pem"));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(2LL << 30));  // sparse: nothing of it is on the disk
+    }
+    const QString fifo = dir.filePath(QStringLiteral("fifo.pem"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {fifo}), 0);
+    const QString ca = files.path(QStringLiteral("ca.crt"));
+    const QString cert = files.path(QStringLiteral("client.crt"));
+    const QString key = files.path(QStringLiteral("client.key"));
+    const QString otherKey = files.path(QStringLiteral("other-client.key"));
+    const QString rsaKey = files.path(QStringLiteral("rsa-client.key"));
+    struct Case {
+        QString caFile, certificateFile, keyFile;
+        QString said;
+    };
+    const QString tooLarge = QStringLiteral(" is 2048.0 MiB, more than the 1.0 MiB a PEM file may "
+                                            "have; it is not read");
+    const Case cases[] = {
+        {big, {}, {}, QStringLiteral("the CA file ") + big + tooLarge},
+        {fifo, {}, {}, QStringLiteral("the CA file %1 is a FIFO, not a file; it is not read").arg(fifo)},
+        {ca, big, key, QStringLiteral("the client certificate ") + big + tooLarge},
+        {ca, fifo, key,
+         QStringLiteral("the client certificate %1 is a FIFO, not a file; it is not read").arg(fifo)},
+        {ca, cert, big, QStringLiteral("the private key ") + big + tooLarge},
+        {ca, cert, fifo,
+         QStringLiteral("the private key %1 is a FIFO, not a file; it is not read").arg(fifo)},
+        {ca, cert, otherKey,
+         QStringLiteral("the private key %1 does not belong to the client certificate %2 (it is "
+                        "another certificate's key)")
+             .arg(otherKey, cert)},
+        {ca, cert, rsaKey,
+         QStringLiteral("the private key %1 does not belong to the client certificate %2 (it is "
+                        "another certificate's key)")
+             .arg(rsaKey, cert)},
+    };
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const QString address = QStringLiteral("rfc2217+tls://127.0.0.1:%1").arg(server.serverPort());
+    for (const Case& c : cases) {
+        QStringList options;
+        if (!c.caFile.isEmpty()) options << "--tls-ca" << c.caFile;
+        if (!c.certificateFile.isEmpty()) options << "--tls-cert" << c.certificateFile;
+        if (!c.keyFile.isEmpty()) options << "--tls-key" << c.keyFile;
+        QTemporaryDir config;
+        ASSERT_TRUE(config.isValid());
+        {
+            QSettings settings(config.filePath(QStringLiteral("Veltrane/Veltrane.conf")),
+                               QSettings::IniFormat);
+            ASSERT_EQ(KeptPorts(settings).add({QStringLiteral("plant-7"), address,
+                                               {c.caFile, c.certificateFile, c.keyFile, {}}}),
+                      QString());
+        }
+        const CliRun given = runCli(QStringList{"--port", address} + options + QStringList{"read"});
+        const CliRun kept = runCli({"--port", "1001", "read"}, config.path());
+        for (const CliRun& run : {given, kept}) {
+            EXPECT_EQ(run.exitCode, 3) << c.said.toStdString() << run.err.toStdString();
+            EXPECT_EQ(run.err.trimmed(), QStringLiteral("veltrane-cli: cannot open %1: %2")
+                                             .arg(address, c.said))
+                << run.err.toStdString();
+        }
+        EXPECT_FALSE(server.waitForNewConnection(0)) << c.said.toStdString();
+    }
+    EXPECT_LT(childrenPeakMb(), 50.0);
+}
+
+// A settings file edited into a huge count of kept ports and a pin that is no fingerprint:
+// "ports" reads to the limit at once and warns of both; the port with the bad pin is refused
+// with the reason before anything is connected, unless --tls-pin gives one in its place.
+TEST(NetworkPeerProgram, AHugeCountOfKeptPortsAndAMalformedPinAreSaidAndNothingConnects) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const QString address = QStringLiteral("rfc2217+tls://127.0.0.1:%1").arg(server.serverPort());
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const QString file = config.filePath(QStringLiteral("Veltrane/Veltrane.conf"));
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("networkPorts/size"), 2000000000);
+        settings.setValue(QStringLiteral("networkPorts/1/name"), QStringLiteral("plant-7"));
+        settings.setValue(QStringLiteral("networkPorts/1/address"), address);
+        settings.setValue(QStringLiteral("networkPorts/1/tlsPin"), QStringLiteral("DE:AD:BE:EF"));
+    }
+    const QString refused = QStringLiteral(
+        "the network port plant-7 (1001) is not used: its pinned fingerprint \"DE:AD:BE:EF\" is "
+        "no SHA-256 fingerprint: it has 8 hex digits, not 64");
+    const QString ignored = QStringLiteral(
+        "veltrane-cli: warning: the settings name 2000000000 network ports; the first 99 are read, "
+        "the rest is ignored (%1)")
+                                .arg(file);
+    QElapsedTimer timer;
+    timer.start();
+    const CliRun ports = runCli({"ports"}, config.path());
+    EXPECT_LT(timer.elapsed(), 10'000);
+    EXPECT_EQ(ports.exitCode, 0) << ports.err.toStdString();
+    EXPECT_TRUE(ports.out.contains(address)) << ports.out.toStdString();
+    EXPECT_TRUE(ports.err.contains(ignored)) << ports.err.toStdString();
+    EXPECT_TRUE(ports.err.contains(QStringLiteral("veltrane-cli: warning: ") + refused))
+        << ports.err.toStdString();
+
+    for (const char* given : {"1001", "plant-7"}) {
+        const CliRun read = runCli({"--port", given, "read"}, config.path());
+        EXPECT_EQ(read.exitCode, 2) << read.err.toStdString();
+        EXPECT_TRUE(read.err.contains(ignored)) << read.err.toStdString();
+        EXPECT_TRUE(read.err.contains(
+            QStringLiteral("veltrane-cli: --port %1: %2. Mend its fingerprint under \"Net\u2026\" "
+                           "in the connection dialog, or give --tls-pin.")
+                .arg(QLatin1String(given), refused)))
+            << read.err.toStdString();
+    }
+    EXPECT_FALSE(server.waitForNewConnection(0)) << "a refused port was connected";
+    // A pin given with it takes the bad one's place: the port is tried.
+    const CliRun pinned = runCli({"--port", "1001", "--tls-pin", QString(64, QLatin1Char('a')),
+                                  "read"},
+                                 config.path());
+    EXPECT_EQ(pinned.exitCode, 3) << pinned.err.toStdString();
+    EXPECT_TRUE(server.waitForNewConnection(0));
 }
 
 }  // namespace

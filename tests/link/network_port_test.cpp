@@ -285,5 +285,36 @@ TEST(NetworkPort, ARawClientToATelnetServerIsToldToUseRfc2217) {
                   .arg(server.port()));
 }
 
+// The wrong side of TLS, each way. A server without TLS (one that forwards our greeting to a
+// silent line) is named as one, with the address to use; a server behind TLS that answers our
+// request with its alert is named as one, with the tcp+tls:// address.
+TEST(NetworkPort, TheWrongSideOfTlsIsNamedWithTheAddressToUse) {
+    {
+        ScriptedServer server([](QTcpSocket& socket) { readUntilClosed(socket); });
+        NetworkPort port([&server](int) { return address("tcp+tls", server.port()); });
+        port.setTimeouts({.connectMs = 300});
+        const OpenResult opened = port.open(1, kSettings);
+        EXPECT_FALSE(opened.ok);
+        EXPECT_EQ(opened.reason,
+                  QStringLiteral("%1: the server does not speak TLS; without TLS the port is %2")
+                      .arg(address("tcp+tls", server.port()), address("tcp", server.port())));
+    }
+    // As openssl's s_server answers: an alert of record version 3.0, "unexpected message".
+    ScriptedServer server([](QTcpSocket& socket) {
+        readAtLeast(socket, 8);
+        send(socket, "15 03 00 00 02 02 0A");
+        socket.disconnectFromHost();
+    });
+    const QString name = address("tcp", server.port());
+    NetworkPort port([name](int) { return name; });
+    ASSERT_TRUE(port.open(1, kSettings).ok);
+    port.write(fromHex("01 03 00 00 00 01 84 0A"));
+    receive(port, 7);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(port.lossReason(), QStringLiteral("the server at %1 speaks TLS; behind TLS the port "
+                                                "is %2")
+                                     .arg(name, address("tcp+tls", server.port())));
+}
+
 }  // namespace
 }  // namespace veltrane::link

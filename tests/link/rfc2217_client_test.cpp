@@ -98,6 +98,62 @@ TEST(Rfc2217Client, RefusesOptionsItDoesNotKnowAndNeverAnswersTwice) {
     EXPECT_FALSE(client.binaryBothWays());
 }
 
+// A request is answered only when it changes what the two sides agreed: the first time,
+// never for a repeat, so a server that asks again and again gets one answer and, past the
+// bound, is a server that keeps negotiating.
+TEST(Rfc2217Client, ARepeatedRequestIsAnsweredOnceAndAFloodOfThemEndsTheServer) {
+    struct Case {
+        const char* request;  // sent over and over, after the server's greeting
+        const char* first;    // the one answer, hex ("" for none)
+    };
+    const Case cases[] = {
+        {.request = "FF FD 01", .first = "FF FC 01"},  // DO ECHO: refused once
+        {.request = "FF FB 01", .first = ""},          // WILL ECHO: refused in the greeting
+        {.request = "FF FB 05", .first = "FF FE 05"},  // WILL STATUS: refused once
+        {.request = "FF FB 2C", .first = "FF FD 2C"},  // WILL COM-PORT: taken once
+        {.request = "FF FD 03", .first = ""},          // DO SGA: agreed in the greeting
+        {.request = "FF FD 2C", .first = ""},          // DO COM-PORT: agreed, line set up
+        {.request = "FF FE 18", .first = ""},          // DONT TERMINAL-TYPE: never offered
+        {.request = "FF FC 18", .first = ""},          // WONT TERMINAL-TYPE: never asked
+    };
+    for (const Case& c : cases) {
+        Rfc2217Client client(driveLine());
+        client.start();
+        Bytes data;
+        client.receive(fromHex(kSer2netGreeting), data);
+        EXPECT_EQ(toHex(client.receive(fromHex(c.request), data)), c.first) << c.request;
+        for (int i = 0; i < Rfc2217Client::kMostUnansweredRequests - 1; ++i) {
+            ASSERT_TRUE(client.receive(fromHex(c.request), data).empty()) << c.request;
+        }
+        // Two more in one read: past the bound, whatever the greeting counted.
+        Bytes flood;
+        for (int i = 0; i < 2; ++i) {
+            const Bytes one = fromHex(c.request);
+            flood.insert(flood.end(), one.begin(), one.end());
+        }
+        EXPECT_TRUE(client.receive(flood, data).empty()) << c.request;
+        EXPECT_TRUE(client.keepsNegotiating()) << c.request;
+    }
+    // What changes the agreement each time is answered each time: a server that turns
+    // binary on and off is told so every time (and the port's bound on what it sends stops
+    // one that never reads the answers).
+    Rfc2217Client client(driveLine());
+    client.start();
+    Bytes data;
+    client.receive(fromHex(kSer2netGreeting), data);
+    for (int i = 0; i < 2 * Rfc2217Client::kMostUnansweredRequests; ++i) {
+        ASSERT_EQ(toHex(client.receive(fromHex("FF FC 00 FF FB 00"), data)), "FF FE 00 FF FD 00");
+    }
+    EXPECT_FALSE(client.keepsNegotiating());
+    // A greeting and the line's set-up are far from the bound.
+    Rfc2217Client usual(driveLine());
+    usual.start();
+    usual.receive(fromHex(kSer2netGreeting), data);
+    usual.receive(fromHex(kSettingsConfirmed), data);
+    EXPECT_EQ(usual.phase(), Rfc2217Client::Phase::Ready);
+    EXPECT_FALSE(usual.keepsNegotiating());
+}
+
 TEST(Rfc2217Client, AnswersARequestForItsSignature) {
     Rfc2217Client client(driveLine());
     client.start();

@@ -76,7 +76,21 @@ TEST(TlsCheck, EachWayOfSeeingAConnectionHasItsVerdict) {
          TlsRefusal::ClientCertificateRefused, "the server refused our client certificate"},
         {"plain server", [](TlsObservation& s) { s.handshakeDone = false; s.peerSha256.clear();
              s.libraryError = QStringLiteral("error:0A00010B:SSL routines::wrong version number"); },
-         {}, TlsRefusal::NotTls, "the server does not speak TLS"},
+         {}, TlsRefusal::NotTls,
+         "the server does not speak TLS; without TLS the port is tcp://HOST:PORT or "
+         "rfc2217://HOST:PORT"},
+        // A raw server forwards the greeting to the drive's line, which says nothing.
+        {"plain server that stays silent", [](TlsObservation& s) { s.handshakeDone = false;
+             s.peerSha256.clear(); s.handshakeUnanswered = true;
+             s.addressWithoutTls = QStringLiteral("tcp://10.0.0.7:4001");
+             s.libraryError = QStringLiteral("Network operation timed out"); },
+         {}, TlsRefusal::NotTls,
+         "the server does not speak TLS; without TLS the port is tcp://10.0.0.7:4001"},
+        // A server that showed its certificate speaks TLS, however long it takes after.
+        {"TLS server that stops mid-way", [](TlsObservation& s) { s.handshakeDone = false;
+             s.handshakeUnanswered = true;
+             s.libraryError = QStringLiteral("Network operation timed out"); },
+         {}, TlsRefusal::Failed, "the TLS handshake failed (Network operation timed out)"},
         {"no answer", [](TlsObservation& s) { s.handshakeDone = false; s.peerSha256.clear(); },
          {}, TlsRefusal::Failed, "the TLS handshake failed (no answer)"},
         // Windows' TLS names an authority it does not know "untrusted".

@@ -163,6 +163,59 @@ TEST(ParameterFileFormat, NumberTable) {
     EXPECT_TRUE(huge->outOfRange);
 }
 
+// Whether a number's text is a whole number exactly, as written: a Single cannot tell
+// 1001.00001 from 1001, nor 16777217 from 16777216, but the digits can.
+TEST(ParameterFileFormat, AWholeNumberIsToldByItsText) {
+    const struct {
+        const char* text;
+        bool whole;
+    } table[] = {{"1001", true},
+                 {"1001.0", true},
+                 {"1001,000", true},
+                 {"1001.", true},
+                 {"1.001e3", true},
+                 {"10010e-1", true},
+                 {"0.5e1", true},
+                 {"-0", true},
+                 {"-7", true},
+                 {"16777217", true},
+                 {"1e1000000000000", true},
+                 {"1001.00001", false},
+                 {"1001,00001", false},
+                 {"1.0015e3", false},
+                 {"10011e-1", false},
+                 {".5", false},
+                 {"1e-1", false},
+                 {"1e-99999999999", false},
+                 {"1000.000000000000000000000000000001", false}};
+    for (const auto& row : table) {
+        const std::optional<ParsedNumber> parsed = ParseParameterNumber(QByteArrayView(row.text));
+        ASSERT_TRUE(parsed) << row.text;
+        EXPECT_EQ(parsed->whole, row.whole) << row.text;
+    }
+}
+
+// The windows' "Open" keeps the design's rule: the value is its Single, fraction or not.
+TEST(ParameterFileFormat, TheWindowsReaderTakesAFractionAsItsSingle) {
+    QByteArray file = sampleFile();
+    ASSERT_TRUE(file.startsWith("Proportional Gain = 1000 \r\n"));
+    file.replace("Proportional Gain = 1000 \r\n", "Proportional Gain = 1001.00001 \r\n");
+    const ParameterFileContents contents = ParseParameterFile(file);
+    ASSERT_TRUE(contents.ok()) << contents.error.toStdString();
+    EXPECT_EQ(contents.values[0], 1001.0F);
+    EXPECT_EQ(contents.valueTexts[0], "1001.00001");
+    EXPECT_FALSE(contents.wholeTexts[0]);
+}
+
+// A text a message quotes is whole up to 40 characters, otherwise its start and its length.
+TEST(ParameterFileFormat, AQuotedTextIsCutWithItsLength) {
+    const QString forty(40, QLatin1Char('7'));
+    EXPECT_EQ(QuotedText(forty), forty);
+    EXPECT_EQ(QuotedText(QString(100000, QLatin1Char('1'))),
+              QString(40, QLatin1Char('1')) + QStringLiteral("\u2026 (100000 characters)"));
+    EXPECT_EQ(QuotedText(QString()), QString());
+}
+
 TEST(ParameterFileFormat, ReadsFilesOfTheOldWriters) {
     // Written under a decimal-comma locale, with LF or CR line ends, no final line end,
     // and lines after the sixteenth.

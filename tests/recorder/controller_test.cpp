@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <QCoreApplication>
+#include <QProcessEnvironment>
 
 #include "link/bytes.h"
 #include "recorder/fake_view.h"
 #include "support/frames.h"
+#include "support/mount_namespace.h"
 
 namespace veltrane::ui::recorder::test {
 namespace {
@@ -116,32 +121,151 @@ TEST(RecorderController, PauseStopsTheRequestsAndResumeGoesOn) {
     EXPECT_EQ(rig.controller.samples(), 3U);
 }
 
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+QStringList filesIn(const QTemporaryDir& dir) {
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+}
+
+// The recording grows beside the old file, which is as it was until the file recording
+// ends; then the file takes the name, and nothing else is left in the folder.
 TEST(RecorderController, RecordToFileWritesWhatItHadThenStreams) {
     RecorderRig rig;
     QTemporaryDir dir;
     const QString path = dir.filePath("trip.csv");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old\n");
+    }
     rig.controller.Open();
     rig.sampleUntil(2);
     ASSERT_EQ(rig.controller.recordToFile(path), QString());
     EXPECT_TRUE(rig.view.toFile);
     rig.sampleUntil(100);  // about 2.3 s: two hand-overs at least
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    EXPECT_EQ(contentsOf(path), "old\n") << "the old file is as it was while it records";
+    const QStringList files = filesIn(dir);
+    ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
+    ASSERT_TRUE(files[1].startsWith("trip.csv.part-")) << files[1].toStdString();
+    const QList<QByteArray> lines = contentsOf(dir.filePath(files[1])).split('\n');
     ASSERT_GE(lines.size(), 40) << "a second's samples are on the disk while it records";
     EXPECT_TRUE(lines[0].startsWith("time_s,reg16_record0,"));
     EXPECT_EQ(lines[1], "0.000,0,0,0,0,0,0,0,0,0,0,0,10,20,30,40,50,60,70");
     rig.controller.stopRecordingToFile();
     EXPECT_FALSE(rig.view.toFile);
-    file.seek(0);
-    EXPECT_EQ(file.readAll().count('\n'), 1 + 100);
+    EXPECT_EQ(contentsOf(path).count('\n'), 1 + 100);
+    EXPECT_EQ(filesIn(dir), QStringList{"trip.csv"});
+    EXPECT_TRUE(rig.messages.shown.empty());
 
 #ifdef Q_OS_LINUX
-    // A full disk (/dev/full; Windows has no such device): the recording stops with one
-    // message.
-    ASSERT_EQ(rig.controller.recordToFile(QStringLiteral("/dev/full")), "No space left on device");
+    // A full device (/dev/full; Windows has no such device): written as it is, and the
+    // message says so.
+    EXPECT_EQ(rig.controller.recordToFile(QStringLiteral("/dev/full")),
+              "Cannot write /dev/full: No space left on device; it holds no samples.");
     EXPECT_FALSE(rig.view.toFile);
 #endif
+}
+
+// Whatever ends the file recording besides the button gives the file its name: the window's
+// close, a drive that falls silent, a port that goes away.
+TEST(RecorderController, TheFileTakesItsNameWhateverEndsTheRecording) {
+    const struct {
+        const char* name;
+        void (*end)(RecorderRig&);
+    } ends[] = {
+        {"close", [](RecorderRig& rig) { rig.controller.Close(); }},
+        {"silent drive",
+         [](RecorderRig& rig) {
+             rig.drive.setFault({.fault = sim::Fault::Silent});
+             rig.sampleUntil(1000);
+         }},
+        {"lost port",
+         [](RecorderRig& rig) {
+             rig.drive.setFault({.fault = sim::Fault::Vanish});
+             rig.sampleUntil(1000);
+         }},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.name);
+        RecorderRig rig;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("trip.csv");
+        rig.controller.Open();
+        rig.sampleUntil(5);
+        ASSERT_EQ(rig.controller.recordToFile(path), QString());
+        rig.sampleUntil(10);
+        end.end(rig);
+        EXPECT_FALSE(rig.view.toFile);
+        EXPECT_EQ(filesIn(dir), QStringList{"trip.csv"});
+        const QByteArray csv = contentsOf(path);
+        EXPECT_TRUE(csv.startsWith("time_s,reg16_record0,")) << csv.toStdString();
+        EXPECT_EQ(csv.count('\n'), 1 + static_cast<qsizetype>(rig.controller.samples()));
+        EXPECT_TRUE(csv.endsWith('\n'));
+    }
+}
+
+// Set in this test's own run in a private mount namespace: the folder of the full tmpfs.
+constexpr char kFullFolder[] = "VELTRANE_TEST_FULL_FOLDER";
+
+// A disk that fills while the window records over an old file: the recording stops with one
+// message that names the old file (as it was) and the new one beside it, which holds the
+// recording up to the time it names. The test program runs this test again as its own
+// process in a private mount namespace, on a 64 KiB tmpfs with one page left.
+TEST(RecorderController, AFullDiskKeepsTheOldFileAndTheRecordingSoFar) {
+    const QString full = qEnvironmentVariable(kFullFolder);
+    if (full.isEmpty()) {
+        const QString refused = testing::mountNamespaceRefused();
+        if (!refused.isEmpty()) GTEST_SKIP() << refused.toStdString();
+        QTemporaryDir dir;
+        const QString script =
+            QStringLiteral("full=$1; room=4096; old=trip.csv; shift\n") +
+            testing::fullTmpfsScript() +
+            QStringLiteral("%1=\"$full\" \"$@\"\n").arg(QLatin1String(kFullFolder));
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString filter =
+            QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name());
+        // The one test, whatever share of the program's tests this run has.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* sharding : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX",
+                                     "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"}) {
+            environment.remove(QString::fromLatin1(sharding));
+        }
+        const testing::ShellRun run = testing::runInMountNamespace(
+            script, {dir.path(), QCoreApplication::applicationFilePath(), filter}, environment);
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains("[  PASSED  ] 1 test.")) << run.out.toStdString();
+        return;
+    }
+    RecorderRig rig;
+    const QString path = full + QStringLiteral("/trip.csv");
+    rig.controller.Open();
+    rig.sampleUntil(2);
+    ASSERT_EQ(rig.controller.recordToFile(path), QString());
+    rig.sampleUntil(1'000'000);  // until the disk stops it
+    EXPECT_TRUE(rig.controller.stopped());
+    EXPECT_FALSE(rig.view.toFile);
+    EXPECT_EQ(contentsOf(path), "old\n") << "the old file is as it was";
+    const QStringList files = QDir(full).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(files.size(), 3) << files.join(' ').toStdString();
+    ASSERT_TRUE(files[2].startsWith("trip.csv.part-")) << files[2].toStdString();
+    const QString beside = full + QLatin1Char('/') + files[2];
+    const QByteArray recording = contentsOf(beside);
+    EXPECT_TRUE(recording.startsWith("time_s,reg16_record0,")) << recording.toStdString();
+    EXPECT_TRUE(recording.endsWith('\n')) << "whole lines";
+    const QList<QByteArray> lines = recording.trimmed().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    const QString upTo = QString::fromLatin1(lines.back().left(lines.back().indexOf(',')));
+    ASSERT_EQ(rig.messages.shown.size(), 1U);
+    EXPECT_EQ(rig.messages.shown[0].title, kRecorderTitle);
+    EXPECT_EQ(rig.messages.shown[0].text,
+              QStringLiteral("The recording stopped: cannot write %1: No space left on device; %1 "
+                             "is as it was, the samples up to %2 s are in %3.")
+                  .arg(path, upTo, beside));
+    EXPECT_TRUE(rig.view.status.endsWith(": cannot write " + path))
+        << rig.view.status.toStdString();
 }
 
 TEST(RecorderController, ACloseDuringASampleWaitsForItsEnd) {

@@ -5,6 +5,9 @@
 
 #include <random>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "../parameters/command_rig.h"
@@ -392,14 +395,99 @@ TEST(RecorderCsv, AFileOnAFullDiskSaysSo) {
 }
 #endif
 
-TEST(RecorderCsv, AFileHasItsLinesOnTheDiskAsTheyGo) {
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// The lines are on the disk as they go, in a new file beside the old one; the old file is as
+// it was until the recording ends, and then the new one takes its name (and its permissions).
+TEST(RecorderCsv, AFileHasItsLinesOnTheDiskAsTheyGoBesideTheOldOne) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("r.csv");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old\n");
+        old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    }
+    recorder::CsvFileSink file;
+    ASSERT_EQ(file.open(path), QString());
+    recorder::CsvStream stream(file, {34}, 0);
+    ASSERT_TRUE(stream.add({0.0, {1}}, 0));
+    ASSERT_TRUE(stream.add({1.0, {2}}, 1000));
+    const QString beside = file.file().location();
+    EXPECT_EQ(QFileInfo(beside).absolutePath(), dir.path());
+    EXPECT_TRUE(QFileInfo(beside).fileName().startsWith("r.csv.part-")) << beside.toStdString();
+    EXPECT_EQ(contentsOf(beside), "time_s,reg34_analog\n0.000,1\n1.000,2\n")
+        << "on the disk as it goes";
+    EXPECT_EQ(contentsOf(path), "old\n");
+
+    EXPECT_EQ(recorder::FinishCsvFile(stream, file), QString());
+    EXPECT_EQ(contentsOf(path), "time_s,reg34_analog\n0.000,1\n1.000,2\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"r.csv"});
+#ifdef Q_OS_UNIX
+    // Owner, group and other bits are the system's (Windows has none).
+    const QFile::Permissions bits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(path) & bits,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+#endif
+}
+
+// A program that ends without finishing its recording (a crash) leaves the old file as it was
+// and the recording beside it under its own name.
+TEST(RecorderCsv, AnUnfinishedRecordingLeavesTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("r.csv");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old\n");
+    }
+    QString beside;
+    {
+        recorder::CsvFileSink file;
+        ASSERT_EQ(file.open(path), QString());
+        ASSERT_TRUE(file.write("time_s,reg34_analog\n0.000,1\n"));
+        beside = file.file().location();
+    }
+    EXPECT_EQ(contentsOf(path), "old\n");
+    EXPECT_EQ(contentsOf(beside), "time_s,reg34_analog\n0.000,1\n");
+}
+
+#ifdef Q_OS_UNIX
+// Through a symbolic link the file it names takes the recording, and the link stays.
+TEST(RecorderCsv, ALinkStaysAndItsFileTakesTheRecording) {
+    QTemporaryDir dir;
+    const QString real = dir.filePath("real.csv");
+    const QString link = dir.filePath("link.csv");
+    {
+        QFile old(real);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old\n");
+    }
+    ASSERT_TRUE(QFile::link(real, link));
+    recorder::CsvFileSink file;
+    ASSERT_EQ(file.open(link), QString());
+    recorder::CsvStream stream(file, {34}, 0);
+    ASSERT_TRUE(stream.add({0.0, {1}}, 0));
+    EXPECT_EQ(recorder::FinishCsvFile(stream, file), QString());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contentsOf(real), "time_s,reg34_analog\n0.000,1\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{"link.csv", "real.csv"}));
+}
+#endif
+
+// A file that cannot be made beside the old one is refused at once, in the folder's words.
+TEST(RecorderCsv, AFolderThatIsNotThereIsNamed) {
     QTemporaryDir dir;
     recorder::CsvFileSink file;
-    ASSERT_EQ(file.open(dir.filePath("r.csv")), QString());
-    ASSERT_TRUE(file.write("time_s,reg34_analog\n0.000,1\n"));
-    QFile back(dir.filePath("r.csv"));
-    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
-    EXPECT_EQ(back.readAll(), "time_s,reg34_analog\n0.000,1\n") << "on the disk as it goes";
+    EXPECT_EQ(file.open(dir.filePath("none/r.csv")),
+              QStringLiteral("the folder %1 does not exist").arg(dir.filePath("none")));
+    EXPECT_EQ(file.open(dir.path()), "it is a folder");
 }
 
 }  // namespace

@@ -146,5 +146,42 @@ TEST_F(NetworkPortsWindow, AMalformedAddressIsRefusedWithTheCommandLinesReason) 
     EXPECT_EQ(form->combo1(0)->count(), 12);
 }
 
+// A settings file edited by hand: the connection dialog and "Network Ports" show what of it
+// was not read and why a port with a pin that is no fingerprint is not used, where they show
+// a port's other reasons (the port's own Open refuses it: KeptPortsStore's tests).
+TEST_F(NetworkPortsWindow, AHugeCountAndAMalformedPinAreShownWhereTheKeptPortsAre) {
+    settings.setValue(QStringLiteral("networkPorts/size"), 2000000000);
+    settings.setValue(QStringLiteral("networkPorts/1/name"), QStringLiteral("plant-7"));
+    settings.setValue(QStringLiteral("networkPorts/1/address"),
+                      QStringLiteral("rfc2217+tls://127.0.0.1:4001"));
+    settings.setValue(QStringLiteral("networkPorts/1/tlsPin"), QStringLiteral("DE:AD:BE:EF"));
+    const QString refused = QStringLiteral(
+        "The network port plant-7 (1001) is not used: its pinned fingerprint \"DE:AD:BE:EF\" is "
+        "no SHA-256 fingerprint: it has 8 hex digits, not 64.");
+    const QString ignored = QStringLiteral(
+        "The settings name 2000000000 network ports; the first 99 are read, the rest is ignored "
+        "(%1).")
+                                .arg(settings.fileName());
+    ui::main::Form2* form = dialog();
+    ASSERT_NE(form, nullptr);
+    const QStringList texts = entries(form);
+    const int row = static_cast<int>(texts.indexOf(QStringLiteral("plant-7")));
+    ASSERT_GE(row, 0) << texts.join(',').toStdString();
+    EXPECT_EQ(texts.size(), row + 1);
+    EXPECT_TRUE(form->combo1(0)->itemData(row, Qt::ToolTipRole).toString().endsWith(refused))
+        << form->combo1(0)->itemData(row, Qt::ToolTipRole).toString().toStdString();
+    EXPECT_TRUE(form->networkPorts()->toolTip().endsWith(ignored))
+        << form->networkPorts()->toolTip().toStdString();
+
+    NetworkPortsDialog* ports = editor(form);
+    ASSERT_NE(ports, nullptr);
+    EXPECT_EQ(ports->reasonLabel()->text(), ignored);
+    ports->portList()->setCurrentRow(0);
+    EXPECT_EQ(ports->pinBox()->text(), QStringLiteral("DE:AD:BE:EF"));
+    EXPECT_EQ(ports->reasonLabel()->text(), ignored + QLatin1Char('\n') + refused);
+    EXPECT_EQ(ports->portList()->item(0)->toolTip(), refused);
+    ports->reject();
+}
+
 }  // namespace
 }  // namespace veltrane::testing

@@ -125,7 +125,6 @@ Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands&
     connect(m_findDrive, &QPushButton::clicked, this, [this] { findTheDrive(); });
 
     if (m_kept != nullptr) {
-        listKeptPorts();
         // Right of "Open", in the room the design leaves there.
         // A tool button: its narrow margins leave the caption room in the design's width.
         m_networkPorts = new QToolButton(this);
@@ -134,6 +133,7 @@ Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands&
         m_networkPorts->setGeometry(twipsRectToPixels(1995, 2280, 810, 375));
         m_networkPorts->setToolTip(kNetworkPortsTip);
         connect(m_networkPorts, &QToolButton::clicked, this, [this] { editNetworkPorts(); });
+        listKeptPorts();
     }
 
     m_controller.load();
@@ -148,12 +148,14 @@ void Form2::listKeptPorts() {
     m_entryDevices.resize(static_cast<std::size_t>(m_keptFirstRow));
     m_entryTooltips.resize(static_cast<std::size_t>(m_keptFirstRow));
     std::vector<int> numbers = m_serialExtra;
-    const std::vector<link::KeptPort> kept = m_kept->list();
+    const link::KeptPortsReading reading = m_kept->read();
+    const std::vector<link::KeptPort>& kept = reading.ports;
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const int number = link::keptPortNumber(i);
         list->addItem(kept[i].name, number);
-        const QString tip =
+        QString tip =
             QStringLiteral("%1 (--port %2 on the command line)").arg(kept[i].address).arg(number);
+        if (!kept[i].problem.isEmpty()) tip += QLatin1Char('\n') + keptPortProblemText(kept[i].problem);
         list->setItemData(list->count() - 1, tip, Qt::ToolTipRole);
         m_entryDevices.push_back(kept[i].address);
         m_entryTooltips.push_back(tip);
@@ -161,6 +163,12 @@ void Form2::listKeptPorts() {
     }
     m_controller.setExtraPorts(std::move(numbers));
     if (chosen >= 0 && chosen < list->count()) list->setCurrentIndex(chosen);
+    // What of the settings was not read, where the kept ports are edited.
+    if (m_networkPorts != nullptr) {
+        QStringList tip{kNetworkPortsTip};
+        for (const QString& warning : reading.warnings) tip << keptPortProblemText(warning);
+        m_networkPorts->setToolTip(tip.join(QLatin1Char('\n')));
+    }
 }
 
 void Form2::editNetworkPorts() {

@@ -15,6 +15,10 @@ QString keptPortListText(const link::KeptPort& port, int number) {
     return QStringLiteral("%1  %2  %3").arg(number).arg(port.name, port.address);
 }
 
+QString keptPortProblemText(const QString& problem) {
+    return problem.left(1).toUpper() + problem.mid(1) + QLatin1Char('.');
+}
+
 NetworkPortsDialog::NetworkPortsDialog(link::KeptPorts& kept, QWidget* parent)
     : QDialog(parent),
       m_kept(kept),
@@ -97,16 +101,23 @@ NetworkPortsDialog::NetworkPortsDialog(link::KeptPorts& kept, QWidget* parent)
 }
 
 void NetworkPortsDialog::showPorts(int select) {
-    const std::vector<link::KeptPort> ports = m_kept.list();
+    const link::KeptPortsReading reading = m_kept.read();
+    const std::vector<link::KeptPort>& ports = reading.ports;
     const QSignalBlocker quiet(m_list);
     m_list->clear();
     for (std::size_t i = 0; i < ports.size(); ++i) {
         m_list->addItem(keptPortListText(ports[i], link::keptPortNumber(i)));
+        if (!ports[i].problem.isEmpty()) {
+            m_list->item(static_cast<int>(i))->setToolTip(keptPortProblemText(ports[i].problem));
+        }
     }
     if (select >= static_cast<int>(ports.size())) select = static_cast<int>(ports.size()) - 1;
     m_list->setCurrentRow(select);
     m_change->setEnabled(select >= 0);
     m_remove->setEnabled(select >= 0);
+    m_warnings.clear();
+    for (const QString& warning : reading.warnings) m_warnings << keptPortProblemText(warning);
+    m_reason->setText(m_warnings.join(QLatin1Char('\n')));
 }
 
 void NetworkPortsDialog::showChosen() {
@@ -122,9 +133,12 @@ void NetworkPortsDialog::showChosen() {
     m_certificate->setText(port.tls.certificateFile);
     m_key->setText(port.tls.keyFile);
     m_pin->setText(port.tls.pinnedSha256.isEmpty()
-                       ? QString()
+                       ? port.malformedPin
                        : link::sha256FingerprintText(port.tls.pinnedSha256));
-    m_reason->clear();
+    // What of the settings was not read stays in view, and what keeps this port from use.
+    QStringList reasons = m_warnings;
+    if (!port.problem.isEmpty()) reasons << keptPortProblemText(port.problem);
+    m_reason->setText(reasons.join(QLatin1Char('\n')));
 }
 
 bool NetworkPortsDialog::readFields(link::KeptPort& port) {

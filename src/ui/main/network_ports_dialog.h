@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include "link/kept_ports.h"
 
@@ -14,7 +15,8 @@ namespace veltrane::ui::main {
 // "Network Ports": the device servers kept in the program's settings, reached from the
 // connection dialog's "Net…" button. Add keeps the fields as a new port, Change puts
 // them in place of the chosen one, Remove forgets it; what cannot be kept is refused with its
-// reason below the fields (a malformed address in the command line's words).
+// reason below the fields (a malformed address in the command line's words). There too: what
+// of the settings was not read, and why the chosen port may not be used.
 class NetworkPortsDialog final : public QDialog {
     Q_OBJECT
 public:
@@ -49,6 +51,7 @@ private:
     QLineEdit* m_key;
     QLineEdit* m_pin;
     QLabel* m_reason;
+    QStringList m_warnings;  // what of the settings was not read, as shown
     QPushButton* m_add;
     QPushButton* m_change;
     QPushButton* m_remove;
@@ -56,6 +59,9 @@ private:
 
 // How a kept port is listed: "1001  plant-7  rfc2217+tls://10.0.0.7:4001".
 QString keptPortListText(const link::KeptPort& port, int number);
+// A kept port's problem, or what of the settings was not read, as the windows show it: a
+// sentence ("The network port plant-7 (1001) is not used: ...").
+QString keptPortProblemText(const QString& problem);
 
 inline const QString kNetworkPortsCaption = QStringLiteral("Net\u2026");
 inline const QString kNetworkPortsTitle = QStringLiteral("Network Ports");

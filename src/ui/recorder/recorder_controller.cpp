@@ -14,6 +14,11 @@ namespace {
 bool shownAtFirst(std::uint16_t reg) {
     return reg >= 34 && reg <= 38;
 }
+
+// A line of the recorder's core as a message box says it: "Cannot write ... .".
+QString AsSentence(const QString& line) {
+    return line.left(1).toUpper() + line.mid(1) + QLatin1Char('.');
+}
 }  // namespace
 
 RecorderController::RecorderController(UiContext ctx, RecorderView& view)
@@ -60,9 +65,7 @@ void RecorderController::SampleTick() {
     switch (outcome) {
         case rec::SampleOutcome::Done:
             m_recording.append(read);
-            if (m_csv && !m_csv->add(read, m_ctx.link.host().tickCount())) {
-                stopFile(m_csv->error());
-            }
+            if (m_csv && !m_csv->add(read, nowMs())) stopFile();
             m_view.setRate(rateText());
             m_view.samplesChanged();
             break;
@@ -82,27 +85,36 @@ void RecorderController::SampleTick() {
 void RecorderController::stopWith(const QString& reason) {
     m_recording.stop(
         QStringLiteral("Stopped at %1 s: %2").arg(m_recording.lastTimeS(), 0, 'f', 3).arg(reason));
-    if (m_csv) {
-        m_csv->finish();
-        m_csv.reset();
-        m_view.setRecordingToFile(false);
-    }
+    endFile();
     updateStatus();
     m_view.samplesChanged();
 }
 
-void RecorderController::stopFile(const QString& why) {
-    const double upTo = m_csv->writtenUpToS();
-    const bool any = m_csv->samplesWritten() > 0;
+std::uint64_t RecorderController::nowMs() const {
+    return m_ctx.link.host().microsecondCount() / 1000;
+}
+
+QString RecorderController::finishFile() {
+    const QString failed = rec::FinishCsvFile(*m_csv, m_file);
     m_csv.reset();
     m_view.setRecordingToFile(false);
-    stopWith(QStringLiteral("cannot write %1").arg(m_csvPath));
-    m_ctx.messages.show(ui::Message(
-        QStringLiteral("The recording stopped: cannot write %1: %2. %3")
-            .arg(m_csvPath, why,
-                 any ? QStringLiteral("The file holds the samples up to %1 s.").arg(upTo, 0, 'f', 3)
-                     : QStringLiteral("The file holds no samples.")),
-        kRecorderTitle, ui::MessageButtons::Ok, ui::MessageIcon::Warning));
+    return failed;
+}
+
+void RecorderController::endFile() {
+    if (!m_csv) return;
+    const QString failed = finishFile();
+    if (failed.isEmpty()) return;
+    m_ctx.messages.show(ui::Message(AsSentence(failed), kRecorderTitle, ui::MessageButtons::Ok,
+                                    ui::MessageIcon::Warning));
+}
+
+void RecorderController::stopFile() {
+    const QString failed = finishFile();
+    stopWith(QStringLiteral("cannot write %1").arg(m_file.file().path()));
+    m_ctx.messages.show(ui::Message(QStringLiteral("The recording stopped: %1.").arg(failed),
+                                    kRecorderTitle, ui::MessageButtons::Ok,
+                                    ui::MessageIcon::Warning));
 }
 
 void RecorderController::togglePause() {
@@ -124,9 +136,8 @@ void RecorderController::updateStatus() {
 QString RecorderController::recordToFile(const QString& path) {
     stopRecordingToFile();
     const QString why = m_file.open(path);
-    if (!why.isEmpty()) return why;
-    m_csvPath = path;
-    const std::uint64_t now = m_ctx.link.host().tickCount();
+    if (!why.isEmpty()) return AsSentence(QStringLiteral("cannot write %1: %2").arg(path, why));
+    const std::uint64_t now = nowMs();
     m_csv = std::make_unique<rec::CsvStream>(m_file, m_recording.registers(), now);
     // The samples so far go first.
     rec::Sample past;
@@ -138,23 +149,14 @@ QString RecorderController::recordToFile(const QString& path) {
         }
         if (!m_csv->add(past, now)) break;
     }
-    if (m_csv->failed() || !m_csv->finish()) {
-        const QString error = m_csv->error();
-        m_csv.reset();
-        return error;
-    }
+    // Handed over at once: the file shows that it takes them, or says why not.
+    if (m_csv->failed() || !m_csv->finish()) return AsSentence(finishFile());
     m_view.setRecordingToFile(true);
     return {};
 }
 
 void RecorderController::stopRecordingToFile() {
-    if (!m_csv) return;
-    if (!m_csv->finish()) {
-        stopFile(m_csv->error());
-        return;
-    }
-    m_csv.reset();
-    m_view.setRecordingToFile(false);
+    endFile();
 }
 
 bool RecorderController::requestClose() {
@@ -168,8 +170,7 @@ bool RecorderController::requestClose() {
 void RecorderController::Close() {
     m_open = false;
     updateSampling();
-    if (m_csv) m_csv->finish();
-    m_csv.reset();
+    endFile();
 }
 
 void RecorderController::setShown(int column, bool shown) {

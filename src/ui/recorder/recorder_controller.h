@@ -48,9 +48,13 @@ public:
     bool paused() const { return m_paused; }
     bool stopped() const { return m_recording.stopReason().has_value(); }
 
-    // Streams the samples (those so far first) into path. Empty when it is being written,
-    // otherwise why not ("No space left on device").
+    // Streams the samples (those so far first) into path: a new file beside it that takes
+    // the name when the file recording ends (the button, the window's close, a silent drive,
+    // a lost port), so an old file of that name is as it was until then, and after a crash or
+    // a full disk. Empty when it is being written, otherwise the message to show ("Cannot
+    // write /x/trip.csv: No space left on device; ...").
     QString recordToFile(const QString& path);
+    // The file takes its name; a file that could not be written whole is told of.
     void stopRecordingToFile();
     bool recordingToFile() const { return m_csv != nullptr; }
 
@@ -97,7 +101,14 @@ public:
 private:
     void updateSampling();
     void stopWith(const QString& reason);
-    void stopFile(const QString& why);
+    // The file ends (FinishCsvFile): empty, or what happened to it.
+    QString finishFile();
+    // The file ends and a failure is told.
+    void endFile();
+    // A write failed: the file ends, the recording stops and the user is told.
+    void stopFile();
+    // The link's clock in milliseconds, without the tick count's wrap-around.
+    std::uint64_t nowMs() const;
     void updateStatus();
 
     UiContext m_ctx;
@@ -115,7 +126,6 @@ private:
     bool m_closeHeld = false;
     veltrane::recorder::CsvFileSink m_file;
     std::unique_ptr<veltrane::recorder::CsvStream> m_csv;
-    QString m_csvPath;
     // The sample timer rests while another window holds the link, until it is idle.
     enum HeldEvent : int { kHeldSampling };
     HeldEvents m_held{m_ctx.link};

@@ -401,12 +401,11 @@ void RecorderWindow::chooseFile() {
         return;
     }
     if (QFileInfo(fileName).suffix().isEmpty()) fileName += QStringLiteral(".csv");
-    const QString why = m_controller->recordToFile(fileName);
+    const QString why = m_controller->recordToFile(fileName);  // the message, when it failed
     if (!why.isEmpty()) {
         m_record->setChecked(false);
-        m_ctx.messages.show(ui::Message(QStringLiteral("Cannot write %1: %2").arg(fileName, why),
-                                        kRecorderTitle, ui::MessageButtons::Ok,
-                                        ui::MessageIcon::Warning));
+        m_ctx.messages.show(
+            ui::Message(why, kRecorderTitle, ui::MessageButtons::Ok, ui::MessageIcon::Warning));
     }
 }
 
@@ -435,9 +434,8 @@ void RecorderWindow::askSavePicture() {
     if (QFileInfo(fileName).suffix().isEmpty()) fileName += QStringLiteral(".png");
     const QString why = savePicture(fileName);
     if (!why.isEmpty()) {
-        m_ctx.messages.show(ui::Message(QStringLiteral("Cannot write %1: %2").arg(fileName, why),
-                                        kRecorderTitle, ui::MessageButtons::Ok,
-                                        ui::MessageIcon::Warning));
+        m_ctx.messages.show(
+            ui::Message(why, kRecorderTitle, ui::MessageButtons::Ok, ui::MessageIcon::Warning));
     }
 }
 

@@ -1,0 +1,62 @@
+#include "cli/watch_options.h"
+
+#include <cmath>
+
+namespace veltrane::cli {
+
+namespace {
+
+constexpr std::int64_t kMsPerDay = 86'400'000;
+
+// A length in seconds as the help writes it: 31536000000 ms is "31536000", 1 ms "0.001".
+QString secondsText(Milliseconds length) {
+    const std::int64_t ms = length.count();
+    if (ms % 1000 == 0) return QString::number(ms / 1000);
+    return QString::number(static_cast<double>(ms) / 1000.0, 'f', 3);
+}
+
+}  // namespace
+
+std::optional<Milliseconds> IntervalOption(const QString& text) {
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (!ok || value < kLeastInterval.count() || value > kMostInterval.count()) {
+        return std::nullopt;
+    }
+    return Milliseconds{value};
+}
+
+std::optional<Milliseconds> DurationOption(const QString& text) {
+    bool ok = false;
+    const double seconds = text.trimmed().toDouble(&ok);
+    // Past the limit (and "inf", "nan") is refused before any conversion: the milliseconds of
+    // a year are exact in a double, and rounding them can only meet the limit, not pass it.
+    const double most = static_cast<double>(kMostDuration.count()) / 1000.0;
+    if (!ok || !(seconds >= 0.0 && seconds <= most)) return std::nullopt;
+    const auto ms = static_cast<std::int64_t>(std::llround(seconds * 1000.0));
+    if (ms < kLeastDuration.count() || ms > kMostDuration.count()) return std::nullopt;
+    return Milliseconds{ms};
+}
+
+QString IntervalRangeText() {
+    return QStringLiteral("%1..%2 milliseconds")
+        .arg(kLeastInterval.count())
+        .arg(kMostInterval.count());
+}
+
+QString DurationRangeText() {
+    static_assert(kMostDuration.count() % kMsPerDay == 0, "the text names whole days");
+    return QStringLiteral("%1..%2 seconds (%3 days)")
+        .arg(secondsText(kLeastDuration), secondsText(kMostDuration))
+        .arg(kMostDuration.count() / kMsPerDay);
+}
+
+QString IntervalUsage() {
+    return QStringLiteral("--interval takes %1").arg(IntervalRangeText());
+}
+
+QString DurationUsage() {
+    return QStringLiteral("--duration takes %1").arg(DurationRangeText());
+}
+
+}  // namespace veltrane::cli
