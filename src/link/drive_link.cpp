@@ -112,7 +112,6 @@ bool DriveLink::SendRequest(std::uint8_t address, std::uint8_t function, float r
     if (refusesNewTransaction()) return false;
     if (m_writesHeld && function == kWriteRegister) return false;
     m_lastFailure.reset();
-    m_attemptsOfTransaction = 0;
     return send(address, function, reg, valueOrCount) == SendResult::Sent;
 }
 
@@ -173,9 +172,12 @@ DriveLink::SendResult DriveLink::send(std::uint8_t address, std::uint8_t functio
         }
     }
     m_sentUs = m_host.microsecondCount();
+    // A retry: the same request again after its last copy got no answer, whoever loops.
+    if (m_sent == m_lastRequest && !m_lastRequestAnswered) ++m_stats.retries;
+    m_lastRequest = m_sent;
+    m_lastRequestAnswered = false;
     m_ledger.sent(m_sent, m_sentUs, owedDeadlineUs(m_sentUs));
     ++m_stats.requests;
-    if (m_attemptsOfTransaction++ > 0) ++m_stats.retries;
     return SendResult::Sent;
 }
 
@@ -389,6 +391,7 @@ void DriveLink::setAside(const ReplyLedger::SetAside& aside, bool inGuard) {
 
 void DriveLink::answered(std::uint64_t nowUs) {
     const std::uint64_t roundTrip = m_ledger.answered(m_sent, nowUs);
+    m_lastRequestAnswered = true;
     m_previousAnswerUs = m_lastAnswerUs;
     m_lastAnswerUs = nowUs;
     m_lastAnswerBytes = m_state.ReplyBuffer;
@@ -774,7 +777,6 @@ TxResult DriveLink::WriteRegisterChecked(std::uint8_t address, float reg, float 
     if (refusesNewTransaction() || m_writesHeld) return TxResult::Refused;
     DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
     m_lastFailure.reset();
-    m_attemptsOfTransaction = 0;
     const bool lineKnown = learnLineBeforeWrite(4) == TxResult::Done;
     for (int attempt = 0; lineKnown && attempt < 4; ++attempt) {
         m_listener.writeBusy(true);
@@ -805,7 +807,6 @@ TxReply DriveLink::run(const Transaction& tx) {
     if (m_writesHeld && tx.function == kWriteRegister) return {TxResult::Refused, {}};
     DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
     m_lastFailure.reset();
-    m_attemptsOfTransaction = 0;
     if (tx.function == kWriteRegister && learnLineBeforeWrite(tx.attempts) != TxResult::Done) {
         return {TxResult::GaveUp, {}};
     }

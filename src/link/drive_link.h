@@ -348,7 +348,9 @@ private:
     Bytes m_doubtBytes;
     std::uint64_t m_doubtAfterUs = 0;
     std::optional<RequestFrame> m_fence;  // the fence waiting for its answer
-    int m_attemptsOfTransaction = 0;      // for counting retries
+    // The last request on the wire and whether it was answered, for counting retries.
+    RequestFrame m_lastRequest{};
+    bool m_lastRequestAnswered = true;
     LineInput m_input{m_port};
     RequestFrame m_sent{};  // the last request on the wire
     std::optional<LinkFailure> m_lastFailure;
