@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "link/drive_link.h"
+#include "link/reply_ledger.h"
 #include "link/virtual_clock.h"
 
 namespace veltrane::fuzz {
@@ -109,6 +110,36 @@ int runReplyTarget(const std::uint8_t* data, std::size_t size) {
         __builtin_trap();
     }
     if (const auto& failure = driveLink.lastFailure()) link::describeFailure(*failure);
+    // A second request: whatever the first left on the line is looked at before it goes out,
+    // and bytes that came for nothing are placed or set aside, never taken.
+    link::Transaction next = tx;
+    next.reg = 1.0F;
+    driveLink.run(next);
+    // The ledger alone: the same bytes as arrivals outside a reply, in the two pieces, against
+    // a lost copy of the request and a fence.
+    link::ReplyLedger ledger;
+    link::RequestFrame asked{};
+    const link::BuiltRequest built =
+        link::BuildRequest(1, write ? link::kWriteRegister : link::kReadRegisters, 0.0F,
+                           write ? 1.0F : count);
+    if (built.frame) asked = *built.frame;
+    ledger.sent(asked, 0, 1'204'000);
+    ledger.sent(ledger.fence(asked), 700'000, 1'904'000);
+    std::size_t told = 0;
+    for (const auto& aside :
+         ledger.arrivedOutside(link::Bytes(reply.begin(), reply.begin() + static_cast<long>(split)), 750'000)) {
+        told += aside.bytes.size();
+    }
+    for (const auto& aside :
+         ledger.arrivedOutside(link::Bytes(reply.begin() + static_cast<long>(split), reply.end()), 800'000)) {
+        told += aside.bytes.size();
+    }
+    // Every byte is told once or held as the start of a frame still coming, never more.
+    if (told > reply.size() || (!ledger.holdsPartialFrame() && told != reply.size())) {
+        __builtin_trap();
+    }
+    // A held frame is never longer than the longest reply of the drive's.
+    if (ledger.partialFrameLacks() > 518) __builtin_trap();
     return 0;
 }
 
