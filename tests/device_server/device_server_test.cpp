@@ -284,6 +284,39 @@ TEST(DeviceServer, TheWindowsConnectThroughVeltraneComN) {
     EXPECT_EQ(app.readAllStandardOutput().count('='), 16);
 }
 
+// The windows' connect read through a slow network (700 ms each way): the set they show is
+// the drive's, as through a quick one.
+TEST(DeviceServer, TheWindowsReadTheDrivesSetThroughASlowNetwork) {
+    SimOnPty drive({QStringLiteral("--steady")});
+    ASSERT_FALSE(drive.device().isEmpty());
+    Ser2net server;
+    const quint16 raw =
+        server.add(QStringLiteral("tcp"), drive.device(), QStringLiteral("38400n82"));
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    DelayingRelay relay(raw, {.oneWayMs = 700, .jitterMs = 100, .seed = 2});
+    ASSERT_NE(relay.port(), 0);
+    const auto connectRead = [](quint16 port) {
+        QProcess app;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& key : env.keys()) {
+            if (key.startsWith(QLatin1String("VELTRANE_"))) env.remove(key);
+        }
+        QTemporaryDir config;
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VELTRANE_AUTOCONNECT"), QStringLiteral("1"));
+        env.insert(QStringLiteral("VELTRANE_COM1"), address("tcp", port));
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(VELTRANE_APP_PROGRAM), {});
+        EXPECT_TRUE(app.waitForFinished(90'000));
+        EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
+        return app.readAllStandardOutput();
+    };
+    const QByteArray quick = connectRead(raw);
+    EXPECT_EQ(quick.count('='), 16);
+    EXPECT_EQ(connectRead(relay.port()), quick);
+}
+
 // A raw port kept in the settings, as the connection dialog keeps it, reached by its number
 // and by its name: the command line reads the same settings the windows write.
 TEST(DeviceServer, ReadsThroughAKeptNetworkPortByItsNumberAndItsName) {
