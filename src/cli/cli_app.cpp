@@ -783,8 +783,11 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
     Session session(platform, *opened.port, output, opened.device);
     session.link().setTrace(trace.get());
     session.link().setFastTiming(isSet(Opt::Fast));
-    // Every kind of port alike: the wait is added to each reply window of this link.
-    session.link().setAddedWaitMs(replyWait.ms);
+    // Every kind of port alike: the wait is added to each reply window of this link. A kept
+    // network port brings its own; --reply-wait given takes its place.
+    session.link().setAddedWaitMs(isSet(Opt::ReplyWait) ? replyWait.ms
+                                  : kept                ? kept->replyWaitMs
+                                                        : 0);
     if (isSet(Opt::Fast)) lowerAdapterLatency(*opened.port, session.link(), output);
     platform.linkReady(session.link());
     int code = std::get<Run>(prepared)(session);

@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include "cli/watch_options.h"
+#include "link/reply_wait.h"
 #include "parameters/parameter_ranges.h"
 
 namespace veltrane::cli {
@@ -65,7 +66,7 @@ std::vector<OptionRow> buildTable() {
          s("MS"),
          s("An extra wait for each reply, 0..%1 milliseconds, for a drive behind a slow "
            "network or device server.")
-             .arg(kMostReplyWaitMs),
+             .arg(link::kMostReplyWaitMs),
          R::Program},
         {Opt::Stats,
          {s("stats")},
@@ -216,12 +217,12 @@ const OptionRow* optionNamed(const QString& name) {
 }
 
 ReplyWait readReplyWait(const QString& text) {
-    bool ok = false;
-    const qlonglong ms = text.trimmed().toLongLong(&ok);
-    if (!ok || ms < 0 || ms > qlonglong{kMostReplyWaitMs}) {
-        return {0, QStringLiteral("--reply-wait takes 0..%1 milliseconds").arg(kMostReplyWaitMs)};
+    const std::optional<std::uint32_t> ms = link::readReplyWaitMs(text);
+    if (!ms) {
+        return {
+            0, QStringLiteral("--reply-wait takes 0..%1 milliseconds").arg(link::kMostReplyWaitMs)};
     }
-    return {static_cast<std::uint32_t>(ms), {}};
+    return {*ms, {}};
 }
 
 void addProgramOptions(QCommandLineParser& parser) {

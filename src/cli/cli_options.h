@@ -77,9 +77,8 @@ const OptionRow& optionRow(Opt id);
 // The row of the option with this name (any of its names), or nullptr.
 const OptionRow* optionNamed(const QString& name);
 
-// --reply-wait: the most a user may add to every reply's wait, a minute.
-inline constexpr std::uint32_t kMostReplyWaitMs = 60'000;
-// --reply-wait's value read: the milliseconds, or the usage error's text.
+// --reply-wait's value read (0..link::kMostReplyWaitMs): the milliseconds, or the usage error's
+// text.
 struct ReplyWait {
     std::uint32_t ms = 0;
     QString error;  // empty when the value is good

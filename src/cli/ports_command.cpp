@@ -1,5 +1,7 @@
 #include "cli/ports_command.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
 #include "cli/exit_codes.h"
@@ -60,6 +62,21 @@ bool addProbeColumn(CliPlatform& platform, std::vector<QStringList>& rows) {
     return found;
 }
 
+// The kept network ports' extra reply waits: a REPLY-WAIT column ("1500 ms", "-" for a port
+// without), last, when any kept port has one. The kept ports' rows follow the serial ports'.
+void addReplyWaitColumn(const std::vector<link::KeptPort>& kept, std::vector<QStringList>& rows) {
+    const bool any = std::any_of(kept.begin(), kept.end(),
+                                 [](const link::KeptPort& port) { return port.replyWaitMs > 0; });
+    // Only where a port has one: most lists have none, and stay as they were.
+    if (!any) return;
+    rows.front() << QStringLiteral("REPLY-WAIT");
+    const std::size_t firstKept = rows.size() - kept.size();
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const std::uint32_t ms = r >= firstKept ? kept[r - firstKept].replyWaitMs : 0;
+        rows[r] << (ms > 0 ? QStringLiteral("%1 ms").arg(ms) : QStringLiteral("-"));
+    }
+}
+
 }  // namespace
 
 int PortsCommand(CliPlatform& platform, CliOutput& output, const PortsOptions& options) {
@@ -99,6 +116,7 @@ int PortsCommand(CliPlatform& platform, CliOutput& output, const PortsOptions& o
     const QStringList latencyNotes = addLatencyColumn(platform, rows);
     bool driveFound = false;
     if (options.probe) driveFound = addProbeColumn(platform, rows);
+    addReplyWaitColumn(kept, rows);
 
     std::vector<qsizetype> widths(rows.front().size(), 0);
     for (const auto& row : rows) {

@@ -6,12 +6,14 @@
 
 #include "link/network_address.h"
 #include "link/port_names.h"
+#include "link/reply_wait.h"
 
 namespace veltrane::link {
 
 namespace {
 
 const QString kArray = QStringLiteral("networkPorts");
+const QString kReplyWaitKey = QStringLiteral("replyWaitMs");
 
 }  // namespace
 
@@ -53,6 +55,9 @@ QString keptPortProblem(const KeptPort& port, const std::vector<KeptPort>& other
         return port.tls.certificateFile.isEmpty()
                    ? QStringLiteral("The key needs its client certificate.")
                    : QStringLiteral("The client certificate needs its key.");
+    }
+    if (port.replyWaitMs > kMostReplyWaitMs) {
+        return QStringLiteral("The extra reply wait is 0..%1 ms.").arg(kMostReplyWaitMs);
     }
     if (others.size() >= static_cast<std::size_t>(kMostKeptPorts)) {
         return QStringLiteral("At most %1 network ports are kept.").arg(kMostKeptPorts);
@@ -103,6 +108,24 @@ KeptPortsReading KeptPorts::read() const {
                         .arg(why);
             }
         }
+        // Without the wait the user set, every reply of a slow line would time out.
+        const QString wait = m_settings.value(kReplyWaitKey).toString();
+        if (!wait.trimmed().isEmpty()) {
+            const std::optional<std::uint32_t> ms = readReplyWaitMs(wait);
+            if (ms) {
+                port.replyWaitMs = *ms;
+            } else {
+                port.malformedReplyWait = wait;
+                if (port.problem.isEmpty()) {
+                    port.problem =
+                        QStringLiteral(
+                            "the network port %1 (%2) is not used: its extra "
+                            "reply wait \"%3\" is not 0..%4 milliseconds")
+                            .arg(port.name, QString::number(keptPortNumber(reading.ports.size())),
+                                 wait, QString::number(kMostReplyWaitMs));
+                }
+            }
+        }
         reading.ports.push_back(port);
     }
     m_settings.endArray();
@@ -124,6 +147,12 @@ void KeptPorts::write(const std::vector<KeptPort>& ports) {
                             port.tls.pinnedSha256.isEmpty()
                                 ? port.malformedPin
                                 : sha256FingerprintText(port.tls.pinnedSha256));
+        // Only where the port has one: an entry without stays as it was.
+        if (port.replyWaitMs > 0) {
+            m_settings.setValue(kReplyWaitKey, port.replyWaitMs);
+        } else if (!port.malformedReplyWait.isEmpty()) {
+            m_settings.setValue(kReplyWaitKey, port.malformedReplyWait);
+        }
     }
     m_settings.endArray();
     m_settings.sync();

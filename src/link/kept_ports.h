@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -14,11 +15,14 @@ namespace veltrane::link {
 
 // A device server the user keeps in the program's settings, so that the windows reach it
 // without an environment variable: a name, the address as the command line writes it
-// ("tcp://HOST:PORT", "rfc2217+tls://HOST:PORT") and, behind TLS, how it is trusted.
+// ("tcp://HOST:PORT", "rfc2217+tls://HOST:PORT"), behind TLS how it is trusted, and the
+// wait the user adds to every reply window of the link while it is open (a drive behind a
+// slow network: DriveLink::setAddedWaitMs; 0..kMostReplyWaitMs).
 struct KeptPort {
     QString name;
     QString address;
-    TlsSettings tls;
+    TlsSettings tls = {};
+    std::uint32_t replyWaitMs = 0;
     // Why the port may not be used as its entry in the settings stands (a pinned fingerprint
     // that is none: the port would trust the CA alone), in the user's words; empty when it
     // may.
@@ -26,6 +30,8 @@ struct KeptPort {
     // The pinned fingerprint as the settings hold it when it is none: kept as it is when the
     // ports are written, so that the port stays refused until the user mends it.
     QString malformedPin = {};
+    // The same for the extra reply wait when the settings hold no 0..kMostReplyWaitMs.
+    QString malformedReplyWait = {};
     bool operator==(const KeptPort&) const = default;
 };
 
@@ -61,7 +67,8 @@ std::optional<KeptPort> keptPortByArgument(const std::vector<KeptPort>& ports,
 QSettings& programSettings();
 
 // The kept ports in settings, in their order. The store is one QSettings array,
-// "networkPorts", each entry with name, address, tlsCa, tlsCert, tlsKey and tlsPin.
+// "networkPorts", each entry with name, address, tlsCa, tlsCert, tlsKey, tlsPin and, for a
+// port with an extra reply wait, replyWaitMs.
 class KeptPorts {
 public:
     explicit KeptPorts(QSettings& settings) : m_settings(settings) {}

@@ -43,6 +43,7 @@ OpenResult LinePort::open(int portNumber, const QString& settings) {
     m_active = looksLikeNetworkAddress(m_name) ? static_cast<DevicePort*>(&m_network)
                                                : static_cast<DevicePort*>(&m_serial);
     if (result.ok) result = m_active->openDevice(target);
+    if (result.ok) result.replyWaitMs = kept ? kept->replyWaitMs : m_replyWaitMs;
     if (!result.ok && !m_name.isEmpty()) {
         // Why, in the user's words, for every front end alike.
         const PortOpenFacts facts = portOpenFacts(m_name, result);

@@ -43,11 +43,14 @@ public:
     // How the next open of a device server behind TLS trusts it and shows itself.
     void setTlsSettings(const TlsSettings& settings) { m_tls = settings; }
     // The kept network ports: a kept port's number (1001 ..) opens its address with its own
-    // TLS settings. None by default.
+    // TLS settings, and the open reports its extra reply wait (OpenResult::replyWaitMs). None
+    // by default.
     void setKeptPorts(const KeptPorts* kept) { m_kept = kept; }
     // Every open fails with why, where why is not empty: a kept port opened by its address
     // whose settings may not be used (KeptPort::problem).
     void setRefusal(const QString& why) { m_refusal = why; }
+    // The extra reply wait an open of an address reports: a kept port opened by its address.
+    void setReplyWaitMs(std::uint32_t ms) { m_replyWaitMs = ms; }
 
 Q_SIGNALS:
     // The line went away under an open port (adapter pulled, connection closed).
@@ -58,6 +61,7 @@ private:
     const KeptPorts* m_kept = nullptr;
     TlsSettings m_tls;
     QString m_refusal;
+    std::uint32_t m_replyWaitMs = 0;
     QString m_name;
     SystemSerialPort m_serial;
     NetworkPort m_network;

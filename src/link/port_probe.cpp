@@ -61,6 +61,7 @@ void probeOne(const QString& device, WaitHost& host, const ProbePortMaker& makeP
     {
         DriveLink link(state, *port, host, listener);
         link.setFastTiming(true);
+        link.setAddedWaitMs(opened.replyWaitMs);
         link.lineOpened();
         const TxResult result = link.read(0.0F, 1.0F, 1);
         answer.echo = link.lineEcho();
@@ -126,6 +127,7 @@ ProbePortMaker probePortMakerFor(std::vector<KeptPort> kept) {
         if (same != kept.end()) {
             port->setTlsSettings(same->tls);
             port->setRefusal(same->problem);
+            port->setReplyWaitMs(same->replyWaitMs);
         }
         return port;
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include <QString>
@@ -29,6 +30,9 @@ struct OpenResult {
     // (minicom)." Empty where nobody asked.
     QString holder;
     QString message;
+    // The wait the opened port asks the link to add to every reply window
+    // (DriveLink::setAddedWaitMs): a kept network port's extra reply wait; 0 for the others.
+    std::uint32_t replyWaitMs = 0;
 };
 
 // The serial line as the link uses it. Implementations: the system's binding on a real port,

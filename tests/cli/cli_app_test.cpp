@@ -446,6 +446,34 @@ TEST(ReplyWait, LengthensEveryReplyWindowOfTheLink) {
     }
 }
 
+// A kept network port's extra reply wait is on the link when the port is opened by its name
+// or its number; --reply-wait given takes its place, and a port kept without one adds none.
+TEST(ReplyWait, AKeptPortsWaitIsOnTheLinkUnlessReplyWaitTakesItsPlace) {
+    const std::vector<link::KeptPort> kept = {
+        {.name = "plant-7", .address = "tcp://10.0.0.7:4001", .replyWaitMs = 500},
+        {.name = "bench", .address = "tcp://127.0.0.1:4001"}};
+    const struct {
+        QStringList arguments;
+        std::uint64_t extraUs;
+    } rows[] = {
+        {{"--port", "plant-7", "read"}, 500'000},
+        {{"--port", "1001", "--fast", "read"}, 500'000},
+        {{"--port", "1001", "--reply-wait", "200", "read"}, 200'000},
+        {{"--port", "1001", "--reply-wait", "0", "read"}, 0},
+        {{"--port", "bench", "read"}, 0},
+        {{"--port", "1002", "--reply-wait", "700", "read"}, 700'000},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(' ').toStdString());
+        CliRig rig;
+        rig.kept = kept;
+        EXPECT_EQ(rig.run(row.arguments), cli::kExitOk) << rig.errText().toStdString();
+        ASSERT_TRUE(rig.readyExtraWaitUs.has_value());
+        EXPECT_GE(*rig.readyExtraWaitUs, row.extraUs);
+        EXPECT_LE(*rig.readyExtraWaitUs, row.extraUs);
+    }
+}
+
 // A drive that answers later than the drive's own window allows is read at the first attempt
 // once the wait covers the delay.
 TEST(ReplyWait, AReplyLateByLessThanTheWaitIsTakenAtTheFirstAttempt) {
@@ -658,6 +686,7 @@ TEST(CliPorts, KeptNetworkPortsAreListedWithTheirNumbersAfterTheSerialPorts) {
     EXPECT_EQ(lines[1].simplified(), "1 /dev/ttyS0 - - - yes");
     EXPECT_EQ(lines[2].simplified(), "1001 rfc2217+tls://10.0.0.7:4001 - plant-7 - network");
     EXPECT_EQ(lines[3].simplified(), "1002 tcp://127.0.0.1:4001 - bench - network");
+    EXPECT_EQ(lines[0].simplified(), "PORT DEVICE BY-ID DESCRIPTION USB ACCESS");
 
     // Without serial ports the kept ones are still listed.
     CliRig alone;
@@ -665,6 +694,28 @@ TEST(CliPorts, KeptNetworkPortsAreListedWithTheirNumbersAfterTheSerialPorts) {
     ASSERT_EQ(alone.run({"ports"}), cli::kExitOk);
     EXPECT_EQ(alone.outText().split('\n', Qt::SkipEmptyParts).size(), 3);
     EXPECT_FALSE(alone.errText().contains("No serial ports")) << alone.errText().toStdString();
+}
+
+// A kept port's extra reply wait: a REPLY-WAIT column at the end, "-" where a port has none;
+// a list without any wait has no such column (above).
+TEST(CliPorts, KeptPortsExtraReplyWaitsAreTheLastColumn) {
+    CliRig rig;
+    link::SerialDeviceDetails builtIn;
+    builtIn.device.systemLocation = "/dev/ttyS0";
+    rig.ports = {{1, builtIn}};
+    rig.kept = {{.name = "plant-7", .address = "rfc2217://10.0.0.7:4001", .replyWaitMs = 1500},
+                {.name = "bench", .address = "tcp://127.0.0.1:4001"}};
+
+    ASSERT_EQ(rig.run({"ports"}), cli::kExitOk);
+
+    const QStringList lines = rig.outText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0].simplified(), "PORT DEVICE BY-ID DESCRIPTION USB ACCESS REPLY-WAIT");
+    EXPECT_EQ(lines[1].simplified(), "1 /dev/ttyS0 - - - yes -");
+    EXPECT_EQ(lines[2].simplified(), "1001 rfc2217://10.0.0.7:4001 - plant-7 - network 1500 ms");
+    EXPECT_EQ(lines[3].simplified(), "1002 tcp://127.0.0.1:4001 - bench - network -");
+    // The column lines up under its heading.
+    EXPECT_EQ(lines[2].indexOf("1500 ms"), lines[0].indexOf("REPLY-WAIT"));
 }
 
 TEST(CliPorts, PortTakesAKeptPortsNumberOrNameWithItsTlsSettings) {

@@ -84,7 +84,10 @@ TEST_F(KeptPortsStore, WhatCannotBeKeptIsRefusedWithItsReasonAndNothingIsWritten
          "rfc2217+tls://HOST:PORT."},
         {port("plant-7", "tcp+tls://plant-7:4001", certificateOnly),
          "The client certificate needs its key."},
-        {port("plant-7", "tcp+tls://plant-7:4001", keyOnly), "The key needs its client certificate."},
+        {port("plant-7", "tcp+tls://plant-7:4001", keyOnly),
+         "The key needs its client certificate."},
+        {{.name = "plant-7", .address = "tcp://plant-7:4001", .replyWaitMs = 60'001},
+         "The extra reply wait is 0..60000 ms."},
     };
     for (const auto& [refused, reason] : cases) {
         EXPECT_EQ(kept.add(refused), reason) << refused.address.toStdString();
@@ -200,6 +203,76 @@ TEST_F(KeptPortsStore, AHugeCountIsReadToTheLimitAndAMalformedPinRefusesItsPort)
     EXPECT_TRUE(reading.warnings.isEmpty());
     ASSERT_EQ(reading.ports.size(), 3u);
     EXPECT_EQ(reading.ports[0].problem, refused);
+}
+
+// A kept port's extra reply wait: written only for a port that has one, read back as the
+// same port; what the user wrote by hand into the file is read as the command line reads
+// --reply-wait, and a value that is none refuses its port with the reason (its replies would
+// time out without the wait) and stays in the file as it is when other ports change.
+TEST_F(KeptPortsStore, AnExtraReplyWaitIsKeptReadAndAMalformedOneRefusesItsPort) {
+    ASSERT_EQ(kept.add({.name = "plant-7", .address = "tcp://10.0.0.7:4001", .replyWaitMs = 1500}),
+              "");
+    ASSERT_EQ(kept.add(port("bench", "tcp://127.0.0.1:4001")), "");
+    {
+        QSettings again(file(), QSettings::IniFormat);
+        EXPECT_EQ(again.value(QStringLiteral("networkPorts/1/replyWaitMs")).toString(), "1500");
+        EXPECT_FALSE(again.contains(QStringLiteral("networkPorts/2/replyWaitMs")));
+        const std::vector<KeptPort> read = KeptPorts(again).list();
+        ASSERT_EQ(read.size(), 2u);
+        EXPECT_EQ(
+            read[0],
+            (KeptPort{.name = "plant-7", .address = "tcp://10.0.0.7:4001", .replyWaitMs = 1500}));
+        EXPECT_EQ(read[1].replyWaitMs, 0u);
+        EXPECT_EQ(KeptPorts(again).byArgument(QStringLiteral("PLANT-7"))->replyWaitMs, 1500u);
+    }
+    // Changed to none, the entry has no wait any more.
+    ASSERT_EQ(kept.change(0, port("plant-7", "tcp://10.0.0.7:4001")), "");
+    EXPECT_FALSE(QSettings(file(), QSettings::IniFormat)
+                     .contains(QStringLiteral("networkPorts/1/replyWaitMs")));
+
+    const struct {
+        const char* written;
+        std::uint32_t readMs;
+        bool refused;
+    } rows[] = {
+        {"0", 0, false}, {" 250 ", 250, false}, {"60000", 60'000, false}, {"60001", 0, true},
+        {"-5", 0, true}, {"2s", 0, true},       {"1.5", 0, true},         {"lots", 0, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.written);
+        settings.setValue(QStringLiteral("networkPorts/1/replyWaitMs"),
+                          QString::fromUtf8(row.written));
+        settings.sync();
+        const KeptPortsReading reading = KeptPorts(settings).read();
+        ASSERT_EQ(reading.ports.size(), 2u);
+        EXPECT_EQ(reading.ports[0].replyWaitMs, row.readMs);
+        const QString refused =
+            QStringLiteral(
+                "the network port plant-7 (1001) is not used: its extra reply wait "
+                "\"%1\" is not 0..60000 milliseconds")
+                .arg(QString::fromUtf8(row.written));
+        EXPECT_EQ(reading.ports[0].problem, row.refused ? refused : QString());
+        EXPECT_EQ(reading.ports[1].problem, QString());
+        if (!row.refused) continue;
+        // Opened by its number, the port says why not, and nothing is resolved.
+        int resolved = 0;
+        LinePort line([&resolved](int) {
+            ++resolved;
+            return QStringLiteral("/dev/ttyS0");
+        });
+        line.setKeptPorts(&kept);
+        const OpenResult opened = line.open(1001, QStringLiteral("38400,n,8,2"));
+        EXPECT_FALSE(opened.ok);
+        EXPECT_EQ(opened.reason, refused);
+        EXPECT_EQ(resolved, 0);
+        // The other port changed: the file holds the bad wait as it was.
+        ASSERT_EQ(kept.change(1, port("bench", "tcp://127.0.0.1:4002")), "");
+        EXPECT_EQ(QSettings(file(), QSettings::IniFormat)
+                      .value(QStringLiteral("networkPorts/1/replyWaitMs"))
+                      .toString(),
+                  QString::fromUtf8(row.written));
+        EXPECT_EQ(kept.list()[0].problem, refused);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The network port against small servers on loopback, each a script in its own thread: what
-// goes on the wire, and what the user is told when a server does not do its part.
+// The network port (and the port that opens by name) against small servers on loopback, each a
+// script in its own thread: what goes on the wire, and what the user is told when a server does not
+// do its part.
 
 #include <functional>
 #include <future>
@@ -7,12 +8,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include "link/kept_ports.h"
+#include "link/line_port.h"
 #include "link/network_port.h"
 #include "link/qt_wait_host.h"
 #include "link/telnet_codec.h"
@@ -160,6 +165,29 @@ TEST(NetworkPort, ARawPortPassesEveryByteAsItIs) {
     port.close();
     server.finish();
     EXPECT_EQ(seen, fromHex("01 FF 02"));
+}
+
+// A kept port opened by its number asks the link for its extra reply wait (the windows put it
+// on the link as they open the port); the same server opened by its address asks for none.
+TEST(NetworkPort, AKeptPortsOpenReportsItsExtraReplyWait) {
+    QTemporaryDir folder;
+    QSettings settings(folder.filePath(QStringLiteral("Veltrane.conf")), QSettings::IniFormat);
+    KeptPorts kept(settings);
+    for (const bool byNumber : {true, false}) {
+        SCOPED_TRACE(byNumber);
+        ScriptedServer server([](QTcpSocket& socket) { readUntilClosed(socket); });
+        const QString name = address("tcp", server.port());
+        settings.clear();
+        ASSERT_EQ(kept.add({.name = "plant-7", .address = name, .replyWaitMs = 1500}), "");
+        LinePort line([name](int) { return name; });
+        line.setKeptPorts(&kept);
+        const OpenResult opened = line.open(byNumber ? kFirstKeptPortNumber : 1, kSettings);
+        ASSERT_TRUE(opened.ok) << opened.reason.toStdString();
+        EXPECT_TRUE(line.isNetwork());
+        EXPECT_EQ(opened.replyWaitMs, byNumber ? 1500u : 0u);
+        line.close();
+        server.finish();
+    }
 }
 
 struct RefusedOpen {

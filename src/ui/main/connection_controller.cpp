@@ -89,6 +89,8 @@ OpenAndRead openPortAndReadSet(UiContext context, DriveCommandSwitch& commands,
         return OpenAndRead::NotOpened;
     }
     link.BaudKilo = baudKiloFromSettings(link.PortSettings);
+    // A kept network port's extra reply wait; none for any other port, whatever came before.
+    context.link.setAddedWaitMs(result.replyWaitMs);
     context.link.lineOpened();
     // A new line may lead to another drive: nothing of the set is known of it until read.
     context.state.ParametersKnown.fill(false);

@@ -7,7 +7,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
+
+#include "link/reply_wait.h"
 
 namespace veltrane::ui::main {
 
@@ -29,6 +32,7 @@ NetworkPortsDialog::NetworkPortsDialog(link::KeptPorts& kept, QWidget* parent)
       m_certificate(new QLineEdit(this)),
       m_key(new QLineEdit(this)),
       m_pin(new QLineEdit(this)),
+      m_replyWait(new QSpinBox(this)),
       m_reason(new QLabel(this)),
       m_add(new QPushButton(QStringLiteral("Add"), this)),
       m_change(new QPushButton(QStringLiteral("Change"), this)),
@@ -42,6 +46,7 @@ NetworkPortsDialog::NetworkPortsDialog(link::KeptPorts& kept, QWidget* parent)
     m_certificate->setObjectName(QStringLiteral("tlsCert"));
     m_key->setObjectName(QStringLiteral("tlsKey"));
     m_pin->setObjectName(QStringLiteral("tlsPin"));
+    m_replyWait->setObjectName(QStringLiteral("replyWait"));
     m_reason->setObjectName(QStringLiteral("reason"));
     m_address->setPlaceholderText(QStringLiteral("tcp://HOST:PORT or rfc2217://HOST:PORT"));
     m_address->setToolTip(QStringLiteral(
@@ -49,6 +54,9 @@ NetworkPortsDialog::NetworkPortsDialog(link::KeptPorts& kept, QWidget* parent)
         "behind TLS tcp+tls://HOST:PORT or rfc2217+tls://HOST:PORT"));
     m_caFile->setPlaceholderText(QStringLiteral("the system's authorities"));
     m_pin->setPlaceholderText(QStringLiteral("SHA-256 fingerprint, for a server's own certificate"));
+    m_replyWait->setRange(0, static_cast<int>(link::kMostReplyWaitMs));
+    m_replyWait->setSingleStep(100);
+    m_replyWait->setToolTip(kReplyWaitTip);
     m_reason->setWordWrap(true);
     QPalette palette = m_reason->palette();
     palette.setColor(QPalette::WindowText, QColor(0x99, 0x00, 0x00));
@@ -61,6 +69,7 @@ NetworkPortsDialog::NetworkPortsDialog(link::KeptPorts& kept, QWidget* parent)
     fields->addRow(QStringLiteral("Client certificate:"), m_certificate);
     fields->addRow(QStringLiteral("Client key:"), m_key);
     fields->addRow(QStringLiteral("Pinned fingerprint:"), m_pin);
+    fields->addRow(kReplyWaitCaption, m_replyWait);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_add);
@@ -135,6 +144,7 @@ void NetworkPortsDialog::showChosen() {
     m_pin->setText(port.tls.pinnedSha256.isEmpty()
                        ? port.malformedPin
                        : link::sha256FingerprintText(port.tls.pinnedSha256));
+    m_replyWait->setValue(static_cast<int>(port.replyWaitMs));
     // What of the settings was not read stays in view, and what keeps this port from use.
     QStringList reasons = m_warnings;
     if (!port.problem.isEmpty()) reasons << keptPortProblemText(port.problem);
@@ -147,6 +157,7 @@ bool NetworkPortsDialog::readFields(link::KeptPort& port) {
     port.tls.caFile = m_caFile->text().trimmed();
     port.tls.certificateFile = m_certificate->text().trimmed();
     port.tls.keyFile = m_key->text().trimmed();
+    port.replyWaitMs = static_cast<std::uint32_t>(m_replyWait->value());
     const QString pin = m_pin->text().trimmed();
     if (!pin.isEmpty()) {
         QString why;

@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QSpinBox;
 
 namespace veltrane::ui::main {
 
@@ -29,6 +30,7 @@ public:
     QLineEdit* certificateBox() const { return m_certificate; }
     QLineEdit* keyBox() const { return m_key; }
     QLineEdit* pinBox() const { return m_pin; }
+    QSpinBox* replyWaitBox() const { return m_replyWait; }
     QLabel* reasonLabel() const { return m_reason; }
     QPushButton* addButton() const { return m_add; }
     QPushButton* changeButton() const { return m_change; }
@@ -50,6 +52,7 @@ private:
     QLineEdit* m_certificate;
     QLineEdit* m_key;
     QLineEdit* m_pin;
+    QSpinBox* m_replyWait;
     QLabel* m_reason;
     QStringList m_warnings;  // what of the settings was not read, as shown
     QPushButton* m_add;
@@ -65,6 +68,11 @@ QString keptPortProblemText(const QString& problem);
 
 inline const QString kNetworkPortsCaption = QStringLiteral("Net\u2026");
 inline const QString kNetworkPortsTitle = QStringLiteral("Network Ports");
+inline const QString kReplyWaitCaption = QStringLiteral("Extra reply &wait (ms):");
+inline const QString kReplyWaitTip = QStringLiteral(
+    "Added to the wait for every reply while this port is open, for a drive behind a slow "
+    "network; 0 for none (the round trip the program measures is waited for anyway). "
+    "--reply-wait on the command line takes its place.");
 inline const QString kNetworkPortsTip = QStringLiteral(
     "Network ports: add, change or remove the serial device servers (tcp:// or rfc2217://, "
     "also behind TLS) kept in the settings and listed after the serial ports");
