@@ -13,7 +13,7 @@
 
 #include "../cli/program_rig.h"
 #include "link/qt_wait_host.h"
-#include "support/rig.h"
+#include "support/main_window_rig.h"
 #include "ui/main/connection_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/toolkit/status_lamp_panel.h"
@@ -21,12 +21,10 @@
 namespace veltrane::testing {
 namespace {
 
-using ui::main::MDIForm1;
 using ui::main::MenuEntry;
 
-struct FindDriveWindow : ::testing::Test {
+struct FindDriveWindow : ::testing::Test, MainWindowRig {
     FindDriveWindow() {
-        rig.drive.close();
         window.setPortProber(
             [this](const QStringList& devices) { return link::probePorts(devices, host); });
         window.show();
@@ -44,11 +42,7 @@ struct FindDriveWindow : ::testing::Test {
         return form->combo1(0)->itemData(row, Qt::ToolTipRole).toString();
     }
 
-    Rig rig;
     link::QtWaitHost host;
-    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-    ui::StatusLampPanel lamp;
-    MDIForm1 window{context, lamp};
 };
 
 TEST_F(FindDriveWindow, TheFirstPortWhereTheDriveAnswersIsChosenAndEachPortSaysWhatItAnswered) {
