@@ -21,7 +21,7 @@
 #include <QToolButton>
 
 #include <QTemporaryDir>
-#include "support/rig.h"
+#include "support/main_window_rig.h"
 
 #include "ui/config_table/config_table_window.h"
 #include "ui/current_loop/current_loop_window.h"
@@ -42,12 +42,8 @@ namespace {
 
 // What the windows are made with: the shared state and link on the simulated drive, and a
 // main window for the dialogs that talk to its controller.
-struct WindowEnvironment {
-    WindowEnvironment() { rig.drive.close(); }
-    Rig rig;
-    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-    ui::StatusLampPanel lamp;
-    ui::main::MDIForm1 mainWindow{context, lamp};
+struct WindowEnvironment : MainWindowRig {
+    ui::UiContext& context = rig.context();
     QTemporaryDir dataFolder;  // the configuration table's database
 };
 
@@ -65,7 +61,7 @@ const std::vector<WindowRow>& windowRows() {
         {"main window", nullptr, {}},
         {"connection dialog",
          [](WindowEnvironment& env) -> QWidget* {
-             auto& controller = env.mainWindow.controller();
+             auto& controller = env.window.controller();
              return new ui::main::Form2(env.context, controller, controller.commands(),
                                         [](int) { return QStringLiteral("/dev/ttyUSB0"); });
          },
@@ -97,14 +93,14 @@ const std::vector<WindowRow>& windowRows() {
         {"changes",
          [](WindowEnvironment& env) -> QWidget* {
              return new ui::journal::ChangesWindow(env.context,
-                                                   env.mainWindow.controller().journal());
+                                                   env.window.controller().journal());
          },
          {}},
         {"compare",
          [](WindowEnvironment& env) -> QWidget* {
              return new ui::compare::CompareWindow(env.context,
-                                                   env.mainWindow.controller().journal(),
-                                                   env.mainWindow.fileDialogs(), [] { return true; });
+                                                   env.window.controller().journal(),
+                                                   env.window.fileDialogs(), [] { return true; });
          },
          {}},
     };
@@ -271,7 +267,7 @@ TEST(CaptionFit, EveryCaptionFitsItsBox) {
         SCOPED_TRACE(row.name);
         WindowEnvironment env;
         std::unique_ptr<QWidget> made(row.make ? row.make(env) : nullptr);
-        QWidget* window = made ? made.get() : &env.mainWindow;
+        QWidget* window = made ? made.get() : &env.window;
         // Rendering polishes every control, so fonts and style metrics are the ones on screen.
         const QPixmap picture = window->grab();
         ASSERT_FALSE(picture.isNull());

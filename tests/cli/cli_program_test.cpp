@@ -603,12 +603,8 @@ TEST(CliProgram, AFullDiskIsAnOutputError) {
 
 TEST(CliProgram, ABusyPortSaysWhoHoldsIt) {
     SimDrive drive;
-    QProcess holder;
-    holder.setProcessEnvironment(cleanEnvironment());
-    holder.start(QStringLiteral(VELTRANE_CLI_PROGRAM),
-                 {"--port", drive.device(), "watch", "--interval", "100"});
-    ASSERT_TRUE(holder.waitForStarted(kStartMs));
-    ASSERT_TRUE(drive.waitForRequest(kFirstReading));
+    PortHolder holder;
+    ASSERT_TRUE(holder.hold(drive));
 
     const CliRun second = runCli({"--port", drive.device(), "read"});
 
@@ -620,8 +616,7 @@ TEST(CliProgram, ABusyPortSaysWhoHoldsIt) {
         second.err.contains(QStringLiteral("process %1 (veltrane-cli)").arg(holder.processId())))
         << second.err.toStdString();
     EXPECT_FALSE(second.err.contains("dialout")) << second.err.toStdString();
-    ::kill(static_cast<pid_t>(holder.processId()), SIGTERM);
-    EXPECT_TRUE(finishes(holder));
+    EXPECT_TRUE(holder.end());
 }
 
 // A file held by five other processes (their standard input) is no port: the message names

@@ -1,7 +1,6 @@
 // veltrane-cli ports --probe against veltrane-sim on pseudo-terminals: which port has the
 // drive, each port asked once, nothing written.
 
-#include <csignal>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -57,13 +56,8 @@ TEST(PortsProbeProgram, EachPortSaysWhatIsOnIt) {
     SimDrive garbage({"--fault", "noise"});
     SimDrive held;
     ASSERT_FALSE(held.device().isEmpty());
-    QProcess holder;
-    holder.setProcessEnvironment(cleanEnvironment());
-    holder.start(QStringLiteral(VELTRANE_CLI_PROGRAM),
-                 {"--port", held.device(), "watch", "--interval", "100"});
-    ASSERT_TRUE(holder.waitForStarted(kStartMs));
-    // Its first reading of the offsets: the port is held from here on.
-    ASSERT_TRUE(held.waitForRequest(QStringLiteral("01 03 00 22 00 01")));
+    PortHolder holder;
+    ASSERT_TRUE(holder.hold(held));
 
     const ProbeRun run = probe({silent.device(), drive.device(), echoing.device(), garbage.device(),
                                 held.device(), "/dev/no-such-tty"});
@@ -95,8 +89,7 @@ TEST(PortsProbeProgram, EachPortSaysWhatIsOnIt) {
     EXPECT_EQ(silent.requests(), once);
     EXPECT_EQ(echoing.requests(), once);
     EXPECT_EQ(garbage.requests(), once);
-    ::kill(static_cast<pid_t>(holder.processId()), SIGTERM);
-    EXPECT_TRUE(finishes(holder));
+    EXPECT_TRUE(holder.end());
 }
 
 TEST(PortsProbeProgram, NoDriveOnAnyPortIsExitCodeSilent) {

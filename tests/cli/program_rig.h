@@ -4,6 +4,7 @@
 // decides: signals, pipes, files, exit codes. Every wait has a time-out and none is a sleep.
 
 #include <algorithm>
+#include <csignal>
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -101,6 +102,31 @@ inline bool finishes(QProcess& process) {
     process.waitForFinished(kStartMs);
     return false;
 }
+
+// veltrane-cli watching a drive: another program that holds the drive's port open from its
+// first reading until it is ended.
+class PortHolder {
+public:
+    // Starts it on the drive's port; true once the drive has had its first reading of the
+    // offsets, from when on the port is held.
+    bool hold(SimDrive& drive) {
+        m_process.setProcessEnvironment(cleanEnvironment());
+        m_process.start(QStringLiteral(VELTRANE_CLI_PROGRAM),
+                        {"--port", drive.device(), "watch", "--interval", "100"});
+        return m_process.waitForStarted(kStartMs) &&
+               drive.waitForRequest(QStringLiteral("01 03 00 22 00 01"));
+    }
+    qint64 processId() const { return m_process.processId(); }
+    // Ends it with SIGTERM, as a user's kill; false (and the process killed) if it is still
+    // there after kRunMs.
+    bool end() {
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
+        return finishes(m_process);
+    }
+
+private:
+    QProcess m_process;
+};
 
 struct CliRun {
     int exitCode = -1;

@@ -94,7 +94,7 @@ struct CompareRig {
     }
     CompareController& controller() {
         if (!m_controller) {
-            m_controller.emplace(context, journal, dialogs,
+            m_controller.emplace(rig.context(), journal, dialogs,
                                  [this] {
                                      ++reads;
                                      return commands.ReadAllParameters();
@@ -112,8 +112,7 @@ struct CompareRig {
 
     testing::Rig rig;
     testing::RecordingBusy busy;
-    UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-    ui::main::ParameterCommands commands{context, busy};
+    ui::main::ParameterCommands commands{rig.context(), busy};
     parameters::ChangeJournal journal{rig.app};
     FakeCompareView view;
     FakeDialogs dialogs;

@@ -16,7 +16,7 @@
 #include <QTest>
 
 #include "parameters/register_map.h"
-#include "support/rig.h"
+#include "support/main_window_rig.h"
 #include "ui/compare/compare_window.h"
 #include "ui/main/connection_dialog.h"
 #include "ui/main/main_window.h"
@@ -25,13 +25,11 @@
 namespace veltrane::ui::compare {
 namespace {
 
-using main::MDIForm1;
 using main::MenuEntry;
 using main::WindowKind;
 
-struct CompareWindowFixture : ::testing::Test {
+struct CompareWindowFixture : ::testing::Test, testing::MainWindowRig {
     CompareWindowFixture() {
-        rig.drive.close();
         window.show();
         QApplication::setActiveWindow(&window);
     }
@@ -41,7 +39,7 @@ struct CompareWindowFixture : ::testing::Test {
             [this](QWidget* parent) -> QWidget* {
                 auto& main = window.controller();
                 return new CompareWindow(
-                    context, main.journal(), window.fileDialogs(),
+                    rig.context(), main.journal(), window.fileDialogs(),
                     [&main] { return main.commands().ReadAllParameters(); }, parent);
             },
             main::SubWindowFrame::Sizable);
@@ -51,15 +49,7 @@ struct CompareWindowFixture : ::testing::Test {
         window.connectionDialog()->openPort()->click();
         rig.drive.clearTraffic();
     }
-    CompareWindow* compare() const {
-        auto* frame = qobject_cast<QMdiSubWindow*>(window.loadedWindow(WindowKind::Compare));
-        return frame ? qobject_cast<CompareWindow*>(frame->widget()) : nullptr;
-    }
-
-    testing::Rig rig;
-    UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-    StatusLampPanel lamp;
-    MDIForm1 window{context, lamp};
+    CompareWindow* compare() const { return tool<CompareWindow>(WindowKind::Compare); }
 };
 
 TEST_F(CompareWindowFixture, TheEntryIsThereOnlyWithItsWindow) {

@@ -57,7 +57,7 @@ inline std::vector<TableRow> tableRows(const QString& path) {
 struct Window {
     Window(testing::Rig& rig, const QString& databasePath, int busyTimeoutMs = 200)
         : store(databasePath, busyTimeoutMs),
-          controller(UiContext{rig.app, rig.link, rig.messages, rig.lamp, rig.windows}, view,
+          controller(rig.context(), view,
                      store) {}
 
     FakeView view;
@@ -65,7 +65,17 @@ struct Window {
     ConfigTableController controller;
 };
 
-struct Harness {
+// The rig and a folder of the test's own for the table's database and the files a window
+// reads and writes.
+struct TableRig {
+    QString databasePath() const { return dir.filePath(QStringLiteral("QZ318RL1.db")); }
+    QString filePath(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    testing::Rig rig;
+};
+
+struct Harness : TableRig {
     Harness() {
         auto& model = rig.drive.model();
         for (std::size_t i = 0; i < kRowRegisters.size(); ++i) {
@@ -73,9 +83,6 @@ struct Harness {
         }
         model.setReg(33, 7);
     }
-
-    QString databasePath() const { return dir.filePath(QStringLiteral("QZ318RL1.db")); }
-    QString filePath(const QString& name) const { return dir.filePath(name); }
 
     // The requests the drive received, in hex, in order.
     std::vector<std::string> requests() const {
@@ -94,8 +101,6 @@ struct Harness {
     }
     bool strictlyAlternating() const { return veltrane::testing::strictlyAlternating(rig.drive); }
 
-    QTemporaryDir dir;
-    testing::Rig rig;
     std::unique_ptr<Window> window = std::make_unique<Window>(rig, databasePath());
     FakeView& view = window->view;
     ConfigTableController& controller = window->controller;

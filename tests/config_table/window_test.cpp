@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "harness.h"
 #include "parameters/qt_print.h"
 #include "support/rig.h"
 #include "ui/config_table/config_table_window.h"
@@ -25,17 +26,11 @@
 namespace veltrane::ui::config_table {
 namespace {
 
-struct WindowFixture : ::testing::Test {
-    QString databasePath() const { return dir.filePath(QStringLiteral("QZ318RL1.db")); }
-
-    QTemporaryDir dir;
-    testing::Rig rig;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-};
+struct WindowFixture : ::testing::Test, test::TableRig {};
 
 TEST_F(WindowFixture, AfterAReadTheGridShowsFifteenRowsUnderTheFourHeaders) {
     rig.drive.model().setReg(31, 2560);
-    Form5 window(ctx, databasePath());
+    Form5 window(rig.context(), databasePath());
     window.show();
     window.button(ConfigButton::readdata)->click();
 
@@ -71,7 +66,7 @@ bool fitsLabel(const QLabel* label, const QString& text) {
 }
 
 TEST_F(WindowFixture, EveryTextOfTheStatusLabelShowsWholeInItsPlace) {
-    Form5 window(ctx, databasePath());
+    Form5 window(rig.context(), databasePath());
     window.show();
     const QLabel* label = window.label();
     // The title in the design's box, 2430, 720, 4800 x 420 twips.
@@ -111,7 +106,7 @@ TEST_F(WindowFixture, EveryTextOfTheStatusLabelShowsWholeInItsPlace) {
 }
 
 TEST_F(WindowFixture, TheDesignedControlsAreInTheirPlaces) {
-    Form5 window(ctx, databasePath());
+    Form5 window(rig.context(), databasePath());
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("QZ318-RL Config"));
     EXPECT_EQ(window.size(), QSize(672, 351));  // 10080 x 5265 twips
@@ -133,10 +128,10 @@ TEST_F(WindowFixture, TheDesignedControlsAreInTheirPlaces) {
 
 TEST_F(WindowFixture, CtrlShiftTOpensTheWindowWhileTheMenuEntryStaysHidden) {
     ui::StatusLampPanel lamp;
-    main::MDIForm1 mainWindow(ctx, lamp);
+    main::MDIForm1 mainWindow(rig.context(), lamp);
     const QString path = databasePath();
     mainWindow.registerWindow(main::WindowKind::ConfigDrive, [this, path](QWidget* parent) {
-        return static_cast<QWidget*>(new Form5(ctx, path, parent));
+        return static_cast<QWidget*>(new Form5(rig.context(), path, parent));
     });
     mainWindow.show();
     QAction* entry = mainWindow.entryAction(main::MenuEntry::ConfigDrive);

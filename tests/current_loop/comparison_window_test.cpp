@@ -175,7 +175,7 @@ TEST_F(CurrentLoopComparisonTest, AWindowOpenedAgainComparesOnlyItsOwnCaptures) 
     runSixTests();
     window.close();
     // The session keeps the last capture for the next opening, not the comparison.
-    CurrentLoopWindow again(ctx, session);
+    CurrentLoopWindow again(rig.context(), session);
     EXPECT_TRUE(session.plot.Earlier.empty());
     again.textBox(0)->setText(QStringLiteral("900"));
     again.textBox(1)->setText(QStringLiteral("200"));

@@ -504,7 +504,7 @@ TEST_F(CurrentLoopControllerTest, HeldBackActionsDieWithTheController) {
     {
         test::FakeView lateView;
         CurrentLoopSession lateSession;
-        auto late = std::make_unique<CurrentLoopController>(ctx, lateSession, lateView);
+        auto late = std::make_unique<CurrentLoopController>(rig.context(), lateSession, lateView);
         rig.clock.at(t0 + 40'000, [&] {
             late->Test();
             late.reset();  // the window went away before the link was idle

@@ -46,8 +46,7 @@ struct Harness {
     veltrane::testing::Rig rig;
     FakeView view;
     CurrentLoopSession session;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-    CurrentLoopController controller{ctx, session, view};
+    CurrentLoopController controller{rig.context(), session, view};
 };
 
 // Register and value of a write request in hex ("01 06 00 04 0A 00 ..").

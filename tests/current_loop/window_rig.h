@@ -42,9 +42,8 @@ struct WindowRig {
     }
 
     veltrane::testing::Rig rig;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     CurrentLoopSession session;
-    CurrentLoopWindow window{ctx, session};
+    CurrentLoopWindow window{rig.context(), session};
 };
 
 }  // namespace veltrane::ui::current_loop::test

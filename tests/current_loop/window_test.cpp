@@ -285,7 +285,7 @@ TEST_F(CurrentLoopWindowTest, ExportsTheCaptureAsCsvAndThePlotAsPngAndToTheClipb
 
 TEST_F(CurrentLoopWindowTest, AsAnMdiChildItHasAFixedFrameWithoutMinimizeOrMaximize) {
     QMdiArea area;
-    auto* own = new CurrentLoopWindow(ctx, session);
+    auto* own = new CurrentLoopWindow(rig.context(), session);
     QMdiSubWindow* frame = area.addSubWindow(own);
     const Qt::WindowFlags flags = frame->windowFlags();
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
@@ -314,15 +314,14 @@ TEST_F(CurrentLoopWindowTest, AsAnMdiChildItHasAFixedFrameWithoutMinimizeOrMaxim
 
 TEST(CurrentLoopSessionLife, WorkingValuesOutliveTheWindow) {
     veltrane::testing::Rig rig;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     CurrentLoopSession session;
     {
-        CurrentLoopWindow first(ctx, session);
+        CurrentLoopWindow first(rig.context(), session);
         first.textBox(2)->setText(QStringLiteral("1.5"));
         first.testButton()->click();
         first.close();
     }
-    CurrentLoopWindow second(ctx, session);
+    CurrentLoopWindow second(rig.context(), session);
     second.show();
     EXPECT_EQ(session.values.TestValue, 1.5F);
     EXPECT_EQ(session.values.SampleCount, 200);

@@ -22,6 +22,7 @@
 #include "link/line_port.h"
 #include "link/qt_wait_host.h"
 #include "support/delaying_relay.h"
+#include "support/loopback_server.h"
 
 namespace veltrane::testing {
 namespace {
@@ -179,7 +180,7 @@ TEST(DeviceServer, TheWrongProtocolIsDiagnosedAndExitsAsAPortThatDoesNotOpen) {
 }
 
 TEST(DeviceServer, ARefusedConnectionOrAMalformedAddressSaysWhatIsWrong) {
-    const quint16 nobody = freePort();
+    const quint16 nobody = freeLoopbackPort();
     const ProgramRun refused = runCli({"--port", address("tcp", nobody), "read"});
     EXPECT_EQ(refused.exitCode, cli::kExitPort);
     EXPECT_EQ(refused.err, QStringLiteral("veltrane-cli: cannot open %1: the connection was "
@@ -399,7 +400,7 @@ TEST(DeviceServer, TheWindowsPortOpensAKeptPortByItsNumber) {
     // port's own again.
     link::TlsSettings tls;
     tls.pinnedSha256 = QByteArray(32, '\x42');
-    ASSERT_EQ(kept.add({QStringLiteral("tls"), address("tcp+tls", freePort()), tls}), QString());
+    ASSERT_EQ(kept.add({QStringLiteral("tls"), address("tcp+tls", freeLoopbackPort()), tls}), QString());
     link::TlsSettings own;
     own.caFile = QStringLiteral("own-ca.pem");
     port.setTlsSettings(own);

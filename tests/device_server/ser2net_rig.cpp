@@ -5,7 +5,8 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTcpServer>
+
+#include "support/loopback_server.h"
 
 namespace veltrane::testing {
 
@@ -75,7 +76,7 @@ Ser2net::~Ser2net() {
 
 quint16 Ser2net::add(const QString& accepter, const QString& device, const QString& lineSettings,
                      const QStringList& extraOptions) {
-    const quint16 port = freePort();
+    const quint16 port = freeLoopbackPort();
     m_config +=
         QStringLiteral(
             "connection: &c%1\n"
@@ -190,12 +191,6 @@ QString KeptPortsFolder::add(const link::KeptPort& port) {
     QSettings settings(m_dir.filePath(QStringLiteral("Veltrane/Veltrane.conf")),
                        QSettings::IniFormat);
     return link::KeptPorts(settings).add(port);
-}
-
-quint16 freePort() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-    return probe.serverPort();
 }
 
 }  // namespace veltrane::testing

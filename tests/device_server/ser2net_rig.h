@@ -84,7 +84,4 @@ private:
     QByteArray m_before;
 };
 
-// A free TCP port on 127.0.0.1 that nothing listens on.
-quint16 freePort();
-
 }  // namespace veltrane::testing

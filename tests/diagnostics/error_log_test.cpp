@@ -45,8 +45,7 @@ struct ErrorLogHarness {
 
     testing::Rig rig;
     FakeErrorLogView view{rig.clock};
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-    ErrorLogController controller{ctx, view};
+    ErrorLogController controller{rig.context(), view};
     Wire wire{rig.drive};
 };
 

@@ -32,8 +32,7 @@ struct OffsetHarness {
     }
     testing::Rig rig;
     FakeOffsetView view;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-    OffsetController controller{ctx, view};
+    OffsetController controller{rig.context(), view};
     Wire wire{rig.drive};
 };
 

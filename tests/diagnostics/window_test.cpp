@@ -48,8 +48,7 @@ protected:
         rig.drive.model().setErrorRecord(5, 0x0102);
     }
     testing::Rig rig;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-    Form4 window{ctx};
+    Form4 window{rig.context()};
 };
 
 TEST_F(ErrorLogWindowTest, DesignInPixelsWithEverythingUsableInsideTheWindow) {
@@ -117,8 +116,7 @@ TEST(ErrorLogWindowStacking, ALowVoltageFaultInRecord0IsSeenRedAtThePhaseErrorPl
     testing::Rig rig;
     for (std::size_t k = 0; k < 10; ++k) rig.drive.model().setErrorRecord(k, 0);
     rig.drive.model().setErrorRecord(0, 0x0004);
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-    Form4 window{ctx};
+    Form4 window{rig.context()};
     window.show();
     const QPoint place = window.led(3)->geometry().center();
     ASSERT_EQ(window.led(2)->geometry().center(), place);
@@ -147,8 +145,7 @@ TEST_F(ErrorLogWindowTest, ClickOnReleaseProtectionWritesRegister16) {
 class OffsetWindowTest : public ::testing::Test {
 protected:
     testing::Rig rig;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-    Form7 window{ctx};
+    Form7 window{rig.context()};
 };
 
 TEST_F(OffsetWindowTest, EveryRowShowsInsideTheTallerFrame) {

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "support/rig.h"
+#include "support/main_window_rig.h"
 #include "ui/journal/changes_window.h"
 #include "ui/main/connection_dialog.h"
 #include "ui/main/main_window.h"
@@ -24,18 +24,16 @@
 namespace veltrane::ui::journal {
 namespace {
 
-using main::MDIForm1;
 using main::MenuEntry;
 using main::WindowKind;
 
-struct ChangesWindowFixture : ::testing::Test {
+struct ChangesWindowFixture : ::testing::Test, testing::MainWindowRig {
     ChangesWindowFixture() {
-        rig.drive.close();
         rig.drive.model().setReg(0, 1000);
         window.registerWindow(
             WindowKind::Changes,
             [this](QWidget* parent) -> QWidget* {
-                return new ChangesWindow(context, window.controller().journal(), parent);
+                return new ChangesWindow(rig.context(), window.controller().journal(), parent);
             },
             main::SubWindowFrame::Sizable);
         window.show();
@@ -46,15 +44,7 @@ struct ChangesWindowFixture : ::testing::Test {
         window.connectionDialog()->openPort()->click();
         rig.drive.clearTraffic();
     }
-    ChangesWindow* changes() const {
-        auto* frame = qobject_cast<QMdiSubWindow*>(window.loadedWindow(WindowKind::Changes));
-        return frame ? qobject_cast<ChangesWindow*>(frame->widget()) : nullptr;
-    }
-
-    testing::Rig rig;
-    UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-    StatusLampPanel lamp;
-    MDIForm1 window{context, lamp};
+    ChangesWindow* changes() const { return tool<ChangesWindow>(WindowKind::Changes); }
 };
 
 TEST_F(ChangesWindowFixture, CtrlJOpensTheWindowWithItsThreeButtons) {

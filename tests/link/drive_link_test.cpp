@@ -1,40 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "link/drive_link.h"
-#include "scripted_port.h"
-#include "support/fakes.h"
-#include "ui/toolkit/link_messages.h"
+#include "support/scripted_link.h"
 #include "ui/toolkit/window_texts.h"
 
 namespace veltrane::link {
 namespace {
 
-using testing::RecordingLamp;
-using testing::RecordingMessages;
 using testing::ScriptedPort;
 using ui::Message;
 using ui::MessageButtons;
 
-class DriveLinkTest : public ::testing::Test {
+class DriveLinkTest : public ::testing::Test, protected testing::ScriptedLink {
 protected:
-    DriveLinkTest() {
-        state.BaudKilo = 38;
-        // A plain line, as the connection's read of the set shows it.
-        link.lineOpened(LineEcho::Plain);
-    }
-
     std::uint64_t elapsedMsSince(std::uint64_t startUs) const {
         return (clock.nowUs() - startUs) / 1000;
     }
-
-    LinkState state;
-    VirtualClock clock{5000};
-    ScriptedPort port{clock};
-    RecordingMessages messages;
-    RecordingLamp lamp;
-    // The link tells what happens in a transaction as the windows do: in message boxes.
-    ui::LinkMessages listener{messages, lamp};
-    DriveLink link{state, port, clock, listener};
 };
 
 // --- Waits -------------------------------------------------------------------------------
@@ -50,18 +31,11 @@ TEST_F(DriveLinkTest, WaitReturnsAtTheFirstTickMoreThanTheWaitAfterItsStart) {
 }
 
 TEST(WaitMs, WaitsTheFullTimeAcrossTheTickWrapAround) {
-    LinkState state;
-    VirtualClock clock{0xFFFFFFF0U};
-    ScriptedPort port{clock};
-    RecordingMessages messages;
-    RecordingLamp lamp;
-    // The link tells what happens in a transaction as the windows do: in message boxes.
-    ui::LinkMessages listener{messages, lamp};
-    DriveLink link{state, port, clock, listener};
-    clock.setMaxStepMs(3);
-    link.WaitMs(100);
-    EXPECT_EQ(clock.nowUs() / 1000, 101U);
-    EXPECT_LT(clock.tickCount(), 0x100U);  // the counter did wrap
+    testing::ScriptedLink t{0xFFFFFFF0U};
+    t.clock.setMaxStepMs(3);
+    t.link.WaitMs(100);
+    EXPECT_EQ(t.clock.nowUs() / 1000, 101U);
+    EXPECT_LT(t.clock.tickCount(), 0x100U);  // the counter did wrap
 }
 
 TEST_F(DriveLinkTest, WaitProcessesWindowEventsAndANegativeWaitReturnsAtOnce) {

@@ -1,36 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "link/drive_link.h"
-#include "scripted_port.h"
-#include "support/fakes.h"
-#include "ui/toolkit/link_messages.h"
+#include "support/scripted_link.h"
 #include "ui/toolkit/window_texts.h"
 
 namespace veltrane::link {
 namespace {
 
-using testing::RecordingLamp;
-using testing::RecordingMessages;
-using testing::ScriptedPort;
 
 const char* const kReply1000 = "01 03 00 02 03 E8 E4 B4";
 
-class FastTimingTest : public ::testing::Test {
+class FastTimingTest : public ::testing::Test, protected testing::ScriptedLink {
 protected:
-    FastTimingTest() {
-        state.BaudKilo = 38;
-        link.setFastTiming(true);
-        link.lineOpened(LineEcho::Plain);
-    }
-
-    LinkState state;
-    VirtualClock clock{5000};
-    ScriptedPort port{clock};
-    RecordingMessages messages;
-    RecordingLamp lamp;
-    // The link tells what happens in a transaction as the windows do: in message boxes.
-    ui::LinkMessages listener{messages, lamp};
-    DriveLink link{state, port, clock, listener};
+    FastTimingTest() { link.setFastTiming(true); }
 };
 
 TEST_F(FastTimingTest, ARequestIsOneWriteAndTheReplyIsTakenTheMomentItIsComplete) {

@@ -6,32 +6,14 @@
 
 #include "link/drive_link.h"
 #include "link/frame_trace.h"
-#include "scripted_port.h"
-#include "support/fakes.h"
-#include "ui/toolkit/link_messages.h"
+#include "support/scripted_link.h"
 
 namespace veltrane::link {
 namespace {
 
-using testing::RecordingLamp;
-using testing::RecordingMessages;
-using testing::ScriptedPort;
 
 // A link on the virtual clock with a trace that keeps its lines.
-struct TracedLink {
-    TracedLink() {
-        state.BaudKilo = 38;
-        link.lineOpened(LineEcho::Plain);
-    }
-
-    LinkState state;
-    VirtualClock clock{5000};
-    ScriptedPort port{clock};
-    RecordingMessages messages;
-    RecordingLamp lamp;
-    // The link tells what happens in a transaction as the windows do: in message boxes.
-    ui::LinkMessages listener{messages, lamp};
-    DriveLink link{state, port, clock, listener};
+struct TracedLink : testing::ScriptedLink {
     std::vector<std::string> lines;
     FrameTrace trace{[this](const std::string& line) { lines.push_back(line); }};
 };

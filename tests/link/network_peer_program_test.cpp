@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <functional>
-#include <future>
 #include <memory>
 
 #include <QElapsedTimer>
@@ -15,12 +14,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
-#include <QSslKey>
-#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +26,7 @@
 #include "link/rfc2217_client.h"
 #include "sim/drive_model.h"
 #include "sim/request_framer.h"
+#include "support/loopback_server.h"
 
 namespace veltrane::link {
 namespace {
@@ -61,37 +58,7 @@ void sendForEver(QTcpSocket& client, const Bytes& pattern, std::atomic<std::uint
     }
 }
 
-// Where the peer listens, and what it takes itself to be behind TLS: a certificate and its
-// key (none: plain TCP).
-struct PeerIdentity {
-    QString certificateFile;
-    QString keyFile;
-};
-
-// Accepts connections as TLS connections with the identity's certificate.
-class TlsListener final : public QTcpServer {
-public:
-    explicit TlsListener(const PeerIdentity& identity) : m_identity(identity) {}
-
-protected:
-    void incomingConnection(qintptr descriptor) override {
-        auto* socket = new QSslSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
-            return;
-        }
-        QFile key(m_identity.keyFile);
-        key.open(QIODevice::ReadOnly);
-        socket->setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
-        socket->setLocalCertificate(m_identity.certificateFile);
-        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
-        socket->startServerEncryption();
-        addPendingConnection(socket);
-    }
-
-private:
-    PeerIdentity m_identity;
-};
+using testing::ServerIdentity;
 
 // The simulated drive on 127.0.0.1, one client, answering each request at once. then(frame)
 // says what happens after a request: nothing more, the connection closes right after the
@@ -105,29 +72,10 @@ public:
         : DrivePeer({}, [this, then = std::move(then), floodBytes](QTcpSocket& client) {
               serve(client, then, floodBytes);
           }) {}
-    DrivePeer(const PeerIdentity& identity, Script script) {
-        std::promise<quint16> listening;
-        auto port = listening.get_future();
-        m_thread.reset(QThread::create([identity, script = std::move(script), &listening] {
-            const bool tls = !identity.certificateFile.isEmpty();
-            std::unique_ptr<QTcpServer> server = tls ? std::make_unique<TlsListener>(identity)
-                                                     : std::make_unique<QTcpServer>();
-            if (!server->listen(QHostAddress::LocalHost, 0)) {
-                listening.set_value(0);
-                return;
-            }
-            listening.set_value(server->serverPort());
-            if (!server->waitForNewConnection(kWaitMs)) return;
-            QTcpSocket* client = server->nextPendingConnection();
-            if (tls && !static_cast<QSslSocket*>(client)->waitForEncrypted(kWaitMs)) return;
-            script(*client);
-        }));
-        m_thread->start();
-        m_port = port.get();
-    }
-    ~DrivePeer() { m_thread->wait(); }
-    QString address() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(m_port); }
-    quint16 port() const { return m_port; }
+    DrivePeer(const ServerIdentity& identity, Script script)
+        : m_server(kWaitMs, std::move(script), identity) {}
+    QString address() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(port()); }
+    quint16 port() const { return m_server.port(); }
     std::uint64_t flooded() const { return m_flooded; }
     int requests() const { return m_requests; }
 
@@ -180,10 +128,10 @@ private:
         }
     }
 
-    std::unique_ptr<QThread> m_thread;
-    quint16 m_port = 0;
     std::atomic<std::uint64_t> m_flooded{0};
     std::atomic<int> m_requests{0};
+    // Last: the script it runs counts into the members above, and it ends before they go.
+    testing::LoopbackServer m_server;
 };
 
 struct CliRun {
@@ -323,10 +271,10 @@ TEST(NetworkPeerProgram, ANegotiationFloodEndsWithTheReasonInBoundedMemory) {
             const std::string name = std::string(tls ? "TLS " : "") + c.flood +
                                      (c.setUpFirst ? " after the set-up" : "");
             std::atomic<std::uint64_t> sent{0};
-            const PeerIdentity identity =
-                tls ? PeerIdentity{files.path(QStringLiteral("server.crt")),
+            const ServerIdentity identity =
+                tls ? ServerIdentity{files.path(QStringLiteral("server.crt")),
                                    files.path(QStringLiteral("server.key"))}
-                    : PeerIdentity{};
+                    : ServerIdentity{};
             DrivePeer peer(identity, [&c, &setUp, &sent](QTcpSocket& client) {
                 if (c.setUpFirst) {
                     client.write(reinterpret_cast<const char*>(setUp.data()),

@@ -3,16 +3,13 @@
 // do its part.
 
 #include <functional>
-#include <future>
 #include <limits>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +18,7 @@
 #include "link/network_port.h"
 #include "link/qt_wait_host.h"
 #include "link/telnet_codec.h"
+#include "support/loopback_server.h"
 
 namespace veltrane::link {
 namespace {
@@ -28,38 +26,18 @@ namespace {
 constexpr int kWaitMs = 5000;
 const QString kSettings = QStringLiteral("38400,n,8,2");
 
-// A server on 127.0.0.1 that accepts one client and runs script on it in its own thread.
-class ScriptedServer {
+// A server on 127.0.0.1 that accepts one client and runs script on it in its own thread;
+// what the script sent is on its way before the connection goes.
+class ScriptedServer : public testing::LoopbackServer {
 public:
-    explicit ScriptedServer(std::function<void(QTcpSocket&)> script) {
-        std::promise<quint16> listening;
-        auto port = listening.get_future();
-        m_thread.reset(QThread::create([script = std::move(script), &listening] {
-            QTcpServer server;
-            if (!server.listen(QHostAddress::LocalHost, 0)) {
-                listening.set_value(0);
-                return;
-            }
-            listening.set_value(server.serverPort());
-            if (!server.waitForNewConnection(kWaitMs)) return;
-            QTcpSocket* client = server.nextPendingConnection();
-            script(*client);
-            if (client->state() == QAbstractSocket::ConnectedState) {
-                client->flush();
-                client->waitForBytesWritten(kWaitMs);
-            }
-        }));
-        m_thread->start();
-        m_port = port.get();
-    }
-    ~ScriptedServer() { finish(); }
-    // Waits for the script to end.
-    void finish() { m_thread->wait(); }
-    quint16 port() const { return m_port; }
-
-private:
-    std::unique_ptr<QThread> m_thread;
-    quint16 m_port = 0;
+    explicit ScriptedServer(std::function<void(QTcpSocket&)> script)
+        : LoopbackServer(kWaitMs, [script = std::move(script)](QTcpSocket& client) {
+              script(client);
+              if (client.state() == QAbstractSocket::ConnectedState) {
+                  client.flush();
+                  client.waitForBytesWritten(kWaitMs);
+              }
+          }) {}
 };
 
 // Reads from the client until want bytes have come, the client has closed the connection,
@@ -241,12 +219,8 @@ TEST(NetworkPort, AServerThatDoesNotDoItsPartIsNamedInTheReason) {
 }
 
 TEST(NetworkPort, ARefusedConnectionSaysSoAtOnce) {
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    const quint16 closedPort = testing::freeLoopbackPort();
+    ASSERT_NE(closedPort, 0);
     const QString name = address("tcp", closedPort);
     NetworkPort port([name](int) { return name; });
     const OpenResult opened = port.open(1, kSettings);

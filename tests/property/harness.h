@@ -64,8 +64,7 @@ struct Harness {
     veltrane::testing::Rig rig;
     FakeView view;
     PropertySession session;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-    PropertyController controller{ctx, session, view};
+    PropertyController controller{rig.context(), session, view};
 };
 
 }  // namespace veltrane::ui::property::test

@@ -137,7 +137,7 @@ TEST_F(MotorInputTest, OptionFocusChangesOneBitAndWritesEveryTime) {
 TEST_F(MotorInputTest, ThePulseWordOutlivesTheWindow) {
     rig.drive.model().setReg(255, 9);
     loaded();
-    PropertyController second{ctx, session, view};
+    PropertyController second{rig.context(), session, view};
     second.motor().OptionGotFocus(5);
     EXPECT_EQ(rig.drive.model().reg(255), 13);
 }

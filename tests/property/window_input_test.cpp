@@ -57,9 +57,8 @@ struct WindowRig {
     }
 
     testing::Rig rig;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     PropertySession session;
-    Form3 window{ctx, session};
+    Form3 window{rig.context(), session};
 };
 
 TEST(PropertyWindowInput, TabAndBacktabLandOnTheSelectedOptionAndWriteRegister255Unchanged) {

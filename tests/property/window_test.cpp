@@ -17,9 +17,8 @@ namespace {
 // Mend: every control the design shows lies inside the client area, where it can be seen.
 TEST(PropertyWindowTest, EveryShownControlLiesInsideTheClientArea) {
     veltrane::testing::Rig rig;
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     PropertySession session;
-    Form3 window(ctx, session);
+    Form3 window(rig.context(), session);
     window.controller();  // not shown: no load
 
     const QRect client(QPoint(0, 0), window.size());
@@ -46,9 +45,8 @@ TEST(PropertyWindowTest, ShowingTheWindowLoadsAndFocusesStart) {
     veltrane::testing::Rig rig;
     rig.drive.model().setReg(64, 700);
     rig.drive.model().setReg(255, 6);
-    UiContext ctx{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     PropertySession session;
-    Form3 window(ctx, session);
+    Form3 window(rig.context(), session);
     window.show();
 
     EXPECT_EQ(window.box({BoxArray::Text2, 3})->text(), "700");

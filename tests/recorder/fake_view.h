@@ -47,9 +47,8 @@ struct RecorderRig : testing::Rig {
             controller.SampleTick();
         }
     }
-    UiContext context{app, link, messages, lamp, windows};
     FakeRecorderView view;
-    RecorderController controller{context, view};
+    RecorderController controller{context(), view};
 };
 
 }  // namespace veltrane::ui::recorder::test

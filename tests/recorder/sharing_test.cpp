@@ -124,7 +124,7 @@ struct SideBySide {
 
     RecorderRig rig;
     CountingOffsetView offsetView{rig.clock};
-    diagnostics::OffsetController offset{rig.context, offsetView};
+    diagnostics::OffsetController offset{rig.context(), offsetView};
     std::uint64_t nextPollUs = 0;
     bool inPoll = false;
 };

@@ -28,8 +28,7 @@ struct WindowRig : testing::Rig {
         while (clock.nowUs() < 20'000'000) window.controller().SampleTick();
         window.refresh();
     }
-    UiContext context{app, link, messages, lamp, windows};
-    RecorderWindow window{context};
+    RecorderWindow window{context()};
 };
 
 void wheel(QWidget* widget, QPoint at, int steps) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "support/delaying_relay.h"
+#include "support/loopback_server.h"
 
 namespace veltrane::testing {
 namespace {
@@ -205,12 +206,8 @@ TEST(DelayingRelay, GivesEachClientItsOwnConnection) {
 
 // A target that refuses: the client is closed, a delay later.
 TEST(DelayingRelay, ClosesTheClientWhenTheTargetRefuses) {
-    quint16 nobody = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        nobody = probe.serverPort();
-    }
+    const quint16 nobody = freeLoopbackPort();
+    ASSERT_NE(nobody, 0);
     DelayingRelay relay(nobody, {.oneWayMs = 30, .jitterMs = 0, .seed = 1});
     QTcpSocket client;
     const auto start = Clock::now();

@@ -7,6 +7,7 @@
 #include "support/fakes.h"
 #include "ui/toolkit/link_messages.h"
 #include "ui/toolkit/tool_windows.h"
+#include "ui/toolkit/ui_context.h"
 
 namespace veltrane::testing {
 
@@ -29,6 +30,13 @@ struct Rig {
     // The link tells what happens in a transaction as the windows do: in message boxes.
     ui::LinkMessages linkMessages{messages, lamp};
     link::DriveLink link{app.link, drive, clock, linkMessages};
+
+    // What a window or a controller is given: the state, the link, the message boxes, the
+    // lamp and the tool windows' flags above, one context for the rig's whole life.
+    ui::UiContext& context() { return m_context; }
+
+private:
+    ui::UiContext m_context{app, link, messages, lamp, windows};
 };
 
 }  // namespace veltrane::testing

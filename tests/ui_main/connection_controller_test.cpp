@@ -40,7 +40,7 @@ struct ConnectionFixture : ::testing::Test {
     ConnectionController& loadDialog() {
         dialogView = std::make_unique<FakeConnectionView>(log);
         dialog =
-            std::make_unique<ConnectionController>(context, *dialogView, main, main.commands());
+            std::make_unique<ConnectionController>(rig.context(), *dialogView, main, main.commands());
         dialog->load();
         return *dialog;
     }
@@ -52,9 +52,8 @@ struct ConnectionFixture : ::testing::Test {
 
     Rig rig;
     EventLog log;
-    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     FakeMainWindowView mainView{log};
-    MainWindowController main{context, mainView};
+    MainWindowController main{rig.context(), mainView};
     std::unique_ptr<FakeConnectionView> dialogView;
     std::unique_ptr<ConnectionController> dialog;
 };

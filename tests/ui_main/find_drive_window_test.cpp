@@ -2,18 +2,15 @@
 // veltrane-sim on pseudo-terminals in real time: the first port where the drive answers is
 // chosen, every port's answer goes in its tooltip, one read request each, nothing written.
 
-#include <csignal>
-
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QComboBox>
-#include <QProcess>
 #include <QPushButton>
 
 #include "../cli/program_rig.h"
 #include "link/qt_wait_host.h"
-#include "support/rig.h"
+#include "support/main_window_rig.h"
 #include "ui/main/connection_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/toolkit/status_lamp_panel.h"
@@ -21,12 +18,10 @@
 namespace veltrane::testing {
 namespace {
 
-using ui::main::MDIForm1;
 using ui::main::MenuEntry;
 
-struct FindDriveWindow : ::testing::Test {
+struct FindDriveWindow : ::testing::Test, MainWindowRig {
     FindDriveWindow() {
-        rig.drive.close();
         window.setPortProber(
             [this](const QStringList& devices) { return link::probePorts(devices, host); });
         window.show();
@@ -44,11 +39,7 @@ struct FindDriveWindow : ::testing::Test {
         return form->combo1(0)->itemData(row, Qt::ToolTipRole).toString();
     }
 
-    Rig rig;
     link::QtWaitHost host;
-    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-    ui::StatusLampPanel lamp;
-    MDIForm1 window{context, lamp};
 };
 
 TEST_F(FindDriveWindow, TheFirstPortWhereTheDriveAnswersIsChosenAndEachPortSaysWhatItAnswered) {
@@ -57,12 +48,8 @@ TEST_F(FindDriveWindow, TheFirstPortWhereTheDriveAnswersIsChosenAndEachPortSaysW
     SimDrive drive;
     SimDrive garbage({"--fault", "noise"});
     SimDrive second;
-    QProcess holder;
-    holder.setProcessEnvironment(cleanEnvironment());
-    holder.start(QStringLiteral(VELTRANE_CLI_PROGRAM),
-                 {"--port", held.device(), "watch", "--interval", "100"});
-    ASSERT_TRUE(holder.waitForStarted(kStartMs));
-    ASSERT_TRUE(held.waitForRequest(QStringLiteral("01 03 00 22 00 01")));
+    PortHolder holder;
+    ASSERT_TRUE(holder.hold(held));
     ports({silent.device(), held.device(), drive.device(), garbage.device(), second.device()});
 
     ui::main::Form2* form = dialog();
@@ -100,8 +87,7 @@ TEST_F(FindDriveWindow, TheFirstPortWhereTheDriveAnswersIsChosenAndEachPortSaysW
     EXPECT_EQ(garbage.requests(), once);
     EXPECT_EQ(second.requests(), once);
     EXPECT_TRUE(rig.drive.requests().empty());
-    ::kill(static_cast<pid_t>(holder.processId()), SIGTERM);
-    EXPECT_TRUE(finishes(holder));
+    EXPECT_TRUE(holder.end());
 }
 
 TEST_F(FindDriveWindow, NoDriveAnywhereSaysSoAndKeepsTheChoice) {

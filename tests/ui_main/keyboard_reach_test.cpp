@@ -14,7 +14,7 @@
 #include <QTest>
 
 #include "app/tool_windows.h"
-#include "support/rig.h"
+#include "support/main_window_rig.h"
 #include "ui/main/connection_dialog.h"
 #include "ui/main/keyboard_reach.h"
 #include "ui/main/main_window.h"
@@ -23,7 +23,6 @@
 namespace veltrane::testing {
 namespace {
 
-using ui::main::MDIForm1;
 using ui::main::MenuEntry;
 using ui::main::ScrollToShow;
 
@@ -44,10 +43,9 @@ TEST(ScrollToShow, MovesTheViewOnlyAsFarAsTheSpanNeeds) {
     }
 }
 
-struct KeyboardReach : ::testing::Test {
+struct KeyboardReach : ::testing::Test, MainWindowRig {
     KeyboardReach() {
-        rig.drive.close();
-        app::registerToolWindows(window, context);
+        app::registerToolWindows(window, rig.context());
         window.show();
         QApplication::setActiveWindow(&window);
         window.activateWindow();
@@ -55,11 +53,6 @@ struct KeyboardReach : ::testing::Test {
     QMenu* menu(const char* name) const {
         return window.menuBar()->findChild<QMenu*>(QString::fromLatin1(name));
     }
-
-    Rig rig;
-    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-    ui::StatusLampPanel lamp;
-    MDIForm1 window{context, lamp};
 };
 
 TEST_F(KeyboardReach, F10OpensTheFirstMenuAndTheCaptionsKeepNoAccessKeys) {

@@ -11,7 +11,7 @@
 #include <QStatusBar>
 
 #include "app/tool_windows.h"
-#include "support/rig.h"
+#include "support/main_window_rig.h"
 #include "ui/diagnostics/offset_window.h"
 #include "ui/main/connection_dialog.h"
 #include "ui/main/main_window.h"
@@ -20,17 +20,15 @@
 namespace veltrane::testing {
 namespace {
 
-using ui::main::MDIForm1;
 using ui::main::MenuEntry;
 using ui::main::WindowKind;
 
 const QString kCheckConnection = QStringLiteral("Please check connection and restart!");
 const QString kLost = QStringLiteral("The connection to the drive was lost.");
 
-struct LostLineWindows : ::testing::Test {
+struct LostLineWindows : ::testing::Test, MainWindowRig {
     LostLineWindows() {
-        rig.drive.close();
-        app::registerToolWindows(window, context);
+        app::registerToolWindows(window, rig.context());
         window.show();
         rig.messages.onShow = [this](const ui::Message&) {
             panelAtMessage.push_back(panel()->text());
@@ -47,17 +45,6 @@ struct LostLineWindows : ::testing::Test {
     QLabel* panel() { return window.statusBar()->findChild<QLabel*>(QStringLiteral("Panel1")); }
     std::size_t requests() const { return rig.drive.requests().size(); }
 
-    // "Connect To Drive", then Open, as the user clicks them.
-    void connect() {
-        window.entryAction(MenuEntry::ConnectToDerive)->trigger();
-        ASSERT_NE(window.connectionDialog(), nullptr);
-        window.connectionDialog()->openPort()->click();
-        rig.clock.runPosted();  // the event loop, once the click has returned
-    }
-    void choose(MenuEntry entry) {
-        window.entryAction(entry)->trigger();
-        rig.clock.runPosted();
-    }
     // The drive answers this many more requests, then its line goes.
     void lineGoesAfter(int answered) {
         sim::FaultConfig vanish{sim::Fault::Vanish};
@@ -65,10 +52,6 @@ struct LostLineWindows : ::testing::Test {
         rig.drive.setFault(vanish);
     }
 
-    Rig rig;
-    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-    ui::StatusLampPanel lamp;
-    MDIForm1 window{context, lamp};
     std::vector<QString> panelAtMessage;
     bool lostTold = false;
 };

@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 
 #include "link/network_address.h"
-#include "support/rig.h"
+#include "support/main_window_rig.h"
 #include "ui/main/connection_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/network_ports_dialog.h"
@@ -23,13 +23,18 @@
 namespace veltrane::testing {
 namespace {
 
-using ui::main::MDIForm1;
 using ui::main::MenuEntry;
 using ui::main::NetworkPortsDialog;
 
-struct NetworkPortsWindow : ::testing::Test {
+// The settings the network ports are kept in, made before the window that refers to them.
+struct KeptPortsFile {
+    QTemporaryDir folder;
+    QSettings settings{folder.filePath(QStringLiteral("Veltrane.conf")), QSettings::IniFormat};
+    link::KeptPorts kept{settings};
+};
+
+struct NetworkPortsWindow : ::testing::Test, KeptPortsFile, MainWindowRig {
     NetworkPortsWindow() {
-        rig.drive.close();
         window.setPortDescriber([](int) { return QString(); });
         window.setKeptPorts(&kept);
         window.show();
@@ -49,14 +54,6 @@ struct NetworkPortsWindow : ::testing::Test {
         }
         return texts;
     }
-
-    QTemporaryDir folder;
-    QSettings settings{folder.filePath(QStringLiteral("Veltrane.conf")), QSettings::IniFormat};
-    link::KeptPorts kept{settings};
-    Rig rig;
-    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-    ui::StatusLampPanel lamp;
-    MDIForm1 window{context, lamp};
 };
 
 TEST_F(NetworkPortsWindow, AnAddedPortIsListedAfterTheSerialPortsKeptAndOpensByItsNumber) {

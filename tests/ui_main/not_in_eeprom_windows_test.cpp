@@ -15,7 +15,7 @@
 #include "app/tool_windows.h"
 #include "link/bytes.h"
 #include "support/frames.h"
-#include "support/rig.h"
+#include "support/main_window_rig.h"
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/journal/changes_window.h"
 #include "ui/main/connection_dialog.h"
@@ -26,37 +26,20 @@
 namespace veltrane::testing {
 namespace {
 
-using ui::main::MDIForm1;
 using ui::main::MenuEntry;
 using ui::main::WindowKind;
 
 const QString kCommitGaveUp = QStringLiteral("Please check connection and restart!");
 
-struct NotInEepromWindows : ::testing::Test {
+struct NotInEepromWindows : ::testing::Test, MainWindowRig {
     NotInEepromWindows() {
-        rig.drive.close();
         rig.drive.model().setReg(0, 1000);
         rig.drive.model().setReg(32, 8);
-        app::registerToolWindows(window, context);
+        app::registerToolWindows(window, rig.context());
         window.show();
     }
     ~NotInEepromWindows() override { rig.clock.clearEvents(); }
 
-    void choose(MenuEntry entry) {
-        window.entryAction(entry)->trigger();
-        rig.clock.runPosted();
-    }
-    void connect() {
-        choose(MenuEntry::ConnectToDerive);
-        ASSERT_NE(window.connectionDialog(), nullptr);
-        window.connectionDialog()->openPort()->click();
-        rig.clock.runPosted();
-    }
-    template <class W>
-    W* tool(WindowKind kind) {
-        auto* frame = qobject_cast<QMdiSubWindow*>(window.loadedWindow(kind));
-        return frame ? qobject_cast<W*>(frame->widget()) : nullptr;
-    }
     static void enter(QLineEdit* box, const QString& text) {
         box->setFocus();
         box->clear();
@@ -99,11 +82,6 @@ struct NotInEepromWindows : ::testing::Test {
         QCoreApplication::processEvents();  // the close, from the event loop
         rig.clock.runFor(1000);
     }
-
-    Rig rig;
-    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-    ui::StatusLampPanel lamp;
-    MDIForm1 window{context, lamp};
 };
 
 const std::string kCommitFrame = link::toHex(requestFrame(6, 12, 1));

@@ -83,7 +83,7 @@ struct StatusFixture {
     void openPortClick() {
         dialogView = std::make_unique<FakeConnectionView>(log);
         dialog =
-            std::make_unique<ConnectionController>(context, *dialogView, main, main.commands());
+            std::make_unique<ConnectionController>(rig.context(), *dialogView, main, main.commands());
         dialog->load();
         dialog->openPortClick();
         rig.clock.runPosted();
@@ -91,9 +91,8 @@ struct StatusFixture {
 
     Rig rig;
     EventLog log;
-    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
     FakeMainWindowView view{log};
-    MainWindowController main{context, view};
+    MainWindowController main{rig.context(), view};
     std::unique_ptr<FakeConnectionView> dialogView;
     std::unique_ptr<ConnectionController> dialog;
     QStringList messagesWithStatus;

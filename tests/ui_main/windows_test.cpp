@@ -21,7 +21,7 @@
 #include <QToolTip>
 
 #include "sim/drive_model.h"
-#include "support/rig.h"
+#include "support/main_window_rig.h"
 #include "ui/main/about_window.h"
 #include "ui/main/connection_dialog.h"
 #include "ui/main/drive_information_window.h"
@@ -37,16 +37,11 @@ using ui::main::MDIForm1;
 using ui::main::MenuEntry;
 using ui::main::WindowKind;
 
-struct WindowFixture : ::testing::Test {
+struct WindowFixture : ::testing::Test, MainWindowRig {
     WindowFixture() {
-        rig.drive.close();
         window.setPortDescriber(
             [](int n) { return n == 1 ? QStringLiteral("/tmp/veltrane-sim-tty") : QString(); });
     }
-    Rig rig;
-    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-    ui::StatusLampPanel lamp;
-    MDIForm1 window{context, lamp};
 
     QMdiSubWindow* frameOf(WindowKind kind) {
         return qobject_cast<QMdiSubWindow*>(window.loadedWindow(kind));

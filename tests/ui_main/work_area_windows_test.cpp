@@ -11,7 +11,7 @@
 #include <QScrollBar>
 
 #include "app/tool_windows.h"
-#include "support/rig.h"
+#include "support/main_window_rig.h"
 #include "ui/main/connection_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/mdi_sub_window.h"
@@ -20,7 +20,6 @@
 namespace veltrane::testing {
 namespace {
 
-using ui::main::MDIForm1;
 using ui::main::MenuEntry;
 using ui::main::WindowKind;
 
@@ -44,24 +43,13 @@ TEST(FitInside, AWindowComesInFromTheEdgesItCrossesAndIsNoLargerThanTheArea) {
     }
 }
 
-struct WorkAreaWindows : ::testing::Test {
+struct WorkAreaWindows : ::testing::Test, MainWindowRig {
     WorkAreaWindows() {
-        rig.drive.close();
-        app::registerToolWindows(window, context);
+        app::registerToolWindows(window, rig.context());
         window.show();
     }
     ~WorkAreaWindows() override { rig.clock.clearEvents(); }
 
-    void choose(MenuEntry entry) {
-        window.entryAction(entry)->trigger();
-        rig.clock.runPosted();
-    }
-    void connect() {
-        choose(MenuEntry::ConnectToDerive);
-        ASSERT_NE(window.connectionDialog(), nullptr);
-        window.connectionDialog()->openPort()->click();
-        rig.clock.runPosted();
-    }
     // View > Changes, as the user chooses it.
     QMdiSubWindow* openChanges() {
         auto* entry = window.findChild<QAction*>(QStringLiteral("Changes"));
@@ -72,11 +60,6 @@ struct WorkAreaWindows : ::testing::Test {
         return qobject_cast<QMdiSubWindow*>(window.loadedWindow(WindowKind::Changes));
     }
     QRect workArea() const { return window.mdiArea()->viewport()->rect(); }
-
-    Rig rig;
-    ui::UiContext context{rig.app, rig.link, rig.messages, rig.lamp, rig.windows};
-    ui::StatusLampPanel lamp;
-    MDIForm1 window{context, lamp};
 };
 
 TEST_F(WorkAreaWindows, ChangesOpensInsideTheWorkAreaBesideThePropertyWindow) {
