@@ -227,8 +227,20 @@ bool DriveLink::lineReadyFor(const RequestFrame& frame) {
     // leave the rest to pass for the start of the next reply.
     letPartialFrameIn();
     if (m_ledger.owesConfusable(frame)) {
-        waitOutside(m_ledger.deadlineOfConfusable(frame), false,
-                    [this, &frame] { return !m_ledger.owesConfusable(frame); });
+        // Until two windows after the last of them went out, as long as the line takes now:
+        // an answer that taught the link a long round trip since lengthens the wait for the
+        // copies still owed.
+        for (;;) {
+            const std::uint64_t untilUs = owedDeadlineUs(m_ledger.latestSentOfConfusable(frame));
+            waitOutside(untilUs, false, [this, &frame, untilUs] {
+                return !m_ledger.owesConfusable(frame) ||
+                       owedDeadlineUs(m_ledger.latestSentOfConfusable(frame)) > untilUs;
+            });
+            if (!m_ledger.owesConfusable(frame) || !m_port.isOpen() ||
+                m_host.microsecondCount() >= untilUs) {
+                break;
+            }
+        }
         if (m_ledger.owesConfusable(frame) && !askFence(frame)) return false;
     }
     const std::optional<RequestFrame>& last = m_ledger.lastAnswered();
@@ -390,7 +402,11 @@ void DriveLink::setAside(const ReplyLedger::SetAside& aside, bool inGuard) {
 }
 
 void DriveLink::answered(std::uint64_t nowUs) {
-    const std::uint64_t roundTrip = m_ledger.answered(m_sent, nowUs);
+    m_ledger.answered(m_sent, nowUs);
+    // Counted from the last copy: an answer taken after copies that went unanswered may be
+    // any of theirs (a drive that missed them, or a slow line), and the answers still to come
+    // for the others, set aside as late, tell the longer round trip of a slow line.
+    const std::uint64_t roundTrip = nowUs >= m_sentUs ? nowUs - m_sentUs : 0;
     m_lastRequestAnswered = true;
     m_previousAnswerUs = m_lastAnswerUs;
     m_lastAnswerUs = nowUs;

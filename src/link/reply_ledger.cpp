@@ -181,10 +181,10 @@ bool ReplyLedger::owesConfusable(const RequestFrame& question) const {
                        [&question](const Owed& o) { return confusable(o, question); });
 }
 
-std::uint64_t ReplyLedger::deadlineOfConfusable(const RequestFrame& question) const {
+std::uint64_t ReplyLedger::latestSentOfConfusable(const RequestFrame& question) const {
     std::uint64_t latest = 0;
     for (const Owed& o : m_owed) {
-        if (confusable(o, question)) latest = std::max(latest, o.deadlineUs);
+        if (confusable(o, question)) latest = std::max(latest, o.sentUs);
     }
     return latest;
 }

@@ -85,8 +85,8 @@ public:
     // as an answer to question: a read of as many registers (a write is answered by its own
     // echo, which answers nothing else).
     bool owesConfusable(const RequestFrame& question) const;
-    // The latest deadline among them (0 when none).
-    std::uint64_t deadlineOfConfusable(const RequestFrame& question) const;
+    // When the latest of them went out (0 when none).
+    std::uint64_t latestSentOfConfusable(const RequestFrame& question) const;
     // Requests of another question than question still owed an answer.
     bool owesOtherThan(const RequestFrame& question) const;
     // Whether reply (a complete frame) answers an owed request of another question than

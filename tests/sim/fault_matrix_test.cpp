@@ -467,9 +467,12 @@ const LateRow kLateRows[] = {
     {late(650), LateOp::Reads, true, true, 3, true, 0, "JustMoreThanTheWindowAlwaysFast"},
     {late(700, 1), LateOp::Writes, false, true, 3, false, 0, "MoreThanTheWindowOnce"},
     {late(700), LateOp::Writes, false, true, 3, false, 0, "MoreThanTheWindowAlways"},
-    {late(700), LateOp::Writes, true, true, 3, false, 0, "MoreThanTheWindowAlwaysFast"},
+    // A write waits for no owed answer (its answer is its own echo): the first copy's late
+    // echo, set aside while the second write waits, teaches the round trip too late for that
+    // write's first attempt.
+    {late(700), LateOp::Writes, true, true, 4, false, 0, "MoreThanTheWindowAlwaysFast"},
     {late(700, 1), LateOp::WriteAndRead, false, true, 3, false, 0, "MoreThanTheWindowOnce"},
-    {late(700), LateOp::WriteAndRead, true, true, 3, false, 0, "MoreThanTheWindowAlwaysFast"},
+    {late(700), LateOp::WriteAndRead, true, true, 4, false, 0, "MoreThanTheWindowAlwaysFast"},
 
     // Later than all twelve attempts: nothing is taken, the first transaction gives up.
     {late(8000), LateOp::Reads, false, false, 12, false, 12 * kSilentAttempt, "BeyondEveryAttempt"},
