@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include "link/network_address.h"
+
 namespace veltrane::link {
 
 namespace {
@@ -287,8 +289,9 @@ QString Rfc2217Client::problem() const {
     if (m_phase == Phase::Ready) return {};
     if (!m_heardTelnet) {
         return QStringLiteral(
-            "the server did not answer the telnet negotiation; is it a raw "
-            "TCP port (tcp://)?");
+                   "the server did not answer the telnet negotiation; is it a raw TCP port "
+                   "(%1)?")
+            .arg(networkScheme(NetworkAddress::Protocol::RawTcp, false).prefix());
     }
     if (!comPortAccepted()) {
         return QStringLiteral(

@@ -65,8 +65,8 @@ QString keptPortProblemText(const QString& problem);
 
 inline const QString kNetworkPortsCaption = QStringLiteral("Net\u2026");
 inline const QString kNetworkPortsTitle = QStringLiteral("Network Ports");
-inline const QString kNetworkPortsTip = QStringLiteral(
-    "Network ports: add, change or remove the serial device servers (tcp:// or rfc2217://, "
-    "also behind TLS) kept in the settings and listed after the serial ports");
+// "Network ports: add, change or remove the serial device servers (tcp:// or rfc2217://, also
+// behind TLS) kept in the settings and listed after the serial ports".
+QString networkPortsTip();
 
 }  // namespace veltrane::ui::main
