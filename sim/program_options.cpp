@@ -25,6 +25,16 @@ bool parseNumber(std::string_view text, long low, long high, long& out) {
     return true;
 }
 
+// A number option's value into out; false when it is no whole number in [low, high] (the
+// program then stops with the usage).
+template <typename T>
+bool readNumber(std::string_view text, long low, long high, T& out) {
+    long value = 0;
+    const bool ok = parseNumber(text, low, high, value);
+    out = static_cast<T>(value);
+    return ok;
+}
+
 // The readings' script, made by the first of its options.
 ReadingsScript& script(ProgramSettings& settings) {
     if (!settings.drive.readings) settings.drive.readings.emplace();
@@ -62,13 +72,7 @@ std::vector<ProgramOption> buildOptions() {
          "N drives, each on its own pseudo-terminal, linked as\n"
          "DIR/qz318-1 .. DIR/qz318-N; prints their devices, one a line",
          [](V v, S& s) { s.fleet.linkDir = v; return !v.empty(); }, nullptr, "--count"},
-        {"--count", "N", "",
-         [](V v, S& s) {
-             long count = 0;
-             const bool ok = parseNumber(v, 1, 64, count);
-             s.fleet.count = static_cast<int>(count);
-             return ok;
-         }},
+        {"--count", "N", "", [](V v, S& s) { return readNumber(v, 1, 64, s.fleet.count); }},
         {"--faulty", "K:NAME",
          "with --count: drive K plays fault NAME (and the options\n"
          "below), the others none; may be given for several drives",
@@ -89,12 +93,7 @@ std::vector<ProgramOption> buildOptions() {
              return fault.has_value();
          }},
         {"--from-register", "N", "silent-from-register: silent for registers >= N",
-         [](V v, S& s) {
-             long value = 0;
-             const bool ok = parseNumber(v, 0, 65535, value);
-             s.drive.fault.fromRegister = static_cast<std::uint16_t>(value);
-             return ok;
-         }},
+         [](V v, S& s) { return readNumber(v, 0, 65535, s.drive.fault.fromRegister); }},
         {"--delay-ms", "N",
          "late-reply: delay (default " + n(kDefaultLateMs) +
              "); dribble: pause between\n"
@@ -103,46 +102,21 @@ std::vector<ProgramOption> buildOptions() {
              "); duplicate: from the\n"
              "start of one copy to the start of the next (default " +
              n(kDefaultCopyGapMs) + ")",
-         [](V v, S& s) {
-             long value = 0;
-             const bool ok = parseNumber(v, 0, 3'600'000, value);
-             s.drive.fault.delayMs = static_cast<std::uint32_t>(value);
-             return ok;
-         }},
+         [](V v, S& s) { return readNumber(v, 0, 3'600'000, s.drive.fault.delayMs); }},
         {"--copies", "N", "duplicate: each reply goes out N times in all (default 2)",
-         [](V v, S& s) {
-             long value = 0;
-             const bool ok = parseNumber(v, 2, 100, value);
-             s.drive.fault.copies = static_cast<int>(value);
-             return ok;
-         }},
+         [](V v, S& s) { return readNumber(v, 2, 100, s.drive.fault.copies); }},
         {"--flood-bytes", "N",
          "flood: noise bytes sent instead of each reply, as fast as\n"
          "the line takes them (default " +
              n(kDefaultFloodBytes) + ")",
-         [](V v, S& s) {
-             long value = 0;
-             const bool ok = parseNumber(v, 1, 1L << 40, value);
-             s.drive.fault.floodBytes = static_cast<std::uint64_t>(value);
-             return ok;
-         }},
+         [](V v, S& s) { return readNumber(v, 1, 1L << 40, s.drive.fault.floodBytes); }},
         {"--times", "N", "spoil only the first N replies (default, or -1: all)",
-         [](V v, S& s) {
-             long value = 0;
-             const bool ok = parseNumber(v, -1, 1'000'000, value);
-             s.drive.fault.times = static_cast<int>(value);
-             return ok;
-         }},
+         [](V v, S& s) { return readNumber(v, -1, 1'000'000, s.drive.fault.times); }},
         {"--after-requests", "N",
          "vanish, silent: answer N requests before the line goes or\n"
          "the drive falls silent (with --times K, silent for K\n"
          "requests, then answering again)",
-         [](V v, S& s) {
-             long value = 0;
-             const bool ok = parseNumber(v, 0, 1'000'000, value);
-             s.drive.fault.afterRequests = static_cast<int>(value);
-             return ok;
-         }},
+         [](V v, S& s) { return readNumber(v, 0, 1'000'000, s.drive.fault.afterRequests); }},
         {"--winding", "W",
          "the motor: standard (1 ohm, 2 mH, the default), small\n"
          "(1 ohm, 0.5 mH) or OHMS,MILLIHENRY (for example 0.8,3.5)",
@@ -163,11 +137,8 @@ std::vector<ProgramOption> buildOptions() {
          "--echo, with bit 0 of the fourth byte flipped in the echo\n"
          "of request N (1 for the first)",
          [](V v, S& s) {
-             long value = 0;
-             const bool ok = parseNumber(v, 1, 1'000'000, value);
              s.drive.echo.on = true;
-             s.drive.echo.flipRequest = static_cast<std::uint64_t>(value);
-             return ok;
+             return readNumber(v, 1, 1'000'000, s.drive.echo.flipRequest);
          }},
         {"--error-record", "K=V",
          "record K (0..9) of the error log holds V at start, decimal\n"
@@ -193,12 +164,7 @@ std::vector<ProgramOption> buildOptions() {
         {"--latency-ms", "N",
          "the reply bytes are held as a USB adapter with an N ms\n"
          "latency timer holds them (FTDI's default is 16)",
-         [](V v, S& s) {
-             long value = 0;
-             const bool ok = parseNumber(v, 0, 255, value);
-             s.drive.latencyMs = static_cast<std::uint32_t>(value);
-             return ok;
-         }},
+         [](V v, S& s) { return readNumber(v, 0, 255, s.drive.latencyMs); }},
         {"--analog", "SHAPE", "register 34 as sine, square or ramp (with the three below)",
          [](V v, S& s) {
              const auto shape = analogShapeFromText(v);
@@ -206,33 +172,13 @@ std::vector<ProgramOption> buildOptions() {
              return shape.has_value();
          }},
         {"--analog-period", "S", "its period in seconds (default 20)",
-         [](V v, S& s) {
-             long value = 0;
-             const bool ok = parseNumber(v, 1, 3600, value);
-             script(s).periodS = static_cast<double>(value);
-             return ok;
-         }},
+         [](V v, S& s) { return readNumber(v, 1, 3600, script(s).periodS); }},
         {"--analog-noise", "N", "up to N counts of noise either way on it",
-         [](V v, S& s) {
-             long value = 0;
-             const bool ok = parseNumber(v, 0, 2000, value);
-             script(s).noiseCounts = static_cast<int>(value);
-             return ok;
-         }},
+         [](V v, S& s) { return readNumber(v, 0, 2000, script(s).noiseCounts); }},
         {"--pots-step", "S", "the potentiometers (35..38) step a notch every S seconds",
-         [](V v, S& s) {
-             long value = 0;
-             const bool ok = parseNumber(v, 1, 3600, value);
-             script(s).potStepS = static_cast<double>(value);
-             return ok;
-         }},
+         [](V v, S& s) { return readNumber(v, 1, 3600, script(s).potStepS); }},
         {"--trip-at", "S", "the drive logs an over voltage S seconds after it starts",
-         [](V v, S& s) {
-             long value = 0;
-             const bool ok = parseNumber(v, 0, 86400, value);
-             script(s).tripAtS = static_cast<double>(value);
-             return ok;
-         }},
+         [](V v, S& s) { return readNumber(v, 0, 86400, script(s).tripAtS); }},
         {"--log", nullptr, "every frame in hex with its time on standard error",
          [](V, S& s) { s.drive.log = true; return true; }},
         {"--help", nullptr, "this text", nullptr, "-h"},

@@ -59,6 +59,7 @@ constexpr int kStopPollMs = 50;
 struct FleetArguments {
     bool portGiven = false;
     QString portList;
+    bool reportGiven = false;
     QString reportPath;
     bool withErrors = false;
     bool retryGiven = false;
@@ -72,6 +73,23 @@ struct FleetArguments {
     QStringList passThrough;  // everything else, for the program per port
     QStringList positional;
     QString error;
+};
+
+// The options the line reads itself instead of passing them on to each drive's run: whether
+// each is given, and its value.
+struct LineOption {
+    Opt id;
+    bool FleetArguments::*given;
+    QString FleetArguments::*value;  // nullptr for a switch
+};
+constexpr LineOption kLineOptions[] = {
+    {Opt::Port, &FleetArguments::portGiven, &FleetArguments::portList},
+    {Opt::Report, &FleetArguments::reportGiven, &FleetArguments::reportPath},
+    {Opt::RetryFailed, &FleetArguments::retryGiven, &FleetArguments::retryFrom},
+    {Opt::WithErrors, &FleetArguments::withErrors, nullptr},
+    {Opt::Output, &FleetArguments::outputGiven, &FleetArguments::outputPath},
+    {Opt::Trace, &FleetArguments::traceGiven, &FleetArguments::tracePath},
+    {Opt::Stats, &FleetArguments::stats, nullptr},
 };
 
 FleetArguments parseArguments(const QStringList& arguments) {
@@ -105,28 +123,15 @@ FleetArguments parseArguments(const QStringList& arguments) {
             }
             value = arguments.at(++i);
         }
-        const std::optional<Opt> id =
-            option != nullptr ? std::optional<Opt>(option->id) : std::nullopt;
-        if (id == Opt::Port) {
-            parsed.portGiven = true;
-            parsed.portList = *value;
-        } else if (id == Opt::Report) {
-            parsed.reportPath = *value;
-        } else if (id == Opt::RetryFailed) {
-            parsed.retryGiven = true;
-            parsed.retryFrom = *value;
-        } else if (id == Opt::WithErrors) {
-            parsed.withErrors = true;
-        } else if (id == Opt::Output) {
-            parsed.outputGiven = true;
-            parsed.outputPath = *value;
-        } else if (id == Opt::Trace) {
-            parsed.traceGiven = true;
-            parsed.tracePath = *value;
-        } else if (id == Opt::Stats) {
-            parsed.stats = true;
+        const auto kept = std::find_if(std::begin(kLineOptions), std::end(kLineOptions),
+                                       [option](const LineOption& line) {
+                                           return option != nullptr && option->id == line.id;
+                                       });
+        if (kept != std::end(kLineOptions)) {
+            parsed.*(kept->given) = true;
+            if (kept->value != nullptr) parsed.*(kept->value) = *value;
         } else {
-            if (id == Opt::Help) parsed.help = true;
+            if (option != nullptr && option->id == Opt::Help) parsed.help = true;
             parsed.passThrough << argument;
             if (value && equals < 0) parsed.passThrough << *value;
         }

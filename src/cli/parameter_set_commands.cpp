@@ -1,5 +1,7 @@
 #include "cli/parameter_set_commands.h"
 
+#include <optional>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,19 +66,26 @@ QByteArray ParameterSetJson(const ParameterValues& values) {
     return QJsonDocument(set).toJson(QJsonDocument::Indented);
 }
 
-int ReadCommand(Session& session, const QString& outputFile, bool json) {
+namespace {
+
+// The drive's whole set into values, as one sequence with its progress; the exit code when a
+// register could not be read (said).
+std::optional<int> readDriveSet(Session& session, ParameterValues& values) {
     link::DriveLink& link = session.link();
+    link::DriveLink::Sequence sequence(link);
+    link::Progress::Scope progress(link.progress());
+    const parameters::SetStep step =
+        parameters::ReadParameterSet(link, values, nullptr, readShape(link));
+    noteFallBack(session, step.fellBackToSingleReads);
+    if (step.result == link::TxResult::Done) return std::nullopt;
+    return session.driveFailure(QStringLiteral("reading %1").arg(registerText(step.index)));
+}
+
+}  // namespace
+
+int ReadCommand(Session& session, const QString& outputFile, bool json) {
     ParameterValues values{};
-    {
-        link::DriveLink::Sequence sequence(link);
-        link::Progress::Scope progress(link.progress());
-        const parameters::SetStep step =
-            parameters::ReadParameterSet(link, values, nullptr, readShape(link));
-        noteFallBack(session, step.fellBackToSingleReads);
-        if (step.result != link::TxResult::Done) {
-            return session.driveFailure(QStringLiteral("reading %1").arg(registerText(step.index)));
-        }
-    }
+    if (const auto code = readDriveSet(session, values)) return *code;
     const QByteArray bytes =
         json ? ParameterSetJson(values)
              : parameters::FormatParameterFile(session.state().ParameterNames, values);
@@ -176,18 +185,8 @@ int PrintDifferences(CliOutput& output, const ParameterValues& first, const QStr
 
 int DiffCommand(Session& session, const ParameterValues& against, const QString& againstName,
                 const QString& sameNote) {
-    link::DriveLink& link = session.link();
     ParameterValues driveValues{};
-    {
-        link::DriveLink::Sequence sequence(link);
-        link::Progress::Scope progress(link.progress());
-        const parameters::SetStep step =
-            parameters::ReadParameterSet(link, driveValues, nullptr, readShape(link));
-        noteFallBack(session, step.fellBackToSingleReads);
-        if (step.result != link::TxResult::Done) {
-            return session.driveFailure(QStringLiteral("reading %1").arg(registerText(step.index)));
-        }
-    }
+    if (const auto code = readDriveSet(session, driveValues)) return *code;
     return PrintDifferences(session.output(), against, againstName, driveValues,
                             QStringLiteral("drive"), sameNote);
 }
