@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     messageBoxes.setParentWidget(&window);
     window.setKeptPorts(&keptPorts);
     // Whether the user left the fast link on.
-    QSettings settings(QStringLiteral("Veltrane"), QStringLiteral("Veltrane"));
+    QSettings& settings = veltrane::link::programSettings();
     const QString fastKey = QStringLiteral("link/fast");
     window.setFastLink(options.isSet(fastOption) || settings.value(fastKey, false).toBool());
     window.setFastLinkListener([&settings, fastKey](bool on) { settings.setValue(fastKey, on); });

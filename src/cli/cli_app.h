@@ -3,6 +3,8 @@
 #include <QIODevice>
 #include <QStringList>
 
+#include "cli/cli_help.h"
+#include "cli/cli_options.h"
 #include "cli/cli_platform.h"
 
 namespace veltrane::cli {
@@ -27,22 +29,8 @@ StartupNeeds StartupNeedsOf(const QStringList& arguments);
 // port: whether an option (by any of its names) takes a value, and whether arguments set it,
 // read as the program itself reads them ("-by-position" as "--by-position").
 bool OptionTakesValue(const QString& name);
-bool OptionIsSet(const QStringList& arguments, const QString& name);
+bool OptionIsSet(const QStringList& arguments, Opt option);
 // The value arguments give the option (the last one given); empty when none.
-QString OptionValue(const QStringList& arguments, const QString& name);
-
-// The commands that run on many drives at once, in the order the texts about several drives
-// name them.
-QStringList ManyDrivesCommands();
-
-// factory-reset goes ahead only with --yes: empty when it may, otherwise the usage error (for
-// one drive or for several).
-QString FactoryResetRefusal(bool yesGiven, bool severalDrives);
-
-// The text of --help.
-QString HelpText();
-// The text of "help COMMAND" and "COMMAND --help": synopsis, options, an example. Empty for
-// an unknown command.
-QString CommandHelpText(const QString& name);
+QString OptionValue(const QStringList& arguments, Opt option);
 
 }  // namespace veltrane::cli

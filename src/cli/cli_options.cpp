@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include "cli/watch_options.h"
+#include "link/network_address.h"
 #include "link/reply_wait.h"
 #include "parameters/parameter_ranges.h"
 
@@ -16,10 +17,10 @@ std::vector<OptionRow> buildTable() {
          {s("port")},
          s("P"),
          s("Serial port: a number as the connection dialog numbers them (1..12, then the ports "
-           "past them), COMn (1..256), a device path, or a serial device server: tcp://HOST:PORT "
-           "(raw) or rfc2217://HOST:PORT, behind TLS tcp+tls://HOST:PORT or "
-           "rfc2217+tls://HOST:PORT, or a network port kept in the connection dialog, by its "
-           "number (1001 on, as ports lists them) or its name. Default 1."),
+           "past them), COMn (1..256), a device path, or a serial device server: %1, or a "
+           "network port kept in the connection dialog, by its number (1001 on, as ports lists "
+           "them) or its name. Default 1.")
+             .arg(link::allSchemesText()),
          R::Program},
         // A device server behind TLS: how it is trusted and how we show ourselves to it.
         {Opt::TlsCa,
@@ -83,83 +84,83 @@ std::vector<OptionRow> buildTable() {
         {Opt::Output,
          {s("o"), s("output")},
          s("FILE"),
-         s("read: write the set to FILE in the windows' format (\"-\": standard output)."),
+         s("write the set to FILE in the windows' format (\"-\": standard output)."),
          R::Command},
         {Opt::Json,
          {s("json")},
          {},
-         s("read: JSON instead of a file (write and diff take it back)."),
+         s("JSON instead of a file (write and diff take it back)."),
          R::Command},
-        {Opt::NoCommit, {s("no-commit")}, {}, s("write: leave the EEPROM as it is."), R::Command},
+        {Opt::NoCommit, {s("no-commit")}, {}, s("leave the EEPROM as it is."), R::Command},
         {Opt::Round,
          {s("round")},
          {},
-         s("write, diff: a value its register cannot hold exactly becomes the nearest one it "
+         s("a value its register cannot hold exactly becomes the nearest one it "
            "holds (said on standard error) instead of being refused."),
          R::Command},
         {Opt::ByPosition,
          {s("by-position")},
          {},
-         s("write, diff: take the first sixteen lines in register order whatever their names "
+         s("take the first sixteen lines in register order whatever their names "
            "say, as the windows' Open does."),
          R::Command},
         {Opt::Factory,
          {s("factory")},
          {},
-         s("diff: compare the drive with the factory values instead of a file."),
+         s("compare the drive with the factory values instead of a file."),
          R::Command},
-        {Opt::Yes, {s("yes")}, {}, s("factory-reset: go ahead."), R::Command},
-        {Opt::Clear, {s("clear")}, {}, s("errors: clear all records."), R::Command},
-        {Opt::Release, {s("release")}, {}, s("errors: release the protection state."), R::Command},
+        {Opt::Yes, {s("yes")}, {}, s("go ahead."), R::Command},
+        {Opt::Clear, {s("clear")}, {}, s("clear all records."), R::Command},
+        {Opt::Release, {s("release")}, {}, s("release the protection state."), R::Command},
         {Opt::Interval,
          {s("interval")},
          s("MS"),
-         s("watch: the time between lines, %1 (default 500).").arg(IntervalRangeText()),
+         s("the time between lines, %1 (default 500).").arg(IntervalRangeText()),
          R::Command},
-        {Opt::Count, {s("count")}, s("N"), s("watch: stop after N lines."), R::Command},
+        {Opt::Count, {s("count")}, s("N"), s("stop after N lines."), R::Command},
         {Opt::Kp,
          {s("kp")},
          s("N"),
-         s("step: proportional gain, a whole number %1.")
+         s("proportional gain, a whole number %1.")
              .arg(parameters::RangeText(parameters::entry::kProportionalGain)),
          R::Command},
         {Opt::Ki,
          {s("ki")},
          s("N"),
-         s("step: integral gain, a whole number %1.")
+         s("integral gain, a whole number %1.")
              .arg(parameters::RangeText(parameters::entry::kIntegralGain)),
          R::Command},
         {Opt::Amps,
          {s("amps")},
          s("A"),
-         s("step, tune: step amplitude in amperes, up to 5."),
+         s("step amplitude in amperes, up to 5."),
          R::Command},
         {Opt::Restore,
          {s("restore")},
          {},
-         s("step: put the drive's own gains back after the test (without it the test's gains "
+         s("put the drive's own gains back after the test (without it the test's gains "
            "stay)."),
          R::Command},
         {Opt::Csv,
          {s("csv")},
          s("FILE"),
-         s("step, tune, watch: the capture (watch: the recording) as CSV into FILE."),
+         s("the capture (watch: the recording) as CSV into FILE."),
          R::Command},
         {Opt::Png,
          {s("png")},
          s("FILE"),
-         s("step, tune: the plot of the capture as PNG into FILE, with a title and both axes."),
+         s("the plot of the capture as PNG into FILE, with a title and both axes."),
          R::Command},
         {Opt::MaxTests,
          {s("max-tests")},
          s("N"),
-         s("tune: at most N step tests, 1..100 (default 25)."),
+         s("at most N step tests, 1..100 (default 25)."),
          R::Command},
         // The recorder's watch.
         {Opt::Registers,
          {s("registers")},
          s("LIST"),
-         s("watch: record these registers, a list or ranges of 16-25 (the error records) and "
+         s("record these registers, a list or ranges of 16-25 (the error records) and "
            "34-41 (the readings), or \"all\"; with --fast each run of consecutive registers is "
            "one request. The CSV has a time_s column in seconds and a column per register; "
            "standard error gets a summary per register at the end."),
@@ -167,7 +168,7 @@ std::vector<OptionRow> buildTable() {
         {Opt::Duration,
          {s("duration")},
          s("S"),
-         s("watch: record this long, then stop: %1, decimals allowed.").arg(DurationRangeText()),
+         s("record this long, then stop: %1, decimals allowed.").arg(DurationRangeText()),
          R::Command},
         {Opt::Report,
          {s("report")},
@@ -189,7 +190,7 @@ std::vector<OptionRow> buildTable() {
         {Opt::Probe,
          {s("probe")},
          {},
-         s("ports: ask every port for register 0, all at once (a read request, nothing "
+         s("ask every port for register 0, all at once (a read request, nothing "
            "written), and say which one has the drive."),
          R::Command},
     };
@@ -209,6 +210,10 @@ const OptionRow& optionRow(Opt id) {
     Q_UNREACHABLE();
 }
 
+QString OptionFlag(Opt id) {
+    return optionRow(id).flag();
+}
+
 const OptionRow* optionNamed(const QString& name) {
     for (const OptionRow& row : optionTable()) {
         if (row.names.contains(name)) return &row;
@@ -225,14 +230,29 @@ ReplyWait readReplyWait(const QString& text) {
     return {*ms, {}};
 }
 
-void addProgramOptions(QCommandLineParser& parser) {
+QString OptionRow::flag() const {
+    const QString& name = names.front();
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+void addProgramOptions(QCommandLineParser& parser, OptionDescriber describe) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     QList<QCommandLineOption> options;
     for (const OptionRow& row : optionTable()) {
         if (row.reach == OptionReach::ManyDrives) continue;
-        options.append(QCommandLineOption(row.names, row.description, row.valueName));
+        options.append(QCommandLineOption(row.names, describe != nullptr ? describe(row)
+                                                                         : row.description,
+                                          row.valueName));
     }
     parser.addOptions(options);
+}
+
+bool OptionGiven(const QCommandLineParser& parser, Opt option) {
+    return parser.isSet(optionRow(option).longName());
+}
+
+QString OptionText(const QCommandLineParser& parser, Opt option) {
+    return parser.value(optionRow(option).longName());
 }
 
 }  // namespace veltrane::cli

@@ -62,18 +62,22 @@ struct OptionRow {
     Opt id;
     QStringList names;  // a short name first, the long name last
     QString valueName;  // empty for a switch
-    // "write, diff: ..." for a command's option (the command's help leaves out the part up to
-    // ": "); a many-drives option's lines are separated by '\n'.
+    // What it does; the commands it goes with are their rows' to say (command_table.h). A
+    // many-drives option's lines are separated by '\n'.
     QString description;
     OptionReach reach;
 
     QString longName() const { return names.back(); }
     bool takesValue() const { return !valueName.isEmpty(); }
+    // As it is written on a command line by its first name: "-o", "--trace".
+    QString flag() const;
 };
 
 // The options in the order the help lists them.
 const std::vector<OptionRow>& optionTable();
 const OptionRow& optionRow(Opt id);
+// optionRow(id).flag(): "-o", "--trace".
+QString OptionFlag(Opt id);
 // The row of the option with this name (any of its names), or nullptr.
 const OptionRow* optionNamed(const QString& name);
 
@@ -86,7 +90,14 @@ struct ReplyWait {
 ReplyWait readReplyWait(const QString& text);
 
 // A parser that knows the program's and the commands' options, "-by-position" read as
-// "--by-position".
-void addProgramOptions(QCommandLineParser& parser);
+// "--by-position". describe gives the text the parser's help shows for an option (its
+// description when none is given).
+using OptionDescriber = QString (*)(const OptionRow& option);
+void addProgramOptions(QCommandLineParser& parser, OptionDescriber describe = nullptr);
+
+// Whether a parser that has read the arguments saw the option, and its value (the last one
+// given; empty when none).
+bool OptionGiven(const QCommandLineParser& parser, Opt option);
+QString OptionText(const QCommandLineParser& parser, Opt option);
 
 }  // namespace veltrane::cli

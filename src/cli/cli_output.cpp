@@ -1,5 +1,6 @@
 #include "cli/cli_output.h"
 
+#include "cli/exit_codes.h"
 #include "parameters/file_io.h"
 
 namespace veltrane::cli {
@@ -79,6 +80,11 @@ bool SaveFile(CliOutput& output, const QString& path, const QByteArray& bytes) {
 QString CheckWritable(const QString& path) {
     if (path == QLatin1String("-")) return {};
     return parameters::CheckFileWritable(path);
+}
+
+int UsageError(CliOutput& output, const QString& text) {
+    output.error(text + QStringLiteral(" (see veltrane-cli --help)"));
+    return kExitUsage;
 }
 
 }  // namespace veltrane::cli

@@ -69,6 +69,10 @@ bool SaveFile(CliOutput& output, const QString& path, const QByteArray& bytes);
 // otherwise why not. Nothing is left behind.
 QString CheckWritable(const QString& path);
 
+// A usage error: text and "(see veltrane-cli --help)", one line on standard error; returns
+// kExitUsage.
+int UsageError(CliOutput& output, const QString& text);
+
 // Writes the link's progress to standard error.
 class ProgressPrinter final : public link::ProgressListener {
 public:

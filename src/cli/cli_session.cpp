@@ -1,13 +1,9 @@
 #include "cli/cli_session.h"
 
+#include "link/port_settings.h"
 #include "parameters/parameter_names.h"
 
 namespace veltrane::cli {
-
-namespace {
-// The connection dialog always opens the port at 38400 baud: 38400 div 1000.
-constexpr std::int16_t kBaudKilo = 38;
-}  // namespace
 
 Session::Session(CliPlatform& platform, link::SerialPort& port, CliOutput& output,
                  const QString& device)
@@ -17,8 +13,9 @@ Session::Session(CliPlatform& platform, link::SerialPort& port, CliOutput& outpu
       m_device(device),
       m_progress(output),
       m_link(m_state.link, port, platform.host(), m_listener) {
-    m_state.link.BaudKilo = kBaudKilo;
-    m_state.link.PortSettings = QStringLiteral("38400,n,8,2");
+    // The connection dialog's line, as it always opens it.
+    m_state.link.BaudKilo = link::kDriveBaudKilo;
+    m_state.link.PortSettings = link::driveLineSettings();
     parameters::BuildParameterNames(m_state);
     m_link.progress().setListener(&m_progress);
     // A write reply is a copy of the request: until a read has shown whether the line repeats

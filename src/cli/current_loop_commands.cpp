@@ -4,6 +4,7 @@
 
 #include "cli/step_chart.h"
 #include "parameters/drive_diagnostics.h"
+#include "parameters/parameter_ranges.h"
 #include "parameters/register_map.h"
 #include "parameters/step_metrics.h"
 #include "plot/picture_box.h"
@@ -321,6 +322,90 @@ int TuneCommand(Session& session, const parameters::TuneOptions& options,
                                              options.testValue};
     return saveExports(output, exports, best.capture, with, best.metrics) ? kExitOk
                                                                           : kExitOutput;
+}
+
+namespace {
+
+// A gain option for stored parameter index: a whole number inside the windows' range. The
+// error names the nearest value the register holds.
+std::optional<float> gainOption(const QString& option, const QString& text, int index,
+                                QString& error) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    const parameters::ParameterRange range = parameters::RangeOf(index);
+    if (!ok || !(value >= range.low && value <= range.high)) {
+        error = QStringLiteral("--%1 takes a whole number %2")
+                    .arg(option, parameters::RangeText(index));
+        return std::nullopt;
+    }
+    const auto single = static_cast<float>(value);
+    const parameters::ValueCheck check = parameters::CheckParameterValue(index, single);
+    if (check.verdict != parameters::ValueVerdict::Fits || single != value) {
+        error = QStringLiteral(
+                    "--%1 %2: register %3 holds whole numbers; the nearest it holds "
+                    "is %4")
+                    .arg(option, text.trimmed())
+                    .arg(parameters::StoredRegister(index))
+                    .arg(static_cast<double>(check.nearest));
+        return std::nullopt;
+    }
+    return single;
+}
+
+// The output files of step and tune, which can be written, or the drive is not touched.
+std::variant<int, CaptureExports> exportsOf(const Invocation& call) {
+    const CaptureExports exports{call.value(Opt::Csv), call.value(Opt::Png)};
+    for (const QString& file : {exports.csvFile, exports.pngFile}) {
+        if (const auto code = call.unwritable(file)) return *code;
+    }
+    return exports;
+}
+
+}  // namespace
+
+Prepared PrepareStep(const Invocation& call) {
+    for (const Opt required : {Opt::Kp, Opt::Ki, Opt::Amps}) {
+        if (!call.isSet(required)) return call.synopsisError();
+    }
+    QString error;
+    const auto kp = gainOption(QStringLiteral("kp"), call.value(Opt::Kp),
+                               parameters::entry::kProportionalGain, error);
+    if (!kp) return call.usage(error);
+    const auto ki = gainOption(QStringLiteral("ki"), call.value(Opt::Ki),
+                               parameters::entry::kIntegralGain, error);
+    if (!ki) return call.usage(error);
+    const parameters::ParameterRange amplitude = parameters::kStepAmplitudeRange;
+    const auto amps = NumberIn(call.value(Opt::Amps), amplitude.low, amplitude.high);
+    if (!amps) return call.usage(QStringLiteral("--amps takes 0 to 5 amperes"));
+    const parameters::StepSettings step{*kp, *ki, *amps};
+    const auto exports = exportsOf(call);
+    if (const int* code = std::get_if<int>(&exports)) return *code;
+    const bool restore = call.isSet(Opt::Restore);
+    return Run([step, restore, exports = std::get<CaptureExports>(exports)](Session& session) {
+        return StepCommand(session, step, restore, exports);
+    });
+}
+
+Prepared PrepareTune(const Invocation& call) {
+    if (!call.isSet(Opt::Amps)) return call.synopsisError();
+    // Without a step there is no set-point to meet.
+    const parameters::ParameterRange amplitude = parameters::kStepAmplitudeRange;
+    const auto amps = NumberIn(call.value(Opt::Amps), amplitude.low, amplitude.high);
+    if (!amps || *amps <= 0.0F) {
+        return call.usage(QStringLiteral("--amps takes more than 0 and up to 5 amperes"));
+    }
+    parameters::TuneOptions tune;
+    tune.testValue = *amps;
+    if (call.isSet(Opt::MaxTests)) {
+        const auto value = WholeNumberIn(call.value(Opt::MaxTests), 1, 100);
+        if (!value) return call.usage(QStringLiteral("--max-tests takes 1..100 tests"));
+        tune.maxTests = *value;
+    }
+    const auto exports = exportsOf(call);
+    if (const int* code = std::get_if<int>(&exports)) return *code;
+    return Run([tune, exports = std::get<CaptureExports>(exports)](Session& session) {
+        return TuneCommand(session, tune, exports);
+    });
 }
 
 }  // namespace veltrane::cli

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "cli/cli_session.h"
+#include "cli/invocation.h"
 #include "parameters/capture_csv.h"
 #include "parameters/gain_tuner.h"
 #include "parameters/step_test.h"
@@ -30,5 +31,10 @@ int StepCommand(Session& session, const parameters::StepSettings& settings, bool
 // of the best capture.
 int TuneCommand(Session& session, const parameters::TuneOptions& options,
                 const CaptureExports& exports);
+
+// The preparations of step and tune (command_table.h): the ranges the current-loop window's
+// boxes allow, and the exports can be written.
+Prepared PrepareStep(const Invocation& call);
+Prepared PrepareTune(const Invocation& call);
 
 }  // namespace veltrane::cli

@@ -100,4 +100,14 @@ void WaitUntil(Session& session, Milliseconds due) {
     }
 }
 
+Prepared PrepareErrors(const Invocation& call) {
+    if (call.isSet(Opt::Clear) && call.isSet(Opt::Release)) {
+        return call.usage(QStringLiteral("--clear and --release go one at a time"));
+    }
+    std::optional<parameters::ErrorLogCommand> command;
+    if (call.isSet(Opt::Clear)) command = parameters::ErrorLogCommand::ClearAllRecords;
+    if (call.isSet(Opt::Release)) command = parameters::ErrorLogCommand::ReleaseProtection;
+    return Run([command](Session& session) { return ErrorsCommand(session, command); });
+}
+
 }  // namespace veltrane::cli

@@ -29,9 +29,11 @@
 
 #include "cli/cli_app.h"
 #include "cli/cli_options.h"
+#include "cli/command_table.h"
 #include "cli/cli_output.h"
 #include "cli/exit_codes.h"
 #include "cli/fleet_report.h"
+#include "cli/parameter_set_commands.h"
 #include "cli/port_list.h"
 #include "cli/set_file_check.h"
 #include "parameters/file_io.h"
@@ -57,6 +59,7 @@ constexpr int kStopPollMs = 50;
 struct FleetArguments {
     bool portGiven = false;
     QString portList;
+    bool reportGiven = false;
     QString reportPath;
     bool withErrors = false;
     bool retryGiven = false;
@@ -70,6 +73,23 @@ struct FleetArguments {
     QStringList passThrough;  // everything else, for the program per port
     QStringList positional;
     QString error;
+};
+
+// The options the line reads itself instead of passing them on to each drive's run: whether
+// each is given, and its value.
+struct LineOption {
+    Opt id;
+    bool FleetArguments::*given;
+    QString FleetArguments::*value;  // nullptr for a switch
+};
+constexpr LineOption kLineOptions[] = {
+    {Opt::Port, &FleetArguments::portGiven, &FleetArguments::portList},
+    {Opt::Report, &FleetArguments::reportGiven, &FleetArguments::reportPath},
+    {Opt::RetryFailed, &FleetArguments::retryGiven, &FleetArguments::retryFrom},
+    {Opt::WithErrors, &FleetArguments::withErrors, nullptr},
+    {Opt::Output, &FleetArguments::outputGiven, &FleetArguments::outputPath},
+    {Opt::Trace, &FleetArguments::traceGiven, &FleetArguments::tracePath},
+    {Opt::Stats, &FleetArguments::stats, nullptr},
 };
 
 FleetArguments parseArguments(const QStringList& arguments) {
@@ -103,28 +123,15 @@ FleetArguments parseArguments(const QStringList& arguments) {
             }
             value = arguments.at(++i);
         }
-        const std::optional<Opt> id =
-            option != nullptr ? std::optional<Opt>(option->id) : std::nullopt;
-        if (id == Opt::Port) {
-            parsed.portGiven = true;
-            parsed.portList = *value;
-        } else if (id == Opt::Report) {
-            parsed.reportPath = *value;
-        } else if (id == Opt::RetryFailed) {
-            parsed.retryGiven = true;
-            parsed.retryFrom = *value;
-        } else if (id == Opt::WithErrors) {
-            parsed.withErrors = true;
-        } else if (id == Opt::Output) {
-            parsed.outputGiven = true;
-            parsed.outputPath = *value;
-        } else if (id == Opt::Trace) {
-            parsed.traceGiven = true;
-            parsed.tracePath = *value;
-        } else if (id == Opt::Stats) {
-            parsed.stats = true;
+        const auto kept = std::find_if(std::begin(kLineOptions), std::end(kLineOptions),
+                                       [option](const LineOption& line) {
+                                           return option != nullptr && option->id == line.id;
+                                       });
+        if (kept != std::end(kLineOptions)) {
+            parsed.*(kept->given) = true;
+            if (kept->value != nullptr) parsed.*(kept->value) = *value;
         } else {
-            if (id == Opt::Help) parsed.help = true;
+            if (option != nullptr && option->id == Opt::Help) parsed.help = true;
             parsed.passThrough << argument;
             if (value && equals < 0) parsed.passThrough << *value;
         }
@@ -396,7 +403,7 @@ private:
                          });
         drive.state += QStringLiteral(", reading the error log");
         m_dirty = true;
-        process->start(m_program, QStringList{QStringLiteral("--port"), drive.record.port} +
+        process->start(m_program, QStringList{OptionFlag(Opt::Port), drive.record.port} +
                                       m_errorsArguments);
     }
 
@@ -520,11 +527,6 @@ struct FleetPlan {
     QStringList errorsArguments;
 };
 
-int usageError(CliOutput& output, const QString& text) {
-    output.error(text + QStringLiteral(" (see veltrane-cli --help)"));
-    return kExitUsage;
-}
-
 // "read, write, diff, errors and factory-reset".
 QString commandsInWords(const QStringList& names) {
     if (names.size() < 2) return names.join(QString());
@@ -539,7 +541,7 @@ constexpr qint64 kMostReportBytes = qint64{64} << 20;
 // exit code when there is nothing to run.
 std::optional<int> portsFromReport(FleetArguments& parsed, QStringList& ports, CliOutput& output) {
     if (parsed.portGiven) {
-        return usageError(output, QStringLiteral("--retry-failed takes its ports from the "
+        return UsageError(output, QStringLiteral("--retry-failed takes its ports from the "
                                                  "report; leave out --port"));
     }
     // The report's own arguments replace the parsed ones below: its name is kept here.
@@ -559,7 +561,7 @@ std::optional<int> portsFromReport(FleetArguments& parsed, QStringList& ports, C
     if (parsed.positional.isEmpty()) {
         FleetArguments again = parseArguments(report.arguments);
         if (!again.error.isEmpty() || again.positional.isEmpty()) {
-            return usageError(
+            return UsageError(
                 output,
                 QStringLiteral("%1 does not say which command ran; give it").arg(parsed.retryFrom));
         }
@@ -583,8 +585,8 @@ std::variant<int, FleetPlan> planFleet(const QStringList& arguments, CliPlatform
     FleetPlan plan;
     plan.parsed = parseArguments(arguments);
     FleetArguments& parsed = plan.parsed;
-    if (!parsed.error.isEmpty()) return usageError(output, parsed.error);
-    plan.quiet = OptionIsSet(parsed.passThrough, QStringLiteral("quiet"));
+    if (!parsed.error.isEmpty()) return UsageError(output, parsed.error);
+    plan.quiet = OptionIsSet(parsed.passThrough, Opt::Quiet);
     output.setQuiet(plan.quiet);
 
     if (parsed.retryGiven) {
@@ -596,42 +598,41 @@ std::variant<int, FleetPlan> planFleet(const QStringList& arguments, CliPlatform
         }
         const PortListExpansion expansion =
             ExpandPortList(parsed.portGiven ? parsed.portList : QStringLiteral("1"), devices);
-        if (!expansion.error.isEmpty()) return usageError(output, expansion.error);
+        if (!expansion.error.isEmpty()) return UsageError(output, expansion.error);
         plan.ports = expansion.ports;
     }
 
     // A wait every drive's run would refuse stops the line before any drive (also one a
     // report's command holds).
-    const QString replyWaitName = optionRow(Opt::ReplyWait).longName();
-    const bool replyWaitGiven = OptionIsSet(parsed.passThrough, replyWaitName);
-    const QString replyWait = OptionValue(parsed.passThrough, replyWaitName);
+    const bool replyWaitGiven = OptionIsSet(parsed.passThrough, Opt::ReplyWait);
+    const QString replyWait = OptionValue(parsed.passThrough, Opt::ReplyWait);
     if (replyWaitGiven) {
         const QString refusal = readReplyWait(replyWait).error;
-        if (!refusal.isEmpty()) return usageError(output, refusal);
+        if (!refusal.isEmpty()) return UsageError(output, refusal);
     }
 
-    if (parsed.positional.isEmpty()) return usageError(output, QStringLiteral("no command given"));
+    if (parsed.positional.isEmpty()) return UsageError(output, QStringLiteral("no command given"));
     plan.command = parsed.positional.front();
     const QString& command = plan.command;
     const QStringList onManyDrives = ManyDrivesCommands();
     if (!onManyDrives.contains(command)) {
-        return usageError(output, QStringLiteral("%1 runs on one port at a time; on several ports "
+        return UsageError(output, QStringLiteral("%1 runs on one port at a time; on several ports "
                                                  "go %2")
                                       .arg(command, commandsInWords(onManyDrives)));
     }
     if (command == QLatin1String("factory-reset")) {
         const QString refusal =
-            FactoryResetRefusal(OptionIsSet(parsed.passThrough, QStringLiteral("yes")), true);
-        if (!refusal.isEmpty()) return usageError(output, refusal);
+            FactoryResetRefusal(OptionIsSet(parsed.passThrough, Opt::Yes), true);
+        if (!refusal.isEmpty()) return UsageError(output, refusal);
     }
     if (!parsed.reportPath.isEmpty() &&
         !parsed.reportPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
         !parsed.reportPath.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
-        return usageError(output, QStringLiteral("--report takes a FILE.csv or a FILE.json"));
+        return UsageError(output, QStringLiteral("--report takes a FILE.csv or a FILE.json"));
     }
 
     if (command == QLatin1String("diff") && parsed.positional.size() == 3) {
-        return usageError(output, QStringLiteral("diff with two files compares them without a "
+        return UsageError(output, QStringLiteral("diff with two files compares them without a "
                                                  "drive; give no list of ports"));
     }
     // A file to write is checked once here, so a bad one stops the line before any drive.
@@ -639,25 +640,25 @@ std::variant<int, FleetPlan> planFleet(const QStringList& arguments, CliPlatform
         parsed.positional.size() == 2) {
         const QString path = parsed.positional.at(1);
         if (path == QLatin1String("-")) {
-            return usageError(output, QStringLiteral("several drives need the file by name, not "
+            return UsageError(output, QStringLiteral("several drives need the file by name, not "
                                                      "on standard input"));
         }
         // The same reading as each drive's run makes, with the same options.
         parameters::SetFileOptions options;
-        options.byPosition = OptionIsSet(parsed.passThrough, QStringLiteral("by-position"));
-        options.round = OptionIsSet(parsed.passThrough, QStringLiteral("round"));
+        options.byPosition = OptionIsSet(parsed.passThrough, Opt::ByPosition);
+        options.round = OptionIsSet(parsed.passThrough, Opt::Round);
         const CheckedSetFile file = CheckSetFile(path, options, platform, output);
         if (!file.ok()) return file.exitCode;
         plan.fileValues = namedValues(file.values);
     }
     // read -o DIR: one file per drive in DIR, named after its port.
-    plan.json = OptionIsSet(parsed.passThrough, QStringLiteral("json"));
+    plan.json = OptionIsSet(parsed.passThrough, Opt::Json);
     if (parsed.outputGiven) {
         if (command != QLatin1String("read")) {
-            return usageError(output, QStringLiteral("--output does not go with %1").arg(command));
+            return UsageError(output, QStringLiteral("--output does not go with %1").arg(command));
         }
         if (parsed.outputPath == QLatin1String("-")) {
-            return usageError(output, QStringLiteral("with several drives -o takes a folder"));
+            return UsageError(output, QStringLiteral("with several drives -o takes a folder"));
         }
         if (!QDir().mkpath(parsed.outputPath)) {
             output.error(QStringLiteral("cannot make the folder %1").arg(parsed.outputPath));
@@ -666,19 +667,16 @@ std::variant<int, FleetPlan> planFleet(const QStringList& arguments, CliPlatform
     }
 
     plan.again = parsed.passThrough;
-    if (parsed.outputGiven) plan.again << QStringLiteral("-o") << parsed.outputPath;
-    if (parsed.traceGiven) plan.again << QStringLiteral("--trace") << parsed.tracePath;
-    if (parsed.withErrors) plan.again << QStringLiteral("--with-errors");
-    if (parsed.stats) plan.again << QStringLiteral("--stats");
+    if (parsed.outputGiven) plan.again << OptionFlag(Opt::Output) << parsed.outputPath;
+    if (parsed.traceGiven) plan.again << OptionFlag(Opt::Trace) << parsed.tracePath;
+    if (parsed.withErrors) plan.again << OptionFlag(Opt::WithErrors);
+    if (parsed.stats) plan.again << OptionFlag(Opt::Stats);
 
-    plan.errorsArguments = QStringList{QStringLiteral("--quiet"), QStringLiteral("errors")};
-    if (OptionIsSet(parsed.passThrough, QStringLiteral("fast"))) {
-        plan.errorsArguments.prepend(QStringLiteral("--fast"));
-    }
+    plan.errorsArguments = QStringList{OptionFlag(Opt::Quiet), QStringLiteral("errors")};
+    if (OptionIsSet(parsed.passThrough, Opt::Fast)) plan.errorsArguments.prepend(OptionFlag(Opt::Fast));
     // The error records come over the same slow line as the command's replies.
     if (replyWaitGiven) {
-        plan.errorsArguments =
-            QStringList{QStringLiteral("--") + replyWaitName, replyWait} + plan.errorsArguments;
+        plan.errorsArguments = QStringList{OptionFlag(Opt::ReplyWait), replyWait} + plan.errorsArguments;
     }
     return plan;
 }
@@ -699,14 +697,14 @@ std::vector<Drive> drivesOf(const FleetPlan& plan, CliPlatform& platform) {
             drive.label = PortLabel(port) + QLatin1Char('-') + QString::number(n);
         }
         labels.insert(drive.label);
-        drive.arguments = QStringList{QStringLiteral("--port"), port} + parsed.passThrough;
+        drive.arguments = QStringList{OptionFlag(Opt::Port), port} + parsed.passThrough;
         if (parsed.outputGiven) {
             drive.outputFile =
                 QDir(parsed.outputPath).filePath(DriveSetFileName(drive.label, plan.json));
-            drive.arguments << QStringLiteral("-o") << drive.outputFile;
+            drive.arguments << OptionFlag(Opt::Output) << drive.outputFile;
         }
         if (parsed.traceGiven) {
-            drive.arguments << QStringLiteral("--trace")
+            drive.arguments << OptionFlag(Opt::Trace)
                             << (parsed.tracePath == QLatin1String("-")
                                     ? parsed.tracePath
                                     : perPortPath(parsed.tracePath, drive.label));

@@ -1,8 +1,13 @@
 #include "cli/parameter_set_commands.h"
 
+#include <optional>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include "cli/exit_codes.h"
+#include "cli/set_file_check.h"
 
 #include "parameters/parameter_file_format.h"
 #include "parameters/parameter_transfer.h"
@@ -61,19 +66,26 @@ QByteArray ParameterSetJson(const ParameterValues& values) {
     return QJsonDocument(set).toJson(QJsonDocument::Indented);
 }
 
-int ReadCommand(Session& session, const QString& outputFile, bool json) {
+namespace {
+
+// The drive's whole set into values, as one sequence with its progress; the exit code when a
+// register could not be read (said).
+std::optional<int> readDriveSet(Session& session, ParameterValues& values) {
     link::DriveLink& link = session.link();
+    link::DriveLink::Sequence sequence(link);
+    link::Progress::Scope progress(link.progress());
+    const parameters::SetStep step =
+        parameters::ReadParameterSet(link, values, nullptr, readShape(link));
+    noteFallBack(session, step.fellBackToSingleReads);
+    if (step.result == link::TxResult::Done) return std::nullopt;
+    return session.driveFailure(QStringLiteral("reading %1").arg(registerText(step.index)));
+}
+
+}  // namespace
+
+int ReadCommand(Session& session, const QString& outputFile, bool json) {
     ParameterValues values{};
-    {
-        link::DriveLink::Sequence sequence(link);
-        link::Progress::Scope progress(link.progress());
-        const parameters::SetStep step =
-            parameters::ReadParameterSet(link, values, nullptr, readShape(link));
-        noteFallBack(session, step.fellBackToSingleReads);
-        if (step.result != link::TxResult::Done) {
-            return session.driveFailure(QStringLiteral("reading %1").arg(registerText(step.index)));
-        }
-    }
+    if (const auto code = readDriveSet(session, values)) return *code;
     const QByteArray bytes =
         json ? ParameterSetJson(values)
              : parameters::FormatParameterFile(session.state().ParameterNames, values);
@@ -173,18 +185,8 @@ int PrintDifferences(CliOutput& output, const ParameterValues& first, const QStr
 
 int DiffCommand(Session& session, const ParameterValues& against, const QString& againstName,
                 const QString& sameNote) {
-    link::DriveLink& link = session.link();
     ParameterValues driveValues{};
-    {
-        link::DriveLink::Sequence sequence(link);
-        link::Progress::Scope progress(link.progress());
-        const parameters::SetStep step =
-            parameters::ReadParameterSet(link, driveValues, nullptr, readShape(link));
-        noteFallBack(session, step.fellBackToSingleReads);
-        if (step.result != link::TxResult::Done) {
-            return session.driveFailure(QStringLiteral("reading %1").arg(registerText(step.index)));
-        }
-    }
+    if (const auto code = readDriveSet(session, driveValues)) return *code;
     return PrintDifferences(session.output(), against, againstName, driveValues,
                             QStringLiteral("drive"), sameNote);
 }
@@ -216,6 +218,91 @@ int FactoryResetCommand(Session& session) {
     }
     session.output().note(QStringLiteral("Factory settings restored and committed to EEPROM"));
     return kExitOk;
+}
+
+namespace {
+
+// The parameter file of write and diff, read whole and checked; an exit code when it cannot
+// be used.
+std::variant<int, ParameterValues> setFile(const Invocation& call, int argument = 1,
+                                           SetFileFor use = SetFileFor::Drive) {
+    parameters::SetFileOptions fileOptions;
+    fileOptions.byPosition = call.isSet(Opt::ByPosition);
+    fileOptions.round = call.isSet(Opt::Round);
+    const CheckedSetFile file =
+        CheckSetFile(call.positional.at(argument), fileOptions, call.platform, call.output, use);
+    if (!file.ok()) return file.exitCode;
+    for (const QString& note : file.rounded) call.output.note(note);
+    return file.values;
+}
+
+}  // namespace
+
+Prepared PrepareRead(const Invocation& call) {
+    QString file = call.value(Opt::Output);
+    if (file == QLatin1String("-")) file.clear();
+    const bool json = call.isSet(Opt::Json);
+    return Run([file, json](Session& session) { return ReadCommand(session, file, json); });
+}
+
+Prepared PrepareWrite(const Invocation& call) {
+    auto values = setFile(call);
+    if (const int* code = std::get_if<int>(&values)) return *code;
+    const bool noCommit = call.isSet(Opt::NoCommit);
+    return Run([set = std::get<1>(values), noCommit](Session& session) {
+        return WriteCommand(session, set, noCommit);
+    });
+}
+
+Prepared PrepareDiff(const Invocation& call) {
+    const qsizetype files = call.positional.size() - 1;
+    if (call.isSet(Opt::Factory)) {
+        if (files != 0) {
+            return call.usage(QStringLiteral("diff --factory compares the drive with the factory "
+                                             "values; give no file"));
+        }
+        return Run([](Session& session) { return DiffFactoryCommand(session); });
+    }
+    if (files == 0) return call.synopsisError();
+    if (files == 2 && call.positional.at(1) == QLatin1String("-") &&
+        call.positional.at(2) == QLatin1String("-")) {
+        return call.usage(QStringLiteral("diff: only one of the two files can be standard input"));
+    }
+    // Two files are compared without a port: nothing would have been sent either way.
+    const SetFileFor use = files == 2 ? SetFileFor::Comparison : SetFileFor::Drive;
+    auto first = setFile(call, 1, use);
+    if (const int* code = std::get_if<int>(&first)) return *code;
+    if (files == 1) {
+        return Run([set = std::get<1>(first)](Session& session) {
+            return DiffCommand(session, set);
+        });
+    }
+    auto second = setFile(call, 2, use);
+    if (const int* code = std::get_if<int>(&second)) return *code;
+    return Offline([&call, a = std::get<1>(first), b = std::get<1>(second)] {
+        const QString& nameA = call.positional.at(1);
+        const QString& nameB = call.positional.at(2);
+        return PrintDifferences(call.output, a, nameA, b, nameB,
+                                QStringLiteral("%1 and %2 hold the same 16 values").arg(nameA, nameB));
+    });
+}
+
+Prepared PrepareCommit(const Invocation&) {
+    return Run([](Session& session) { return CommitCommand(session); });
+}
+
+Prepared PrepareFactoryReset(const Invocation& call) {
+    const QString refusal = FactoryResetRefusal(call.isSet(Opt::Yes), false);
+    if (!refusal.isEmpty()) return call.usage(refusal);
+    return Run([](Session& session) { return FactoryResetCommand(session); });
+}
+
+QString FactoryResetRefusal(bool yesGiven, bool severalDrives) {
+    if (yesGiven) return {};
+    return severalDrives ? QStringLiteral("factory-reset overwrites the drives' parameters and "
+                                          "their EEPROM; add --yes to go ahead")
+                         : QStringLiteral("factory-reset overwrites the drive's parameters and "
+                                          "its EEPROM; add --yes to go ahead");
 }
 
 }  // namespace veltrane::cli

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "cli/cli_session.h"
+#include "cli/invocation.h"
 #include "parameters/app_state.h"
 
 namespace veltrane::cli {
@@ -35,6 +36,19 @@ int PrintDifferences(CliOutput& output, const std::array<float, parameters::kPar
 int FactoryResetCommand(Session& session);
 // "commit": register 12 = 1, the values the drive holds now become its EEPROM's.
 int CommitCommand(Session& session);
+
+// The preparations of read, write, diff, commit and factory-reset (command_table.h): the
+// file and the options checked, nothing yet on the wire.
+Prepared PrepareRead(const Invocation& call);
+Prepared PrepareWrite(const Invocation& call);
+// diff FILE, diff --factory: the drive against them; diff A B: the two files, no drive.
+Prepared PrepareDiff(const Invocation& call);
+Prepared PrepareCommit(const Invocation& call);
+Prepared PrepareFactoryReset(const Invocation& call);
+
+// factory-reset goes ahead only with --yes: empty when it may, otherwise the usage error (for
+// one drive or for several).
+QString FactoryResetRefusal(bool yesGiven, bool severalDrives);
 
 // The sixteen values as JSON: [{"name": ..., "register": ..., "value": ...}, ...].
 QByteArray ParameterSetJson(const std::array<float, parameters::kParameterCount>& values);

@@ -150,4 +150,10 @@ int PortsCommand(CliPlatform& platform, CliOutput& output, const PortsOptions& o
     return kExitOk;
 }
 
+Prepared PreparePorts(const Invocation& call) {
+    PortsOptions options;
+    options.probe = call.isSet(Opt::Probe);
+    return PortsCommand(call.platform, call.output, options);
+}
+
 }  // namespace veltrane::cli

@@ -2,6 +2,7 @@
 
 #include "cli/cli_output.h"
 #include "cli/cli_platform.h"
+#include "cli/invocation.h"
 
 namespace veltrane::cli {
 
@@ -14,5 +15,8 @@ struct PortsOptions {
     bool probe = false;
 };
 int PortsCommand(CliPlatform& platform, CliOutput& output, const PortsOptions& options = {});
+
+// ports' preparation (command_table.h): it needs no drive and is done in full here.
+Prepared PreparePorts(const Invocation& call);
 
 }  // namespace veltrane::cli

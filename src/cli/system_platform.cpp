@@ -11,6 +11,7 @@
 #include "link/line_port.h"
 #include "link/network_address.h"
 #include "link/port_open_failure.h"
+#include "link/port_settings.h"
 
 #ifdef Q_OS_WIN
 #include "cli/windows_stop_events.h"
@@ -43,7 +44,6 @@ extern "C" void onInterrupt(int) {
     g_interrupted = 1;
 }
 
-const QString kSettings = QStringLiteral("38400,n,8,2");
 
 }  // namespace
 
@@ -110,7 +110,7 @@ CliPlatform::OpenedPort SystemPlatform::openPort(const QString& portArgument, bo
         line->setTlsSettings(tls);
         m_port = std::move(line);
     }
-    const link::OpenResult result = m_port->open(1, kSettings);
+    const link::OpenResult result = m_port->open(1, link::driveLineSettings());
     if (!result.ok) {
         // The port that opens by name has asked the system why (link::portOpenFacts).
         link::PortOpenFacts facts;

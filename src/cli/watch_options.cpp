@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#include "cli/diagnostics_commands.h"
+#include "cli/watch_recording.h"
+
 namespace veltrane::cli {
 
 namespace {
+
+constexpr Milliseconds kDefaultWatchInterval{500};  // as the offset window polls
 
 constexpr std::int64_t kMsPerDay = 86'400'000;
 
@@ -57,6 +62,47 @@ QString IntervalUsage() {
 
 QString DurationUsage() {
     return QStringLiteral("--duration takes %1").arg(DurationRangeText());
+}
+
+Prepared PrepareWatch(const Invocation& call) {
+    Milliseconds interval = kDefaultWatchInterval;
+    int count = 0;
+    const bool recorder =
+        call.isSet(Opt::Registers) || call.isSet(Opt::Duration) || call.isSet(Opt::Csv);
+    // The recorder reads as fast as the line allows unless told otherwise.
+    if (recorder) interval = Milliseconds{0};
+    if (call.isSet(Opt::Interval)) {
+        const auto value = IntervalOption(call.value(Opt::Interval));
+        if (!value) return call.usage(IntervalUsage());
+        interval = *value;
+    }
+    if (call.isSet(Opt::Count)) {
+        const auto value = WholeNumberIn(call.value(Opt::Count), 1, 1'000'000'000);
+        if (!value) return call.usage(QStringLiteral("--count takes a number of lines from 1"));
+        count = *value;
+    }
+    if (!recorder) {
+        return Run(
+            [interval, count](Session& session) { return WatchCommand(session, interval, count); });
+    }
+    RecordingOptions options;
+    options.interval = interval;
+    options.count = count;
+    options.registers = {34, 35, 36, 37, 38, 39, 40, 41};
+    if (call.isSet(Opt::Registers)) {
+        QString error;
+        const auto registers = recorder::ParseRegisterList(call.value(Opt::Registers), error);
+        if (!registers) return call.usage(error);
+        options.registers = *registers;
+    }
+    if (call.isSet(Opt::Duration)) {
+        const auto duration = DurationOption(call.value(Opt::Duration));
+        if (!duration) return call.usage(DurationUsage());
+        options.duration = *duration;
+    }
+    options.csvFile = call.value(Opt::Csv);
+    if (const auto code = call.unwritable(options.csvFile)) return *code;
+    return Run([options](Session& session) { return RecordingWatchCommand(session, options); });
 }
 
 }  // namespace veltrane::cli

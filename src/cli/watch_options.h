@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "cli/invocation.h"
+
 namespace veltrane::cli {
 
 // How far apart watch's lines and samples go and how long a recording lasts, as the command
@@ -33,5 +35,9 @@ QString DurationUsage();
 // (365 days)".
 QString IntervalRangeText();
 QString DurationRangeText();
+
+// watch's preparation (command_table.h): the interval, the count, and for the recorder the
+// registers, the duration and a CSV file that can be written.
+Prepared PrepareWatch(const Invocation& call);
 
 }  // namespace veltrane::cli

@@ -41,20 +41,21 @@ QString keptPortProblem(const KeptPort& port, const std::vector<KeptPort>& other
         }
     }
     if (!looksLikeNetworkAddress(port.address)) {
-        return QStringLiteral("%1: not a network address (tcp://HOST:PORT)")
-            .arg(port.address.trimmed());
+        return QStringLiteral("%1: %2").arg(port.address.trimmed(), notNetworkAddressReason());
     }
     QString why;
     const auto address = parseNetworkAddress(port.address, &why);
     if (!address) return why;
-    if (!address->tls && !port.tls.isEmpty()) {
-        return QStringLiteral("The TLS settings go with a port behind TLS: tcp+tls://HOST:PORT "
-                              "or rfc2217+tls://HOST:PORT.");
-    }
-    if (port.tls.certificateFile.isEmpty() != port.tls.keyFile.isEmpty()) {
-        return port.tls.certificateFile.isEmpty()
-                   ? QStringLiteral("The key needs its client certificate.")
-                   : QStringLiteral("The client certificate needs its key.");
+    switch (tlsPartsClash(address->tls, TlsParts::of(port.tls))) {
+        case TlsPartsClash::None:
+            break;
+        case TlsPartsClash::WithoutTls:
+            return QStringLiteral("The TLS settings go with a port behind TLS: %1.")
+                .arg(schemeList(true, SchemeShown::Usage));
+        case TlsPartsClash::CertificateWithoutKey:
+            return QStringLiteral("The client certificate needs its key.");
+        case TlsPartsClash::KeyWithoutCertificate:
+            return QStringLiteral("The key needs its client certificate.");
     }
     if (port.replyWaitMs > kMostReplyWaitMs) {
         return QStringLiteral("The extra reply wait is 0..%1 ms.").arg(kMostReplyWaitMs);

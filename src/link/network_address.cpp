@@ -1,20 +1,79 @@
 #include "link/network_address.h"
 
+#include <QStringList>
+
 namespace veltrane::link {
 
 namespace {
 
-const QString kSeparator = QStringLiteral("://");
+constexpr QLatin1String kSeparator("://");
+
+using Protocol = NetworkAddress::Protocol;
+
+// A raw TCP port leaves the line to the server's own settings; an RFC 2217 port sets it up.
+constexpr NetworkScheme kSchemes[] = {
+    {.name = "tcp", .protocol = Protocol::RawTcp, .tls = false, .note = "raw"},
+    {.name = "rfc2217", .protocol = Protocol::Rfc2217, .tls = false, .note = ""},
+    {.name = "tcp+tls", .protocol = Protocol::RawTcp, .tls = true, .note = ""},
+    {.name = "rfc2217+tls", .protocol = Protocol::Rfc2217, .tls = true, .note = ""},
+};
+
+const NetworkScheme* schemeNamed(const QString& name) {
+    for (const NetworkScheme& scheme : kSchemes) {
+        if (name == QLatin1String(scheme.name)) return &scheme;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
+QString NetworkScheme::prefix() const {
+    return QString::fromLatin1(name) + kSeparator;
+}
+
+QString NetworkScheme::usage() const {
+    return prefix() + QStringLiteral("HOST:PORT");
+}
+
+std::span<const NetworkScheme> networkSchemes() {
+    return kSchemes;
+}
+
+const NetworkScheme& networkScheme(Protocol protocol, bool tls) {
+    for (const NetworkScheme& scheme : kSchemes) {
+        if (scheme.protocol == protocol && scheme.tls == tls) return scheme;
+    }
+    Q_UNREACHABLE();
+}
+
+QString schemeList(bool tls, SchemeShown shown) {
+    QStringList names;
+    for (const NetworkScheme& scheme : kSchemes) {
+        if (scheme.tls != tls) continue;
+        QString name = shown == SchemeShown::Prefix ? scheme.prefix() : scheme.usage();
+        if (shown == SchemeShown::Noted && *scheme.note != '\0') {
+            name += QStringLiteral(" (%1)").arg(QLatin1String(scheme.note));
+        }
+        names << name;
+    }
+    // "a, b or c".
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+QString allSchemesText(SchemeShown tlsShown) {
+    return schemeList(false, SchemeShown::Noted) + QStringLiteral(", behind TLS ") +
+           schemeList(true, tlsShown);
+}
+
 QString NetworkAddress::text() const {
-    QString scheme =
-        protocol == Protocol::Rfc2217 ? QStringLiteral("rfc2217") : QStringLiteral("tcp");
-    if (tls) scheme += QStringLiteral("+tls");
     const QString shownHost =
         host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host;
-    return QStringLiteral("%1://%2:%3").arg(scheme, shownHost).arg(port);
+    return QStringLiteral("%1%2:%3").arg(networkScheme(protocol, tls).prefix(), shownHost).arg(port);
+}
+
+QString notNetworkAddressReason() {
+    return QStringLiteral("not a network address (%1)").arg(kSchemes[0].usage());
 }
 
 bool looksLikeNetworkAddress(const QString& text) {
@@ -28,23 +87,15 @@ std::optional<NetworkAddress> parseNetworkAddress(const QString& given, QString*
         return std::nullopt;
     };
     const qsizetype separator = text.indexOf(kSeparator);
-    if (separator < 0) return fail(QStringLiteral("not a network address (tcp://HOST:PORT)"));
-    QString scheme = text.left(separator).toLower();
+    if (separator < 0) return fail(notNetworkAddressReason());
+    const NetworkScheme* scheme = schemeNamed(text.left(separator).toLower());
+    if (scheme == nullptr) {
+        return fail(QStringLiteral("unknown scheme \"%1\"; a device server is %2")
+                        .arg(text.left(separator), allSchemesText(SchemeShown::Prefix)));
+    }
     NetworkAddress address;
-    if (scheme.endsWith(QLatin1String("+tls"))) {
-        address.tls = true;
-        scheme.chop(4);
-    }
-    if (scheme == QLatin1String("tcp")) {
-        address.protocol = NetworkAddress::Protocol::RawTcp;
-    } else if (scheme == QLatin1String("rfc2217")) {
-        address.protocol = NetworkAddress::Protocol::Rfc2217;
-    } else {
-        return fail(QStringLiteral("unknown scheme \"%1\"; a device server is tcp://HOST:PORT "
-                                   "(raw) or rfc2217://HOST:PORT, behind TLS tcp+tls:// or "
-                                   "rfc2217+tls://")
-                        .arg(text.left(separator)));
-    }
+    address.protocol = scheme->protocol;
+    address.tls = scheme->tls;
     QString rest = text.mid(separator + kSeparator.size());
     if (rest.endsWith(QLatin1Char('/'))) rest.chop(1);
     if (rest.contains(QLatin1Char('/'))) {
@@ -76,8 +127,7 @@ std::optional<NetworkAddress> parseNetworkAddress(const QString& given, QString*
         if (c.isSpace()) return fail(QStringLiteral("a host name has no blanks"));
     }
     if (!hasPort || portText.isEmpty()) {
-        return fail(QStringLiteral("no port after the host (%1://HOST:PORT)")
-                        .arg(text.left(separator).toLower()));
+        return fail(QStringLiteral("no port after the host (%1)").arg(scheme->usage()));
     }
     for (const QChar c : portText) {
         if (!c.isDigit()) {

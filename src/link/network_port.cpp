@@ -279,7 +279,9 @@ OpenResult NetworkPort::negotiate(const QString& shown) {
             return {false, QStringLiteral("%1: %2").arg(shown, m_telnet->problem()),
                     m_telnet->heardTelnet()
                         ? QString()
-                        : QStringLiteral("A raw TCP port is named tcp://HOST:PORT.")};
+                        : QStringLiteral("A raw TCP port is named %1.")
+                              .arg(networkScheme(NetworkAddress::Protocol::RawTcp, false)
+                                       .usage())};
         }
         m_socket.waitForReadyRead(static_cast<int>(left));
     }
@@ -424,9 +426,10 @@ void NetworkPort::takeRaw(const QByteArray& chunk) {
     }
     if (opensWithTelnet(m_head)) {
         m_head.clear();
-        goLost(QStringLiteral("the server at %1 speaks telnet; for an RFC 2217 server use "
-                              "rfc2217://%2")
-                   .arg(deviceName(), deviceName().section(QStringLiteral("://"), 1)));
+        goLost(QStringLiteral("the server at %1 speaks telnet; for an RFC 2217 server use %2%3")
+                   .arg(deviceName(),
+                        networkScheme(NetworkAddress::Protocol::Rfc2217, false).prefix(),
+                        deviceName().section(QStringLiteral("://"), 1)));
         return;
     }
     m_data.insert(m_data.end(), m_head.begin(), m_head.end());

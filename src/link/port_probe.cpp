@@ -12,14 +12,12 @@
 #include "link/link_state.h"
 #include "link/network_address.h"
 #include "link/port_open_failure.h"
+#include "link/port_settings.h"
 
 namespace veltrane::link {
 
 namespace {
 
-// The probe's settings: the dialog's, which always opens at 38400 baud.
-const QString kProbeSettings = QStringLiteral("38400,n,8,2");
-constexpr std::int16_t kProbeBaudKilo = 38;
 
 // A probe asks one question and reports the answer; nobody is told of each attempt.
 class QuietListener final : public LinkListener {
@@ -48,15 +46,15 @@ void probeOne(const QString& device, WaitHost& host, const ProbePortMaker& makeP
               ProbeAnswer& answer) {
     answer.device = device;
     const std::unique_ptr<SerialPort> port = makePort(device);
-    const OpenResult opened = port->open(1, kProbeSettings);
+    const OpenResult opened = port->open(1, driveLineSettings());
     if (!opened.ok) {
         notOpened(device, opened, answer);
         return;
     }
     LinkState state;
-    state.BaudKilo = kProbeBaudKilo;
+    state.BaudKilo = kDriveBaudKilo;
     state.PortNumber = 1;
-    state.PortSettings = kProbeSettings;
+    state.PortSettings = driveLineSettings();
     QuietListener listener;
     {
         DriveLink link(state, *port, host, listener);

@@ -4,6 +4,10 @@
 
 namespace veltrane::link {
 
+QString driveLineSettings() {
+    return QString::number(kDriveBaud) + QLatin1String(kSettingsTail);
+}
+
 bool parsePortSettings(const QString& text, PortSettings& out) {
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() != 4) return false;

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include "link/network_address.h"
+
 namespace veltrane::link {
 
 namespace {
@@ -112,26 +114,32 @@ void Rfc2217Client::onNegotiation(std::uint8_t verb, std::uint8_t option, Bytes&
     };
     // A request that changes nothing agreed gets no answer (RFC 1143): it is counted.
     auto settled = [this] { ++m_unanswered; };
+    // The server asks that one side of the option be on (DO: ours, WILL: its own): agreed
+    // with yes, refused with no (once: the server has our answer, a repeat changes nothing),
+    // or the agreement to our own offer.
+    auto askedOn = [&](State& side, bool allowed, std::bitset<256>& refused, std::uint8_t yes,
+                       std::uint8_t no) {
+        if (!allowed) {
+            if (refused[option]) {
+                settled();
+            } else {
+                refused[option] = true;
+                answer(no, option);
+            }
+        } else if (side == State::No) {
+            side = State::Yes;
+            answer(yes, option);
+        } else if (side == State::WantYes) {
+            side = State::Yes;
+        } else {
+            settled();
+        }
+    };
     State& us = m_us[option];
     State& him = m_him[option];
     switch (verb) {
         case telnet::kDo:
-            if (!weMayPerform(option)) {
-                // Refused once; the server has our answer, a repeat changes nothing.
-                if (m_refusedDo[option]) {
-                    settled();
-                } else {
-                    m_refusedDo[option] = true;
-                    answer(telnet::kWont, option);
-                }
-            } else if (us == State::No) {
-                us = State::Yes;
-                answer(telnet::kWill, option);
-            } else if (us == State::WantYes) {
-                us = State::Yes;  // the server's agreement to our offer
-            } else {
-                settled();
-            }
+            askedOn(us, weMayPerform(option), m_refusedDo, telnet::kWill, telnet::kWont);
             if (option == telnet::kComPortOption && us == State::Yes && !m_settingsSent)
                 sendSettings(out);
             break;
@@ -151,21 +159,7 @@ void Rfc2217Client::onNegotiation(std::uint8_t verb, std::uint8_t option, Bytes&
             }
             break;
         case telnet::kWill:
-            if (!serverMayPerform(option)) {
-                if (m_refusedWill[option]) {
-                    settled();
-                } else {
-                    m_refusedWill[option] = true;
-                    answer(telnet::kDont, option);
-                }
-            } else if (him == State::No) {
-                him = State::Yes;
-                answer(telnet::kDo, option);
-            } else if (him == State::WantYes) {
-                him = State::Yes;
-            } else {
-                settled();
-            }
+            askedOn(him, serverMayPerform(option), m_refusedWill, telnet::kDo, telnet::kDont);
             break;
         case telnet::kWont:
             if (him == State::Yes) {
@@ -287,8 +281,9 @@ QString Rfc2217Client::problem() const {
     if (m_phase == Phase::Ready) return {};
     if (!m_heardTelnet) {
         return QStringLiteral(
-            "the server did not answer the telnet negotiation; is it a raw "
-            "TCP port (tcp://)?");
+                   "the server did not answer the telnet negotiation; is it a raw TCP port "
+                   "(%1)?")
+            .arg(networkScheme(NetworkAddress::Protocol::RawTcp, false).prefix());
     }
     if (!comPortAccepted()) {
         return QStringLiteral(

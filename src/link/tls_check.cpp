@@ -1,5 +1,7 @@
 #include "link/tls_check.h"
 
+#include "link/network_address.h"
+
 #include <algorithm>
 
 namespace veltrane::link {
@@ -102,9 +104,23 @@ bool backendAlsoTrustsSystemAuthorities(const QString& backend) {
     return backend == kSchannel;
 }
 
+TlsParts TlsParts::of(const TlsSettings& settings) {
+    return {.authority = !settings.caFile.isEmpty(),
+            .certificate = !settings.certificateFile.isEmpty(),
+            .key = !settings.keyFile.isEmpty(),
+            .pin = !settings.pinnedSha256.isEmpty()};
+}
+
+TlsPartsClash tlsPartsClash(bool behindTls, const TlsParts& given) {
+    if (!behindTls && given.any()) return TlsPartsClash::WithoutTls;
+    if (given.certificate && !given.key) return TlsPartsClash::CertificateWithoutKey;
+    if (given.key && !given.certificate) return TlsPartsClash::KeyWithoutCertificate;
+    return TlsPartsClash::None;
+}
+
 QString notTlsReason(const QString& addressWithoutTls) {
     return QStringLiteral("the server does not speak TLS; without TLS the port is %1")
-        .arg(addressWithoutTls.isEmpty() ? QStringLiteral("tcp://HOST:PORT or rfc2217://HOST:PORT")
+        .arg(addressWithoutTls.isEmpty() ? schemeList(false, SchemeShown::Usage)
                                          : addressWithoutTls);
 }
 

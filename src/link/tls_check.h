@@ -29,6 +29,23 @@ struct TlsSettings {
     bool operator==(const TlsSettings&) const = default;
 };
 
+// Which of a port's TLS settings are given (by the settings, or by the command line's options).
+struct TlsParts {
+    bool authority = false;
+    bool certificate = false;
+    bool key = false;
+    bool pin = false;
+
+    static TlsParts of(const TlsSettings& settings);
+    bool any() const { return authority || certificate || key || pin; }
+};
+
+// What keeps given TLS settings from going with a port: settings for a port without TLS, a
+// client certificate without its key, or a key without its certificate.
+enum class TlsPartsClash { None, WithoutTls, CertificateWithoutKey, KeyWithoutCertificate };
+// The one rule of which TLS settings go together, for the kept ports and the command line.
+TlsPartsClash tlsPartsClash(bool behindTls, const TlsParts& given);
+
 // "AB:CD:..." or "abcd..." (64 hex digits, colons and blanks allowed, an "SHA256
 // Fingerprint=" in front as openssl prints it): the 32 bytes; nullopt with error otherwise.
 std::optional<QByteArray> parseSha256Fingerprint(const QString& text, QString* error = nullptr);

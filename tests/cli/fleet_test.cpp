@@ -79,9 +79,9 @@ TEST(PortList, LabelsNameThePortForFiles) {
 TEST(FleetRun, ReadsTheProgramsOptionsFromItsOwnTable) {
     // One dash or two, as the program per port reads them.
     for (const char* option : {"--by-position", "-by-position"}) {
-        EXPECT_TRUE(cli::OptionIsSet({"write", "line.txt", option}, "by-position")) << option;
+        EXPECT_TRUE(cli::OptionIsSet({"write", "line.txt", option}, cli::Opt::ByPosition)) << option;
     }
-    EXPECT_FALSE(cli::OptionIsSet({"write", "line.txt", "--round"}, "by-position"));
+    EXPECT_FALSE(cli::OptionIsSet({"write", "line.txt", "--round"}, cli::Opt::ByPosition));
     for (const char* name : {"port", "o", "output", "png", "max-tests", "trace"}) {
         EXPECT_TRUE(cli::OptionTakesValue(name)) << name;
     }

@@ -68,6 +68,32 @@ TEST(NetworkAddress, AMalformedAddressSaysWhatIsWrong) {
     }
 }
 
+// Each scheme of the table is read, written back and named in the texts about schemes; a
+// scheme added to the table is so without more.
+TEST(NetworkAddress, EverySchemeOfTheTableIsReadWrittenAndListed) {
+    const QString plain = schemeList(false, SchemeShown::Usage);
+    const QString behindTls = schemeList(true, SchemeShown::Usage);
+    const QString all = allSchemesText();
+    ASSERT_FALSE(networkSchemes().empty());
+    for (const NetworkScheme& scheme : networkSchemes()) {
+        const QString text = scheme.prefix() + QStringLiteral("plant-7:4001");
+        // The scheme in any case, as it is written back in lower case.
+        const auto address =
+            parseNetworkAddress(scheme.prefix().toUpper() + QStringLiteral("plant-7:4001"));
+        ASSERT_TRUE(address.has_value()) << scheme.name;
+        EXPECT_EQ(address->protocol, scheme.protocol) << scheme.name;
+        EXPECT_EQ(address->tls, scheme.tls) << scheme.name;
+        EXPECT_EQ(address->text(), text) << scheme.name;
+        EXPECT_EQ(&networkScheme(scheme.protocol, scheme.tls), &scheme) << scheme.name;
+        EXPECT_TRUE((scheme.tls ? behindTls : plain).contains(scheme.usage())) << scheme.name;
+        EXPECT_TRUE(all.contains(scheme.usage())) << scheme.name;
+    }
+    EXPECT_EQ(plain, QStringLiteral("tcp://HOST:PORT or rfc2217://HOST:PORT"));
+    EXPECT_EQ(all, QStringLiteral("tcp://HOST:PORT (raw) or rfc2217://HOST:PORT, behind TLS "
+                                  "tcp+tls://HOST:PORT or rfc2217+tls://HOST:PORT"));
+    EXPECT_EQ(schemeList(false, SchemeShown::Prefix), QStringLiteral("tcp:// or rfc2217://"));
+}
+
 TEST(NetworkAddress, APortArgumentThatLooksLikeAnAddressIsCheckedAsOne) {
     QString error;
     EXPECT_EQ(resolvePortArgument(QStringLiteral("rfc2217://127.0.0.1:4001"), &error),

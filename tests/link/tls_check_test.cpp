@@ -193,5 +193,38 @@ TEST(TlsCheck, TlsAddressesAreReadAndShownWithTheirScheme) {
     EXPECT_FALSE(parseNetworkAddress(QStringLiteral("tcp://h:1"))->tls);
 }
 
+// The one rule of which TLS settings go together, as the kept ports and the command line
+// apply it.
+TEST(TlsCheck, TlsSettingsGoWithATlsPortAndACertificateWithItsKey) {
+    struct Case {
+        bool behindTls;
+        TlsParts given;
+        TlsPartsClash clash;
+    };
+    const Case cases[] = {
+        {.behindTls = false, .given = {}, .clash = TlsPartsClash::None},
+        {.behindTls = true, .given = {}, .clash = TlsPartsClash::None},
+        {.behindTls = false, .given = {.authority = true}, .clash = TlsPartsClash::WithoutTls},
+        {.behindTls = false, .given = {.pin = true}, .clash = TlsPartsClash::WithoutTls},
+        // Without TLS that is said first, before the pair.
+        {.behindTls = false, .given = {.certificate = true}, .clash = TlsPartsClash::WithoutTls},
+        {.behindTls = true, .given = {.certificate = true},
+         .clash = TlsPartsClash::CertificateWithoutKey},
+        {.behindTls = true, .given = {.key = true}, .clash = TlsPartsClash::KeyWithoutCertificate},
+        {.behindTls = true, .given = {.certificate = true, .key = true},
+         .clash = TlsPartsClash::None},
+        {.behindTls = true, .given = {.authority = true, .pin = true}, .clash = TlsPartsClash::None},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tlsPartsClash(c.behindTls, c.given), c.clash)
+            << c.behindTls << c.given.authority << c.given.certificate << c.given.key
+            << c.given.pin;
+    }
+    TlsSettings settings;
+    settings.keyFile = QStringLiteral("client.key");
+    EXPECT_TRUE(TlsParts::of(settings).key);
+    EXPECT_FALSE(TlsParts::of(settings).certificate);
+}
+
 }  // namespace
 }  // namespace veltrane::link

@@ -1,5 +1,7 @@
 #include "ui/main/connection_controller.h"
 
+#include "link/port_settings.h"
+
 namespace veltrane::ui::main {
 
 std::int16_t baudKiloFromSettings(const QString& settings) {
@@ -47,7 +49,8 @@ void ConnectionController::combo1Click(int index) {
         link.PortNumber = static_cast<std::uint16_t>(number);
     } else if (index == kBaudList) {
         if (selected < 0 || selected >= static_cast<int>(kBaudEntries.size())) return;
-        link.PortSettings = QString::fromLatin1(kBaudEntries[selected].text) + kSettingsTail;
+        link.PortSettings = QString::fromLatin1(kBaudEntries[selected].text) +
+                            QLatin1String(link::kSettingsTail);
     }
 }
 

@@ -43,9 +43,6 @@ inline constexpr std::array<ListEntry, 3> kBaudEntries{{
     {"38400", 38400},
 }};
 
-// The settings string after the baud text: no parity, 8 data bits, 2 stop bits.
-inline const QString kSettingsTail = QStringLiteral(",n,8,2");
-
 inline const QString kComNotFound =
     QStringLiteral("Com Not found! Please confirm connection and reconnect!");
 inline const QString kComNotFoundTitle = QStringLiteral("Com Err!");

@@ -131,7 +131,7 @@ Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands&
         m_networkPorts->setText(kNetworkPortsCaption);
         m_networkPorts->setObjectName(QStringLiteral("networkPorts"));
         m_networkPorts->setGeometry(twipsRectToPixels(1995, 2280, 810, 375));
-        m_networkPorts->setToolTip(kNetworkPortsTip);
+        m_networkPorts->setToolTip(networkPortsTip());
         connect(m_networkPorts, &QToolButton::clicked, this, [this] { editNetworkPorts(); });
         listKeptPorts();
     }
@@ -165,7 +165,7 @@ void Form2::listKeptPorts() {
     if (chosen >= 0 && chosen < list->count()) list->setCurrentIndex(chosen);
     // What of the settings was not read, where the kept ports are edited.
     if (m_networkPorts != nullptr) {
-        QStringList tip{kNetworkPortsTip};
+        QStringList tip{networkPortsTip()};
         for (const QString& warning : reading.warnings) tip << keptPortProblemText(warning);
         m_networkPorts->setToolTip(tip.join(QLatin1Char('\n')));
     }

@@ -10,9 +10,17 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "link/network_address.h"
 #include "link/reply_wait.h"
 
 namespace veltrane::ui::main {
+
+QString networkPortsTip() {
+    return QStringLiteral(
+               "Network ports: add, change or remove the serial device servers (%1, also behind "
+               "TLS) kept in the settings and listed after the serial ports")
+        .arg(link::schemeList(false, link::SchemeShown::Prefix));
+}
 
 QString keptPortListText(const link::KeptPort& port, int number) {
     return QStringLiteral("%1  %2  %3").arg(number).arg(port.name, port.address);
@@ -48,10 +56,8 @@ NetworkPortsDialog::NetworkPortsDialog(link::KeptPorts& kept, QWidget* parent)
     m_pin->setObjectName(QStringLiteral("tlsPin"));
     m_replyWait->setObjectName(QStringLiteral("replyWait"));
     m_reason->setObjectName(QStringLiteral("reason"));
-    m_address->setPlaceholderText(QStringLiteral("tcp://HOST:PORT or rfc2217://HOST:PORT"));
-    m_address->setToolTip(QStringLiteral(
-        "tcp://HOST:PORT (raw TCP; the line is set up on the server) or rfc2217://HOST:PORT; "
-        "behind TLS tcp+tls://HOST:PORT or rfc2217+tls://HOST:PORT"));
+    m_address->setPlaceholderText(link::schemeList(false, link::SchemeShown::Usage));
+    m_address->setToolTip(link::allSchemesText());
     m_caFile->setPlaceholderText(QStringLiteral("the system's authorities"));
     m_pin->setPlaceholderText(QStringLiteral("SHA-256 fingerprint, for a server's own certificate"));
     m_replyWait->setRange(0, static_cast<int>(link::kMostReplyWaitMs));

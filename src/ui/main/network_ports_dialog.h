@@ -73,8 +73,8 @@ inline const QString kReplyWaitTip = QStringLiteral(
     "Added to the wait for every reply while this port is open, for a drive behind a slow "
     "network; 0 for none (the round trip the program measures is waited for anyway). "
     "--reply-wait on the command line takes its place.");
-inline const QString kNetworkPortsTip = QStringLiteral(
-    "Network ports: add, change or remove the serial device servers (tcp:// or rfc2217://, "
-    "also behind TLS) kept in the settings and listed after the serial ports");
+// "Network ports: add, change or remove the serial device servers (tcp:// or rfc2217://, also
+// behind TLS) kept in the settings and listed after the serial ports".
+QString networkPortsTip();
 
 }  // namespace veltrane::ui::main
