@@ -74,9 +74,10 @@ bool checkAllNamed(SetFileContents& contents, const std::array<int, kParameterCo
         if (seenAt[i] == 0) missing << ParameterName(i);
     }
     if (missing.isEmpty()) return true;
-    contents.error = QStringLiteral("%1 %2 missing; a parameter file names all sixteen.")
+    contents.error = QStringLiteral("%1 %2 missing; a parameter file names all %3.")
                          .arg(missing.join(QStringLiteral(", ")),
-                              missing.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+                              missing.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"))
+                         .arg(kParameterCount);
     return false;
 }
 

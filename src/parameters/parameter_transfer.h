@@ -25,8 +25,8 @@ struct SetStep {
 };
 
 // How the set is read: one register a request as the windows do, or each run of
-// consecutive registers in one request (0-1, 31-32, 64-65, 68-69, 72-73, 78-80, then 153,
-// 255 and 33 alone: nine requests instead of sixteen), for the command line's fast timing.
+// consecutive registers in the register map's order in one request (ParameterRuns), for the
+// command line's fast timing.
 enum class SetReadShape { OneRegisterARequest, Runs };
 
 // Reads the sixteen registers into values, 12 attempts each request. Stops at the first

@@ -69,7 +69,7 @@ CompareWindow::CompareWindow(UiContext ctx, const parameters::ChangeJournal& jou
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->verticalHeader()->setVisible(false);
-    // Rows as tall as a line of text, so the sixteen fit without scrolling.
+    // Rows as tall as a line of text, so the whole set fits without scrolling.
     m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     m_table->horizontalHeader()->setSectionResizeMode(kParameter, QHeaderView::Stretch);
     m_summary = new QLabel(this);
@@ -77,7 +77,8 @@ CompareWindow::CompareWindow(UiContext ctx, const parameters::ChangeJournal& jou
 
     m_readAgain = new QPushButton(QStringLiteral("&Read again"), this);
     m_readAgain->setObjectName(QStringLiteral("ReadAgain"));
-    m_readAgain->setToolTip(QStringLiteral("Reads the sixteen parameters from the drive afresh"));
+    m_readAgain->setToolTip(QStringLiteral("Reads the %1 parameters from the drive afresh")
+                                .arg(parameters::kParameterCount));
     m_copy = new QPushButton(QStringLiteral("Co&py"), this);
     m_copy->setObjectName(QStringLiteral("Copy"));
     m_close = new QPushButton(QStringLiteral("&Close"), this);
