@@ -94,11 +94,11 @@ int runReplyTarget(const std::uint8_t* data, std::size_t size) {
     NullListener listener;
     link::DriveLink driveLink(state, port, clock, listener);
     driveLink.lineOpened(known);
-    link::Transaction tx;
-    tx.function = write ? 6 : 3;
-    tx.valueOrCount = write ? 1.0F : count;
-    tx.attempts = 1;
-    driveLink.run(tx);
+    if (write) {
+        driveLink.write(0.0F, 1.0F, 1);
+    } else {
+        driveLink.read(0.0F, count, 1);
+    }
     if (state.LinkFaultCount == 0 && !write &&
         state.ReadValues.size() != static_cast<std::size_t>(count)) {
         __builtin_trap();  // an accepted read always carries exactly the values asked for

@@ -220,18 +220,12 @@ link::TxResult CommitEeprom(link::DriveLink& link) {
 
 link::TxResult CommitFactoryEepromStep(link::DriveLink& link) {
     link.progress().report(QStringLiteral("Committing to EEPROM"));
-    return link.run(FactoryCommitTransaction());
+    return CommitFactoryEeprom(link);
 }
 
-link::Transaction FactoryCommitTransaction() {
-    link::Transaction commit;
-    commit.function = link::kWriteRegister;
-    commit.reg = reg::kEepromCommit;
-    commit.valueOrCount = 1.0F;
-    commit.attempts = kCommitAttempts;
-    commit.extraPreWaitMs = kCommitReplyDelayMs;
-    commit.afterReceiveMs = kCommitSettleMs;
-    return commit;
+link::TxResult CommitFactoryEeprom(link::DriveLink& link) {
+    return link.write(reg::kEepromCommit, 1.0F, kCommitAttempts,
+                      {.extraPreWaitMs = kCommitReplyDelayMs, .afterReceiveMs = kCommitSettleMs});
 }
 
 }  // namespace veltrane::parameters

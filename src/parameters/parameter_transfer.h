@@ -89,7 +89,7 @@ link::TxResult CommitEeprom(link::DriveLink& link);
 // waits another half second.
 link::TxResult CommitFactoryEepromStep(link::DriveLink& link);
 
-// That commit's transaction alone, for callers that report nothing while it runs.
-link::Transaction FactoryCommitTransaction();
+// That commit alone, for callers that report nothing while it runs.
+link::TxResult CommitFactoryEeprom(link::DriveLink& link);
 
 }  // namespace veltrane::parameters

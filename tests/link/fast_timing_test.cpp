@@ -132,14 +132,9 @@ TEST_F(FastTimingTest, AFailedCheckIsRetriedWithItsMessage) {
 
 TEST_F(FastTimingTest, TheDrivesEepromWaitsStay) {
     port.script.push_back({fromHex("01 06 00 0C 00 01 88 09"), 3000});
-    Transaction commit;
-    commit.function = kWriteRegister;
-    commit.reg = 12;
-    commit.valueOrCount = 1;
-    commit.extraPreWaitMs = 1000;
-    commit.afterReceiveMs = 500;
     const auto start = clock.nowUs();
-    ASSERT_EQ(link.run(commit), TxResult::Done);
+    ASSERT_EQ(link.write(12, 1, 12, {.extraPreWaitMs = 1000, .afterReceiveMs = 500}),
+              TxResult::Done);
     EXPECT_EQ((clock.nowUs() - start) / 1000, 1001U + 501U);
 }
 

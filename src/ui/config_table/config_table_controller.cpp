@@ -335,7 +335,7 @@ link::TxResult ConfigTableController::writeRows(bool defaults) {
 
 link::TxResult ConfigTableController::commitEeprom() {
     // The factory commit's waits, without a progress report.
-    const link::TxResult committed = m_ctx.link.run(parameters::FactoryCommitTransaction());
+    const link::TxResult committed = parameters::CommitFactoryEeprom(m_ctx.link);
     if (committed == link::TxResult::GaveUp) {
         // This loop leaves the status lamp alone.
         showComError();

@@ -145,8 +145,7 @@ void CurrentLoopController::runOpen() {
     };
     for (const GainRead& read : reads) {
         const link::TxReply step =
-            transact(link::kReadRegisters, parameters::StoredRegister(read.parameter), 1.0F,
-                     link::PreWait::Normal, true);
+            m_ctx.link.read(parameters::StoredRegister(read.parameter), 1.0F, kAttempts);
         if (step == TxResult::GaveUp) return failureTail();
         if (step == TxResult::Refused) return endSequence();
         *read.value = static_cast<float>(step.word());
@@ -358,12 +357,6 @@ void CurrentLoopController::showCapture(const parameters::TuneTrial& trial) {
 }
 
 // --- Pieces -------------------------------------------------------------------------------
-
-link::TxReply CurrentLoopController::transact(std::uint8_t function, float reg, float valueOrCount,
-                                              link::PreWait preWait, bool postWait) {
-    return parameters::transact(m_ctx.link, function, reg, valueOrCount, kAttempts, preWait,
-                                postWait);
-}
 
 void CurrentLoopController::failureTail() {
     m_failed = true;

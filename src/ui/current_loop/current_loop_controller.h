@@ -3,7 +3,6 @@
 #include "link/drive_link.h"
 #include "parameters/gain_tuner.h"
 #include "parameters/step_test.h"
-#include "parameters/transact.h"
 #include "ui/current_loop/box_limits.h"
 #include "ui/current_loop/current_loop_view.h"
 #include "ui/current_loop/session.h"
@@ -75,8 +74,6 @@ private:
     void runTune();
     void showCapture(const parameters::TuneTrial& trial);
     bool keepOrPutBack(const parameters::TuneResult& result);
-    link::TxReply transact(std::uint8_t function, float reg, float valueOrCount,
-                           link::PreWait preWait, bool postWait);
     void failureTail();
     void endSequence();
     // Reads box index, brings its number into limit and shows the result in the box.

@@ -2,18 +2,10 @@
 #include "ui/toolkit/link_messages.h"
 #include "ui/toolkit/window_texts.h"
 
-#include "link/codec.h"
-
 namespace veltrane::ui::property {
 
-link::TxReply WindowShared::transact(std::uint8_t function, std::uint16_t reg, float value,
-                                     int attempts, bool postWait) {
-    return parameters::transact(ctx.link, function, reg, value, attempts, link::PreWait::Normal,
-                                postWait);
-}
-
 TxResult WindowShared::read(std::uint16_t reg, std::uint16_t& value) {
-    const link::TxReply step = transact(link::kReadRegisters, reg, 1.0F, 12, true);
+    const link::TxReply step = ctx.link.read(reg);
     if (step.done()) value = step.word();
     return step;
 }

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include "link/drive_link.h"
-#include "parameters/transact.h"
 #include "ui/property/property_session.h"
 #include "ui/property/property_view.h"
 #include "ui/toolkit/ui_context.h"
@@ -49,10 +48,8 @@ struct WindowShared {
     bool acting() const { return !failed && !closed; }
 
     // One register with up to attempts tries, the pre-wait and, when asked, the post-wait.
-    link::TxReply transact(std::uint8_t function, std::uint16_t reg, float value, int attempts,
-                           bool postWait);
     TxResult write(std::uint16_t reg, float value, int attempts = 12, bool postWait = true) {
-        return transact(link::kWriteRegister, reg, value, attempts, postWait);
+        return ctx.link.write(reg, value, attempts, {.postWait = postWait});
     }
     // A one-register read, 12 attempts; the value is unsigned from reply bytes 4 and 5.
     TxResult read(std::uint16_t reg, std::uint16_t& value);
