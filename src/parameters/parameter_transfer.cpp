@@ -1,5 +1,7 @@
 #include "parameters/parameter_transfer.h"
 
+#include <algorithm>
+
 #include "link/codec.h"
 #include "parameters/register_map.h"
 
@@ -140,9 +142,9 @@ SetStep ReadParameterSet(link::DriveLink& link, std::array<float, kParameterCoun
     }
 }
 
-std::optional<int> FirstUnsendableEntry(const std::array<float, kParameterCount>& values) {
-    for (int i = 0; i < kParameterCount; ++i) {
-        if (!EncodeStoredValue(i, values[i])) return i;
+std::optional<int> FirstUnsendableEntry(std::span<const float> values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!EncodeStoredValue(static_cast<int>(i), values[i])) return static_cast<int>(i);
     }
     return std::nullopt;
 }
@@ -150,9 +152,17 @@ std::optional<int> FirstUnsendableEntry(const std::array<float, kParameterCount>
 WriteSetOutcome WriteParameterSet(link::DriveLink& link,
                                   const std::array<float, kParameterCount>& values,
                                   const WriteSetOptions& options) {
+    return WriteParameterRows(link, values, options);
+}
+
+WriteSetOutcome WriteParameterRows(link::DriveLink& link, std::span<const float> values,
+                                   const WriteSetOptions& options) {
     WriteSetOutcome outcome;
-    for (int i = 0; i < kParameterCount; ++i) {
-        link.progress().report(QStringLiteral("Writing"), i + 1, options.progressSteps);
+    const int count = static_cast<int>(std::min<std::size_t>(values.size(), kParameterCount));
+    for (int i = 0; i < count; ++i) {
+        if (options.progressSteps > 0) {
+            link.progress().report(QStringLiteral("Writing"), i + 1, options.progressSteps);
+        }
         const link::TxResult written = link.WriteRegisterChecked(
             kDevice, StoredRegister(i), StoredValueToRegister(i, values[i]));
         if (written == link::TxResult::Refused) {
@@ -187,7 +197,7 @@ WriteSetOutcome WriteParameterSet(link::DriveLink& link,
                 }
             }
         }
-        if (options.pauseAfterLast || i + 1 < kParameterCount) link.WaitMs(kPauseBetweenWritesMs);
+        if (options.pauseAfterLast || i + 1 < count) link.WaitMs(kPauseBetweenWritesMs);
     }
     if (options.readBack && options.readBackInRuns && outcome.failedIndex < 0) {
         std::array<float, kParameterCount> back{};
@@ -200,7 +210,7 @@ WriteSetOutcome WriteParameterSet(link::DriveLink& link,
             outcome.failedOnReadBack = true;
             return outcome;
         }
-        for (int i = 0; i < kParameterCount; ++i) {
+        for (int i = 0; i < count; ++i) {
             const std::uint16_t sent = EncodeStoredValue(i, values[i]).value_or(0);
             if (words[i] != sent) {
                 outcome.mismatchIndex = i;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -98,6 +99,8 @@ private:
     void runRead();
     void runSave(bool sendValues);
     void runRestore();
+    // The rows' values, or their defaults, as entries 0, 1, ... of the drive's set.
+    std::array<float, kConfigRowCount> rowValues(bool defaults) const;
     link::TxResult writeRows(bool defaults);
     link::TxResult commitEeprom();
     void busy(const QString& label);
