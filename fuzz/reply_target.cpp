@@ -9,14 +9,6 @@ namespace veltrane::fuzz {
 
 namespace {
 
-class NullListener final : public link::LinkListener {
-public:
-    void writeBusy(bool) override {}
-    void unknownFunction() override {}
-    void replyRejected(link::FailureReason) override {}
-    void gaveUp() override {}
-};
-
 // Delivers the reply in two pieces: the first at once, the rest 70 ms later.
 class FuzzPort final : public link::SerialPort {
 public:
@@ -91,7 +83,7 @@ int runReplyTarget(const std::uint8_t* data, std::size_t size) {
     link::VirtualClock clock;
     FuzzPort port(clock, link::Bytes(reply.begin(), reply.begin() + static_cast<long>(split)),
                   link::Bytes(reply.begin() + static_cast<long>(split), reply.end()));
-    NullListener listener;
+    link::QuietListener listener;
     link::DriveLink driveLink(state, port, clock, listener);
     driveLink.lineOpened(known);
     if (write) {

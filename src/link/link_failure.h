@@ -28,6 +28,12 @@ enum class FailureReason {
     UnplacedReply,
 };
 
+// The one text for a port that went away under its user.
+inline constexpr char kPortWentAway[] = "the port went away (adapter unplugged?)";
+// kPortWentAway, with the system's reason after a colon when there is one: "the port went
+// away (adapter unplugged?): Input/output error".
+QString portWentAwayText(const QString& reason = QString());
+
 // What the link knows of each reason, read by the check, the trace and the description of a
 // failure. In the texts, {line} stands for kLineRepeatsRequests and {bytes} for what came.
 struct FailureReasonRow {
@@ -54,7 +60,7 @@ inline constexpr FailureReasonRow kFailureReasons[] = {
     {FailureReason::OwnEchoCorrupted, nullptr, false,
      "our request came back from the line with bytes changed: noise on the line ({line}) "
      "({bytes})"},
-    {FailureReason::PortClosed, nullptr, false, "the port went away (adapter unplugged?)"},
+    {FailureReason::PortClosed, nullptr, false, kPortWentAway},
     {FailureReason::AnsweredTwice, nullptr, false,
      "the drive answered twice: a copy of a reply came {after} after it ({bytes}), so which "
      "request a reply answered cannot be told (a device server or a radio link that "

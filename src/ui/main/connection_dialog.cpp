@@ -226,7 +226,7 @@ void Form2::findTheDrive() {
             m_entryTooltips[static_cast<std::size_t>(row)] + QStringLiteral("\n") +
                 link::ProbeAnswerText(answer),
             Qt::ToolTipRole);
-        if (found < 0 && answer.verdict == link::ProbeVerdict::DriveAnswers) found = row;
+        if (found < 0 && answer.driveAnswers()) found = row;
     }
     if (found >= 0) {
         // As the user's choice: PortNumber follows.
