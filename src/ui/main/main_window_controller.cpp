@@ -8,6 +8,7 @@
 
 #include "parameters/parameter_transfer.h"
 #include "parameters/register_map.h"
+#include "parameters/set_comparison.h"
 #include "ui/main/parameter_file.h"
 
 namespace veltrane::ui::main {
@@ -380,14 +381,11 @@ void MainWindowController::tellDifferences(
     const std::array<float, parameters::kParameterCount>& before,
     const std::array<bool, parameters::kParameterCount>& knownBefore) {
     QStringList lines;
-    for (std::size_t i = 0; i < parameters::kParameterCount; ++i) {
-        if (!knownBefore[i]) continue;
-        const float now = m_context.state.DriveParameters[i];
-        if (now == before[i]) continue;
+    for (const parameters::ComparedParameter& row :
+         parameters::CompareParameterSets(before, m_context.state.DriveParameters)) {
+        if (!row.differs || !knownBefore[static_cast<std::size_t>(row.index)]) continue;
         lines << QStringLiteral("%1: the tool had %2, the drive holds %3")
-                     .arg(m_context.state.ParameterNames[i].trimmed())
-                     .arg(static_cast<double>(before[i]))
-                     .arg(static_cast<double>(now));
+                     .arg(row.name, row.first, row.second);
     }
     if (lines.isEmpty()) return;
     tell(kDriveDiffers.arg(lines.join(QLatin1Char('\n'))), kReconnectedTitle);
