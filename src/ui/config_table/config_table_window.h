@@ -27,6 +27,7 @@ namespace veltrane::ui::config_table {
 // twips) while the text fits it, otherwise widened to the right up to the window's margin.
 QRect statusLabelPlace(int textWidthPx);
 
+// Form5, "QZ318-RL Config": the configuration table window over ConfigTableController.
 class Form5 final : public QWidget, private ConfigTableView {
     Q_OBJECT
 
