@@ -103,7 +103,7 @@ std::optional<ParameterSet> CompareController::setOf(
     return std::nullopt;
 }
 
-QString CompareController::headingOf(SetSource source, const QString& fileName) {
+QString headingOf(SetSource source, const QString& fileName) {
     switch (source) {
         case SetSource::DriveNow:
             return kDriveNowName;

@@ -22,6 +22,9 @@ inline const QString kNoConnectSet =
 // The line under the table: "The two sets hold the same 16 values." or "3 of 16 parameters
 // differ.", the count the register map's.
 QString comparisonSummary(int differing);
+// What a set is called over its column: "Drive now", "At connect", "Factory", or for a file
+// fileName.
+QString headingOf(SetSource source, const QString& fileName);
 
 // The "Compare" window: the stored parameters of two sets side by side, the differing ones
 // marked, with Copy. It only reads: nothing is ever written to the drive from it. "Read again"
@@ -52,7 +55,6 @@ private:
                 QString& fileName);
     std::optional<parameters::ParameterSet> setOf(SetSource source,
                                                   const std::optional<parameters::ParameterSet>& file) const;
-    static QString headingOf(SetSource source, const QString& fileName);
     void runReadAgain();
 
     UiContext m_ctx;

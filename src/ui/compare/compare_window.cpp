@@ -10,27 +10,19 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include "ui/toolkit/mdi_frame.h"
 
 namespace veltrane::ui::compare {
 
 namespace {
 
+// The boxes name a file "File..." until it is chosen.
 QString sourceText(SetSource source) {
-    switch (source) {
-        case SetSource::DriveNow:
-            return kDriveNowName;
-        case SetSource::AtConnect:
-            return kAtConnectName;
-        case SetSource::File:
-            return QStringLiteral("File...");
-        case SetSource::Factory:
-            return kFactoryName;
-    }
-    return {};
+    return headingOf(source, QStringLiteral("File..."));
 }
 
 QComboBox* sourceBox(QWidget* parent, const QString& name) {
@@ -104,13 +96,7 @@ CompareWindow::CompareWindow(UiContext ctx, const parameters::ChangeJournal& jou
     });
     connect(m_readAgain, &QPushButton::clicked, this, [this] { m_controller->ReadAgain(); });
     connect(m_copy, &QPushButton::clicked, this, [this] { m_controller->Copy(); });
-    connect(m_close, &QPushButton::clicked, this, [this] {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            frame->close();
-        } else {
-            close();
-        }
-    });
+    connect(m_close, &QPushButton::clicked, this, [this] { closeFrameOf(this); });
 }
 
 CompareWindow::~CompareWindow() = default;

@@ -10,6 +10,7 @@
 #include "ui/config_table/config_table_store.h"
 #include "ui/config_table/config_table_view.h"
 #include "ui/toolkit/held_events.h"
+#include "ui/toolkit/not_copied.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::config_table {
@@ -47,12 +48,10 @@ QString saveRefusedUnknown(const ConfigRows& rows);
 // their whole length, questions and closing message included. A command clicked while
 // another window's transaction waits is held back (DriveLink::whenIdle) and runs once the
 // link is free; a close asked for while a command of this window runs is held back too.
-class ConfigTableController {
+class ConfigTableController : private NotCopied {
 public:
     ConfigTableController(UiContext ctx, ConfigTableView& view, ConfigTableStore& store);
     ~ConfigTableController();
-    ConfigTableController(const ConfigTableController&) = delete;
-    ConfigTableController& operator=(const ConfigTableController&) = delete;
 
     // --- Window events ------------------------------------------------------------------
     void Open();

@@ -66,7 +66,6 @@ private:
     void reissueClose() override;
 
     void buildControls();
-    void fitMdiFrame();
     void setColumnWidths();
 
     UiContext m_ctx;

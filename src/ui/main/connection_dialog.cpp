@@ -9,6 +9,7 @@
 
 #include "ui/main/network_ports_dialog.h"
 #include "ui/toolkit/twips.h"
+#include "ui/toolkit/mdi_frame.h"
 
 namespace veltrane::ui::main {
 
@@ -250,11 +251,7 @@ void Form2::setOpenPortCaption(const QString& caption) {
 void Form2::unload() {
     if (m_unloaded) return;
     m_unloading = true;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        frame->close();
-    } else {
-        close();
-    }
+    closeFrameOf(this);
     m_unloading = false;
     m_unloaded = true;
 }
