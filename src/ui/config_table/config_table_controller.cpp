@@ -269,16 +269,9 @@ void ConfigTableController::runSave(bool sendValues) {
         return;
     }
     busy(kWritingLabel);
-    link::TxResult outcome = sendValues ? writeRows(false) : link::TxResult::Done;
-    if (outcome != link::TxResult::Refused && !m_ctx.link.portLost()) {
-        const link::TxResult committed = commitEeprom();
-        if (committed != link::TxResult::Done) outcome = committed;
-    }
-    m_view.setLabelVisible(false);
-    m_view.setLabelText(QString());
-    finish(outcome, QStringLiteral("Write EEprom OK!"),
-           sendValues ? QStringLiteral("Save To Drive") : QStringLiteral("Write EPROM"));
-    idle();
+    commitAndFinish(sendValues ? writeRows(false) : link::TxResult::Done,
+                    QStringLiteral("Write EEprom OK!"),
+                    sendValues ? QStringLiteral("Save To Drive") : QStringLiteral("Write EPROM"));
 }
 
 void ConfigTableController::runRestore() {
@@ -286,16 +279,21 @@ void ConfigTableController::runRestore() {
     std::optional<parameters::ChangeJournal::FactoryRestore> restoring;
     if (m_journal != nullptr) restoring.emplace(*m_journal);
     busy(kRestoringLabel);
-    link::TxResult outcome = writeRows(true);
+    // The rows and the grid keep the values of the last read or load.
+    commitAndFinish(writeRows(true), QStringLiteral("Restore Factory Setting OK!"),
+                    QStringLiteral("Restore Factory Setting"));
+}
+
+void ConfigTableController::commitAndFinish(link::TxResult written, const QString& success,
+                                            const QString& command) {
+    link::TxResult outcome = written;
     if (outcome != link::TxResult::Refused && !m_ctx.link.portLost()) {
         const link::TxResult committed = commitEeprom();
         if (committed != link::TxResult::Done) outcome = committed;
     }
-    // The rows and the grid keep the values of the last read or load.
     m_view.setLabelVisible(false);
     m_view.setLabelText(QString());
-    finish(outcome, QStringLiteral("Restore Factory Setting OK!"),
-           QStringLiteral("Restore Factory Setting"));
+    finish(outcome, success, command);
     idle();
 }
 

@@ -102,6 +102,9 @@ private:
     std::array<float, kConfigRowCount> rowValues(bool defaults) const;
     link::TxResult writeRows(bool defaults);
     link::TxResult commitEeprom();
+    // After the writes (written: how they went): the commit, unless they were refused or the
+    // line went away, then the label cleared and the closing message.
+    void commitAndFinish(link::TxResult written, const QString& success, const QString& command);
     void busy(const QString& label);
     void idle();
     void finish(link::TxResult outcome, const QString& success, const QString& command);

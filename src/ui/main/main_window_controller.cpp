@@ -184,6 +184,29 @@ void MainWindowController::choose(MenuEntry entry) {
     run(entry);
 }
 
+namespace {
+
+// The window each of the entries that only show one shows.
+WindowKind windowOf(MenuEntry entry) {
+    struct Shown {
+        MenuEntry entry;
+        WindowKind window;
+    };
+    constexpr Shown kShown[] = {
+        {MenuEntry::DriveInformation, WindowKind::DriveInformation},
+        {MenuEntry::contactUs, WindowKind::About},
+        {MenuEntry::ConnectToDerive, WindowKind::Connection},
+        {MenuEntry::ZeroPointDebug, WindowKind::Offset},
+        {MenuEntry::ConfigDrive, WindowKind::ConfigDrive},
+    };
+    for (const Shown& shown : kShown) {
+        if (shown.entry == entry) return shown.window;
+    }
+    return WindowKind::About;  // every entry that shows a window has its row
+}
+
+}  // namespace
+
 void MainWindowController::run(MenuEntry entry) {
     switch (entry) {
         case MenuEntry::OpenFile:
@@ -205,19 +228,11 @@ void MainWindowController::run(MenuEntry entry) {
             property();
             return;
         case MenuEntry::DriveInformation:
-            m_view.showWindow(WindowKind::DriveInformation);
-            return;
         case MenuEntry::contactUs:
-            m_view.showWindow(WindowKind::About);
-            return;
         case MenuEntry::ConnectToDerive:
-            m_view.showWindow(WindowKind::Connection);
-            return;
         case MenuEntry::ZeroPointDebug:
-            m_view.showWindow(WindowKind::Offset);
-            return;
         case MenuEntry::ConfigDrive:
-            m_view.showWindow(WindowKind::ConfigDrive);
+            m_view.showWindow(windowOf(entry));
             return;
         case MenuEntry::ReadDriveSetting:
         case MenuEntry::SaveToDrive:

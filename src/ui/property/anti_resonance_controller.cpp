@@ -62,15 +62,9 @@ int AntiResonanceController::KeyPress(BoxId box, int key) {
 }
 
 void AntiResonanceController::BoxCommit(BoxId box) {
-    if (resonanceSettingOfBox(box) < 0 || !m_w.acting()) return;
-    if (m_w.busy()) {
-        // The box is read when the commit runs, after the pending transaction.
-        m_w.holdBack([this, box] {
-            if (m_w.acting()) runCommit(box);
-        });
-        return;
-    }
-    runCommit(box);
+    if (resonanceSettingOfBox(box) < 0) return;
+    // Held back, the box is read when the commit runs, after the pending transaction.
+    m_w.act([this, box] { runCommit(box); });
 }
 
 void AntiResonanceController::runCommit(BoxId box) {

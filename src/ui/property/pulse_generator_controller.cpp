@@ -27,14 +27,7 @@ double boxNumber(WindowShared& w, int index) {
 }  // namespace
 
 void PulseGeneratorController::VelocityChanged() {
-    if (!m_w.acting()) return;
-    if (m_w.busy()) {
-        m_held.hold(kHeldVelocity, [this] {
-            if (m_w.acting()) runVelocity();
-        });
-        return;
-    }
-    runVelocity();
+    m_w.act(m_held, kHeldVelocity, [this] { runVelocity(); });
 }
 
 void PulseGeneratorController::runVelocity() {
@@ -62,25 +55,11 @@ void PulseGeneratorController::BoxChanged(int index) {
 }
 
 void PulseGeneratorController::StartClick() {
-    if (!m_w.acting()) return;
-    if (m_w.busy()) {
-        m_held.hold(kHeldStart, [this] {
-            if (m_w.acting()) runStart();
-        });
-        return;
-    }
-    runStart();
+    m_w.act(m_held, kHeldStart, [this] { runStart(); });
 }
 
 void PulseGeneratorController::StopClick() {
-    if (!m_w.acting()) return;
-    if (m_w.busy()) {
-        m_held.hold(kHeldStop, [this] {
-            if (m_w.acting()) runStop();
-        });
-        return;
-    }
-    runStop();
+    m_w.act(m_held, kHeldStop, [this] { runStop(); });
 }
 
 void PulseGeneratorController::runStart() {

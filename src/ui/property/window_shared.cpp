@@ -4,6 +4,22 @@
 
 namespace veltrane::ui::property {
 
+void WindowShared::act(std::function<void()> work) {
+    if (!acting()) return;
+    if (!busy()) return work();
+    holdBack([this, work = std::move(work)] {
+        if (acting()) work();
+    });
+}
+
+void WindowShared::act(HeldEvents& held, int kind, std::function<void()> work) {
+    if (!acting()) return;
+    if (!busy()) return work();
+    held.hold(kind, [this, work = std::move(work)] {
+        if (acting()) work();
+    });
+}
+
 TxResult WindowShared::read(std::uint16_t reg, std::uint16_t& value) {
     const link::TxReply step = ctx.link.read(reg);
     if (step.done()) value = step.word();

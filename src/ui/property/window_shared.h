@@ -9,6 +9,7 @@
 #include "link/drive_link.h"
 #include "ui/property/property_session.h"
 #include "ui/property/property_view.h"
+#include "ui/toolkit/held_events.h"
 #include "ui/toolkit/ui_context.h"
 #include "ui/toolkit/window_texts.h"
 
@@ -46,6 +47,11 @@ struct WindowShared {
     void holdBack(std::function<void()> action) { ctx.link.whenIdle(alive, std::move(action)); }
     // Whether user events still act: not once the window is disabled or closed.
     bool acting() const { return !failed && !closed; }
+    // A user event's work: run now while the window acts; with the link busy, held back
+    // until it is idle and run then if the window still acts. Every event is held, in the
+    // order they came; given held and a kind, at most one of that kind.
+    void act(std::function<void()> work);
+    void act(HeldEvents& held, int kind, std::function<void()> work);
 
     // One register with up to attempts tries, the pre-wait and, when asked, the post-wait.
     TxResult write(std::uint16_t reg, float value, int attempts = 12, bool postWait = true) {
