@@ -77,21 +77,14 @@ int CurrentLoopController::KeyPress(int index, int key) {
 
 void CurrentLoopController::Test() {
     if (m_tuner != nullptr) return CancelTune();  // Command1 reads "Cancel" while tuning
-    if (m_failed || m_closed) return;
-    if (m_ctx.link.isBusy()) {
-        m_held.hold(kHeldTest, [this] { Test(); });
-        return;
-    }
+    if (m_failed || m_closed || m_held.heldWhileBusy(kHeldTest, [this] { Test(); })) return;
     link::DriveLink::Sequence sequence(m_ctx.link);
     runTest();
 }
 
 void CurrentLoopController::AutoTune() {
     if (m_failed || m_closed || m_tuner != nullptr) return;
-    if (m_ctx.link.isBusy()) {
-        m_held.hold(kHeldTune, [this] { AutoTune(); });
-        return;
-    }
+    if (m_held.heldWhileBusy(kHeldTune, [this] { AutoTune(); })) return;
     link::DriveLink::Sequence sequence(m_ctx.link);
     runTune();
 }

@@ -17,7 +17,7 @@ constexpr int kVelocityAttempts = 5;
 constexpr int kDistanceBox = 4;
 constexpr int kRepeatBox = 5;
 constexpr int kIntervalBox = 6;
-constexpr double kDistanceMax = 655.0;
+constexpr int kDistanceMax = 655;
 constexpr double kRegisterMax = 65535.0;
 
 double boxNumber(WindowShared& w, int index) {
@@ -40,18 +40,8 @@ void PulseGeneratorController::runVelocity() {
 
 void PulseGeneratorController::BoxChanged(int index) {
     if (index != kDistanceBox) return;
-    const double number = boxNumber(m_w, kDistanceBox);
-    QString corrected;
-    if (number < 0.0) {
-        corrected = QStringLiteral("0");
-    } else if (number > kDistanceMax) {
-        corrected = QStringLiteral("655");
-    } else {
-        return;
-    }
-    // The replacement text is checked again and passes.
-    m_w.view.setBoxText({BoxArray::Text4, kDistanceBox}, corrected);
-    m_w.tell(QStringLiteral("Input should be:0~655"), kAppTitle);
+    m_w.putBackIntoRange({BoxArray::Text4, kDistanceBox}, boxNumber(m_w, kDistanceBox),
+                         kDistanceMax);
 }
 
 void PulseGeneratorController::StartClick() {

@@ -20,6 +20,13 @@ void WindowShared::act(HeldEvents& held, int kind, std::function<void()> work) {
     });
 }
 
+bool WindowShared::putBackIntoRange(BoxId box, double number, int max) {
+    if (!(number < 0.0 || number > max)) return false;  // inside, or not a number: left as it is
+    view.setBoxText(box, number < 0.0 ? QStringLiteral("0") : QString::number(max));
+    tell(QStringLiteral("Input should be:0~%1").arg(max), kAppTitle);
+    return true;
+}
+
 TxResult WindowShared::read(std::uint16_t reg, std::uint16_t& value) {
     const link::TxReply step = ctx.link.read(reg);
     if (step.done()) value = step.word();

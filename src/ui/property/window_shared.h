@@ -69,6 +69,10 @@ struct WindowShared {
     float& parameter(int index) {
         return ctx.state.DriveParameters.at(static_cast<std::size_t>(index));
     }
+    // A box whose number lies outside 0..max takes "0" or max in its place and the window
+    // says "Input should be:0~max" (the text put back is checked again and passes). False
+    // when the number lies inside.
+    bool putBackIntoRange(BoxId box, double number, int max);
 };
 
 }  // namespace veltrane::ui::property
