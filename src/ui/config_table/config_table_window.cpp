@@ -201,18 +201,13 @@ void Form5::showEvent(QShowEvent* event) {
 }
 
 void Form5::closeEvent(QCloseEvent* event) {
-    if (m_closing) {
-        event->accept();
+    // A refused close is asked again once the command has ended.
+    if (!closeGoesAhead(event, m_closing, [this] { return m_controller->requestClose(); },
+                        SecondClose::Accepted)) {
         return;
     }
-    if (!m_controller->requestClose()) {
-        event->ignore();  // asked again once the command has ended
-        return;
-    }
-    m_closing = true;
     m_timer1->stop();
     m_controller->Close();
-    event->accept();
 }
 
 // --- ConfigTableView ----------------------------------------------------------------------

@@ -202,19 +202,14 @@ void CurrentLoopWindow::showEvent(QShowEvent* event) {
 }
 
 void CurrentLoopWindow::closeEvent(QCloseEvent* event) {
-    // A second close while the first one waits for the drive: the first one goes ahead.
-    if (m_closing) {
-        event->ignore();
+    // A second close while the first one waits for the drive: the first one goes ahead. A
+    // refused one is asked again once the running transactions have ended.
+    if (!closeGoesAhead(event, m_closing, [this] { return m_controller->requestClose(); },
+                        SecondClose::Ignored)) {
         return;
     }
-    if (!m_controller->requestClose()) {
-        event->ignore();  // asked again once the running transactions have ended
-        return;
-    }
-    m_closing = true;
     m_controller->Close();
     m_dataSource->stop();
-    event->accept();
 }
 
 void CurrentLoopWindow::reissueClose() {

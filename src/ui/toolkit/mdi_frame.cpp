@@ -1,5 +1,6 @@
 #include "ui/toolkit/mdi_frame.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -41,6 +42,21 @@ void fixFrameOnParentChange(QWidget* window, const QEvent* event) {
     frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     frame->setOption(QMdiSubWindow::RubberBandResize, false);
+}
+
+bool closeGoesAhead(QCloseEvent* event, bool& closing, const std::function<bool()>& mayClose,
+                    SecondClose second) {
+    if (closing) {
+        event->setAccepted(second == SecondClose::Accepted);
+        return false;
+    }
+    if (!mayClose()) {
+        event->ignore();
+        return false;
+    }
+    closing = true;
+    event->accept();
+    return true;
 }
 
 }  // namespace veltrane::ui

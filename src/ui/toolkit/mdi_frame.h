@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include <QPoint>
 
+class QCloseEvent;
 class QEvent;
 class QWidget;
 
@@ -21,5 +24,14 @@ void moveFrameOf(QWidget* window, QPoint at);
 // A fixed dialog border with a close box only: no minimize or maximize button, no resizing
 // by dragging. For the window's event(): acts when the window has just been put in a frame.
 void fixFrameOnParentChange(QWidget* window, const QEvent* event);
+
+// What a close that comes while the first one still goes ahead gets.
+enum class SecondClose { Ignored, Accepted };
+// A close that the window's controller may refuse while the window's drive work runs
+// (mayClose false: the close is ignored; the controller asks again once the work has ended).
+// True when the window closes now: closing is set and the event accepted, and the caller
+// ends its work.
+bool closeGoesAhead(QCloseEvent* event, bool& closing, const std::function<bool()>& mayClose,
+                    SecondClose second);
 
 }  // namespace veltrane::ui
