@@ -583,27 +583,20 @@ void DriveLink::timedOut(int expected, int waiting) {
 }
 
 void DriveLink::fail(FailureReason reason) {
-    switch (reason) {
-        case FailureReason::TimedOut:
+    switch (failureRow(reason).counted) {
+        case FailureCount::TimeOuts:
             ++m_stats.timeOuts;
             break;
-        case FailureReason::ShortReply:
-        case FailureReason::SurplusBytes:
-        case FailureReason::ByteCountMismatch:
+        case FailureCount::Length:
             ++m_stats.lengthFailures;
             break;
-        case FailureReason::CrcFailed:
+        case FailureCount::Crc:
             ++m_stats.crcFailures;
             break;
-        case FailureReason::EchoMismatch:
-        case FailureReason::OwnEchoOnly:
-        case FailureReason::OwnEchoCorrupted:
+        case FailureCount::Echo:
             ++m_stats.echoFailures;
             break;
-        case FailureReason::WrongDeviceOrFunction:
-        case FailureReason::PortClosed:
-        case FailureReason::AnsweredTwice:
-        case FailureReason::UnplacedReply:
+        case FailureCount::Other:
             ++m_stats.otherFailures;
             break;
     }

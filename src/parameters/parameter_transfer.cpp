@@ -43,24 +43,10 @@ link::TxReply readRun(link::DriveLink& link, int first, int count, bool& fellBac
         link::TxReply result = link.read(StoredRegister(first), static_cast<float>(count), 1);
         if (result != link::TxResult::GaveUp) return result;
         const auto& failure = link.lastFailure();
-        if (!failure) return result;
-        switch (failure->reason) {
-            case link::FailureReason::PortClosed:
-                return result;
-            case link::FailureReason::ShortReply:
-            case link::FailureReason::WrongDeviceOrFunction:
-            case link::FailureReason::ByteCountMismatch:
-            case link::FailureReason::EchoMismatch:
-                fellBack = true;
-                return result;
-            case link::FailureReason::TimedOut:
-            case link::FailureReason::OwnEchoOnly:
-            case link::FailureReason::SurplusBytes:
-            case link::FailureReason::CrcFailed:
-            case link::FailureReason::OwnEchoCorrupted:
-            case link::FailureReason::AnsweredTwice:
-            case link::FailureReason::UnplacedReply:
-                break;
+        if (!failure || failure->reason == link::FailureReason::PortClosed) return result;
+        if (link::failureRow(failure->reason).otherShape) {
+            fellBack = true;
+            return result;
         }
     }
     return {link::TxResult::GaveUp, {}};
