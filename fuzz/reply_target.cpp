@@ -10,14 +10,6 @@ namespace veltrane::fuzz {
 
 namespace {
 
-class NullListener final : public link::LinkListener {
-public:
-    void writeBusy(bool) override {}
-    void unknownFunction() override {}
-    void replyRejected(link::FailureReason) override {}
-    void gaveUp() override {}
-};
-
 // Delivers the reply in two pieces: the first at once, the rest 70 ms later.
 class FuzzPort final : public link::SerialPort {
 public:
@@ -92,14 +84,14 @@ int runReplyTarget(const std::uint8_t* data, std::size_t size) {
     link::VirtualClock clock;
     FuzzPort port(clock, link::Bytes(reply.begin(), reply.begin() + static_cast<long>(split)),
                   link::Bytes(reply.begin() + static_cast<long>(split), reply.end()));
-    NullListener listener;
+    link::QuietListener listener;
     link::DriveLink driveLink(state, port, clock, listener);
     driveLink.lineOpened(known);
-    link::Transaction tx;
-    tx.function = write ? 6 : 3;
-    tx.valueOrCount = write ? 1.0F : count;
-    tx.attempts = 1;
-    driveLink.run(tx);
+    if (write) {
+        driveLink.write(0.0F, 1.0F, 1);
+    } else {
+        driveLink.read(0.0F, count, 1);
+    }
     if (state.LinkFaultCount == 0 && !write &&
         state.ReadValues.size() != static_cast<std::size_t>(count)) {
         __builtin_trap();  // an accepted read always carries exactly the values asked for
@@ -112,9 +104,11 @@ int runReplyTarget(const std::uint8_t* data, std::size_t size) {
     if (const auto& failure = driveLink.lastFailure()) link::describeFailure(*failure);
     // A second request: whatever the first left on the line is looked at before it goes out,
     // and bytes that came for nothing are placed or set aside, never taken.
-    link::Transaction next = tx;
-    next.reg = 1.0F;
-    driveLink.run(next);
+    if (write) {
+        driveLink.write(1.0F, 1.0F, 1);
+    } else {
+        driveLink.read(1.0F, count, 1);
+    }
     // The ledger alone: the same bytes as arrivals outside a reply, in the two pieces, against
     // a lost copy of the request and a fence.
     link::ReplyLedger ledger;

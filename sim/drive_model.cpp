@@ -17,7 +17,7 @@ constexpr std::uint8_t kRead = 3;
 constexpr std::uint8_t kWrite = 6;
 
 // The drive's own firmware table of the stored parameters (EEPROM-backed), factory values.
-constexpr std::array<DriveModel::StoredRegister, 16> kStored{{
+constexpr auto kStored = std::to_array<DriveModel::StoredRegister>({
     {0, 1000},    // current-loop proportional gain
     {1, 200},     // current-loop integral gain
     {31, 1024},   // running current, amperes x 1024: 1 A
@@ -34,7 +34,7 @@ constexpr std::array<DriveModel::StoredRegister, 16> kStored{{
     {153, 1000},  // mid-speed damping coefficient
     {255, 0},     // pulse-input mode bits
     {33, 0},      // stop mode
-}};
+});
 
 // Lower and upper speed thresholds of the three anti-resonance areas: fixed in firmware.
 constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 6> kThresholds{{
@@ -105,7 +105,7 @@ link::Bytes ReplyPlan::allBytes() const {
     return out;
 }
 
-const std::array<DriveModel::StoredRegister, 16>& DriveModel::storedRegisters() {
+std::span<const DriveModel::StoredRegister> DriveModel::storedRegisters() {
     return kStored;
 }
 

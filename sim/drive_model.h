@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "link/bytes.h"
@@ -154,12 +155,13 @@ public:
     // The readings follow the script instead (readings_script.h), its trip included.
     void setReadingsScript(const ReadingsScript& script) { m_script = script; }
 
-    // The sixteen stored parameters, in the order the tool reads them, with factory values.
+    // The stored parameters, in the order the tool reads them, with factory values: the
+    // firmware's own table, which the tool's register map must match.
     struct StoredRegister {
         std::uint16_t number;
         std::uint16_t factory;
     };
-    static const std::array<StoredRegister, 16>& storedRegisters();
+    static std::span<const StoredRegister> storedRegisters();
     static bool isStored(std::uint16_t number);
 
 private:

@@ -83,15 +83,4 @@ private:
     CliOutput& m_output;
 };
 
-// What the link tells in the middle of a transaction: nothing for a command line to say
-// then. A command that fails says in one line what went wrong (and what came instead of a
-// reply) from the link's last failure, once it has given up; there is no status lamp.
-class QuietLink final : public link::LinkListener {
-public:
-    void writeBusy(bool) override {}
-    void unknownFunction() override {}
-    void replyRejected(link::FailureReason) override {}
-    void gaveUp() override {}
-};
-
 }  // namespace veltrane::cli

@@ -50,8 +50,7 @@ int Session::driveFailure(const QString& what, const std::optional<link::LinkFai
     if (!m_port.isOpen() || (failure && failure->reason == link::FailureReason::PortClosed)) {
         const QString why = m_port.lossReason();
         m_output.error(
-            (why.isEmpty() ? QStringLiteral("%1: the port went away (adapter unplugged?)").arg(what)
-                           : QStringLiteral("%1: %2").arg(what, why)) +
+            QStringLiteral("%1: %2").arg(what, why.isEmpty() ? link::portWentAwayText() : why) +
             tail);
         return kExitPort;
     }

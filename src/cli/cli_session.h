@@ -56,7 +56,10 @@ private:
     QString m_device;
     parameters::AppState m_state;
     parameters::ChangeJournal m_journal{m_state};
-    QuietLink m_listener;
+    // What the link tells in the middle of a transaction: nothing for a command line to say
+    // then. A command that fails says in one line what went wrong from the link's last
+    // failure, once it has given up.
+    link::QuietListener m_listener;
     ProgressPrinter m_progress;
     link::DriveLink m_link;
 };

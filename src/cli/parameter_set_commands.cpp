@@ -96,7 +96,7 @@ int ReadCommand(Session& session, const QString& outputFile, bool json) {
         return kExitOk;
     }
     if (!SaveFile(session.output(), outputFile, bytes)) return kExitOutput;
-    session.output().note(QStringLiteral("Read 16 parameters into %1").arg(outputFile));
+    session.output().note(QStringLiteral("Read %1 parameters into %2").arg(parameters::kParameterCount).arg(outputFile));
     return kExitOk;
 }
 
@@ -155,13 +155,15 @@ int WriteCommand(Session& session, const ParameterValues& values, bool noCommit)
     }
     if (noCommit) {
         session.output().note(
-            QStringLiteral("Wrote 16 parameters; not committed to EEPROM (--no-commit)"));
+            QStringLiteral("Wrote %1 parameters; not committed to EEPROM (--no-commit)")
+                .arg(parameters::kParameterCount));
         return kExitOk;
     }
     if (parameters::CommitEeprom(link) != link::TxResult::Done) {
         return session.driveFailure(QStringLiteral("committing to EEPROM (register 12)"));
     }
-    session.output().note(QStringLiteral("Wrote 16 parameters and committed them to EEPROM"));
+    session.output().note(QStringLiteral("Wrote %1 parameters and committed them to EEPROM")
+                              .arg(parameters::kParameterCount));
     return kExitOk;
 }
 
@@ -193,12 +195,12 @@ int DiffCommand(Session& session, const ParameterValues& against, const QString&
 
 int DiffCommand(Session& session, const ParameterValues& fileValues) {
     return DiffCommand(session, fileValues, QStringLiteral("file"),
-                       QStringLiteral("The drive holds the file's 16 values"));
+                       QStringLiteral("The drive holds the file's %1 values").arg(parameters::kParameterCount));
 }
 
 int DiffFactoryCommand(Session& session) {
     return DiffCommand(session, parameters::FactoryDefaults(), QStringLiteral("factory"),
-                       QStringLiteral("The drive holds the 16 factory values"));
+                       QStringLiteral("The drive holds the %1 factory values").arg(parameters::kParameterCount));
 }
 
 int FactoryResetCommand(Session& session) {

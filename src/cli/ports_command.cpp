@@ -56,7 +56,7 @@ bool addProbeColumn(CliPlatform& platform, std::vector<QStringList>& rows) {
     rows.front() << QStringLiteral("PROBE");
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const link::ProbeAnswer& answer = answers.at(r - 1);
-        found = found || answer.verdict == link::ProbeVerdict::DriveAnswers;
+        found = found || answer.driveAnswers();
         rows[r] << link::ProbeAnswerText(answer);
     }
     return found;

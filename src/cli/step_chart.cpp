@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPainter>
 
+#include "plot/axis_steps.h"
 #include "plot/picture_box.h"
 
 namespace veltrane::cli {
@@ -35,22 +36,15 @@ std::vector<double> RoundTicks(double low, double high, int maxCount) {
         if (high == low && std::isfinite(low)) ticks.push_back(low);
         return ticks;
     }
-    const double span = high - low;
-    // The decade below the span, then 1, 2, 5 of each decade up until the count fits.
-    double decade = std::pow(10.0, std::floor(std::log10(span / maxCount)));
-    double step = decade;
-    for (int round = 0; round < 12; ++round) {
-        for (const double factor : {1.0, 2.0, 5.0}) {
-            step = factor * decade;
-            const double first = std::ceil(low / step - 1e-9);
-            const double last = std::floor(high / step + 1e-9);
-            if (last - first + 1 <= maxCount) {
-                for (double k = first; k <= last; k += 1.0) ticks.push_back(k * step);
-                return ticks;
-            }
-        }
-        decade *= 10.0;
-    }
+    const auto first = [low](double step) { return std::ceil(low / step - 1e-9); };
+    const auto last = [high](double step) { return std::floor(high / step + 1e-9); };
+    // The smallest step of the axes' rule whose ticks fit the count.
+    const std::optional<double> step =
+        plot::FirstStep125((high - low) / maxCount, [&](double candidate) {
+            return last(candidate) - first(candidate) + 1 <= maxCount;
+        });
+    if (!step) return ticks;
+    for (double k = first(*step); k <= last(*step); k += 1.0) ticks.push_back(k * *step);
     return ticks;
 }
 

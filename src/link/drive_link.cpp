@@ -602,27 +602,20 @@ void DriveLink::timedOut(int expected, int waiting) {
 }
 
 void DriveLink::fail(FailureReason reason) {
-    switch (reason) {
-        case FailureReason::TimedOut:
+    switch (failureRow(reason).counted) {
+        case FailureCount::TimeOuts:
             ++m_stats.timeOuts;
             break;
-        case FailureReason::ShortReply:
-        case FailureReason::SurplusBytes:
-        case FailureReason::ByteCountMismatch:
+        case FailureCount::Length:
             ++m_stats.lengthFailures;
             break;
-        case FailureReason::CrcFailed:
+        case FailureCount::Crc:
             ++m_stats.crcFailures;
             break;
-        case FailureReason::EchoMismatch:
-        case FailureReason::OwnEchoOnly:
-        case FailureReason::OwnEchoCorrupted:
+        case FailureCount::Echo:
             ++m_stats.echoFailures;
             break;
-        case FailureReason::WrongDeviceOrFunction:
-        case FailureReason::PortClosed:
-        case FailureReason::AnsweredTwice:
-        case FailureReason::UnplacedReply:
+        case FailureCount::Other:
             ++m_stats.otherFailures;
             break;
     }
@@ -836,13 +829,17 @@ TxReply DriveLink::attempt(const Transaction& tx) {
         // value the frame cannot carry do not get better by trying again.
         if (sent == SendResult::Unsettled) continue;
         if (sent != SendResult::Sent) return {TxResult::GaveUp, {}};
-        preWait(tx.preWait);
+        preWait(tx.waits.preWait);
         // The drive's own time (the EEPROM commit) is waited in either timing.
-        if (tx.extraPreWaitMs > 0) WaitMs(static_cast<std::int32_t>(tx.extraPreWaitMs));
+        if (tx.waits.extraPreWaitMs > 0) {
+            WaitMs(static_cast<std::int32_t>(tx.waits.extraPreWaitMs));
+        }
         std::optional<std::vector<std::uint16_t>> words = receive(kDeviceAddress, tx.function);
-        if (tx.afterReceiveMs > 0) WaitMs(static_cast<std::int32_t>(tx.afterReceiveMs));
+        if (tx.waits.afterReceiveMs > 0) {
+            WaitMs(static_cast<std::int32_t>(tx.waits.afterReceiveMs));
+        }
         if (m_state.LinkFaultCount == 0) {
-            if (tx.postWait) postWait();
+            if (tx.waits.postWait) postWait();
             return {TxResult::Done, words ? std::move(*words) : std::vector<std::uint16_t>{}};
         }
     }
@@ -852,30 +849,15 @@ TxReply DriveLink::attempt(const Transaction& tx) {
 TxResult DriveLink::learnLineBeforeWrite(int attempts) {
     if (!m_readBeforeFirstWrite || m_input.echo() != LineEcho::Unknown) return TxResult::Done;
     // The drive's read of one register, register 0, inside the write's transaction.
-    Transaction probe;
-    probe.function = kReadRegisters;
-    probe.reg = 0.0F;
-    probe.valueOrCount = 1.0F;
-    probe.attempts = attempts;
-    return attempt(probe).result;
+    return attempt({.function = kReadRegisters, .reg = 0.0F, .attempts = attempts}).result;
 }
 
-TxReply DriveLink::read(float reg, float count, int attempts) {
-    Transaction tx;
-    tx.function = kReadRegisters;
-    tx.reg = reg;
-    tx.valueOrCount = count;
-    tx.attempts = attempts;
-    return run(tx);
+TxReply DriveLink::read(float reg, float count, int attempts, const TxWaits& waits) {
+    return run({kReadRegisters, reg, count, attempts, waits});
 }
 
-TxReply DriveLink::write(float reg, float value, int attempts) {
-    Transaction tx;
-    tx.function = kWriteRegister;
-    tx.reg = reg;
-    tx.valueOrCount = value;
-    tx.attempts = attempts;
-    return run(tx);
+TxReply DriveLink::write(float reg, float value, int attempts, const TxWaits& waits) {
+    return run({kWriteRegister, reg, value, attempts, waits});
 }
 
 bool DriveLink::isBusy() const {

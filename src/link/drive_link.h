@@ -26,15 +26,10 @@ enum class PreWait {
     Long,    // ExpectedReplyLength x 25 div BaudKilo + 50 (the error log's clear command)
 };
 
-// One request/reply exchange in the read-with-retry shape every window uses:
-// send, pre-wait, receive, retry while LinkFaultCount is not 0, post-wait on success.
-struct Transaction {
-    std::uint8_t function = kReadRegisters;
-    float reg = 0.0F;
-    float valueOrCount = 1.0F;
-    int attempts = 12;
+// The waits of a transaction around its reply; the defaults are those every window uses.
+struct TxWaits {
     PreWait preWait = PreWait::Normal;
-    bool postWait = true;
+    bool postWait = true;              // after an accepted reply
     std::uint32_t extraPreWaitMs = 0;  // after the pre-wait (the factory commit waits 1000 ms)
     std::uint32_t afterReceiveMs = 0;  // after every ReceiveReply (the factory commit waits 500)
 };
@@ -224,9 +219,11 @@ public:
     const std::optional<LinkFailure>& lastFailure();
 
     // --- Transactions -------------------------------------------------------------------
-    TxReply run(const Transaction& tx);
-    TxReply read(float reg, float count = 1.0F, int attempts = 12);
-    TxReply write(float reg, float value, int attempts = 12);
+    // One request/reply exchange in the read-with-retry shape every window uses: send,
+    // pre-wait, receive, retry while LinkFaultCount is not 0, post-wait on success. Callers
+    // say whether they read or write; the link picks the function code (3 or 6).
+    TxReply read(float reg, float count = 1.0F, int attempts = 12, const TxWaits& waits = {});
+    TxReply write(float reg, float value, int attempts = 12, const TxWaits& waits = {});
 
     // --- Holding events back ------------------------------------------------------------
     bool isBusy() const;
@@ -256,6 +253,15 @@ public:
     Progress& progress() { return m_progress; }
 
 private:
+    // A transaction as read() and write() make it, the only place one is made.
+    struct Transaction {
+        std::uint8_t function = kReadRegisters;
+        float reg = 0.0F;
+        float valueOrCount = 1.0F;
+        int attempts = 12;
+        TxWaits waits{};
+    };
+    TxReply run(const Transaction& tx);
     enum class SendResult { Sent, Refused, PortClosed, CannotEncode, Unsettled };
     SendResult send(std::uint8_t address, std::uint8_t function, float reg, float valueOrCount);
     bool refusesNewTransaction() const;

@@ -101,6 +101,11 @@ QString what(const Bytes& request, int expected, const Bytes& arrived, std::size
 
 }  // namespace
 
+QString portWentAwayText(const QString& reason) {
+    const QString text = QString::fromUtf8(kPortWentAway);
+    return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
+}
+
 const FailureReasonRow& failureRow(FailureReason reason) {
     for (const FailureReasonRow& row : kFailureReasons) {
         if (row.reason == reason) return row;

@@ -28,41 +28,63 @@ enum class FailureReason {
     UnplacedReply,
 };
 
-// What the link knows of each reason, read by the check, the trace and the description of a
-// failure. In the texts, {line} stands for kLineRepeatsRequests and {bytes} for what came.
+// The one text for a port that went away under its user.
+inline constexpr char kPortWentAway[] = "the port went away (adapter unplugged?)";
+// kPortWentAway, with the system's reason after a colon when there is one: "the port went
+// away (adapter unplugged?): Input/output error".
+QString portWentAwayText(const QString& reason = QString());
+
+// Which of the link's figures (LinkStats) counts a failed attempt of a reason.
+enum class FailureCount { TimeOuts, Length, Crc, Echo, Other };
+
+// What the link knows of each reason, read by the check, the trace, the link's figures, the
+// reads in runs and the description of a failure. In the texts, {line} stands for
+// kLineRepeatsRequests and {bytes} for what came.
 struct FailureReasonRow {
-    FailureReason reason;
+    FailureReason reason = FailureReason::TimedOut;
     // The reply check's verdict in the trace, after "!" ("CRC failed"); null for a reason
     // the check never gives.
-    const char* checkVerdict;
+    const char* checkVerdict = nullptr;
     // The drive did not answer: nothing came, or only our own request.
-    bool silent;
+    bool silent = false;
     // What describeFailure says when the reason says it all (empty: nothing to say); null
     // when it looks at the bytes that came.
-    const char* said;
+    const char* said = nullptr;
+    FailureCount counted = FailureCount::Other;
+    // The answer had another shape than a read of several registers asks for (an exception,
+    // a shorter reply, another byte count: a drive that takes reads of one register only):
+    // a read in runs goes on one register a request instead of trying again.
+    bool otherShape = false;
 };
 
 inline constexpr FailureReasonRow kFailureReasons[] = {
-    {FailureReason::TimedOut, nullptr, true, ""},
-    {FailureReason::ShortReply, nullptr, false, nullptr},
-    {FailureReason::SurplusBytes, nullptr, false, nullptr},
-    {FailureReason::WrongDeviceOrFunction, "wrong device or function", false, nullptr},
-    {FailureReason::CrcFailed, "CRC failed", false, nullptr},
-    {FailureReason::ByteCountMismatch, "byte count mismatch", false, nullptr},
-    {FailureReason::EchoMismatch, "echo mismatch", false, nullptr},
-    {FailureReason::OwnEchoOnly, nullptr, true, "only our own request came back; {line}"},
-    {FailureReason::OwnEchoCorrupted, nullptr, false,
-     "our request came back from the line with bytes changed: noise on the line ({line}) "
-     "({bytes})"},
-    {FailureReason::PortClosed, nullptr, false, "the port went away (adapter unplugged?)"},
-    {FailureReason::AnsweredTwice, nullptr, false,
-     "the drive answered twice: a copy of a reply came {after} after it ({bytes}), so which "
-     "request a reply answered cannot be told (a device server or a radio link that "
-     "repeats, or a second master on the line)"},
-    {FailureReason::UnplacedReply, nullptr, false,
-     "a reply came {after} late, after its request had been given up ({bytes}), so which "
-     "request a reply answered cannot be told (a slow network or device server: "
-     "give the port a longer reply wait)"},
+    {.reason = FailureReason::TimedOut, .silent = true, .said = "",
+     .counted = FailureCount::TimeOuts},
+    {.reason = FailureReason::ShortReply, .counted = FailureCount::Length, .otherShape = true},
+    {.reason = FailureReason::SurplusBytes, .counted = FailureCount::Length},
+    {.reason = FailureReason::WrongDeviceOrFunction, .checkVerdict = "wrong device or function",
+     .otherShape = true},
+    {.reason = FailureReason::CrcFailed, .checkVerdict = "CRC failed",
+     .counted = FailureCount::Crc},
+    {.reason = FailureReason::ByteCountMismatch, .checkVerdict = "byte count mismatch",
+     .counted = FailureCount::Length, .otherShape = true},
+    {.reason = FailureReason::EchoMismatch, .checkVerdict = "echo mismatch",
+     .counted = FailureCount::Echo, .otherShape = true},
+    {.reason = FailureReason::OwnEchoOnly, .silent = true,
+     .said = "only our own request came back; {line}", .counted = FailureCount::Echo},
+    {.reason = FailureReason::OwnEchoCorrupted,
+     .said = "our request came back from the line with bytes changed: noise on the line "
+             "({line}) ({bytes})",
+     .counted = FailureCount::Echo},
+    {.reason = FailureReason::PortClosed, .said = kPortWentAway},
+    {.reason = FailureReason::AnsweredTwice,
+     .said = "the drive answered twice: a copy of a reply came {after} after it ({bytes}), so "
+             "which request a reply answered cannot be told (a device server or a radio link "
+             "that repeats, or a second master on the line)"},
+    {.reason = FailureReason::UnplacedReply,
+     .said = "a reply came {after} late, after its request had been given up ({bytes}), so "
+             "which request a reply answered cannot be told (a slow network or device server: "
+             "give the port a longer reply wait)"},
 };
 
 // The row of reason.

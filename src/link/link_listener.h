@@ -24,4 +24,14 @@ public:
     virtual void gaveUp() = 0;
 };
 
+// A listener that hears nothing: for a front end that says what failed once, from the link's
+// last failure (the command line, the port probe), and has no lamp to light.
+class QuietListener final : public LinkListener {
+public:
+    void writeBusy(bool) override {}
+    void unknownFunction() override {}
+    void replyRejected(FailureReason) override {}
+    void gaveUp() override {}
+};
+
 }  // namespace veltrane::link

@@ -30,11 +30,4 @@ struct LinkState {
     QString PortSettings;         // "38400,n,8,2"
 };
 
-// The record's unsigned value of a one-register read reply: offsets 4 and 5 of ReplyBuffer.
-// Callers of a transaction take its values from the transaction's TxReply.
-inline std::uint16_t replyWord(const LinkState& state) {
-    if (state.ReplyBuffer.size() < 6) return 0;
-    return static_cast<std::uint16_t>(state.ReplyBuffer[4] * 256 + state.ReplyBuffer[5]);
-}
-
 }  // namespace veltrane::link

@@ -19,27 +19,17 @@ namespace veltrane::link {
 namespace {
 
 
-// A probe asks one question and reports the answer; nobody is told of each attempt.
-class QuietListener final : public LinkListener {
-public:
-    void writeBusy(bool) override {}
-    void unknownFunction() override {}
-    void replyRejected(FailureReason) override {}
-    void gaveUp() override {}
-};
-
-void notOpened(const QString& device, const OpenResult& opened, ProbeAnswer& answer) {
-    answer.holder = opened.holder;
-    answer.detail = opened.message.isEmpty() ? opened.reason : opened.message;
-    if (!answer.holder.isEmpty()) {
-        answer.verdict = ProbeVerdict::InUse;
-    } else if (!looksLikeNetworkAddress(device) && !QFileInfo::exists(device)) {
-        answer.verdict = ProbeVerdict::NoDevice;
-    } else if (!mayOpenDevice(device)) {
-        answer.verdict = ProbeVerdict::NoPermission;
-    } else {
-        answer.verdict = ProbeVerdict::OpenFailed;
-    }
+// The facts of a port that did not open; the holder is the port's own finding.
+PortOpenFacts notOpened(const QString& device, const OpenResult& opened) {
+    PortOpenFacts facts;
+    facts.device = device;
+    facts.reason = opened.message.isEmpty() ? opened.reason : opened.message;
+    facts.hint = opened.hint;
+    facts.holder = opened.holder;
+    facts.network = looksLikeNetworkAddress(device);
+    facts.exists = facts.network || QFileInfo::exists(device);
+    facts.mayOpen = mayOpenDevice(device);
+    return facts;
 }
 
 void probeOne(const QString& device, WaitHost& host, const ProbePortMaker& makePort,
@@ -48,35 +38,26 @@ void probeOne(const QString& device, WaitHost& host, const ProbePortMaker& makeP
     const std::unique_ptr<SerialPort> port = makePort(device);
     const OpenResult opened = port->open(1, driveLineSettings());
     if (!opened.ok) {
-        notOpened(device, opened, answer);
+        answer.notOpened = notOpened(device, opened);
         return;
     }
     LinkState state;
     state.BaudKilo = kDriveBaudKilo;
     state.PortNumber = 1;
     state.PortSettings = driveLineSettings();
+    // A probe asks one question and reports the answer; nobody is told of each attempt.
     QuietListener listener;
     {
         DriveLink link(state, *port, host, listener);
         link.setFastTiming(true);
         link.setAddedWaitMs(opened.replyWaitMs);
         link.lineOpened();
-        const TxResult result = link.read(0.0F, 1.0F, 1);
+        const TxReply reply = link.read(0.0F, 1.0F, 1);
         answer.echo = link.lineEcho();
-        if (result == TxResult::Done) {
-            answer.verdict = ProbeVerdict::DriveAnswers;
-            answer.value = replyWord(state);
+        if (reply.done()) {
+            answer.value = reply.word();
         } else {
-            const std::optional<LinkFailure>& failure = link.lastFailure();
-            if (!failure || failure->silent()) {
-                answer.verdict = ProbeVerdict::Silent;
-            } else if (failure->reason == FailureReason::PortClosed) {
-                answer.verdict = ProbeVerdict::OpenFailed;
-                answer.detail = describeFailure(*failure);
-            } else {
-                answer.verdict = ProbeVerdict::OtherDevice;
-                answer.detail = describeFailure(*failure);
-            }
+            answer.failure = link.lastFailure().value_or(LinkFailure{});
         }
     }
     port->close();
@@ -84,32 +65,35 @@ void probeOne(const QString& device, WaitHost& host, const ProbePortMaker& makeP
 
 }  // namespace
 
+namespace {
+
+QString didNotOpen(const QString& detail) {
+    return detail.isEmpty() ? QStringLiteral("did not open")
+                            : QStringLiteral("did not open: %1").arg(detail);
+}
+
+}  // namespace
+
 QString ProbeAnswerText(const ProbeAnswer& answer) {
-    switch (answer.verdict) {
-        case ProbeVerdict::DriveAnswers:
-            return QStringLiteral("the drive answers (register 0 = %1%2)")
-                .arg(answer.value)
-                .arg(answer.echo == LineEcho::Echoes ? QStringLiteral("; ") + kLineRepeatsRequests
-                                                     : QString());
-        case ProbeVerdict::Silent:
-            return QStringLiteral("silent");
-        case ProbeVerdict::InUse:
-            return QStringLiteral("in use by %1").arg(answer.holder);
-        case ProbeVerdict::NoPermission:
-            return QStringLiteral("no permission");
-        case ProbeVerdict::NoDevice:
-            return QStringLiteral("no such device");
-        case ProbeVerdict::OpenFailed:
-            return answer.detail.isEmpty()
-                       ? QStringLiteral("did not open")
-                       : QStringLiteral("did not open: %1").arg(answer.detail);
-        case ProbeVerdict::OtherDevice:
-            return answer.detail.isEmpty()
-                       ? QStringLiteral("other bytes came: another device")
-                       : QStringLiteral("other bytes came (%1): another device")
-                             .arg(answer.detail);
+    if (const std::optional<PortOpenFacts>& facts = answer.notOpened) {
+        if (!facts->holder.isEmpty()) return QStringLiteral("in use by %1").arg(facts->holder);
+        if (!facts->exists) return QStringLiteral("no such device");
+        if (!facts->mayOpen) return QStringLiteral("no permission");
+        return didNotOpen(facts->reason);
     }
-    return {};
+    if (const std::optional<LinkFailure>& failure = answer.failure) {
+        if (failure->silent()) return QStringLiteral("silent");
+        const QString detail = describeFailure(*failure);
+        // The port went away under the probe: it did not stay open for the read.
+        if (failure->reason == FailureReason::PortClosed) return didNotOpen(detail);
+        return detail.isEmpty() ? QStringLiteral("other bytes came: another device")
+                                : QStringLiteral("other bytes came (%1): another device")
+                                      .arg(detail);
+    }
+    return QStringLiteral("the drive answers (register 0 = %1%2)")
+        .arg(answer.value)
+        .arg(answer.echo == LineEcho::Echoes ? QStringLiteral("; ") + kLineRepeatsRequests
+                                             : QString());
 }
 
 std::unique_ptr<SerialPort> makeProbePort(const QString& device) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -10,29 +11,25 @@
 
 #include "link/kept_ports.h"
 #include "link/line_input.h"
+#include "link/link_failure.h"
+#include "link/port_open_failure.h"
 #include "link/serial_port.h"
 #include "link/wait_host.h"
 
 namespace veltrane::link {
 
-// What one port said when it was asked for register 0.
-enum class ProbeVerdict {
-    DriveAnswers,  // a good read reply from device 1
-    Silent,        // nothing came (or only our own request, on an echoing line)
-    InUse,         // another program holds the port
-    NoPermission,  // this user may not open the device
-    NoDevice,      // the device file is not there
-    OpenFailed,    // the port did not open for another reason
-    OtherDevice,   // bytes came that are no reply of the drive's
-};
-
+// What one port said when it was asked for register 0: it did not open (the system's facts
+// about it), or it opened and the read either got the drive's answer or failed for one of
+// the link's reasons (a silent line, another device's bytes, a port that went away).
 struct ProbeAnswer {
     QString device;
-    ProbeVerdict verdict = ProbeVerdict::Silent;
+    std::optional<PortOpenFacts> notOpened;  // reason: the system's words, or the port's story
+    std::optional<LinkFailure> failure;      // the read gave up: why
     std::uint16_t value = 0;  // register 0 (the proportional gain) when the drive answers
-    QString holder;           // "process 4711 (minicom)" for a port in use, where told
-    QString detail;  // what came from another device, or why the port did not open
     LineEcho echo = LineEcho::Unknown;  // what the line was learnt to be
+
+    // A good read reply from device 1.
+    bool driveAnswers() const { return !notOpened && !failure; }
 };
 
 // "the drive answers (register 0 = 1200)", "silent", "in use by process 4711 (minicom)",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "link/link_failure.h"
 #include "link/port_names.h"
 
 namespace veltrane::link {
@@ -157,7 +158,7 @@ void QtSerialPort::onError(QSerialPort::SerialPortError error) {
             m_port.clearError();
             if (!m_lostReported) {
                 m_lostReported = true;
-                m_lossReason = QStringLiteral("the port went away (adapter unplugged?): ") + reason;
+                m_lossReason = portWentAwayText(reason);
                 Q_EMIT lost(reason);
             }
             break;

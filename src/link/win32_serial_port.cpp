@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "link/link_failure.h"
 #include "link/port_names.h"
 #include "link/windows_ports.h"
 
@@ -214,7 +215,7 @@ void Win32SerialPort::fail(const QString& what, unsigned long error) {
     close();
     if (!m_lostReported) {
         m_lostReported = true;
-        m_lossReason = QStringLiteral("the port went away (adapter unplugged?): ") + reason;
+        m_lossReason = portWentAwayText(reason);
         Q_EMIT lost(reason);
     }
 }

@@ -24,29 +24,18 @@ link::TxResult ReadErrorRecords(link::DriveLink& link, ErrorRecords& records) {
 
 link::TxResult ReadRegisterRun(link::DriveLink& link, std::uint16_t first, int attempts,
                                bool postWait, std::vector<std::uint16_t>& values) {
-    link::Transaction tx;
-    tx.function = link::kReadRegisters;
-    tx.reg = first;
-    tx.valueOrCount = static_cast<float>(values.size());
-    tx.attempts = attempts;
-    tx.postWait = postWait;
-    const link::TxReply result = link.run(tx);
+    const link::TxReply result = link.read(first, static_cast<float>(values.size()), attempts,
+                                           {.postWait = postWait});
     if (result != link::TxResult::Done) return result;
     for (std::size_t k = 0; k < values.size(); ++k) values[k] = result.word(k);
     return result;
 }
 
 link::TxResult SendErrorLogCommand(link::DriveLink& link, ErrorLogCommand command) {
-    link::Transaction tx;
-    tx.function = link::kWriteRegister;
-    tx.reg = reg::kErrorRecords;
-    tx.valueOrCount = static_cast<float>(command);
-    tx.attempts = kErrorLogAttempts;
-    tx.preWait =
+    const link::PreWait preWait =
         command == ErrorLogCommand::ClearAllRecords ? link::PreWait::Long : link::PreWait::Normal;
-    tx.extraPreWaitMs = kErrorLogSettleMs;
-    tx.postWait = false;
-    return link.run(tx);
+    return link.write(reg::kErrorRecords, static_cast<float>(command), kErrorLogAttempts,
+                      {.preWait = preWait, .postWait = false, .extraPreWaitMs = kErrorLogSettleMs});
 }
 
 link::TxResult ReadLiveReading(link::DriveLink& link, std::uint16_t reg, std::uint16_t& value) {

@@ -68,15 +68,30 @@ bool takeValue(SetFileContents& contents, const SetFileOptions& options, const Q
 }
 
 // The parameters no line named, for the message about them.
+// The parameter index named at place number `at` ("line", "entry"): false, with the error,
+// when an earlier place named it already; otherwise the place is kept.
+bool firstNaming(SetFileContents& contents, const QString& where, int index, const QString& place,
+                 int at, std::array<int, kParameterCount>& seenAt) {
+    if (seenAt[index] != 0) {
+        contents.error = QStringLiteral("%1: %2 again; %3 %4 names it already.")
+                             .arg(where, ParameterName(index), place)
+                             .arg(seenAt[index]);
+        return false;
+    }
+    seenAt[index] = at;
+    return true;
+}
+
 bool checkAllNamed(SetFileContents& contents, const std::array<int, kParameterCount>& seenAt) {
     QStringList missing;
     for (int i = 0; i < kParameterCount; ++i) {
         if (seenAt[i] == 0) missing << ParameterName(i);
     }
     if (missing.isEmpty()) return true;
-    contents.error = QStringLiteral("%1 %2 missing; a parameter file names all sixteen.")
+    contents.error = QStringLiteral("%1 %2 missing; a parameter file names all %3.")
                          .arg(missing.join(QStringLiteral(", ")),
-                              missing.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+                              missing.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"))
+                         .arg(kParameterCount);
     return false;
 }
 
@@ -119,13 +134,9 @@ SetFileContents readNamedText(const QByteArray& bytes, const SetFileOptions& opt
                                  .arg(where, QuotedText(name));
             return contents;
         }
-        if (seenAt[*index] != 0) {
-            contents.error = QStringLiteral("%1: %2 again; line %3 names it already.")
-                                 .arg(where, ParameterName(*index))
-                                 .arg(seenAt[*index]);
+        if (!firstNaming(contents, where, *index, QStringLiteral("line"), lineNumber, seenAt)) {
             return contents;
         }
-        seenAt[*index] = lineNumber;
         const std::optional<ParsedNumber> number = ParseParameterNumber(valueText);
         const QString written = QuotedText(QString::fromLocal8Bit(valueText));
         if (!number) {
@@ -180,13 +191,10 @@ SetFileContents readJson(const QByteArray& bytes, const SetFileOptions& options)
                                  .arg(where, QuotedText(nameValue.toString()));
             return contents;
         }
-        if (seenAt[*index] != 0) {
-            contents.error = QStringLiteral("%1: %2 again; entry %3 names it already.")
-                                 .arg(where, ParameterName(*index))
-                                 .arg(seenAt[*index]);
+        if (!firstNaming(contents, where, *index, QStringLiteral("entry"), static_cast<int>(n + 1),
+                         seenAt)) {
             return contents;
         }
-        seenAt[*index] = static_cast<int>(n + 1);
         const QJsonValue reg = entry.value(QStringLiteral("register"));
         if (!reg.isUndefined() && reg.toDouble(-1.0) != StoredRegister(*index)) {
             contents.error = QStringLiteral("%1: %2 is register %3, not %4.")

@@ -1,5 +1,7 @@
 #include "parameters/parameter_transfer.h"
 
+#include <algorithm>
+
 #include "link/codec.h"
 #include "parameters/register_map.h"
 
@@ -41,24 +43,10 @@ link::TxReply readRun(link::DriveLink& link, int first, int count, bool& fellBac
         link::TxReply result = link.read(StoredRegister(first), static_cast<float>(count), 1);
         if (result != link::TxResult::GaveUp) return result;
         const auto& failure = link.lastFailure();
-        if (!failure) return result;
-        switch (failure->reason) {
-            case link::FailureReason::PortClosed:
-                return result;
-            case link::FailureReason::ShortReply:
-            case link::FailureReason::WrongDeviceOrFunction:
-            case link::FailureReason::ByteCountMismatch:
-            case link::FailureReason::EchoMismatch:
-                fellBack = true;
-                return result;
-            case link::FailureReason::TimedOut:
-            case link::FailureReason::OwnEchoOnly:
-            case link::FailureReason::SurplusBytes:
-            case link::FailureReason::CrcFailed:
-            case link::FailureReason::OwnEchoCorrupted:
-            case link::FailureReason::AnsweredTwice:
-            case link::FailureReason::UnplacedReply:
-                break;
+        if (!failure || failure->reason == link::FailureReason::PortClosed) return result;
+        if (link::failureRow(failure->reason).otherShape) {
+            fellBack = true;
+            return result;
         }
     }
     return {link::TxResult::GaveUp, {}};
@@ -140,9 +128,9 @@ SetStep ReadParameterSet(link::DriveLink& link, std::array<float, kParameterCoun
     }
 }
 
-std::optional<int> FirstUnsendableEntry(const std::array<float, kParameterCount>& values) {
-    for (int i = 0; i < kParameterCount; ++i) {
-        if (!EncodeStoredValue(i, values[i])) return i;
+std::optional<int> FirstUnsendableEntry(std::span<const float> values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!EncodeStoredValue(static_cast<int>(i), values[i])) return static_cast<int>(i);
     }
     return std::nullopt;
 }
@@ -150,9 +138,17 @@ std::optional<int> FirstUnsendableEntry(const std::array<float, kParameterCount>
 WriteSetOutcome WriteParameterSet(link::DriveLink& link,
                                   const std::array<float, kParameterCount>& values,
                                   const WriteSetOptions& options) {
+    return WriteParameterRows(link, values, options);
+}
+
+WriteSetOutcome WriteParameterRows(link::DriveLink& link, std::span<const float> values,
+                                   const WriteSetOptions& options) {
     WriteSetOutcome outcome;
-    for (int i = 0; i < kParameterCount; ++i) {
-        link.progress().report(QStringLiteral("Writing"), i + 1, options.progressSteps);
+    const int count = static_cast<int>(std::min<std::size_t>(values.size(), kParameterCount));
+    for (int i = 0; i < count; ++i) {
+        if (options.progressSteps > 0) {
+            link.progress().report(QStringLiteral("Writing"), i + 1, options.progressSteps);
+        }
         const link::TxResult written = link.WriteRegisterChecked(
             kDevice, StoredRegister(i), StoredValueToRegister(i, values[i]));
         if (written == link::TxResult::Refused) {
@@ -187,7 +183,7 @@ WriteSetOutcome WriteParameterSet(link::DriveLink& link,
                 }
             }
         }
-        if (options.pauseAfterLast || i + 1 < kParameterCount) link.WaitMs(kPauseBetweenWritesMs);
+        if (options.pauseAfterLast || i + 1 < count) link.WaitMs(kPauseBetweenWritesMs);
     }
     if (options.readBack && options.readBackInRuns && outcome.failedIndex < 0) {
         std::array<float, kParameterCount> back{};
@@ -200,7 +196,7 @@ WriteSetOutcome WriteParameterSet(link::DriveLink& link,
             outcome.failedOnReadBack = true;
             return outcome;
         }
-        for (int i = 0; i < kParameterCount; ++i) {
+        for (int i = 0; i < count; ++i) {
             const std::uint16_t sent = EncodeStoredValue(i, values[i]).value_or(0);
             if (words[i] != sent) {
                 outcome.mismatchIndex = i;
@@ -220,18 +216,12 @@ link::TxResult CommitEeprom(link::DriveLink& link) {
 
 link::TxResult CommitFactoryEepromStep(link::DriveLink& link) {
     link.progress().report(QStringLiteral("Committing to EEPROM"));
-    return link.run(FactoryCommitTransaction());
+    return CommitFactoryEeprom(link);
 }
 
-link::Transaction FactoryCommitTransaction() {
-    link::Transaction commit;
-    commit.function = link::kWriteRegister;
-    commit.reg = reg::kEepromCommit;
-    commit.valueOrCount = 1.0F;
-    commit.attempts = kCommitAttempts;
-    commit.extraPreWaitMs = kCommitReplyDelayMs;
-    commit.afterReceiveMs = kCommitSettleMs;
-    return commit;
+link::TxResult CommitFactoryEeprom(link::DriveLink& link) {
+    return link.write(reg::kEepromCommit, 1.0F, kCommitAttempts,
+                      {.extraPreWaitMs = kCommitReplyDelayMs, .afterReceiveMs = kCommitSettleMs});
 }
 
 }  // namespace veltrane::parameters

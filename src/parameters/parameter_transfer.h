@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -25,8 +26,8 @@ struct SetStep {
 };
 
 // How the set is read: one register a request as the windows do, or each run of
-// consecutive registers in one request (0-1, 31-32, 64-65, 68-69, 72-73, 78-80, then 153,
-// 255 and 33 alone: nine requests instead of sixteen), for the command line's fast timing.
+// consecutive registers in the register map's order in one request (ParameterRuns), for the
+// command line's fast timing.
 enum class SetReadShape { OneRegisterARequest, Runs };
 
 // Reads the sixteen registers into values, 12 attempts each request. Stops at the first
@@ -40,8 +41,9 @@ SetStep ReadParameterSet(link::DriveLink& link, std::array<float, kParameterCoun
 // The runs of consecutive registers in the set's order: (first entry, count) pairs.
 std::vector<std::pair<int, int>> ParameterRuns();
 
-// The first entry that a whole-set write could not put on the wire, nullopt when all can.
-std::optional<int> FirstUnsendableEntry(const std::array<float, kParameterCount>& values);
+// The first entry that a write of these values (entries 0, 1, ... of the set) could not put
+// on the wire, nullopt when all can.
+std::optional<int> FirstUnsendableEntry(std::span<const float> values);
 
 struct WriteSetOptions {
     // The window's save goes on with the next register after one that gave up; the command
@@ -56,8 +58,9 @@ struct WriteSetOptions {
     // Read back the whole set after the sixteen writes, in runs (see SetReadShape), instead
     // of each register after its write.
     bool readBackInRuns = false;
-    // The progress reads "Writing 7/17": the sixteen writes and the commit that follows; the
-    // factory restore counts its sixteen writes and names its commit.
+    // The progress reads "Writing 7/17": the set's writes and the commit that follows; the
+    // factory restore counts its writes and names its commit. 0: the writes are not reported
+    // (the configuration table tells its own).
     int progressSteps = kParameterCount + 1;
 };
 
@@ -75,11 +78,15 @@ struct WriteSetOutcome {
     }
 };
 
-// Writes the sixteen values in register order with WriteRegisterChecked (entry 2 x 1024).
+// Writes the set's values in register order with WriteRegisterChecked (the current x 1024).
 // The caller checks FirstUnsendableEntry first.
 WriteSetOutcome WriteParameterSet(link::DriveLink& link,
                                   const std::array<float, kParameterCount>& values,
                                   const WriteSetOptions& options);
+// The same for the first values.size() entries of the set: the rows of the configuration
+// table, which leaves out the last.
+WriteSetOutcome WriteParameterRows(link::DriveLink& link, std::span<const float> values,
+                                   const WriteSetOptions& options);
 
 // The commit after a save: register 12 = 1 with WriteRegisterChecked.
 link::TxResult CommitEeprom(link::DriveLink& link);
@@ -89,7 +96,7 @@ link::TxResult CommitEeprom(link::DriveLink& link);
 // waits another half second.
 link::TxResult CommitFactoryEepromStep(link::DriveLink& link);
 
-// That commit's transaction alone, for callers that report nothing while it runs.
-link::Transaction FactoryCommitTransaction();
+// That commit alone, for callers that report nothing while it runs.
+link::TxResult CommitFactoryEeprom(link::DriveLink& link);
 
 }  // namespace veltrane::parameters

@@ -7,7 +7,6 @@
 
 #include <QString>
 
-#include "parameters/app_state.h"
 
 namespace veltrane::parameters {
 
@@ -78,9 +77,11 @@ inline constexpr std::uint16_t kPulseInputMode = 255;
 }  // namespace reg
 
 // The stored parameters in DriveParameters order: every whole-set read, write and file
-// follows this order. A parameter is added or renamed here and nowhere else.
+// follows this order, and every count of them is this table's. A parameter is added or
+// renamed here and nowhere else in the program (the simulated drive keeps its own copy, as
+// the firmware does, held against this one by a test).
 // clang-format off
-inline constexpr std::array<StoredParameter, kParameterCount> kStoredParameters{{
+inline constexpr auto kStoredParameters = std::to_array<StoredParameter>({
     // register, name, encoding, range, unit, factory,
     //     configuration table name and range text
     {reg::kProportionalGain, "Proportional Gain ", Encoding::Raw, {0.0F, 3000.0F}, "", 1000.0F,
@@ -116,8 +117,11 @@ inline constexpr std::array<StoredParameter, kParameterCount> kStoredParameters{
         u"脉冲输入模式选择", u""},
     {reg::kStopMode, "Motor Stop Mode ", Encoding::Raw, {0.0F, 1.0F}, "", 0.0F,
         nullptr, nullptr},
-}};
+});
 // clang-format on
+
+// How many parameters the drive stores: the table's rows.
+inline constexpr int kParameterCount = static_cast<int>(kStoredParameters.size());
 
 // The DriveParameters entry of a stored register, -1 for a register outside the set.
 constexpr int IndexOfRegister(std::uint16_t r) {

@@ -8,43 +8,41 @@ namespace veltrane::parameters {
 namespace {
 
 constexpr int kAttempts = 12;
-
-link::TxReply transact(link::DriveLink& link, std::uint8_t function, float reg, float valueOrCount,
-                       link::PreWait preWait, bool postWait) {
-    return parameters::transact(link, function, reg, valueOrCount, kAttempts, preWait, postWait);
-}
+constexpr link::TxWaits kShortPreWait{.preWait = link::PreWait::Short};
+constexpr link::TxWaits kNoPostWait{.postWait = false};
 
 }  // namespace
 
 StepTestResult runStepTest(link::DriveLink& link, const StepSettingsSource& source) {
     StepTestResult result;
     link::TxReply last;
-    const auto step = [&](StepTestStage stage, std::uint8_t function, float reg, float value,
-                          link::PreWait preWait, bool postWait) {
+    // Each stage is one transaction, run when the stage is reached.
+    const auto step = [&](StepTestStage stage, const auto& transaction) {
         result.stage = stage;
-        last = transact(link, function, reg, value, preWait, postWait);
+        last = transaction();
         result.outcome = last.result;
         if (result.outcome == link::TxResult::GaveUp) result.failure = link.lastFailure();
         return result.ok();
     };
+    const auto write = [&](std::uint16_t reg, float value, const link::TxWaits& waits = {}) {
+        return [&link, reg, value, waits] { return link.write(reg, value, kAttempts, waits); };
+    };
 
-    if (!step(StepTestStage::ProportionalGain, link::kWriteRegister, reg::kProportionalGain,
-              source.proportionalGain(), link::PreWait::Normal, true))
+    if (!step(StepTestStage::ProportionalGain,
+              write(reg::kProportionalGain, source.proportionalGain())))
         return result;
-    if (!step(StepTestStage::IntegralGain, link::kWriteRegister, reg::kIntegralGain,
-              source.integralGain(), link::PreWait::Normal, true))
+    if (!step(StepTestStage::IntegralGain, write(reg::kIntegralGain, source.integralGain())))
         return result;
     // The amplitude goes out in drive units, 1024 per ampere.
-    if (!step(StepTestStage::Amplitude, link::kWriteRegister, reg::kStepAmplitude,
-              AmpsToCounts(source.testValue()), link::PreWait::Short, true))
+    if (!step(StepTestStage::Amplitude,
+              write(reg::kStepAmplitude, AmpsToCounts(source.testValue()), kShortPreWait)))
         return result;
     // Start the test. The capture read's own pre-wait (4060 / 38 + 50 = 156 ms at 38400 baud)
     // and its retries give the drive the time to finish, so neither step has a post-wait.
-    if (!step(StepTestStage::Start, link::kWriteRegister, reg::kStepTest, 1.0F,
-              link::PreWait::Normal, false))
-        return result;
-    if (!step(StepTestStage::Capture, link::kReadRegisters, reg::kCaptureFirst, reg::kCaptureCount,
-              link::PreWait::Normal, false))
+    if (!step(StepTestStage::Start, write(reg::kStepTest, 1.0F, kNoPostWait))) return result;
+    if (!step(StepTestStage::Capture, [&] {
+            return link.read(reg::kCaptureFirst, reg::kCaptureCount, kAttempts, kNoPostWait);
+        }))
         return result;
 
     const std::vector<std::uint16_t>& read = last.words;
@@ -63,11 +61,11 @@ StepTestResult runStepTest(link::DriveLink& link, const StepSettings& settings) 
 
 link::TxResult endTestMode(link::DriveLink& link) {
     // The short pre-wait is the poll wait, 8 / 38 + 50 = 50 ms.
-    return transact(link, link::kWriteRegister, reg::kStepTest, 0.0F, link::PreWait::Short, true);
+    return link.write(reg::kStepTest, 0.0F, kAttempts, kShortPreWait);
 }
 
 link::TxResult writeGain(link::DriveLink& link, std::uint16_t reg, float gain) {
-    return transact(link, link::kWriteRegister, reg, gain, link::PreWait::Normal, true);
+    return link.write(reg, gain, kAttempts);
 }
 
 std::vector<float> captureAmperes(std::span<const std::int16_t> capture) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "link/drive_link.h"
-#include "parameters/transact.h"
 
 namespace veltrane::parameters {
 

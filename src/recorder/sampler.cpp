@@ -28,7 +28,11 @@ void Sampler::restartClock() {
 
 SampleOutcome Sampler::read(Sample& sample) {
     if (m_link.isBusy()) return SampleOutcome::Busy;
-    if (m_link.portLost()) return SampleOutcome::PortLost;
+    if (m_link.portLost()) {
+        m_failure.emplace();
+        m_failure->reason = link::FailureReason::PortClosed;
+        return SampleOutcome::GaveUp;
+    }
     const link::DriveLink::Sequence sequence(m_link);
     // A sample is kept only when each answer could answer only its own request; one the line
     // made doubtful (a reply that came twice, or after its request was given up) is read
@@ -44,7 +48,8 @@ SampleOutcome Sampler::read(Sample& sample) {
         }
         if (pass == 1) {
             certainty.failWithDoubt();
-            return SampleOutcome::Silent;
+            m_failure = m_link.lastFailure();
+            return SampleOutcome::GaveUp;
         }
     }
 }
@@ -62,7 +67,8 @@ SampleOutcome Sampler::readOnce(Sample& read) {
             m_link, run.first, record ? kRecordAttempts : kReadingAttempts, !record, values);
         if (result == link::TxResult::Refused) return SampleOutcome::Busy;
         if (result != link::TxResult::Done) {
-            return m_link.portLost() ? SampleOutcome::PortLost : SampleOutcome::Silent;
+            m_failure = m_link.lastFailure();
+            return SampleOutcome::GaveUp;
         }
         read.values.insert(read.values.end(), values.begin(), values.end());
     }

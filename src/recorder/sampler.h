@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "link/drive_link.h"
@@ -17,10 +18,8 @@ struct Sample {
 
 enum class SampleOutcome {
     Done,
-    Busy,      // the link carries another transaction or sequence: nothing was sent, try later
-    Silent,    // a run gave up: the drive stopped answering (or answered nothing good), or the
-               // line kept making its answers doubtful (DriveLink::lastFailure() tells)
-    PortLost,  // the port went away under the link
+    Busy,    // the link carries another transaction or sequence: nothing was sent, try later
+    GaveUp,  // a run gave up; Sampler::failure() says why, in the link's own reasons
 };
 
 // Reads samples of a set of registers on the shared link, one run after the other. A sample
@@ -41,6 +40,10 @@ public:
     void restartClock();
     SampleOutcome read(Sample& sample);
 
+    // Why the last sample that gave up failed: the link's failure of its run, or the port's
+    // loss (FailureReason::PortClosed) when the port had gone before it began.
+    const std::optional<link::LinkFailure>& failure() const { return m_failure; }
+
     // Requests sent by the samples read so far (for the achieved rate against the wire).
     std::uint64_t requestsSent() const { return m_requests; }
 
@@ -51,6 +54,7 @@ private:
     RegisterList m_registers;
     std::uint64_t m_startUs = 0;
     std::uint64_t m_requests = 0;
+    std::optional<link::LinkFailure> m_failure;
 };
 
 }  // namespace veltrane::recorder

@@ -78,9 +78,10 @@ TEST_F(DriveLinkTest, SendsTheRequestByteByByteWithAWaitAfterEach) {
 TEST_F(DriveLinkTest, AHealthyReadTakesTheWaitsOfTheFormulas) {
     port.script.push_back({fromHex("01 03 00 02 03 E8 E4 B4"), 3000});
     const auto start = clock.nowUs();
-    EXPECT_EQ(link.read(0), TxResult::Done);
+    const TxReply reply = link.read(0);
+    EXPECT_EQ(reply, TxResult::Done);
     EXPECT_EQ(state.LinkFaultCount, 0);
-    EXPECT_EQ(replyWord(state), 1000);
+    EXPECT_EQ(reply.word(), 1000);
     EXPECT_EQ(state.ReadValues, std::vector<float>{1000.0F});
     // 8 x WaitMs(1) = 16, pre-wait 53, the poll wait after reading 51, post-wait 53.
     EXPECT_EQ(elapsedMsSince(start), 16U + 53U + 51U + 53U);
@@ -327,8 +328,9 @@ TEST_F(DriveLinkTest, ATransactionStartedFromInsideAWaitIsRefusedAndSendsNothing
 TEST_F(DriveLinkTest, AnEventInsideTheWaitCannotTakeTheReplyOfTheWaitingTransaction) {
     port.script.push_back({fromHex("01 03 00 02 03 E8 E4 B4"), 1000});
     clock.everyEvents([&] { link.ReceiveReply(1, 3); });
-    EXPECT_EQ(link.read(0), TxResult::Done);
-    EXPECT_EQ(replyWord(state), 1000);
+    const TxReply reply = link.read(0);
+    EXPECT_EQ(reply, TxResult::Done);
+    EXPECT_EQ(reply.word(), 1000);
 }
 
 TEST_F(DriveLinkTest, AnEventFiredWhileAMessageOfTheLinkIsUpCannotSend) {
@@ -354,10 +356,11 @@ TEST_F(DriveLinkTest, HeldBackEventsRunInOrderOnceTheLinkIsIdle) {
         });
         link.whenIdle(owner, [&] { EXPECT_EQ(link.write(2, 0), TxResult::Done); });
     });
-    EXPECT_EQ(link.read(0), TxResult::Done);
+    const TxReply reply = link.read(0);
+    EXPECT_EQ(reply, TxResult::Done);
     clock.clearEvents();
     // The caller takes its reply before anything held back touches the link.
-    EXPECT_EQ(replyWord(state), 1000);
+    EXPECT_EQ(reply.word(), 1000);
     EXPECT_EQ(port.requests.size(), 1U);
     clock.runPosted();
     ASSERT_EQ(port.requests.size(), 3U);

@@ -18,7 +18,8 @@ protected:
 TEST_F(FastTimingTest, ARequestIsOneWriteAndTheReplyIsTakenTheMomentItIsComplete) {
     port.script.push_back({fromHex(kReply1000), 3000});
     const auto start = clock.nowUs();
-    ASSERT_EQ(link.read(0), TxResult::Done);
+    const TxReply reply = link.read(0);
+    ASSERT_EQ(reply, TxResult::Done);
     EXPECT_EQ(port.writeCalls, 1);
     ASSERT_EQ(port.requests.size(), 1U);
     EXPECT_EQ(toHex(port.requests[0].bytes), "01 03 00 00 00 01 84 0A");
@@ -26,7 +27,7 @@ TEST_F(FastTimingTest, ARequestIsOneWriteAndTheReplyIsTakenTheMomentItIsComplete
     // No pre-, poll- or post-wait: done when the reply is in.
     EXPECT_EQ(clock.nowUs() - start, 3000U);
     EXPECT_EQ(state.LinkFaultCount, 0);
-    EXPECT_EQ(replyWord(state), 1000);
+    EXPECT_EQ(reply.word(), 1000);
 
     // The checked write keeps its lamp and loses its waits as well.
     port.script.push_back({fromHex("01 06 00 02 00 00 28 0A"), 2500});
@@ -86,11 +87,12 @@ TEST_F(FastTimingTest, ADriveThatAnswersLateStillSucceedsWithinItsAttempts) {
     port.requests.clear();
     port.script.push_back({fromHex(kReply1000), 700000});
     port.script.push_back({fromHex("01 03 00 02 00 07 A5 C8"), 3000});
-    ASSERT_EQ(link.read(0), TxResult::Done);
+    const TxReply repeated = link.read(0);
+    ASSERT_EQ(repeated, TxResult::Done);
     ASSERT_EQ(port.requests.size(), 2U);
     EXPECT_EQ(port.requests[1].timeUs - port.requests[0].timeUs, 602000U + 1014U);
     EXPECT_EQ(state.LinkFaultCount, 0);
-    EXPECT_EQ(replyWord(state), 7);
+    EXPECT_EQ(repeated.word(), 7);
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -114,14 +116,9 @@ TEST_F(FastTimingTest, AFailedCheckIsRetriedWithItsMessage) {
 
 TEST_F(FastTimingTest, TheDrivesEepromWaitsStay) {
     port.script.push_back({fromHex("01 06 00 0C 00 01 88 09"), 3000});
-    Transaction commit;
-    commit.function = kWriteRegister;
-    commit.reg = 12;
-    commit.valueOrCount = 1;
-    commit.extraPreWaitMs = 1000;
-    commit.afterReceiveMs = 500;
     const auto start = clock.nowUs();
-    ASSERT_EQ(link.run(commit), TxResult::Done);
+    ASSERT_EQ(link.write(12, 1, 12, {.extraPreWaitMs = 1000, .afterReceiveMs = 500}),
+              TxResult::Done);
     EXPECT_EQ((clock.nowUs() - start) / 1000, 1001U + 501U);
 }
 
@@ -134,10 +131,11 @@ TEST_F(FastTimingTest, EventsInsideTheFastWaitsCannotSendOrTakeTheReply) {
         refused.push_back(link.read(9));
     });
     ASSERT_EQ(link.read(0), TxResult::Done);
-    ASSERT_EQ(link.read(1), TxResult::Done);  // the gap's wait runs events too
+    const TxReply second = link.read(1);  // the gap's wait runs events too
+    ASSERT_EQ(second, TxResult::Done);
     clock.clearEvents();
     EXPECT_EQ(port.requests.size(), 2U);
-    EXPECT_EQ(replyWord(state), 1000);
+    EXPECT_EQ(second.word(), 1000);
     ASSERT_FALSE(refused.empty());
     for (TxResult r : refused) EXPECT_EQ(r, TxResult::Refused);
 }

@@ -60,13 +60,8 @@ TEST(DriveDiagnostics, CommandsWriteRegister16WithTheirWaits) {
 
     // The same write with a post-wait takes one reply wait (53 ms on the tick) longer.
     CommandRig rig;
-    link::Transaction withPostWait;
-    withPostWait.function = link::kWriteRegister;
-    withPostWait.reg = 16;
-    withPostWait.valueOrCount = 0;
-    withPostWait.extraPreWaitMs = 120;
     const std::uint64_t start = rig.clock.nowUs();
-    ASSERT_EQ(rig.link.run(withPostWait), TxResult::Done);
+    ASSERT_EQ(rig.link.write(16, 0, 12, {.extraPreWaitMs = 120}), TxResult::Done);
     EXPECT_EQ(rig.clock.nowUs() - start - durationUs[0], 53000U);
 }
 

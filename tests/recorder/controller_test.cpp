@@ -106,6 +106,22 @@ TEST(RecorderController, ASilentDriveStopsTheRecordingOnceWithWhatItHad) {
     EXPECT_EQ(rig.drive.requests().size(), requests);
 }
 
+// A drive whose replies come garbled has not stopped answering: the status says what came.
+TEST(RecorderController, GarbledRepliesStopTheRecordingWithWhatCame) {
+    RecorderRig rig;
+    rig.controller.Open();
+    rig.sampleUntil(3);
+    rig.drive.setFault({.fault = sim::Fault::CorruptCrc});
+    rig.sampleUntil(10);
+    EXPECT_EQ(rig.controller.samples(), 3U);
+    EXPECT_TRUE(rig.controller.stopped());
+    EXPECT_TRUE(rig.view.status.contains(
+        " s: a reply with a bad CRC (noise on the line or another baud rate) (01 03 00 14 "))
+        << rig.view.status.toStdString();
+    ASSERT_FALSE(rig.messages.shown.empty());
+    EXPECT_EQ(rig.messages.shown.back().text, "Please check connection and restart!");
+}
+
 TEST(RecorderController, PauseStopsTheRequestsAndResumeGoesOn) {
     RecorderRig rig;
     rig.controller.Open();

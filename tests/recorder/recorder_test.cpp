@@ -136,13 +136,14 @@ TEST(RecorderSampler, ASampleWaitsForTheLinkAndHoldsItForItsLength) {
     EXPECT_EQ(requestsWhenHeldRan, 9U) << "the records and the eight readings, then the event";
 }
 
-TEST(RecorderSampler, ASilentDriveOrALostPortEndsTheSampleWithWhatWasRead) {
+TEST(RecorderSampler, ASilentDriveAGarbledReplyOrALostPortEndsTheSampleWithTheLinksReason) {
     struct Case {
         sim::Fault fault;
-        SampleOutcome outcome;
+        link::FailureReason reason;
     };
-    for (const Case c : {Case{sim::Fault::Silent, SampleOutcome::Silent},
-                         Case{sim::Fault::Vanish, SampleOutcome::PortLost}}) {
+    for (const Case c : {Case{sim::Fault::Silent, link::FailureReason::TimedOut},
+                         Case{sim::Fault::CorruptCrc, link::FailureReason::CrcFailed},
+                         Case{sim::Fault::Vanish, link::FailureReason::PortClosed}}) {
         SamplerRig rig;
         rig.link.setFastTiming(true);
         recorder::Sampler sampler(rig.link, recorder::AllRecordable());
@@ -153,7 +154,9 @@ TEST(RecorderSampler, ASilentDriveOrALostPortEndsTheSampleWithWhatWasRead) {
         rig.drive.setFault({.fault = c.fault, .afterRequests = 0});
         Sample lost;
         lost.timeS = -1.0;
-        EXPECT_EQ(sampler.read(lost), c.outcome);
+        EXPECT_EQ(sampler.read(lost), SampleOutcome::GaveUp);
+        ASSERT_TRUE(sampler.failure().has_value());
+        EXPECT_EQ(sampler.failure()->reason, c.reason) << "the link's own reason";
         EXPECT_EQ(lost.timeS, -1.0) << "a failed sample gives nothing";
         EXPECT_EQ(recording.size(), 1U);
     }

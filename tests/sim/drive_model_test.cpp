@@ -5,6 +5,7 @@
 
 #include "link/bytes.h"
 #include "link/crc.h"
+#include "parameters/register_map.h"
 #include "sim/drive_model.h"
 #include "sim/step_response.h"
 #include "support/frames.h"
@@ -520,6 +521,25 @@ TEST(DriveModel, ASilentDriveDoesNotActButAGarbledReplyStillActs) {
     garbled.setFault({Fault::CorruptCrc});
     garbled.handleRequest(request(6, 0, 1500), 0);
     EXPECT_EQ(garbled.reg(0), 1500);
+}
+
+// The firmware's table of stored registers and the tool's register map are two copies of
+// one fact: a row added, moved or given another factory value in one and not the other
+// fails here. A drive fresh from the factory answers each with the map's factory value.
+TEST(DriveModel, ItsStoredRegistersAreTheRegisterMapsInOrderWithTheFactoryValues) {
+    const auto stored = DriveModel::storedRegisters();
+    ASSERT_EQ(stored.size(), static_cast<std::size_t>(parameters::kParameterCount));
+    Drive drive;
+    for (int i = 0; i < parameters::kParameterCount; ++i) {
+        const parameters::StoredParameter& row = parameters::kStoredParameters.at(
+            static_cast<std::size_t>(i));
+        const std::uint16_t factory = *parameters::EncodeStoredValue(i, row.factory);
+        EXPECT_EQ(stored[static_cast<std::size_t>(i)].number, row.reg) << "entry " << i;
+        EXPECT_EQ(stored[static_cast<std::size_t>(i)].factory, factory) << "register " << row.reg;
+        EXPECT_TRUE(DriveModel::isStored(row.reg));
+        EXPECT_EQ(drive.read(row.reg, 1), std::vector<std::uint16_t>{factory})
+            << "register " << row.reg;
+    }
 }
 
 }  // namespace

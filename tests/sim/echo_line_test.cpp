@@ -276,7 +276,7 @@ TEST_P(EchoLine, TakesTheEchoOffAndOnlyTheDrivesReplyAnswers) {
     rig.link.setFastTiming(row.fast);
     rig.link.setReadBeforeFirstWrite(row.readFirst);
 
-    TxResult result = TxResult::Refused;
+    link::TxReply result;
     switch (row.op) {
         case Op::Read:
             result = rig.link.read(0);
@@ -285,11 +285,11 @@ TEST_P(EchoLine, TakesTheEchoOffAndOnlyTheDrivesReplyAnswers) {
             result = rig.link.write(32, 16);
             break;
         case Op::Checked:
-            result = rig.link.WriteRegisterChecked(1, 32, 16);
+            result.result = rig.link.WriteRegisterChecked(1, 32, 16);
             break;
     }
 
-    EXPECT_EQ(result, row.result);
+    EXPECT_EQ(result.result, row.result);
     EXPECT_EQ(rig.drive.requests(), row.requests) << "requests exactly as designed";
     EXPECT_EQ(rig.link.lineEcho(), row.learnt);
     const auto& failure = rig.link.lastFailure();
@@ -299,7 +299,7 @@ TEST_P(EchoLine, TakesTheEchoOffAndOnlyTheDrivesReplyAnswers) {
         EXPECT_EQ(failure->request, row.requests.back());
     }
     if (result == TxResult::Done && row.op == Op::Read) {
-        EXPECT_EQ(link::replyWord(rig.app.link), 1000);
+        EXPECT_EQ(result.word(), 1000);
     }
     if (result == TxResult::Done && row.op != Op::Read) {
         EXPECT_EQ(rig.drive.model().reg(32), 16);

@@ -282,12 +282,16 @@ TEST_P(FaultMatrix, LinkCountsShowsAndRetriesAsTheDriveMisbehaves) {
     const std::uint64_t startUs = rig.clock.nowUs();
 
     std::optional<TxResult> result;
+    std::uint16_t readWord = 0;
     link::Bytes expectedRequest;
     switch (row.op) {
-        case Op::Read:
-            result = rig.link.read(0);
+        case Op::Read: {
+            const link::TxReply reply = rig.link.read(0);
+            result = reply;
+            readWord = reply.word();
             expectedRequest = link::fromHex("01 03 00 00 00 01 84 0A");
             break;
+        }
         case Op::Write:
             result = rig.link.write(32, 16);
             expectedRequest = link::fromHex("01 06 00 20 00 10 89 CC");
@@ -319,7 +323,7 @@ TEST_P(FaultMatrix, LinkCountsShowsAndRetriesAsTheDriveMisbehaves) {
         EXPECT_FALSE(rig.app.link.CommFault) << "run() leaves the failure tail to its caller";
     }
     if (succeeded && row.op == Op::Read) {
-        EXPECT_EQ(link::replyWord(rig.app.link), 1000);
+        EXPECT_EQ(readWord, 1000);
         EXPECT_EQ(rig.app.link.ReadValues, std::vector<float>{1000.0F});
     }
     if (succeeded && row.op != Op::Read) {
@@ -396,8 +400,9 @@ TEST(FaultMatrixLate, StaleReplyDoesNotDisturbTheNextTransaction) {
     EXPECT_EQ(replies[1].startUs, replies[0].timeUs + lineTimeUs(1))
         << "the retry's answer waits for the late one, then follows at once";
 
-    EXPECT_EQ(rig.link.read(31), TxResult::Done);
-    EXPECT_EQ(link::replyWord(rig.app.link), 1024);
+    const link::TxReply current = rig.link.read(31);
+    EXPECT_EQ(current, TxResult::Done);
+    EXPECT_EQ(current.word(), 1024);
     EXPECT_EQ(rig.drive.requests().size(), 3U);
 }
 
@@ -521,9 +526,12 @@ TEST_P(LateReplies, OnlyTheDrivesAnswerToEachRequestIsTaken) {
     bool discardedBeforeSecond = false;
     switch (row.op) {
         case LateOp::Reads:
-            first = rig.link.read(0);
-            if (first == link::TxResult::Done) firstValue = link::replyWord(rig.app.link);
+        {
+            const link::TxReply reply = rig.link.read(0);
+            first = reply;
+            if (reply.done()) firstValue = reply.word();
             break;
+        }
         case LateOp::Writes:
         case LateOp::WriteAndRead:
             first = rig.link.write(0, 1234);
@@ -533,16 +541,22 @@ TEST_P(LateReplies, OnlyTheDrivesAnswerToEachRequestIsTaken) {
     if (first == link::TxResult::Done) {
         switch (row.op) {
             case LateOp::Reads:
-                second = rig.link.read(1);
-                if (second == link::TxResult::Done) secondValue = link::replyWord(rig.app.link);
+            {
+                const link::TxReply reply = rig.link.read(1);
+                second = reply;
+                if (reply.done()) secondValue = reply.word();
                 break;
+            }
             case LateOp::Writes:
                 second = rig.link.write(1, 321);
                 break;
             case LateOp::WriteAndRead:
-                second = rig.link.read(0);
-                if (second == link::TxResult::Done) secondValue = link::replyWord(rig.app.link);
+            {
+                const link::TxReply reply = rig.link.read(0);
+                second = reply;
+                if (reply.done()) secondValue = reply.word();
                 break;
+            }
         }
         // The late bytes show between the first transaction's end and the second request.
         for (std::size_t i = traceBeforeSecond; i < trace.size(); ++i) {

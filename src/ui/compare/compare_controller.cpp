@@ -18,6 +18,16 @@ const QString kParameterFiles = QStringLiteral("text(*.txt)|*.txt");
 
 }  // namespace
 
+QString comparisonSummary(int differing) {
+    if (differing == 0) {
+        return QStringLiteral("The two sets hold the same %1 values.")
+            .arg(parameters::kParameterCount);
+    }
+    return QStringLiteral("%1 of %2 parameters differ.")
+        .arg(differing)
+        .arg(parameters::kParameterCount);
+}
+
 CompareController::CompareController(UiContext ctx, const parameters::ChangeJournal& journal,
                                      FileDialogs& dialogs, std::function<bool()> readSet,
                                      CompareView& view)
@@ -93,7 +103,7 @@ std::optional<ParameterSet> CompareController::setOf(
     return std::nullopt;
 }
 
-QString CompareController::headingOf(SetSource source, const QString& fileName) {
+QString headingOf(SetSource source, const QString& fileName) {
     switch (source) {
         case SetSource::DriveNow:
             return kDriveNowName;
@@ -123,7 +133,7 @@ void CompareController::refresh() {
     m_rows = parameters::CompareParameterSets(*a, *b);
     m_view.showRows(m_firstHeading, m_secondHeading, m_rows);
     const int differing = parameters::DifferingCount(m_rows);
-    m_view.setSummary(differing == 0 ? kSameSets : kSetsDiffer.arg(differing));
+    m_view.setSummary(comparisonSummary(differing));
 }
 
 void CompareController::Copy() {

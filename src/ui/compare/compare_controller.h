@@ -19,11 +19,14 @@ inline const QString kAtConnectName = QStringLiteral("At connect");
 inline const QString kFactoryName = QStringLiteral("Factory");
 inline const QString kNoConnectSet =
     QStringLiteral("No set was read at connect: connect to the drive first.");
-inline const QString kSameSets = QStringLiteral("The two sets hold the same 16 values.");
-// "3 of 16 parameters differ."
-inline const QString kSetsDiffer = QStringLiteral("%1 of 16 parameters differ.");
+// The line under the table: "The two sets hold the same 16 values." or "3 of 16 parameters
+// differ.", the count the register map's.
+QString comparisonSummary(int differing);
+// What a set is called over its column: "Drive now", "At connect", "Factory", or for a file
+// fileName.
+QString headingOf(SetSource source, const QString& fileName);
 
-// The "Compare" window: the sixteen parameters of two sets side by side, the differing ones
+// The "Compare" window: the stored parameters of two sets side by side, the differing ones
 // marked, with Copy. It only reads: nothing is ever written to the drive from it. "Read again"
 // reads the drive's set afresh through readSet (the main window's whole-set read, which
 // reports its own failure) and compares anew; asked for while the link is busy it waits for
@@ -52,7 +55,6 @@ private:
                 QString& fileName);
     std::optional<parameters::ParameterSet> setOf(SetSource source,
                                                   const std::optional<parameters::ParameterSet>& file) const;
-    static QString headingOf(SetSource source, const QString& fileName);
     void runReadAgain();
 
     UiContext m_ctx;

@@ -10,27 +10,19 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include "ui/toolkit/mdi_frame.h"
 
 namespace veltrane::ui::compare {
 
 namespace {
 
+// The boxes name a file "File..." until it is chosen.
 QString sourceText(SetSource source) {
-    switch (source) {
-        case SetSource::DriveNow:
-            return kDriveNowName;
-        case SetSource::AtConnect:
-            return kAtConnectName;
-        case SetSource::File:
-            return QStringLiteral("File...");
-        case SetSource::Factory:
-            return kFactoryName;
-    }
-    return {};
+    return headingOf(source, QStringLiteral("File..."));
 }
 
 QComboBox* sourceBox(QWidget* parent, const QString& name) {
@@ -69,7 +61,7 @@ CompareWindow::CompareWindow(UiContext ctx, const parameters::ChangeJournal& jou
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->verticalHeader()->setVisible(false);
-    // Rows as tall as a line of text, so the sixteen fit without scrolling.
+    // Rows as tall as a line of text, so the whole set fits without scrolling.
     m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     m_table->horizontalHeader()->setSectionResizeMode(kParameter, QHeaderView::Stretch);
     m_summary = new QLabel(this);
@@ -77,7 +69,8 @@ CompareWindow::CompareWindow(UiContext ctx, const parameters::ChangeJournal& jou
 
     m_readAgain = new QPushButton(QStringLiteral("&Read again"), this);
     m_readAgain->setObjectName(QStringLiteral("ReadAgain"));
-    m_readAgain->setToolTip(QStringLiteral("Reads the sixteen parameters from the drive afresh"));
+    m_readAgain->setToolTip(QStringLiteral("Reads the %1 parameters from the drive afresh")
+                                .arg(parameters::kParameterCount));
     m_copy = new QPushButton(QStringLiteral("Co&py"), this);
     m_copy->setObjectName(QStringLiteral("Copy"));
     m_close = new QPushButton(QStringLiteral("&Close"), this);
@@ -103,13 +96,7 @@ CompareWindow::CompareWindow(UiContext ctx, const parameters::ChangeJournal& jou
     });
     connect(m_readAgain, &QPushButton::clicked, this, [this] { m_controller->ReadAgain(); });
     connect(m_copy, &QPushButton::clicked, this, [this] { m_controller->Copy(); });
-    connect(m_close, &QPushButton::clicked, this, [this] {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            frame->close();
-        } else {
-            close();
-        }
-    });
+    connect(m_close, &QPushButton::clicked, this, [this] { closeFrameOf(this); });
 }
 
 CompareWindow::~CompareWindow() = default;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "link/codec.h"
 #include "parameters/config_file_format.h"
 #include "parameters/file_io.h"
 #include "parameters/parameter_file_format.h"
@@ -21,10 +20,7 @@ using ui::MessageAnswer;
 using ui::MessageButtons;
 using ui::MessageIcon;
 
-constexpr std::uint8_t kDevice = link::kDeviceAddress;
 constexpr int kReadAttempts = 12;
-// The drive needs a moment between two writes of a whole set.
-constexpr std::int32_t kPauseBetweenWritesMs = 50;
 
 constexpr std::array<ConfigButton, 4> kButtons{ConfigButton::readdata, ConfigButton::writedata,
                                                ConfigButton::EEProm, ConfigButton::reset};
@@ -242,9 +238,9 @@ void ConfigTableController::runSave(bool sendValues) {
     if (sendValues) {
         // A value the frame cannot carry would leave the drive with half a set: all of them
         // are checked before the first write.
-        for (int i = 0; i < kConfigRowCount; ++i) {
+        if (const std::optional<int> unsendable = parameters::FirstUnsendableEntry(rowValues(false))) {
+            const int i = *unsendable;
             const ConfigRow& row = m_rows[static_cast<std::size_t>(i)];
-            if (parameters::EncodeStoredValue(i, row.value)) continue;
             const bool amperes =
                 parameters::kStoredParameters[static_cast<std::size_t>(i)].encoding ==
                 parameters::Encoding::Amperes1024;
@@ -273,16 +269,9 @@ void ConfigTableController::runSave(bool sendValues) {
         return;
     }
     busy(kWritingLabel);
-    link::TxResult outcome = sendValues ? writeRows(false) : link::TxResult::Done;
-    if (outcome != link::TxResult::Refused && !m_ctx.link.portLost()) {
-        const link::TxResult committed = commitEeprom();
-        if (committed != link::TxResult::Done) outcome = committed;
-    }
-    m_view.setLabelVisible(false);
-    m_view.setLabelText(QString());
-    finish(outcome, QStringLiteral("Write EEprom OK!"),
-           sendValues ? QStringLiteral("Save To Drive") : QStringLiteral("Write EPROM"));
-    idle();
+    commitAndFinish(sendValues ? writeRows(false) : link::TxResult::Done,
+                    QStringLiteral("Write EEprom OK!"),
+                    sendValues ? QStringLiteral("Save To Drive") : QStringLiteral("Write EPROM"));
 }
 
 void ConfigTableController::runRestore() {
@@ -290,52 +279,47 @@ void ConfigTableController::runRestore() {
     std::optional<parameters::ChangeJournal::FactoryRestore> restoring;
     if (m_journal != nullptr) restoring.emplace(*m_journal);
     busy(kRestoringLabel);
-    link::TxResult outcome = writeRows(true);
+    // The rows and the grid keep the values of the last read or load.
+    commitAndFinish(writeRows(true), QStringLiteral("Restore Factory Setting OK!"),
+                    QStringLiteral("Restore Factory Setting"));
+}
+
+void ConfigTableController::commitAndFinish(link::TxResult written, const QString& success,
+                                            const QString& command) {
+    link::TxResult outcome = written;
     if (outcome != link::TxResult::Refused && !m_ctx.link.portLost()) {
         const link::TxResult committed = commitEeprom();
         if (committed != link::TxResult::Done) outcome = committed;
     }
-    // The rows and the grid keep the values of the last read or load.
     m_view.setLabelVisible(false);
     m_view.setLabelText(QString());
-    finish(outcome, QStringLiteral("Restore Factory Setting OK!"),
-           QStringLiteral("Restore Factory Setting"));
+    finish(outcome, success, command);
     idle();
 }
 
-link::TxResult ConfigTableController::writeRows(bool defaults) {
-    // The values as they are now: nothing in the window changes them while it is disabled,
-    // but the writes take a few seconds.
+std::array<float, kConfigRowCount> ConfigTableController::rowValues(bool defaults) const {
     std::array<float, kConfigRowCount> values{};
     for (int i = 0; i < kConfigRowCount; ++i) {
         const ConfigRow& row = m_rows[static_cast<std::size_t>(i)];
         values[static_cast<std::size_t>(i)] = defaults ? row.defaultValue : row.value;
     }
-    link::TxResult outcome = link::TxResult::Done;
-    for (int i = 0; i < kConfigRowCount; ++i) {
-        // A register that gives up has shown its own message; the rest of the set still goes.
-        switch (m_ctx.link.WriteRegisterChecked(
-            kDevice, m_rows[static_cast<std::size_t>(i)].reg,
-            parameters::StoredValueToRegister(i, values[static_cast<std::size_t>(i)]))) {
-            case link::TxResult::Done:
-                break;
-            case link::TxResult::GaveUp:
-                // Nothing more reaches a drive whose line went away.
-                if (m_ctx.link.portLost()) return link::TxResult::GaveUp;
-                outcome = link::TxResult::GaveUp;
-                break;
-            case link::TxResult::Refused:
-                return link::TxResult::Refused;
-        }
-        // No pause after the last register: the commit follows at once.
-        if (i + 1 < kConfigRowCount) m_ctx.link.WaitMs(kPauseBetweenWritesMs);
-    }
-    return outcome;
+    return values;
+}
+
+link::TxResult ConfigTableController::writeRows(bool defaults) {
+    // The values as they are now: nothing in the window changes them while it is disabled,
+    // but the writes take a few seconds. A register that gives up has shown its own message;
+    // the rest of the rows still go. No pause after the last register: the commit follows at
+    // once. The window's label tells what runs.
+    parameters::WriteSetOptions options;
+    options.pauseAfterLast = false;
+    options.progressSteps = 0;
+    return parameters::WriteParameterRows(m_ctx.link, rowValues(defaults), options).result;
 }
 
 link::TxResult ConfigTableController::commitEeprom() {
     // The factory commit's waits, without a progress report.
-    const link::TxResult committed = m_ctx.link.run(parameters::FactoryCommitTransaction());
+    const link::TxResult committed = parameters::CommitFactoryEeprom(m_ctx.link);
     if (committed == link::TxResult::GaveUp) {
         // This loop leaves the status lamp alone.
         showComError();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "ui/config_table/config_table_store.h"
 #include "ui/config_table/config_table_view.h"
 #include "ui/toolkit/held_events.h"
+#include "ui/toolkit/not_copied.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::config_table {
@@ -46,12 +48,10 @@ QString saveRefusedUnknown(const ConfigRows& rows);
 // their whole length, questions and closing message included. A command clicked while
 // another window's transaction waits is held back (DriveLink::whenIdle) and runs once the
 // link is free; a close asked for while a command of this window runs is held back too.
-class ConfigTableController {
+class ConfigTableController : private NotCopied {
 public:
     ConfigTableController(UiContext ctx, ConfigTableView& view, ConfigTableStore& store);
     ~ConfigTableController();
-    ConfigTableController(const ConfigTableController&) = delete;
-    ConfigTableController& operator=(const ConfigTableController&) = delete;
 
     // --- Window events ------------------------------------------------------------------
     void Open();
@@ -98,8 +98,13 @@ private:
     void runRead();
     void runSave(bool sendValues);
     void runRestore();
+    // The rows' values, or their defaults, as entries 0, 1, ... of the drive's set.
+    std::array<float, kConfigRowCount> rowValues(bool defaults) const;
     link::TxResult writeRows(bool defaults);
     link::TxResult commitEeprom();
+    // After the writes (written: how they went): the commit, unless they were refused or the
+    // line went away, then the label cleared and the closing message.
+    void commitAndFinish(link::TxResult written, const QString& success, const QString& command);
     void busy(const QString& label);
     void idle();
     void finish(link::TxResult outcome, const QString& success, const QString& command);

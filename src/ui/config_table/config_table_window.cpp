@@ -15,6 +15,7 @@
 #include <QToolBar>
 
 #include "ui/toolkit/twips.h"
+#include "ui/toolkit/mdi_frame.h"
 
 namespace veltrane::ui::config_table {
 
@@ -183,43 +184,30 @@ void Form5::setColumnWidths() {
 // --- Window events ------------------------------------------------------------------------
 
 bool Form5::event(QEvent* event) {
-    if (event->type() == QEvent::ParentChange) fitMdiFrame();
-    return QWidget::event(event);
-}
-
-void Form5::fitMdiFrame() {
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (frame == nullptr) return;
     // A fixed tool window: a close box, no minimize or maximize button.
-    frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    frame->setOption(QMdiSubWindow::RubberBandResize, false);
+    fixFrameOnParentChange(this, event);
+    return QWidget::event(event);
 }
 
 void Form5::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_opened) return;
     m_opened = true;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        frame->move(twipsToPixels(kWindowLeftTwips, kWindowTopTwips));
+    if (qobject_cast<QMdiSubWindow*>(parentWidget()) != nullptr) {
+        moveFrameOf(this, twipsToPixels(kWindowLeftTwips, kWindowTopTwips));
     }
     m_controller->Open();
     m_timer1->start();
 }
 
 void Form5::closeEvent(QCloseEvent* event) {
-    if (m_closing) {
-        event->accept();
+    // A refused close is asked again once the command has ended.
+    if (!closeGoesAhead(event, m_closing, [this] { return m_controller->requestClose(); },
+                        SecondClose::Accepted)) {
         return;
     }
-    if (!m_controller->requestClose()) {
-        event->ignore();  // asked again once the command has ended
-        return;
-    }
-    m_closing = true;
     m_timer1->stop();
     m_controller->Close();
-    event->accept();
 }
 
 // --- ConfigTableView ----------------------------------------------------------------------
@@ -274,13 +262,7 @@ void Form5::setGridFormat(const QString& format) {
 }
 
 void Form5::closeWindow() {
-    QTimer::singleShot(0, this, [this] {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            frame->close();
-        } else {
-            close();
-        }
-    });
+    closeFrameLater(this);
 }
 
 void Form5::reissueClose() {

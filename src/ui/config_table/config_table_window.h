@@ -27,6 +27,7 @@ namespace veltrane::ui::config_table {
 // twips) while the text fits it, otherwise widened to the right up to the window's margin.
 QRect statusLabelPlace(int textWidthPx);
 
+// Form5, "QZ318-RL Config": the configuration table window over ConfigTableController.
 class Form5 final : public QWidget, private ConfigTableView {
     Q_OBJECT
 
@@ -65,7 +66,6 @@ private:
     void reissueClose() override;
 
     void buildControls();
-    void fitMdiFrame();
     void setColumnWidths();
 
     UiContext m_ctx;

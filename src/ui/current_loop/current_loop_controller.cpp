@@ -77,21 +77,14 @@ int CurrentLoopController::KeyPress(int index, int key) {
 
 void CurrentLoopController::Test() {
     if (m_tuner != nullptr) return CancelTune();  // Command1 reads "Cancel" while tuning
-    if (m_failed || m_closed) return;
-    if (m_ctx.link.isBusy()) {
-        m_held.hold(kHeldTest, [this] { Test(); });
-        return;
-    }
+    if (m_failed || m_closed || m_held.heldWhileBusy(kHeldTest, [this] { Test(); })) return;
     link::DriveLink::Sequence sequence(m_ctx.link);
     runTest();
 }
 
 void CurrentLoopController::AutoTune() {
     if (m_failed || m_closed || m_tuner != nullptr) return;
-    if (m_ctx.link.isBusy()) {
-        m_held.hold(kHeldTune, [this] { AutoTune(); });
-        return;
-    }
+    if (m_held.heldWhileBusy(kHeldTune, [this] { AutoTune(); })) return;
     link::DriveLink::Sequence sequence(m_ctx.link);
     runTune();
 }
@@ -145,8 +138,7 @@ void CurrentLoopController::runOpen() {
     };
     for (const GainRead& read : reads) {
         const link::TxReply step =
-            transact(link::kReadRegisters, parameters::StoredRegister(read.parameter), 1.0F,
-                     link::PreWait::Normal, true);
+            m_ctx.link.read(parameters::StoredRegister(read.parameter), 1.0F, kAttempts);
         if (step == TxResult::GaveUp) return failureTail();
         if (step == TxResult::Refused) return endSequence();
         *read.value = static_cast<float>(step.word());
@@ -358,12 +350,6 @@ void CurrentLoopController::showCapture(const parameters::TuneTrial& trial) {
 }
 
 // --- Pieces -------------------------------------------------------------------------------
-
-link::TxReply CurrentLoopController::transact(std::uint8_t function, float reg, float valueOrCount,
-                                              link::PreWait preWait, bool postWait) {
-    return parameters::transact(m_ctx.link, function, reg, valueOrCount, kAttempts, preWait,
-                                postWait);
-}
 
 void CurrentLoopController::failureTail() {
     m_failed = true;

@@ -3,12 +3,12 @@
 #include "link/drive_link.h"
 #include "parameters/gain_tuner.h"
 #include "parameters/step_test.h"
-#include "parameters/transact.h"
 #include "ui/current_loop/box_limits.h"
 #include "ui/current_loop/current_loop_view.h"
 #include "ui/current_loop/session.h"
 #include "ui/toolkit/held_events.h"
 #include "ui/toolkit/key_code.h"
+#include "ui/toolkit/not_copied.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::current_loop {
@@ -30,12 +30,10 @@ inline constexpr int kTestValueBox = 2;
 // click on "Test", the window's opening or its close, coming from inside a wait of this or
 // another window) is held back and runs once the link is idle. CommFault is the window's
 // idle indication: false while one of its sequences runs, true otherwise.
-class CurrentLoopController {
+class CurrentLoopController : private NotCopied {
 public:
     CurrentLoopController(UiContext ctx, CurrentLoopSession& session, CurrentLoopView& view);
     ~CurrentLoopController();
-    CurrentLoopController(const CurrentLoopController&) = delete;
-    CurrentLoopController& operator=(const CurrentLoopController&) = delete;
 
     // The window's load: reads both gains.
     void Open();
@@ -75,8 +73,6 @@ private:
     void runTune();
     void showCapture(const parameters::TuneTrial& trial);
     bool keepOrPutBack(const parameters::TuneResult& result);
-    link::TxReply transact(std::uint8_t function, float reg, float valueOrCount,
-                           link::PreWait preWait, bool postWait);
     void failureTail();
     void endSequence();
     // Reads box index, brings its number into limit and shows the result in the box.

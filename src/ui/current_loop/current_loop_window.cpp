@@ -26,6 +26,7 @@
 #include "ui/current_loop/capture_export.h"
 #include "ui/current_loop/plot_picture.h"
 #include "ui/toolkit/design_fonts.h"
+#include "ui/toolkit/mdi_frame.h"
 #include "ui/toolkit/key_code.h"
 #include "ui/toolkit/twips.h"
 
@@ -188,17 +189,9 @@ void CurrentLoopWindow::buildControls() {
 // --- Window events ------------------------------------------------------------------------
 
 bool CurrentLoopWindow::event(QEvent* event) {
-    if (event->type() == QEvent::ParentChange) fitMdiFrame();
-    return QWidget::event(event);
-}
-
-void CurrentLoopWindow::fitMdiFrame() {
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (frame == nullptr) return;
     // A fixed dialog border with a close box only: no minimize or maximize button.
-    frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    frame->setOption(QMdiSubWindow::RubberBandResize, false);
+    fixFrameOnParentChange(this, event);
+    return QWidget::event(event);
 }
 
 void CurrentLoopWindow::showEvent(QShowEvent* event) {
@@ -209,33 +202,19 @@ void CurrentLoopWindow::showEvent(QShowEvent* event) {
 }
 
 void CurrentLoopWindow::closeEvent(QCloseEvent* event) {
-    // A second close while the first one waits for the drive: the first one goes ahead.
-    if (m_closing) {
-        event->ignore();
+    // A second close while the first one waits for the drive: the first one goes ahead. A
+    // refused one is asked again once the running transactions have ended.
+    if (!closeGoesAhead(event, m_closing, [this] { return m_controller->requestClose(); },
+                        SecondClose::Ignored)) {
         return;
     }
-    if (!m_controller->requestClose()) {
-        event->ignore();  // asked again once the running transactions have ended
-        return;
-    }
-    m_closing = true;
     m_controller->Close();
     m_dataSource->stop();
-    event->accept();
 }
 
 void CurrentLoopWindow::reissueClose() {
-    // Queued: the link runs its held-back actions one after another, and the close (with its
-    // own transaction and 500 ms wait) should start from the window's own turn of the loop.
-    QTimer::singleShot(0, this, [this] { closeFrame(); });
-}
-
-void CurrentLoopWindow::closeFrame() {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        frame->close();
-    } else {
-        close();
-    }
+    // Queued: the close has its own transaction and 500 ms wait.
+    closeFrameLater(this);
 }
 
 bool CurrentLoopWindow::eventFilter(QObject* watched, QEvent* event) {

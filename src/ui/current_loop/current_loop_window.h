@@ -80,11 +80,9 @@ private:
     void showProgress(const QString& text) override;
 
     void buildControls();
-    void fitMdiFrame();
     bool isMinimizedNow() const;
     void updatePlotToolTip();
     void askSaveFile();
-    void closeFrame();
     void showReadout(QPoint globalAt, QPointF pixel);
 
     UiContext m_ctx;

@@ -7,6 +7,7 @@
 #include "parameters/drive_diagnostics.h"
 #include "ui/diagnostics/error_log_view.h"
 #include "ui/toolkit/held_events.h"
+#include "ui/toolkit/not_copied.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::diagnostics {
@@ -29,12 +30,10 @@ inline constexpr int kBlinkIntervalMs = 200;
 // `BlinkBusy` guards the close as the drive tool always did: a close that comes while the
 // records are being read or a blink pass runs is refused; a pass that finds it refused
 // closes the window itself.
-class ErrorLogController {
+class ErrorLogController : private NotCopied {
 public:
     ErrorLogController(UiContext ctx, ErrorLogView& view);
     ~ErrorLogController();
-    ErrorLogController(const ErrorLogController&) = delete;
-    ErrorLogController& operator=(const ErrorLogController&) = delete;
 
     // The window's load: reads the records.
     void Open();

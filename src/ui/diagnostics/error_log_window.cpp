@@ -16,6 +16,7 @@
 #include "ui/diagnostics/led_shape.h"
 #include "ui/diagnostics/window_places.h"
 #include "ui/toolkit/design_fonts.h"
+#include "ui/toolkit/mdi_frame.h"
 #include "ui/toolkit/twips.h"
 
 namespace veltrane::ui::diagnostics {
@@ -134,17 +135,9 @@ void Form4::copyRecords() {
 // --- Window events ------------------------------------------------------------------------
 
 bool Form4::event(QEvent* event) {
-    if (event->type() == QEvent::ParentChange) fitMdiFrame();
-    return QWidget::event(event);
-}
-
-void Form4::fitMdiFrame() {
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (frame == nullptr) return;
     // Fixed dialog border with a close box only.
-    frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    frame->setOption(QMdiSubWindow::RubberBandResize, false);
+    fixFrameOnParentChange(this, event);
+    return QWidget::event(event);
 }
 
 void Form4::paintEvent(QPaintEvent* event) {
@@ -205,13 +198,7 @@ void Form4::stopBlinkTimer() {
 }
 
 void Form4::closeWindow() {
-    QTimer::singleShot(0, this, [this] {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            frame->close();
-        } else {
-            close();
-        }
-    });
+    closeFrameLater(this);
 }
 
 }  // namespace veltrane::ui::diagnostics

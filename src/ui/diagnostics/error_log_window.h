@@ -57,7 +57,6 @@ private:
     void closeWindow() override;
 
     void buildControls();
-    void fitMdiFrame();
     void updateToolTips();
 
     UiContext m_ctx;

@@ -6,6 +6,7 @@
 
 #include "ui/diagnostics/offset_view.h"
 #include "ui/toolkit/held_events.h"
+#include "ui/toolkit/not_copied.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::diagnostics {
@@ -25,12 +26,10 @@ inline constexpr int kOffsetCloseWaitMs = 500;
 // A port that is closed or has vanished ends the polling with one message (the button reads
 // "Read" again); a drive that is merely silent gets a message per failed tick, and polling
 // goes on.
-class OffsetController {
+class OffsetController : private NotCopied {
 public:
     OffsetController(UiContext ctx, OffsetView& view);
     ~OffsetController();
-    OffsetController(const OffsetController&) = delete;
-    OffsetController& operator=(const OffsetController&) = delete;
 
     // The window's load.
     void Open();

@@ -3,6 +3,7 @@
 #include "parameters/change_journal.h"
 #include "ui/journal/changes_view.h"
 #include "ui/toolkit/held_events.h"
+#include "ui/toolkit/not_copied.h"
 #include "ui/toolkit/ui_context.h"
 #include "ui/toolkit/window_texts.h"
 
@@ -21,12 +22,10 @@ inline const QString kNotCommitted =
 // commits nothing. It runs only while no tool window is open (the one-tool-window rule), and
 // never in the middle of another transaction: asked for while the link is busy, it waits
 // (DriveLink::whenIdle) and runs once the link is free.
-class ChangesController {
+class ChangesController : private NotCopied {
 public:
     ChangesController(UiContext ctx, parameters::ChangeJournal& journal, ChangesView& view);
     ~ChangesController();
-    ChangesController(const ChangesController&) = delete;
-    ChangesController& operator=(const ChangesController&) = delete;
 
     // The journal changed: the lines and Revert's state follow. New lines are appended, so
     // a write costs the same however long the journal has grown.

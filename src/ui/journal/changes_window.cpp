@@ -6,9 +6,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "ui/toolkit/mdi_frame.h"
 
 namespace veltrane::ui::journal {
 
@@ -43,13 +44,7 @@ ChangesWindow::ChangesWindow(UiContext ctx, parameters::ChangeJournal& journal, 
         std::make_unique<ChangesController>(ctx, journal, static_cast<ChangesView&>(*this));
     connect(m_revert, &QPushButton::clicked, this, [this] { m_controller->Revert(); });
     connect(m_copy, &QPushButton::clicked, this, [this] { m_controller->Copy(); });
-    connect(m_close, &QPushButton::clicked, this, [this] {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            frame->close();
-        } else {
-            close();
-        }
-    });
+    connect(m_close, &QPushButton::clicked, this, [this] { closeFrameOf(this); });
 }
 
 ChangesWindow::~ChangesWindow() = default;

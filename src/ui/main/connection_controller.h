@@ -10,6 +10,7 @@
 #include "ui/main/drive_command_switch.h"
 #include "ui/toolkit/held_events.h"
 #include "ui/main/parameter_commands.h"
+#include "ui/toolkit/not_copied.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::main {
@@ -70,12 +71,10 @@ OpenAndRead openPortAndReadSet(UiContext context, DriveCommandSwitch& commands,
 // Open and Close chosen while the link is busy (a tool window's transaction after the port
 // was closed under it, or the dialog's own read) are held back until the link is free, so a
 // port never opens or closes under a transaction that is waiting for its reply.
-class ConnectionController {
+class ConnectionController : private NotCopied {
 public:
     ConnectionController(UiContext context, ConnectionView& view, DriveCommandSwitch& commands,
                          ParameterCommands& parameters);
-    ConnectionController(const ConnectionController&) = delete;
-    ConnectionController& operator=(const ConnectionController&) = delete;
 
     // The present ports the twelve entries do not reach ("COM17"), listed after them; set
     // before load.

@@ -9,6 +9,7 @@
 
 #include "ui/main/network_ports_dialog.h"
 #include "ui/toolkit/twips.h"
+#include "ui/toolkit/mdi_frame.h"
 
 namespace veltrane::ui::main {
 
@@ -226,7 +227,7 @@ void Form2::findTheDrive() {
             m_entryTooltips[static_cast<std::size_t>(row)] + QStringLiteral("\n") +
                 link::ProbeAnswerText(answer),
             Qt::ToolTipRole);
-        if (found < 0 && answer.verdict == link::ProbeVerdict::DriveAnswers) found = row;
+        if (found < 0 && answer.driveAnswers()) found = row;
     }
     if (found >= 0) {
         // As the user's choice: PortNumber follows.
@@ -250,11 +251,7 @@ void Form2::setOpenPortCaption(const QString& caption) {
 void Form2::unload() {
     if (m_unloaded) return;
     m_unloading = true;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        frame->close();
-    } else {
-        close();
-    }
+    closeFrameOf(this);
     m_unloading = false;
     m_unloaded = true;
 }

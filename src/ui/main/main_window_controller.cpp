@@ -8,6 +8,7 @@
 
 #include "parameters/parameter_transfer.h"
 #include "parameters/register_map.h"
+#include "parameters/set_comparison.h"
 #include "ui/main/parameter_file.h"
 
 namespace veltrane::ui::main {
@@ -183,6 +184,29 @@ void MainWindowController::choose(MenuEntry entry) {
     run(entry);
 }
 
+namespace {
+
+// The window each of the entries that only show one shows.
+WindowKind windowOf(MenuEntry entry) {
+    struct Shown {
+        MenuEntry entry;
+        WindowKind window;
+    };
+    constexpr Shown kShown[] = {
+        {MenuEntry::DriveInformation, WindowKind::DriveInformation},
+        {MenuEntry::contactUs, WindowKind::About},
+        {MenuEntry::ConnectToDerive, WindowKind::Connection},
+        {MenuEntry::ZeroPointDebug, WindowKind::Offset},
+        {MenuEntry::ConfigDrive, WindowKind::ConfigDrive},
+    };
+    for (const Shown& shown : kShown) {
+        if (shown.entry == entry) return shown.window;
+    }
+    return WindowKind::About;  // every entry that shows a window has its row
+}
+
+}  // namespace
+
 void MainWindowController::run(MenuEntry entry) {
     switch (entry) {
         case MenuEntry::OpenFile:
@@ -204,19 +228,11 @@ void MainWindowController::run(MenuEntry entry) {
             property();
             return;
         case MenuEntry::DriveInformation:
-            m_view.showWindow(WindowKind::DriveInformation);
-            return;
         case MenuEntry::contactUs:
-            m_view.showWindow(WindowKind::About);
-            return;
         case MenuEntry::ConnectToDerive:
-            m_view.showWindow(WindowKind::Connection);
-            return;
         case MenuEntry::ZeroPointDebug:
-            m_view.showWindow(WindowKind::Offset);
-            return;
         case MenuEntry::ConfigDrive:
-            m_view.showWindow(WindowKind::ConfigDrive);
+            m_view.showWindow(windowOf(entry));
             return;
         case MenuEntry::ReadDriveSetting:
         case MenuEntry::SaveToDrive:
@@ -380,14 +396,11 @@ void MainWindowController::tellDifferences(
     const std::array<float, parameters::kParameterCount>& before,
     const std::array<bool, parameters::kParameterCount>& knownBefore) {
     QStringList lines;
-    for (std::size_t i = 0; i < parameters::kParameterCount; ++i) {
-        if (!knownBefore[i]) continue;
-        const float now = m_context.state.DriveParameters[i];
-        if (now == before[i]) continue;
+    for (const parameters::ComparedParameter& row :
+         parameters::CompareParameterSets(before, m_context.state.DriveParameters)) {
+        if (!row.differs || !knownBefore[static_cast<std::size_t>(row.index)]) continue;
         lines << QStringLiteral("%1: the tool had %2, the drive holds %3")
-                     .arg(m_context.state.ParameterNames[i].trimmed())
-                     .arg(static_cast<double>(before[i]))
-                     .arg(static_cast<double>(now));
+                     .arg(row.name, row.first, row.second);
     }
     if (lines.isEmpty()) return;
     tell(kDriveDiffers.arg(lines.join(QLatin1Char('\n'))), kReconnectedTitle);

@@ -14,6 +14,7 @@
 #include "ui/main/parameter_commands.h"
 #include "ui/main/status_panel.h"
 #include "ui/toolkit/held_events.h"
+#include "ui/toolkit/not_copied.h"
 #include "ui/toolkit/ui_context.h"
 #include "ui/toolkit/window_texts.h"
 
@@ -28,12 +29,10 @@ namespace veltrane::ui::main {
 // frames never interleave with the ones in progress. Choosing the same command again while
 // it waits does not queue it twice. Commands that do not touch the drive (files, the
 // information windows, the connection dialog) run at once.
-class MainWindowController final : public DriveCommandSwitch {
+class MainWindowController final : public DriveCommandSwitch, private NotCopied {
 public:
     MainWindowController(UiContext context, MainWindowView& view);
     ~MainWindowController() override;
-    MainWindowController(const MainWindowController&) = delete;
-    MainWindowController& operator=(const MainWindowController&) = delete;
 
     // The window's load: no tool window open, the drive commands disabled, ParameterNames.
     void load();

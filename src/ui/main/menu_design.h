@@ -13,7 +13,7 @@ enum class MenuEntry {
     exit,
     ErrorLog,
     DriveInformation,
-    ConnectToDerive,
+    ConnectToDerive,  // "Connect to Drive", which opens the connection dialog Form2
     I_test,
     P_test,
     ZeroPointDebug,

@@ -9,7 +9,7 @@ namespace veltrane::ui::property {
 namespace {
 
 constexpr int kSliderAttempts = 5;
-constexpr double kThresholdMax = 5000.0;
+constexpr int kThresholdMax = 5000;
 
 }  // namespace
 
@@ -62,15 +62,9 @@ int AntiResonanceController::KeyPress(BoxId box, int key) {
 }
 
 void AntiResonanceController::BoxCommit(BoxId box) {
-    if (resonanceSettingOfBox(box) < 0 || !m_w.acting()) return;
-    if (m_w.busy()) {
-        // The box is read when the commit runs, after the pending transaction.
-        m_w.holdBack([this, box] {
-            if (m_w.acting()) runCommit(box);
-        });
-        return;
-    }
-    runCommit(box);
+    if (resonanceSettingOfBox(box) < 0) return;
+    // Held back, the box is read when the commit runs, after the pending transaction.
+    m_w.act([this, box] { runCommit(box); });
 }
 
 void AntiResonanceController::runCommit(BoxId box) {
@@ -90,18 +84,7 @@ void AntiResonanceController::runCommit(BoxId box) {
 
 void AntiResonanceController::ThresholdChanged(BoxId box) {
     if (box.array == BoxArray::Text4 || box.index > 1) return;  // area 3 has no check
-    const double number = Val(m_w.view.boxText(box));
-    QString corrected;
-    if (number < 0.0) {
-        corrected = QStringLiteral("0");
-    } else if (number > kThresholdMax) {
-        corrected = QStringLiteral("5000");
-    } else {
-        return;
-    }
-    // The corrected text is checked again and passes.
-    m_w.view.setBoxText(box, corrected);
-    m_w.tell(QStringLiteral("Input should be:0~5000"), kAppTitle);
+    m_w.putBackIntoRange(box, Val(m_w.view.boxText(box)), kThresholdMax);
 }
 
 }  // namespace veltrane::ui::property

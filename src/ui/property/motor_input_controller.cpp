@@ -68,14 +68,8 @@ int MotorInputController::KeyPress(int index, int key) {
 }
 
 void MotorInputController::LostFocus(int index) {
-    if (!isCommittedBox(index) || !m_w.acting()) return;
-    if (m_w.busy()) {
-        m_w.holdBack([this, index] {
-            if (m_w.acting()) runLostFocus(index);
-        });
-        return;
-    }
-    runLostFocus(index);
+    if (!isCommittedBox(index)) return;
+    m_w.act([this, index] { runLostFocus(index); });
 }
 
 void MotorInputController::runLostFocus(int index) {
@@ -110,14 +104,7 @@ void MotorInputController::runLostFocus(int index) {
 }
 
 void MotorInputController::StopTypeClick(int index) {
-    if (!m_w.acting()) return;
-    if (m_w.busy()) {
-        m_w.holdBack([this, index] {
-            if (m_w.acting()) runStopType(index);
-        });
-        return;
-    }
-    runStopType(index);
+    m_w.act([this, index] { runStopType(index); });
 }
 
 void MotorInputController::selectStopTypeFromCode(int index) {
@@ -132,15 +119,9 @@ void MotorInputController::runStopType(int index) {
 }
 
 void MotorInputController::OptionGotFocus(int index) {
-    if (index < 0 || index > 5 || !m_w.acting()) return;
-    if (m_w.busy()) {
-        // Every focus change writes, in the order they came.
-        m_w.holdBack([this, index] {
-            if (m_w.acting()) runOption(index);
-        });
-        return;
-    }
-    runOption(index);
+    if (index < 0 || index > 5) return;
+    // Every focus change writes, in the order they came.
+    m_w.act([this, index] { runOption(index); });
 }
 
 void MotorInputController::runOption(int index) {

@@ -7,12 +7,13 @@
 #include "ui/property/property_view.h"
 #include "ui/property/pulse_generator_controller.h"
 #include "ui/property/window_shared.h"
+#include "ui/toolkit/not_copied.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::property {
 
 // The property window's logic: one controller per concern over the shared window state.
-class PropertyController {
+class PropertyController : private NotCopied {
 public:
     PropertyController(UiContext ctx, PropertySession& session, PropertyView& view)
         : m_shared(ctx, session, view),
@@ -20,8 +21,6 @@ public:
           m_motor(m_shared),
           m_generator(m_shared),
           m_window(m_shared, m_antiResonance, m_motor) {}
-    PropertyController(const PropertyController&) = delete;
-    PropertyController& operator=(const PropertyController&) = delete;
 
     LoadCloseController& window() { return m_window; }
     AntiResonanceController& antiResonance() { return m_antiResonance; }

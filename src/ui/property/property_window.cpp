@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "ui/toolkit/design_fonts.h"
+#include "ui/toolkit/mdi_frame.h"
 #include "ui/toolkit/input_blocker.h"
 #include "ui/toolkit/key_code.h"
 #include "ui/toolkit/twips.h"
@@ -455,11 +456,7 @@ void Form3::disableWindow() {
 }
 
 void Form3::moveToOrigin() {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        frame->move(0, 0);
-    } else {
-        move(0, 0);
-    }
+    moveFrameOf(this, QPoint(0, 0));
 }
 
 void Form3::showWindow() {
@@ -479,13 +476,7 @@ void Form3::setFocus(FocusTarget target) {
 }
 
 void Form3::closeLater() {
-    QTimer::singleShot(0, this, [this] {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            frame->close();
-        } else {
-            close();
-        }
-    });
+    closeFrameLater(this);
 }
 
 }  // namespace veltrane::ui::property

@@ -17,7 +17,7 @@ constexpr int kVelocityAttempts = 5;
 constexpr int kDistanceBox = 4;
 constexpr int kRepeatBox = 5;
 constexpr int kIntervalBox = 6;
-constexpr double kDistanceMax = 655.0;
+constexpr int kDistanceMax = 655;
 constexpr double kRegisterMax = 65535.0;
 
 double boxNumber(WindowShared& w, int index) {
@@ -27,14 +27,7 @@ double boxNumber(WindowShared& w, int index) {
 }  // namespace
 
 void PulseGeneratorController::VelocityChanged() {
-    if (!m_w.acting()) return;
-    if (m_w.busy()) {
-        m_held.hold(kHeldVelocity, [this] {
-            if (m_w.acting()) runVelocity();
-        });
-        return;
-    }
-    runVelocity();
+    m_w.act(m_held, kHeldVelocity, [this] { runVelocity(); });
 }
 
 void PulseGeneratorController::runVelocity() {
@@ -47,40 +40,16 @@ void PulseGeneratorController::runVelocity() {
 
 void PulseGeneratorController::BoxChanged(int index) {
     if (index != kDistanceBox) return;
-    const double number = boxNumber(m_w, kDistanceBox);
-    QString corrected;
-    if (number < 0.0) {
-        corrected = QStringLiteral("0");
-    } else if (number > kDistanceMax) {
-        corrected = QStringLiteral("655");
-    } else {
-        return;
-    }
-    // The replacement text is checked again and passes.
-    m_w.view.setBoxText({BoxArray::Text4, kDistanceBox}, corrected);
-    m_w.tell(QStringLiteral("Input should be:0~655"), kAppTitle);
+    m_w.putBackIntoRange({BoxArray::Text4, kDistanceBox}, boxNumber(m_w, kDistanceBox),
+                         kDistanceMax);
 }
 
 void PulseGeneratorController::StartClick() {
-    if (!m_w.acting()) return;
-    if (m_w.busy()) {
-        m_held.hold(kHeldStart, [this] {
-            if (m_w.acting()) runStart();
-        });
-        return;
-    }
-    runStart();
+    m_w.act(m_held, kHeldStart, [this] { runStart(); });
 }
 
 void PulseGeneratorController::StopClick() {
-    if (!m_w.acting()) return;
-    if (m_w.busy()) {
-        m_held.hold(kHeldStop, [this] {
-            if (m_w.acting()) runStop();
-        });
-        return;
-    }
-    runStop();
+    m_w.act(m_held, kHeldStop, [this] { runStop(); });
 }
 
 void PulseGeneratorController::runStart() {

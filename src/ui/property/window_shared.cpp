@@ -2,18 +2,33 @@
 #include "ui/toolkit/link_messages.h"
 #include "ui/toolkit/window_texts.h"
 
-#include "link/codec.h"
-
 namespace veltrane::ui::property {
 
-link::TxReply WindowShared::transact(std::uint8_t function, std::uint16_t reg, float value,
-                                     int attempts, bool postWait) {
-    return parameters::transact(ctx.link, function, reg, value, attempts, link::PreWait::Normal,
-                                postWait);
+void WindowShared::act(std::function<void()> work) {
+    if (!acting()) return;
+    if (!busy()) return work();
+    holdBack([this, work = std::move(work)] {
+        if (acting()) work();
+    });
+}
+
+void WindowShared::act(HeldEvents& held, int kind, std::function<void()> work) {
+    if (!acting()) return;
+    if (!busy()) return work();
+    held.hold(kind, [this, work = std::move(work)] {
+        if (acting()) work();
+    });
+}
+
+bool WindowShared::putBackIntoRange(BoxId box, double number, int max) {
+    if (!(number < 0.0 || number > max)) return false;  // inside, or not a number: left as it is
+    view.setBoxText(box, number < 0.0 ? QStringLiteral("0") : QString::number(max));
+    tell(QStringLiteral("Input should be:0~%1").arg(max), kAppTitle);
+    return true;
 }
 
 TxResult WindowShared::read(std::uint16_t reg, std::uint16_t& value) {
-    const link::TxReply step = transact(link::kReadRegisters, reg, 1.0F, 12, true);
+    const link::TxReply step = ctx.link.read(reg);
     if (step.done()) value = step.word();
     return step;
 }

@@ -7,9 +7,9 @@
 #include <QString>
 
 #include "link/drive_link.h"
-#include "parameters/transact.h"
 #include "ui/property/property_session.h"
 #include "ui/property/property_view.h"
+#include "ui/toolkit/held_events.h"
 #include "ui/toolkit/ui_context.h"
 #include "ui/toolkit/window_texts.h"
 
@@ -47,12 +47,15 @@ struct WindowShared {
     void holdBack(std::function<void()> action) { ctx.link.whenIdle(alive, std::move(action)); }
     // Whether user events still act: not once the window is disabled or closed.
     bool acting() const { return !failed && !closed; }
+    // A user event's work: run now while the window acts; with the link busy, held back
+    // until it is idle and run then if the window still acts. Every event is held, in the
+    // order they came; given held and a kind, at most one of that kind.
+    void act(std::function<void()> work);
+    void act(HeldEvents& held, int kind, std::function<void()> work);
 
     // One register with up to attempts tries, the pre-wait and, when asked, the post-wait.
-    link::TxReply transact(std::uint8_t function, std::uint16_t reg, float value, int attempts,
-                           bool postWait);
     TxResult write(std::uint16_t reg, float value, int attempts = 12, bool postWait = true) {
-        return transact(link::kWriteRegister, reg, value, attempts, postWait);
+        return ctx.link.write(reg, value, attempts, {.postWait = postWait});
     }
     // A one-register read, 12 attempts; the value is unsigned from reply bytes 4 and 5.
     TxResult read(std::uint16_t reg, std::uint16_t& value);
@@ -66,6 +69,10 @@ struct WindowShared {
     float& parameter(int index) {
         return ctx.state.DriveParameters.at(static_cast<std::size_t>(index));
     }
+    // A box whose number lies outside 0..max takes "0" or max in its place and the window
+    // says "Input should be:0~max" (the text put back is checked again and passes). False
+    // when the number lies inside.
+    bool putBackIntoRange(BoxId box, double number, int max);
 };
 
 }  // namespace veltrane::ui::property

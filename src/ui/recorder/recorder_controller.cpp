@@ -19,6 +19,17 @@ bool shownAtFirst(std::uint16_t reg) {
 QString AsSentence(const QString& line) {
     return line.left(1).toUpper() + line.mid(1) + QLatin1Char('.');
 }
+// Why the recording stopped, in the status line's words: the port's loss, a drive that
+// stopped answering, or what came instead of its answers.
+QString stopReason(const std::optional<link::LinkFailure>& failure) {
+    if (failure && failure->reason == link::FailureReason::PortClosed) {
+        return link::portWentAwayText();
+    }
+    const QString described =
+        failure && !failure->silent() ? link::describeFailure(*failure) : QString();
+    return described.isEmpty() ? QStringLiteral("the drive stopped answering") : described;
+}
+
 }  // namespace
 
 RecorderController::RecorderController(UiContext ctx, RecorderView& view)
@@ -71,12 +82,9 @@ void RecorderController::SampleTick() {
             break;
         case rec::SampleOutcome::Busy:
             break;
-        case rec::SampleOutcome::Silent:
-            stopWith(QStringLiteral("the drive stopped answering"));
+        case rec::SampleOutcome::GaveUp:
+            stopWith(stopReason(m_sampler.failure()));
             showCheckConnection(m_ctx.link, m_ctx.messages);
-            break;
-        case rec::SampleOutcome::PortLost:
-            stopWith(QStringLiteral("the port went away"));
             break;
     }
     updateSampling();

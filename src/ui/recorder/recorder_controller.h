@@ -13,6 +13,7 @@
 #include "ui/recorder/recorder_plot.h"
 #include "ui/recorder/recorder_view.h"
 #include "ui/toolkit/held_events.h"
+#include "ui/toolkit/not_copied.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::recorder {
@@ -31,12 +32,10 @@ inline const QString kRecorderTitle = QStringLiteral("Recorder");
 // A drive that stops answering or a port that goes away stops the recording with what it had:
 // the link has told the user once (its failure message, or the main window's port message),
 // the status line says where it stopped, and nothing is read any more.
-class RecorderController {
+class RecorderController : private NotCopied {
 public:
     RecorderController(UiContext ctx, RecorderView& view);
     ~RecorderController();
-    RecorderController(const RecorderController&) = delete;
-    RecorderController& operator=(const RecorderController&) = delete;
 
     // The window's load: the recording starts.
     void Open();

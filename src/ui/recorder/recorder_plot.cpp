@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plot/axis_steps.h"
+
 namespace veltrane::ui::recorder {
 
 namespace {
@@ -75,13 +77,8 @@ LabelGround LabelGroundFor(int laneLeft, int firstBaseline, int lines, int lineH
 
 double TickStep(TimeSpan span, int width, int minPixels) {
     const double least = span.width() * minPixels / std::max(width, 1);
-    double power = std::pow(10.0, std::floor(std::log10(std::max(least, 1e-6))));
-    for (;;) {
-        for (const double m : {1.0, 2.0, 5.0}) {
-            if (m * power >= least) return m * power;
-        }
-        power *= 10.0;
-    }
+    return plot::FirstStep125(least, [least](double step) { return step >= least; })
+        .value_or(least);
 }
 
 std::vector<double> Ticks(TimeSpan span, double step) {

@@ -26,6 +26,13 @@ public:
     // then it is dropped. True when it was taken. The kind is free again just before the
     // action runs, so the action may hold its kind anew.
     bool hold(int kind, std::function<void()> action);
+    // With the link busy, holds action as hold() does and gives true: the caller's event
+    // stops there. False with the link idle: the caller goes on now.
+    bool heldWhileBusy(int kind, std::function<void()> action) {
+        if (!m_link.isBusy()) return false;
+        hold(kind, std::move(action));
+        return true;
+    }
     bool isHeld(int kind) const;
 
 private:
