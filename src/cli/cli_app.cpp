@@ -144,8 +144,9 @@ const std::vector<CommandInfo>& commands() {
         {QStringLiteral("watch"),
          QStringLiteral("watch [--interval MS] [--count N] [--registers LIST] [--duration S] "
                         "[--csv FILE]"),
-         QStringLiteral("the offset readings (registers 34..41) as CSV until stopped; with "
-                        "--registers, --duration or --csv the recorder's CSV and a summary"),
+         QStringLiteral("the offset readings (registers %1) as CSV until stopped; with "
+                        "--registers, --duration or --csv the recorder's CSV and a summary")
+             .arg(recorder::RangesText(recorder::LiveReadings(), QStringLiteral(".."))),
          QStringLiteral("veltrane-cli watch --interval 1000 --count 10 > offsets.csv"),
          {Opt::Interval, Opt::Count, Opt::Registers, Opt::Duration, Opt::Csv}, 0, prepareWatch,
          kNeedsDrive | kStopsAtSafePoint},
@@ -604,7 +605,7 @@ Prepared prepareWatch(const Invocation& call) {
     RecordingOptions options;
     options.interval = interval;
     options.count = count;
-    options.registers = {34, 35, 36, 37, 38, 39, 40, 41};
+    options.registers = recorder::LiveReadings();
     if (call.isSet(Opt::Registers)) {
         QString error;
         const auto registers = recorder::ParseRegisterList(call.value(Opt::Registers), error);

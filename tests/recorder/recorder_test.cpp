@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "../parameters/command_rig.h"
+#include "parameters/drive_records.h"
 #include "recorder/column_decimation.h"
 #include "recorder/csv_stream.h"
 #include "recorder/recorded_registers.h"
@@ -51,6 +52,14 @@ TEST(RecorderRuns, EachStretchOfConsecutiveRegistersIsOneReadOnTheFastLink) {
         }
         EXPECT_EQ(runs, c.runs) << c.list << (c.fast ? " fast" : " drive timing");
     }
+}
+
+TEST(RecorderRuns, RangesAreWrittenFromTheTables) {
+    EXPECT_EQ(recorder::RangesText({16, 18, 19, 20, 34}, QStringLiteral("-")), "16,18-20,34");
+    EXPECT_EQ(recorder::RangesText({}, QStringLiteral("-")), "");
+    EXPECT_EQ(recorder::RangesText(recorder::LiveReadings(), QStringLiteral("..")), "34..41");
+    EXPECT_EQ(recorder::RecordableText(), "16-25 and 34-41");
+    EXPECT_EQ(recorder::AllRecordable().size(), 10 + parameters::kReadings.size());
 }
 
 TEST(RecorderRuns, AListThatDoesNotReadIsRefusedWithItsReason) {
