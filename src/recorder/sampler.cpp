@@ -13,13 +13,13 @@ constexpr int kReadingAttempts = 12;
 constexpr int kRecordAttempts = 5;
 }  // namespace
 
-Sampler::Sampler(link::DriveLink& link, RegisterList registers)
-    : m_link(link), m_registers(std::move(registers)) {
+Sampler::Sampler(link::DriveLink& link, RegisterList registers, Requests requests)
+    : m_link(link), m_registers(std::move(registers)), m_requestsAs(requests) {
     restartClock();
 }
 
 std::vector<Run> Sampler::runs() const {
-    return RunsOf(m_registers, m_link.fastTiming());
+    return RunsOf(m_registers, m_requestsAs == Requests::AsTheLinkTimes && m_link.fastTiming());
 }
 
 void Sampler::restartClock() {
@@ -27,8 +27,13 @@ void Sampler::restartClock() {
 }
 
 SampleOutcome Sampler::read(Sample& sample) {
+    m_failedRun.reset();
     if (m_link.isBusy()) return SampleOutcome::Busy;
-    if (m_link.portLost()) return SampleOutcome::PortLost;
+    if (m_link.portLost()) {
+        const std::vector<Run> all = runs();
+        if (!all.empty()) m_failedRun = all.front();
+        return SampleOutcome::PortLost;
+    }
     const link::DriveLink::Sequence sequence(m_link);
     // A sample is kept only when each answer could answer only its own request; one the line
     // made doubtful (a reply that came twice, or after its request was given up) is read
@@ -62,6 +67,7 @@ SampleOutcome Sampler::readOnce(Sample& read) {
             m_link, run.first, record ? kRecordAttempts : kReadingAttempts, !record, values);
         if (result == link::TxResult::Refused) return SampleOutcome::Busy;
         if (result != link::TxResult::Done) {
+            m_failedRun = run;
             return m_link.portLost() ? SampleOutcome::PortLost : SampleOutcome::Silent;
         }
         read.values.insert(read.values.end(), values.begin(), values.end());
