@@ -383,7 +383,7 @@ void DriveModel::write(std::uint16_t number, std::uint16_t value, std::uint64_t 
             break;
     }
     // The readings cannot be written.
-    if (number >= kReadingsFirst && number <= kReadingsLast) return;
+    if (isReading(number)) return;
     m_regs[number] = value;
 }
 
@@ -406,6 +406,10 @@ std::uint64_t DriveModel::pulseMovesBegun(std::uint64_t nowUs) const {
     if (until < *m_pulseStartUs) return 0;
     const std::uint64_t begun = (until - *m_pulseStartUs) / m_pulseEachUs + 1;
     return std::min<std::uint64_t>(begun, reg(kPulseRepeat));
+}
+
+bool DriveModel::isReading(std::uint16_t number) {
+    return number >= kReadingsFirst && number <= kReadingsLast;
 }
 
 void DriveModel::updateReadings(std::uint64_t nowUs) {

@@ -150,6 +150,9 @@ public:
     // counting while it runs; at most the repeat count.
     std::uint64_t pulseMovesBegun(std::uint64_t nowUs) const;
 
+    // Whether a register is one of the live readings: the firmware's own range, which the
+    // tool's table of readings must match.
+    static bool isReading(std::uint16_t number);
     // The live readings 34..41 move with time. Frozen, they keep what setReg() put there.
     void setReadingsFrozen(bool frozen) { m_readingsFrozen = frozen; }
     // The readings follow the script instead (readings_script.h), its trip included.

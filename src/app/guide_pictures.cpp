@@ -35,6 +35,7 @@
 #include "link/port_names.h"
 #include "link/virtual_clock.h"
 #include "parameters/app_state.h"
+#include "parameters/drive_records.h"
 #include "parameters/parameter_file_format.h"
 #include "parameters/register_map.h"
 #include "sim/sim_port.h"
@@ -239,9 +240,11 @@ const std::vector<Picture>& pictures() {
          [](Scene& scene) -> QWidget* {
              scene.connect();
              scene.drive.model().setReadingsFrozen(true);
+             // The readings in the table's order; one without a value here reads 0.
              const std::uint16_t readings[] = {512, 130, 1023, 700, 680, 2048, 2051, 0};
-             for (std::uint16_t reg = 34; reg <= 41; ++reg)
-                 scene.drive.model().setReg(reg, readings[reg - 34]);
+             const auto& table = veltrane::parameters::kReadings;
+             for (std::size_t i = 0; i < std::size(readings) && i < table.size(); ++i)
+                 scene.drive.model().setReg(table[i].reg, readings[i]);
              scene.window.controller().choose(MenuEntry::ZeroPointDebug);
              auto* offset = scene.content<veltrane::ui::diagnostics::Form7>(WindowKind::Offset);
              if (offset == nullptr) return nullptr;

@@ -4,6 +4,7 @@
 #include "link/network_address.h"
 #include "link/reply_wait.h"
 #include "parameters/parameter_ranges.h"
+#include "recorder/recorded_registers.h"
 
 namespace veltrane::cli {
 
@@ -160,10 +161,12 @@ std::vector<OptionRow> buildTable() {
         {Opt::Registers,
          {s("registers")},
          s("LIST"),
-         s("record these registers, a list or ranges of 16-25 (the error records) and "
-           "34-41 (the readings), or \"all\"; with --fast each run of consecutive registers is "
+         s("record these registers, a list or ranges of %1 (the error records) and "
+           "%2 (the readings), or \"all\"; with --fast each run of consecutive registers is "
            "one request. The CSV has a time_s column in seconds and a column per register; "
-           "standard error gets a summary per register at the end."),
+           "standard error gets a summary per register at the end.")
+             .arg(recorder::RangesText(recorder::ErrorRecords(), s("-")),
+                  recorder::RangesText(recorder::LiveReadings(), s("-"))),
          R::Command},
         {Opt::Duration,
          {s("duration")},

@@ -7,6 +7,7 @@
 #include "cli/parameter_set_commands.h"
 #include "cli/ports_command.h"
 #include "cli/watch_options.h"
+#include "recorder/recorded_registers.h"
 
 namespace veltrane::cli {
 
@@ -60,8 +61,9 @@ const std::vector<CommandInfo>& commandTable() {
         {QStringLiteral("watch"),
          QStringLiteral("watch [--interval MS] [--count N] [--registers LIST] [--duration S] "
                         "[--csv FILE]"),
-         QStringLiteral("the offset readings (registers 34..41) as CSV until stopped; with "
-                        "--registers, --duration or --csv the recorder's CSV and a summary"),
+         QStringLiteral("the offset readings (registers %1) as CSV until stopped; with "
+                        "--registers, --duration or --csv the recorder's CSV and a summary")
+             .arg(recorder::RangesText(recorder::LiveReadings(), QStringLiteral(".."))),
          QStringLiteral("veltrane-cli watch --interval 1000 --count 10 > offsets.csv"),
          {Opt::Interval, Opt::Count, Opt::Registers, Opt::Duration, Opt::Csv}, 0, PrepareWatch,
          kNeedsDrive | kStopsAtSafePoint},

@@ -1,15 +1,8 @@
 #include "cli/diagnostics_commands.h"
 
-#include <algorithm>
-
 #include "parameters/drive_records.h"
 
 namespace veltrane::cli {
-
-namespace {
-// Waits are cut into pieces this long so that a stop request ends a watch promptly.
-constexpr std::int32_t kInterruptCheckMs = 100;
-}  // namespace
 
 int ErrorsCommand(Session& session, std::optional<parameters::ErrorLogCommand> command) {
     link::DriveLink& link = session.link();
@@ -35,69 +28,6 @@ int ErrorsCommand(Session& session, std::optional<parameters::ErrorLogCommand> c
                                QLatin1Char('\n'));
     }
     return kExitOk;
-}
-
-int WatchCommand(Session& session, Milliseconds interval, int count) {
-    link::DriveLink& link = session.link();
-    CliOutput& output = session.output();
-
-    QString header = QStringLiteral("time_ms");
-    for (const auto& reading : parameters::kReadings) {
-        header +=
-            QLatin1Char(',') +
-            QString::fromLatin1(reading.key.data(), static_cast<qsizetype>(reading.key.size()));
-    }
-    if (!output.print(header + QLatin1Char('\n'))) return kExitOutput;
-
-    const Milliseconds start = ClockNow(session);
-    for (int line = 0; count == 0 || line < count; ++line) {
-        if (session.stopRequested()) break;
-        const Milliseconds sampleStart = ClockNow(session);
-        QString text;
-        // A line is printed only when each answer could answer only its own request; one the
-        // line made doubtful is read again once.
-        for (int pass = 0;; ++pass) {
-            link::DriveLink::Certainty certainty(link);
-            text = QString::number((sampleStart - start).count());
-            for (const auto& reading : parameters::kReadings) {
-                std::uint16_t value = 0;
-                if (parameters::ReadLiveReading(link, reading.reg, value) !=
-                    link::TxResult::Done) {
-                    return session.driveFailure(
-                        QStringLiteral("reading register %1").arg(reading.reg));
-                }
-                text += QLatin1Char(',') + QString::number(value);
-            }
-            if (certainty.certain()) break;
-            if (pass == 1) {
-                certainty.failWithDoubt();
-                return session.driveFailure(QStringLiteral("reading registers %1..%2")
-                                                .arg(parameters::kReadings.front().reg)
-                                                .arg(parameters::kReadings.back().reg));
-            }
-        }
-        if (!output.print(text + QLatin1Char('\n'))) break;
-        if (count != 0 && line + 1 >= count) break;
-        // The next line is due one interval after this one started; a slow line is followed
-        // at once.
-        WaitUntil(session, sampleStart + interval);
-    }
-    return kExitOk;
-}
-
-Milliseconds ClockNow(Session& session) {
-    const auto us = static_cast<std::int64_t>(session.platform().host().microsecondCount());
-    return Milliseconds{us / 1000};
-}
-
-void WaitUntil(Session& session, Milliseconds due) {
-    while (!session.stopRequested()) {
-        const std::int64_t left = (due - ClockNow(session)).count();
-        if (left <= 0) break;
-        // WaitMs(n) returns at the first tick more than n ms on: n - 1 lands on the tick.
-        session.link().WaitMs(
-            static_cast<std::int32_t>(std::min<std::int64_t>(left, kInterruptCheckMs)) - 1);
-    }
 }
 
 Prepared PrepareErrors(const Invocation& call) {

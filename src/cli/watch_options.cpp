@@ -65,30 +65,22 @@ QString DurationUsage() {
 }
 
 Prepared PrepareWatch(const Invocation& call) {
-    Milliseconds interval = kDefaultWatchInterval;
-    int count = 0;
+    WatchOptions options;
     const bool recorder =
         call.isSet(Opt::Registers) || call.isSet(Opt::Duration) || call.isSet(Opt::Csv);
     // The recorder reads as fast as the line allows unless told otherwise.
-    if (recorder) interval = Milliseconds{0};
+    options.interval = recorder ? Milliseconds{0} : kDefaultWatchInterval;
+    if (recorder) options.layout = recorder::CsvLayout::Recording;
     if (call.isSet(Opt::Interval)) {
         const auto value = IntervalOption(call.value(Opt::Interval));
         if (!value) return call.usage(IntervalUsage());
-        interval = *value;
+        options.interval = *value;
     }
     if (call.isSet(Opt::Count)) {
         const auto value = WholeNumberIn(call.value(Opt::Count), 1, 1'000'000'000);
         if (!value) return call.usage(QStringLiteral("--count takes a number of lines from 1"));
-        count = *value;
+        options.count = *value;
     }
-    if (!recorder) {
-        return Run(
-            [interval, count](Session& session) { return WatchCommand(session, interval, count); });
-    }
-    RecordingOptions options;
-    options.interval = interval;
-    options.count = count;
-    options.registers = {34, 35, 36, 37, 38, 39, 40, 41};
     if (call.isSet(Opt::Registers)) {
         QString error;
         const auto registers = recorder::ParseRegisterList(call.value(Opt::Registers), error);
@@ -102,7 +94,7 @@ Prepared PrepareWatch(const Invocation& call) {
     }
     options.csvFile = call.value(Opt::Csv);
     if (const auto code = call.unwritable(options.csvFile)) return *code;
-    return Run([options](Session& session) { return RecordingWatchCommand(session, options); });
+    return Run([options](Session& session) { return WatchCommand(session, options); });
 }
 
 }  // namespace veltrane::cli

@@ -2,15 +2,33 @@
 
 #include <algorithm>
 
-#include "cli/diagnostics_commands.h"
-
-#include "recorder/csv_stream.h"
 #include "recorder/recording.h"
 #include "recorder/sampler.h"
 
 namespace veltrane::cli {
 
 namespace {
+
+// Waits are cut into pieces this long so that a stop request ends a watch promptly.
+constexpr std::int32_t kInterruptCheckMs = 100;
+
+// The host's clock in whole milliseconds, without the tick count's wrap-around at 2^32 ms.
+Milliseconds clockNow(Session& session) {
+    const auto us = static_cast<std::int64_t>(session.platform().host().microsecondCount());
+    return Milliseconds{us / 1000};
+}
+
+// Waits, processing events, until clockNow reaches due or a stop is requested; the wait is
+// cut into short pieces so that a stop ends it promptly.
+void waitUntil(Session& session, Milliseconds due) {
+    while (!session.stopRequested()) {
+        const std::int64_t left = (due - clockNow(session)).count();
+        if (left <= 0) break;
+        // WaitMs(n) returns at the first tick more than n ms on: n - 1 lands on the tick.
+        session.link().WaitMs(
+            static_cast<std::int32_t>(std::min<std::int64_t>(left, kInterruptCheckMs)) - 1);
+    }
+}
 
 // Standard output as the CSV's sink: every line goes out as it is handed over.
 class OutputSink final : public recorder::CsvSink {
@@ -55,11 +73,23 @@ QString what(const recorder::RegisterList& registers) {
     return QStringLiteral("reading registers %1..%2").arg(registers.front()).arg(registers.back());
 }
 
+// The lines of readings name the register whose read failed ("reading register 38"); the
+// recorder's layout names the registers it records.
+QString failedWhat(const recorder::Sampler& sampler, recorder::CsvLayout layout) {
+    const std::optional<recorder::Run>& run = sampler.failedRun();
+    if (layout != recorder::CsvLayout::Readings || !run) return what(sampler.registers());
+    recorder::RegisterList registers;
+    for (int k = 0; k < run->count; ++k)
+        registers.push_back(static_cast<std::uint16_t>(run->first + k));
+    return what(registers);
+}
+
 }  // namespace
 
-int RecordingWatchCommand(Session& session, const RecordingOptions& options) {
+int WatchCommand(Session& session, const WatchOptions& options) {
     link::DriveLink& link = session.link();
     CliOutput& output = session.output();
+    const bool readings = options.layout == recorder::CsvLayout::Readings;
 
     recorder::CsvFileSink file;
     OutputSink standardOutput(output);
@@ -73,25 +103,26 @@ int RecordingWatchCommand(Session& session, const RecordingOptions& options) {
         sink = &file;
     }
 
-    recorder::Sampler sampler(link, options.registers);
+    recorder::Sampler sampler(link, options.registers,
+                              readings ? recorder::Sampler::Requests::AsTheDriveTimes
+                                       : recorder::Sampler::Requests::AsTheLinkTimes);
     recorder::Recording recording(options.registers);
-    const Milliseconds start = ClockNow(session);
-    recorder::CsvStream csv(*sink, options.registers, static_cast<std::uint64_t>(start.count()));
+    const Milliseconds start = clockNow(session);
+    recorder::CsvStream csv(*sink, options.registers, static_cast<std::uint64_t>(start.count()),
+                            options.layout);
     // No duration: no end of its own (64-bit milliseconds outlast any run).
     const Milliseconds end = options.duration ? start + *options.duration : Milliseconds::max();
     int code = kExitOk;
-    while (!session.stopRequested()) {
-        if (ClockNow(session) >= end) break;
-        if (options.count != 0 && recording.size() >= static_cast<std::size_t>(options.count)) {
-            break;
-        }
-        const Milliseconds sampleStart = ClockNow(session);
+    while (!session.stopRequested() && clockNow(session) < end) {
+        const Milliseconds sampleStart = clockNow(session);
         recorder::Sample sample;
-        const recorder::SampleOutcome outcome = sampler.read(sample);
-        if (outcome != recorder::SampleOutcome::Done) {
-            code = session.driveFailure(what(sampler.registers()));
+        if (sampler.read(sample) != recorder::SampleOutcome::Done) {
+            code = session.driveFailure(failedWhat(sampler, options.layout));
             break;
         }
+        // A line of readings carries the host's clock in whole milliseconds as the line began,
+        // the clock its interval is kept by.
+        if (readings) sample.timeS = static_cast<double>((sampleStart - start).count()) / 1000.0;
         recording.append(sample);
         for (std::size_t m = recording.markers().size(); m-- > 0;) {
             const recorder::Marker& marker = recording.markers()[m];
@@ -101,11 +132,14 @@ int RecordingWatchCommand(Session& session, const RecordingOptions& options) {
                             .arg(marker.record)
                             .arg(marker.text));
         }
-        if (!csv.add(sample, static_cast<std::uint64_t>(ClockNow(session).count()))) break;
+        if (!csv.add(sample, static_cast<std::uint64_t>(clockNow(session).count()))) break;
+        if (options.count != 0 && recording.size() >= static_cast<std::size_t>(options.count)) {
+            break;
+        }
         if (options.interval.count() == 0) continue;
         // The next sample is due one interval after this one started; a slow line is followed
         // at once.
-        WaitUntil(session, std::min(sampleStart + options.interval, end));
+        waitUntil(session, std::min(sampleStart + options.interval, end));
     }
     if (sink == &file) {
         // The file takes its name now, or the message says where the recording is. Standard
@@ -118,7 +152,7 @@ int RecordingWatchCommand(Session& session, const RecordingOptions& options) {
     } else {
         csv.finish();
     }
-    output.summary(summary(recording));
+    if (!readings) output.summary(summary(recording));
     return code;
 }
 

@@ -32,7 +32,7 @@ enum class ErrorLogCommand : std::uint16_t {
 // taken. No post-wait: the caller reads the log again at once.
 link::TxResult SendErrorLogCommand(link::DriveLink& link, ErrorLogCommand command);
 
-// One live reading (registers 34..41): 12 attempts, pre- and post-wait, the value unsigned.
+// One live reading (drive_records.h): 12 attempts, pre- and post-wait, the value unsigned.
 link::TxResult ReadLiveReading(link::DriveLink& link, std::uint16_t reg, std::uint16_t& value);
 
 // values.size() consecutive registers from first in one read (function 3, count n; the reply

@@ -21,4 +21,8 @@ QString DescribeErrorRecord(int index, std::uint16_t record) {
         .arg(names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")));
 }
 
+QString ReadingKey(const Reading& reading) {
+    return QString::fromLatin1(reading.key.data(), static_cast<qsizetype>(reading.key.size()));
+}
+
 }  // namespace veltrane::parameters

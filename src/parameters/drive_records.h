@@ -43,14 +43,19 @@ QStringList FaultNames(std::uint16_t record);
 QString DescribeErrorRecord(int index, std::uint16_t record);
 
 // --- Live readings ------------------------------------------------------------------------
-// Registers 34..41, read one at a time, unsigned, unscaled.
+// Read one at a time, unsigned, unscaled. A reading is added, moved or renamed here and
+// nowhere else in the program: the ranges and texts that name the readings, the offset
+// window's boxes, the command line's watch and the recorder all read this table (the
+// simulated drive keeps its own, as the firmware does, held against this one by a test).
 
 struct Reading {
     std::uint16_t reg;
     std::string_view key;  // a short name for copies, traces and the command line
 };
 
-inline constexpr std::array<Reading, 8> kReadings{{
+// In ascending register order, after the error records: the order of the watch's columns,
+// the recorder's and the offset window's copy line.
+inline constexpr auto kReadings = std::to_array<Reading>({
     {34, "analog"},
     {35, "external_pot"},
     {36, "hi_speed_pot"},
@@ -59,6 +64,28 @@ inline constexpr std::array<Reading, 8> kReadings{{
     {39, "a_zero"},
     {40, "b_zero"},
     {41, "debug"},
-}};
+});
+
+constexpr bool ReadingsAscendAfterTheRecords() {
+    std::uint16_t below = reg::kErrorRecords + reg::kErrorRecordCount - 1;
+    for (const Reading& reading : kReadings) {
+        if (reading.reg <= below) return false;
+        below = reading.reg;
+    }
+    return true;
+}
+static_assert(ReadingsAscendAfterTheRecords(),
+              "the readings go in ascending register order, after the error records");
+
+// The position of a reading in kReadings, -1 for a register that is no reading.
+constexpr int IndexOfReading(std::uint16_t r) {
+    for (std::size_t i = 0; i < kReadings.size(); ++i) {
+        if (kReadings[i].reg == r) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The key as text: "analog".
+QString ReadingKey(const Reading& reading);
 
 }  // namespace veltrane::parameters

@@ -1,15 +1,22 @@
 #include "recorder/csv_stream.h"
 
+#include <cmath>
+
 namespace veltrane::recorder {
 
-QByteArray CsvHeader(const RegisterList& registers) {
-    QByteArray line = "time_s";
-    for (const std::uint16_t reg : registers) line += ',' + ColumnName(reg).toLatin1();
+QByteArray CsvHeader(const RegisterList& registers, CsvLayout layout) {
+    const bool readings = layout == CsvLayout::Readings;
+    QByteArray line = readings ? "time_ms" : "time_s";
+    for (const std::uint16_t reg : registers) {
+        line += ',' + (readings ? RegisterKey(reg) : ColumnName(reg)).toLatin1();
+    }
     return line + '\n';
 }
 
-QByteArray CsvLine(const Sample& sample) {
-    QByteArray line = QByteArray::number(sample.timeS, 'f', 3);
+QByteArray CsvLine(const Sample& sample, CsvLayout layout) {
+    QByteArray line = layout == CsvLayout::Readings
+                          ? QByteArray::number(std::llround(sample.timeS * 1000.0))
+                          : QByteArray::number(sample.timeS, 'f', 3);
     for (const std::uint16_t value : sample.values) line += ',' + QByteArray::number(value);
     return line + '\n';
 }
@@ -32,18 +39,25 @@ bool CsvFileSink::write(const QByteArray& lines) {
     return false;
 }
 
-CsvStream::CsvStream(CsvSink& sink, const RegisterList& registers, std::uint64_t nowMs)
-    : m_sink(sink), m_pending(CsvHeader(registers)), m_lastFlushMs(nowMs), m_lastAddMs(nowMs) {}
+CsvStream::CsvStream(CsvSink& sink, const RegisterList& registers, std::uint64_t nowMs,
+                     CsvLayout layout)
+    : m_sink(sink),
+      m_layout(layout),
+      m_pending(CsvHeader(registers, layout)),
+      m_lastFlushMs(nowMs),
+      m_lastAddMs(nowMs) {
+    if (m_layout == CsvLayout::Readings) flush();
+}
 
 bool CsvStream::add(const Sample& sample, std::uint64_t nowMs) {
     if (m_failed) return false;
-    m_pending += CsvLine(sample);
+    m_pending += CsvLine(sample, m_layout);
     m_pendingUpToS = sample.timeS;
     ++m_pendingSamples;
     const std::uint64_t gap = nowMs - m_lastAddMs;
     m_lastAddMs = nowMs;
     // Flushed now when waiting for the next sample would hold these lines past the second.
-    if (nowMs - m_lastFlushMs + gap >= kFlushMs) {
+    if (m_layout == CsvLayout::Readings || nowMs - m_lastFlushMs + gap >= kFlushMs) {
         m_lastFlushMs = nowMs;
         return flush();
     }

@@ -12,11 +12,19 @@
 
 namespace veltrane::recorder {
 
-// The recording as CSV: "time_s" (seconds from the start, to the millisecond) and one column
-// per register named with its number ("reg34_analog", "reg16_record0"), the values as the
-// drive holds them, error records as their numbers.
-QByteArray CsvHeader(const RegisterList& registers);
-QByteArray CsvLine(const Sample& sample);
+// How a recording is written as CSV: a time column, then a column per register with the
+// values as the drive holds them, error records as their numbers.
+enum class CsvLayout {
+    // "time_s" (seconds from the start, to the millisecond) and the registers named with their
+    // numbers ("reg34_analog", "reg16_record0"); lines gathered, handed over at least once a
+    // second (CsvStream).
+    Recording,
+    // The watch's lines of readings: "time_ms" (whole milliseconds from the start) and the
+    // registers by their keys ("analog"); the header and each line handed over as they come.
+    Readings,
+};
+QByteArray CsvHeader(const RegisterList& registers, CsvLayout layout = CsvLayout::Recording);
+QByteArray CsvLine(const Sample& sample, CsvLayout layout = CsvLayout::Recording);
 
 // Where the CSV goes. A write takes whole lines; false when not all of them were taken.
 class CsvSink {
@@ -50,12 +58,14 @@ private:
 // Lines gathered and handed to the sink at least once a second: a line waits no longer than
 // the second since the last hand-over, judged with the time the samples take to come (the
 // last gap between two), so a program killed mid-way leaves a file valid up to its last
-// second. After a sink failure nothing more is written and failed() holds.
+// second. The readings' layout hands over its header as the stream is made and every line as
+// it comes. After a sink failure nothing more is written and failed() holds.
 class CsvStream {
 public:
     static constexpr std::uint64_t kFlushMs = 1000;
 
-    CsvStream(CsvSink& sink, const RegisterList& registers, std::uint64_t nowMs);
+    CsvStream(CsvSink& sink, const RegisterList& registers, std::uint64_t nowMs,
+              CsvLayout layout = CsvLayout::Recording);
     // False once the sink has failed.
     bool add(const Sample& sample, std::uint64_t nowMs);
     // Hands over what is gathered (at the end of the recording).
@@ -72,6 +82,7 @@ private:
     bool flush();
 
     CsvSink& m_sink;
+    CsvLayout m_layout;
     QByteArray m_pending;
     double m_pendingUpToS = 0.0;
     std::uint64_t m_pendingSamples = 0;

@@ -12,8 +12,6 @@ namespace veltrane::recorder {
 namespace {
 constexpr std::uint16_t kFirstRecord = parameters::reg::kErrorRecords;
 constexpr std::uint16_t kLastRecord = kFirstRecord + parameters::reg::kErrorRecordCount - 1;
-constexpr std::uint16_t kFirstReading = parameters::kReadings.front().reg;
-constexpr std::uint16_t kLastReading = parameters::kReadings.back().reg;
 
 std::optional<std::uint16_t> registerNumber(const QString& text) {
     bool ok = false;
@@ -28,24 +26,51 @@ bool IsErrorRecord(std::uint16_t reg) {
 }
 
 bool IsRecordable(std::uint16_t reg) {
-    return IsErrorRecord(reg) || (reg >= kFirstReading && reg <= kLastReading);
+    return IsErrorRecord(reg) || parameters::IndexOfReading(reg) >= 0;
+}
+
+RegisterList ErrorRecords() {
+    RegisterList records;
+    for (std::uint16_t r = kFirstRecord; r <= kLastRecord; ++r) records.push_back(r);
+    return records;
+}
+
+RegisterList LiveReadings() {
+    RegisterList readings;
+    for (const auto& reading : parameters::kReadings) readings.push_back(reading.reg);
+    return readings;
 }
 
 RegisterList AllRecordable() {
-    RegisterList all;
-    for (std::uint16_t r = kFirstRecord; r <= kLastRecord; ++r) all.push_back(r);
-    for (const auto& reading : parameters::kReadings) all.push_back(reading.reg);
+    RegisterList all = ErrorRecords();
+    const RegisterList readings = LiveReadings();
+    all.insert(all.end(), readings.begin(), readings.end());
     return all;
+}
+
+QString RangesText(const RegisterList& registers, const QString& to) {
+    QStringList ranges;
+    for (std::size_t k = 0; k < registers.size();) {
+        std::size_t last = k;
+        while (last + 1 < registers.size() && registers[last + 1] == registers[last] + 1) ++last;
+        ranges << (last == k
+                       ? QString::number(registers[k])
+                       : QString::number(registers[k]) + to + QString::number(registers[last]));
+        k = last + 1;
+    }
+    return ranges.join(QLatin1Char(','));
+}
+
+QString RecordableText() {
+    const QString dash = QStringLiteral("-");
+    return QStringLiteral("%1 and %2")
+        .arg(RangesText(ErrorRecords(), dash), RangesText(LiveReadings(), dash));
 }
 
 QString RegisterKey(std::uint16_t reg) {
     if (IsErrorRecord(reg)) return QStringLiteral("record%1").arg(reg - kFirstRecord);
-    for (const auto& reading : parameters::kReadings) {
-        if (reading.reg == reg) {
-            return QString::fromLatin1(reading.key.data(),
-                                       static_cast<qsizetype>(reading.key.size()));
-        }
-    }
+    const int reading = parameters::IndexOfReading(reg);
+    if (reading >= 0) return parameters::ReadingKey(parameters::kReadings.at(reading));
     return QString::number(reg);
 }
 
@@ -58,25 +83,23 @@ std::optional<RegisterList> ParseRegisterList(const QString& text, QString& erro
         error = QStringLiteral("--registers: %1").arg(why);
         return std::nullopt;
     };
+    const auto notARange = [&refuse](const QString& part) {
+        return refuse(QStringLiteral("\"%1\" is neither a register nor a range such as %2")
+                          .arg(part.trimmed(), RangesText(LiveReadings(), QStringLiteral("-"))));
+    };
     if (text.trimmed() == QLatin1String("all")) return AllRecordable();
     RegisterList registers;
     const QStringList parts = text.split(QLatin1Char(','));
     for (const QString& part : parts) {
         const QStringList ends = part.split(QLatin1Char('-'));
-        if (ends.size() > 2 || part.trimmed().isEmpty()) {
-            return refuse(QStringLiteral("\"%1\" is neither a register nor a range such as 34-41")
-                              .arg(part.trimmed()));
-        }
+        if (ends.size() > 2 || part.trimmed().isEmpty()) return notARange(part);
         const auto low = registerNumber(ends.front());
         const auto high = registerNumber(ends.back());
-        if (!low || !high || *high < *low) {
-            return refuse(QStringLiteral("\"%1\" is neither a register nor a range such as 34-41")
-                              .arg(part.trimmed()));
-        }
+        if (!low || !high || *high < *low) return notARange(part);
         for (int r = *low; r <= *high; ++r) {
             const auto reg = static_cast<std::uint16_t>(r);
             if (!IsRecordable(reg)) {
-                return refuse(QStringLiteral("%1 is not one of 16-25 and 34-41").arg(r));
+                return refuse(QStringLiteral("%1 is not one of %2").arg(r).arg(RecordableText()));
             }
             registers.push_back(reg);
         }

@@ -13,13 +13,13 @@ constexpr int kReadingAttempts = 12;
 constexpr int kRecordAttempts = 5;
 }  // namespace
 
-Sampler::Sampler(link::DriveLink& link, RegisterList registers)
-    : m_link(link), m_registers(std::move(registers)) {
+Sampler::Sampler(link::DriveLink& link, RegisterList registers, Requests requests)
+    : m_link(link), m_registers(std::move(registers)), m_requestsAs(requests) {
     restartClock();
 }
 
 std::vector<Run> Sampler::runs() const {
-    return RunsOf(m_registers, m_link.fastTiming());
+    return RunsOf(m_registers, m_requestsAs == Requests::AsTheLinkTimes && m_link.fastTiming());
 }
 
 void Sampler::restartClock() {
@@ -27,10 +27,13 @@ void Sampler::restartClock() {
 }
 
 SampleOutcome Sampler::read(Sample& sample) {
+    m_failedRun.reset();
     if (m_link.isBusy()) return SampleOutcome::Busy;
     if (m_link.portLost()) {
         m_failure.emplace();
         m_failure->reason = link::FailureReason::PortClosed;
+        const std::vector<Run> all = runs();
+        if (!all.empty()) m_failedRun = all.front();
         return SampleOutcome::GaveUp;
     }
     const link::DriveLink::Sequence sequence(m_link);
@@ -68,6 +71,7 @@ SampleOutcome Sampler::readOnce(Sample& read) {
         if (result == link::TxResult::Refused) return SampleOutcome::Busy;
         if (result != link::TxResult::Done) {
             m_failure = m_link.lastFailure();
+            m_failedRun = run;
             return SampleOutcome::GaveUp;
         }
         read.values.insert(read.values.end(), values.begin(), values.end());

@@ -30,7 +30,13 @@ enum class SampleOutcome {
 // timing as the offset window and the error log read them (12 and 5 attempts, their waits).
 class Sampler {
 public:
-    Sampler(link::DriveLink& link, RegisterList registers);
+    // How the registers are asked for: as the link's timing has it (above), or as at the
+    // drive's own timing whatever the link's (the watch's lines of readings, one register a
+    // request, as they have always gone).
+    enum class Requests { AsTheLinkTimes, AsTheDriveTimes };
+
+    Sampler(link::DriveLink& link, RegisterList registers,
+            Requests requests = Requests::AsTheLinkTimes);
 
     const RegisterList& registers() const { return m_registers; }
     // The runs the next sample reads (the link's timing may change between samples).
@@ -46,12 +52,18 @@ public:
 
     // Requests sent by the samples read so far (for the achieved rate against the wire).
     std::uint64_t requestsSent() const { return m_requests; }
+    // The run the last sample could not read: the one whose read gave up, or the first when
+    // the port was gone before it began; nothing when the sample was refused or its values
+    // stayed doubtful.
+    const std::optional<Run>& failedRun() const { return m_failedRun; }
 
 private:
     SampleOutcome readOnce(Sample& read);
 
     link::DriveLink& m_link;
     RegisterList m_registers;
+    Requests m_requestsAs;
+    std::optional<Run> m_failedRun;
     std::uint64_t m_startUs = 0;
     std::uint64_t m_requests = 0;
     std::optional<link::LinkFailure> m_failure;

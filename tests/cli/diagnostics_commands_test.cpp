@@ -135,6 +135,46 @@ TEST(CliWatch, ADriveThatStopsAnsweringEndsTheWatchWithTheRegister) {
     EXPECT_EQ(rig.outText().count('\n'), 1) << "the header only";
 }
 
+// The count ends a watch at its last line: no interval is waited after it.
+TEST(CliWatch, TheCountEndsItAtItsLastLineWithoutAnotherWait) {
+    for (const QStringList& layout : {QStringList{}, QStringList{"--registers", "34"}}) {
+        CliRig rig;
+        const std::uint64_t start = rig.clock.nowUs();
+        EXPECT_EQ(rig.run(QStringList{"watch", "--interval", "5000", "--count", "2"} + layout),
+                  cli::kExitOk)
+            << rig.errText().toStdString();
+        EXPECT_EQ(rig.outText().count('\n'), 3) << layout.join(' ').toStdString();
+        const std::uint64_t elapsedMs = (rig.clock.nowUs() - start) / 1000;
+        EXPECT_GE(elapsedMs, 5000U);
+        EXPECT_LT(elapsedMs, 7000U) << layout.join(' ').toStdString();
+    }
+}
+
+// A copy of register 34's answer comes while 35 is owed: 35 is asked again, and the line,
+// whose values the copy made doubtful, is read again whole; the row is the second reading,
+// timed as the line began.
+TEST(CliWatch, ALineADoubledAnswerMadeDoubtfulIsReadAgainOnce) {
+    CliRig rig;
+    rig.drive.model().setReadingsFrozen(true);
+    for (int i = 0; i < 8; ++i) {
+        rig.drive.model().setReg(34 + i, static_cast<std::uint16_t>(100 + i));
+    }
+    rig.drive.setFault({.fault = sim::Fault::Duplicate, .delayMs = 200, .times = 1});
+
+    EXPECT_EQ(rig.run({"watch", "--count", "1"}), cli::kExitOk) << rig.errText().toStdString();
+
+    EXPECT_EQ(rig.outText(),
+              "time_ms,analog,external_pot,hi_speed_pot,decel_pot,accel_pot,a_zero,b_zero,debug\n"
+              "0,100,101,102,103,104,105,106,107\n");
+    std::vector<std::string> wire{readHex(34), readHex(35)};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::uint16_t reg = pass == 0 ? 35 : 34; reg <= 41; ++reg) {
+            wire.push_back(readHex(reg));
+        }
+    }
+    EXPECT_EQ(rig.requestsHex(), wire);
+}
+
 // --- the recorder's watch -----------------------------------------------------------------
 
 // A rig whose readings stand at 0, 10, .. 70 and whose records are empty.

@@ -3,6 +3,7 @@
 #include "fakes.h"
 #include "support/drive_texts.h"
 #include "support/frames.h"
+#include "ui/diagnostics/offset_layout.h"
 #include "ui/toolkit/window_texts.h"
 
 namespace veltrane::ui::diagnostics::test {
@@ -254,6 +255,49 @@ TEST(Offset, TickDuringAnotherWindowsTransactionIsHeldBackOnce) {
     expected.insert(expected.end(), readings.begin(), readings.end());
     EXPECT_EQ(h.wire.requests(), expected);
     EXPECT_TRUE(h.wire.strictlyAlternating());
+}
+
+// --- the window's rows, from the table of readings ------------------------------------------
+
+TEST(OffsetLayout, AReadingTheDesignHasNoPlaceForGetsARowBelowItAndTheWindowGrows) {
+    std::vector<parameters::Reading> readings(parameters::kReadings.begin(),
+                                              parameters::kReadings.end());
+    readings.push_back({42, "supply"});
+    const OffsetLayout design = LayOutReadings();
+    const OffsetLayout grown = LayOutReadings(readings);
+
+    ASSERT_EQ(design.rows.size(), parameters::kReadings.size());
+    ASSERT_EQ(grown.rows.size(), design.rows.size() + 1);
+    for (std::size_t i = 0; i < design.rows.size(); ++i) {
+        EXPECT_EQ(grown.rows[i].box, design.rows[i].box);
+        EXPECT_EQ(grown.rows[i].boxPlace, design.rows[i].boxPlace) << grown.rows[i].reg;
+    }
+    const ReadingRow& added = grown.rows.back();
+    EXPECT_EQ(added.reg, 42);
+    EXPECT_EQ(added.label, QStringLiteral("supply :"));
+    EXPECT_EQ(added.box, QStringLiteral("txt_supply"));
+    EXPECT_EQ(added.boxPlace, (TwipsRect{2610, 4860, 850, 285}));
+    EXPECT_FALSE(added.takesFocus);
+    for (const ReadingRow& row : design.rows) {
+        EXPECT_GE(added.boxPlace.top, row.boxPlace.top + row.boxPlace.height) << row.reg;
+    }
+    EXPECT_EQ(grown.frame.height, design.frame.height + 450);
+    EXPECT_EQ(grown.clientHeightTwips, design.clientHeightTwips + 450);
+    EXPECT_LE(added.boxPlace.top + added.boxPlace.height, grown.frame.height);
+}
+
+// The design knows the readings by their keys: one moved to another register keeps its place.
+TEST(OffsetLayout, AMovedReadingKeepsItsDesignPlace) {
+    std::vector<parameters::Reading> readings(parameters::kReadings.begin(),
+                                              parameters::kReadings.end());
+    readings.back().reg = 50;
+    const OffsetLayout moved = LayOutReadings(readings);
+    const OffsetLayout design = LayOutReadings();
+    ASSERT_EQ(moved.rows.size(), design.rows.size());
+    EXPECT_EQ(moved.rows.back().reg, 50);
+    EXPECT_EQ(moved.rows.back().box, QStringLiteral("txtDebugState"));
+    EXPECT_EQ(moved.rows.back().boxPlace, design.rows.back().boxPlace);
+    EXPECT_EQ(moved.clientHeightTwips, design.clientHeightTwips);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "link/qt_wait_host.h"
 #include "link/system_serial_port.h"
 #include "parameters/drive_diagnostics.h"
+#include "parameters/drive_records.h"
 #include "parameters/parameter_ranges.h"
 #include "parameters/register_map.h"
 #include "support/fakes.h"
@@ -146,8 +147,8 @@ TEST_F(RealDrive, ReadsTheErrorRecords) {
 
 TEST_F(RealDrive, ReadsTheLiveReadings) {
     int read = 0;
-    for (std::uint16_t reg = parameters::reg::kReadingsFirst; reg <= parameters::reg::kReadingsLast;
-         ++reg) {
+    for (const parameters::Reading& reading : parameters::kReadings) {
+        const std::uint16_t reg = reading.reg;
         std::uint16_t value = 0;
         ASSERT_EQ(parameters::ReadLiveReading(*m_link, reg, value), link::TxResult::Done)
             << "register " << reg << "\n"

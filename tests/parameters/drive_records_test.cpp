@@ -27,11 +27,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{0x0054, "Record 3: 0x0054 Low Voltage, 编码器, 跟踪误差"},
                       RecordCase{0xFF00, "Record 3: 0xff00 none"}));
 
-TEST(Readings, CoverRegisters34To41InOrder) {
+TEST(Readings, AreFoundByRegisterAndNamedByKey) {
     for (std::size_t i = 0; i < kReadings.size(); ++i) {
-        EXPECT_EQ(kReadings[i].reg, reg::kReadingsFirst + i);
+        EXPECT_EQ(IndexOfReading(kReadings[i].reg), static_cast<int>(i));
     }
-    EXPECT_EQ(kReadings.back().reg, reg::kReadingsLast);
+    EXPECT_EQ(IndexOfReading(reg::kErrorRecords), -1);
+    EXPECT_EQ(IndexOfReading(reg::kStopMode), -1);
+    EXPECT_EQ(ReadingKey(kReadings.front()), QStringLiteral("analog"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "../parameters/command_rig.h"
+#include "parameters/drive_records.h"
 #include "recorder/column_decimation.h"
 #include "recorder/csv_stream.h"
 #include "recorder/recorded_registers.h"
@@ -51,6 +52,14 @@ TEST(RecorderRuns, EachStretchOfConsecutiveRegistersIsOneReadOnTheFastLink) {
         }
         EXPECT_EQ(runs, c.runs) << c.list << (c.fast ? " fast" : " drive timing");
     }
+}
+
+TEST(RecorderRuns, RangesAreWrittenFromTheTables) {
+    EXPECT_EQ(recorder::RangesText({16, 18, 19, 20, 34}, QStringLiteral("-")), "16,18-20,34");
+    EXPECT_EQ(recorder::RangesText({}, QStringLiteral("-")), "");
+    EXPECT_EQ(recorder::RangesText(recorder::LiveReadings(), QStringLiteral("..")), "34..41");
+    EXPECT_EQ(recorder::RecordableText(), "16-25 and 34-41");
+    EXPECT_EQ(recorder::AllRecordable().size(), 10 + parameters::kReadings.size());
 }
 
 TEST(RecorderRuns, AListThatDoesNotReadIsRefusedWithItsReason) {
@@ -113,6 +122,26 @@ TEST(RecorderSampler, AtTheDrivesTimingTheReadingsGoOneAtATimeWithTheirWaits) {
     // A reading takes its pre-wait, a poll and its post-wait: 2 x 52 ms and more; the records
     // no post-wait.
     EXPECT_GE(rig.clock.nowUs() - start, (52U + 2 * (52U + 52U)) * 1000U);
+}
+
+// The watch's lines of readings go one register a request whatever the link's timing, and a
+// failure names the run that gave up.
+TEST(RecorderSampler, AsTheDriveTimesOnTheFastLinkAndTheRunThatGaveUp) {
+    SamplerRig rig;
+    rig.link.setFastTiming(true);
+    recorder::Sampler sampler(rig.link, {16, 17, 34, 35, 36},
+                              recorder::Sampler::Requests::AsTheDriveTimes);
+    Sample sample;
+    ASSERT_EQ(sampler.read(sample), SampleOutcome::Done);
+    EXPECT_FALSE(sampler.failedRun());
+    EXPECT_EQ(rig.requestsHex(),
+              (std::vector<std::string>{frameHex(link::kReadRegisters, 16, 2), readHex(34),
+                                        readHex(35), readHex(36)}));
+    rig.drive.setFault({sim::Fault::SilentFromRegister, 35});
+    EXPECT_EQ(sampler.read(sample), SampleOutcome::GaveUp);
+    ASSERT_TRUE(sampler.failedRun());
+    EXPECT_EQ(sampler.failedRun()->first, 35);
+    EXPECT_EQ(sampler.failedRun()->count, 1);
 }
 
 TEST(RecorderSampler, ASampleWaitsForTheLinkAndHoldsItForItsLength) {
@@ -343,6 +372,13 @@ TEST(RecorderCsv, AHeaderNamingEachRegisterAndALinePerSample) {
     EXPECT_EQ(recorder::CsvHeader({16, 25, 34, 41}),
               "time_s,reg16_record0,reg25_record9,reg34_analog,reg41_debug\n");
     EXPECT_EQ(recorder::CsvLine({12.3456, {2, 0, 65535, 1}}), "12.346,2,0,65535,1\n");
+    // The watch's lines of readings: keys, and whole milliseconds.
+    EXPECT_EQ(recorder::CsvHeader(recorder::LiveReadings(), recorder::CsvLayout::Readings),
+              "time_ms,analog,external_pot,hi_speed_pot,decel_pot,accel_pot,a_zero,b_zero,debug\n");
+    EXPECT_EQ(recorder::CsvLine({4.5, {65535, 2}}, recorder::CsvLayout::Readings),
+              "4500,65535,2\n");
+    EXPECT_EQ(recorder::CsvLine({31536000.001, {1}}, recorder::CsvLayout::Readings),
+              "31536000001,1\n");
 }
 
 TEST(RecorderCsv, LinesReachTheSinkAtLeastEverySecond) {
@@ -350,6 +386,7 @@ TEST(RecorderCsv, LinesReachTheSinkAtLeastEverySecond) {
         std::uint64_t everyMs;
         int samples;
         std::vector<int> linesPerWrite;  // the header counts as a line
+        recorder::CsvLayout layout = recorder::CsvLayout::Recording;
     };
     const Case cases[] = {
         // 20 ms samples: held until the next would pass the second (the header and 49 lines, at
@@ -357,10 +394,12 @@ TEST(RecorderCsv, LinesReachTheSinkAtLeastEverySecond) {
         {20, 100, {50, 49, 2}},
         // A sample every 1.3 s: each one at once.
         {1300, 3, {2, 1, 1}},
+        // The lines of readings: the header as the stream is made, then each line at once.
+        {20, 3, {1, 1, 1, 1}, recorder::CsvLayout::Readings},
     };
     for (const Case& c : cases) {
         FakeSink sink;
-        recorder::CsvStream stream(sink, {34}, 0);
+        recorder::CsvStream stream(sink, {34}, 0, c.layout);
         for (int i = 1; i <= c.samples; ++i) {
             ASSERT_TRUE(stream.add({i * c.everyMs / 1000.0, {1}}, i * c.everyMs));
         }

@@ -5,6 +5,7 @@
 
 #include "link/bytes.h"
 #include "link/crc.h"
+#include "parameters/drive_records.h"
 #include "parameters/register_map.h"
 #include "sim/drive_model.h"
 #include "sim/step_response.h"
@@ -399,6 +400,22 @@ TEST(DriveModel, ReadingsCannotBeWritten) {
     drive.model.setReg(35, 77);
     drive.write(35, 9);
     EXPECT_EQ(drive.model.reg(35), 77);
+}
+
+// The firmware's readings and the tool's table of them are two copies of one fact: a reading
+// added to or moved in one and not the other fails here.
+TEST(DriveModel, ItsReadingsAreTheToolsReadings) {
+    for (int number = 0; number <= 0xFFFF; ++number) {
+        const auto reg = static_cast<std::uint16_t>(number);
+        EXPECT_EQ(DriveModel::isReading(reg), parameters::IndexOfReading(reg) >= 0) << number;
+    }
+    Drive drive;
+    drive.model.setReadingsFrozen(true);
+    for (const parameters::Reading& reading : parameters::kReadings) {
+        drive.model.setReg(reading.reg, 77);
+        drive.write(reading.reg, 9);
+        EXPECT_EQ(drive.model.reg(reading.reg), 77) << "register " << reading.reg;
+    }
 }
 
 // --- Faults as the drive produces them ------------------------------------------------

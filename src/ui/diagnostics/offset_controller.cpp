@@ -91,11 +91,8 @@ void OffsetController::StopTick() {
     if (m_stopTicks > kClearAfterTicks && !m_view.timerEnabled(OffsetTimer::Timer1) &&
         m_view.timerInterval(OffsetTimer::Timer1) == 0) {
         for (const parameters::Reading& reading : parameters::kReadings) {
-            if (reading.reg == kDebugStateRegister) {
-                m_view.setBoxText(reading.reg, QStringLiteral("Stop Read"));
-            } else {
-                m_view.setBoxText(reading.reg, QStringLiteral("0"));
-            }
+            m_view.setBoxText(reading.reg, IsDebugState(reading.reg) ? QStringLiteral("Stop Read")
+                                                                     : QStringLiteral("0"));
         }
         m_view.setTimer(OffsetTimer::Timer2, false, 0);
         m_stopTicks = 0;
@@ -119,14 +116,12 @@ void OffsetController::Close() {
 QString OffsetController::readingsLine() const {
     QStringList pairs;
     for (const parameters::Reading& reading : parameters::kReadings) {
-        const QString key =
-            QString::fromUtf8(reading.key.data(), static_cast<qsizetype>(reading.key.size()));
         QString value = m_view.boxText(reading.reg);
         // The debug state goes as a number, so that the line reads as plain pairs.
-        if (reading.reg == kDebugStateRegister) {
+        if (IsDebugState(reading.reg)) {
             value = value == QStringLiteral("Debuging") ? QStringLiteral("1") : QStringLiteral("0");
         }
-        pairs << key + QLatin1Char('=') + value;
+        pairs << parameters::ReadingKey(reading) + QLatin1Char('=') + value;
     }
     return pairs.join(QLatin1Char(' '));
 }

@@ -15,7 +15,7 @@ inline constexpr int kPollIntervalMs = 500;
 inline constexpr int kStopTickMs = 500;
 inline constexpr int kOffsetCloseWaitMs = 500;
 
-// The offset window's logic: "Read" polls registers 34 to 41 every 500 ms until "Stop"; a
+// The offset window's logic: "Read" polls the live readings every 500 ms until "Stop"; a
 // moment after "Stop" the boxes are cleared.
 //
 // Poll ticks never overlap: a tick that comes while the previous one (or its message) is

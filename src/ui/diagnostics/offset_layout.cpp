@@ -1,60 +1,98 @@
 #include "ui/diagnostics/offset_layout.h"
 
+#include <string_view>
+
 namespace veltrane::ui::diagnostics {
 
 namespace {
+
 constexpr int kBoxWidth = 850;
 constexpr int kBoxHeight = 285;
 constexpr int kDebugBoxWidth = 1200;
+constexpr std::string_view kDebugStateKey = "debug";
+
+// The design's frame and client height, and the place of a row it has not: one row pitch
+// below the last (the debug state's), label and box in the zero points' columns.
+constexpr TwipsRect kDesignFrame{45, 0, 7710, 4800};
+constexpr int kDesignClientHeightTwips = 4965;
+constexpr int kRowPitch = 450;
+constexpr int kLastDesignRowTop = 4410;
+constexpr int kAddedLabelLeft = 495;
+constexpr int kAddedBoxLeft = 2610;
+
+struct DesignRow {
+    std::string_view key;
+    const char* label;  // UTF-8
+    int labelLeft;
+    int labelTop;
+    const char* box;
+    TwipsRect boxPlace;
+    bool takesFocus;
+};
+
+// clang-format off
+constexpr DesignRow kDesignRows[] = {
+    {"analog", "Analog 0-5V Speed Mode :", 2295, 360, "txtVoltage",
+        {4320, 360, kBoxWidth, kBoxHeight}, false},
+    {"external_pot", "External POT Mode :", 2655, 810, "txtEPOT",
+        {4320, 821, kBoxWidth, kBoxHeight}, false},
+    {"hi_speed_pot", "HiSpeed Potentiometer :", 2385, 2250, "txtMaxVelocity",
+        {4320, 2205, kBoxWidth, kBoxHeight}, false},
+    {"decel_pot", "Decel / LoSpeed Potentiometer :", 1845, 1800, "txtMinVelocity",
+        {4320, 1743, kBoxWidth, kBoxHeight}, false},
+    {"accel_pot", "Accel / Ramp Potentiometer :", 2025, 1260, "txtAcceleration",
+        {4320, 1282, kBoxWidth, kBoxHeight}, false},
+    {"a_zero", "A-phase Current Zero Point : ", 495, 3870, "txtAPhasePoint",
+        {2610, 3825, kBoxWidth, kBoxHeight}, true},
+    // The B phase has a label of its own.
+    {"b_zero", "B-phase Current Zero Point : ", 3915, 3825, "txtBPhasePoint",
+        {6165, 3825, kBoxWidth, kBoxHeight}, true},
+    {kDebugStateKey, "Debug State :", 630, 4365, "txtDebugState",
+        {1980, 4410, kDebugBoxWidth, kBoxHeight}, true},
+};
+// clang-format on
+
+const DesignRow* designRowOf(std::string_view key) {
+    for (const DesignRow& row : kDesignRows) {
+        if (row.key == key) return &row;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-const std::array<ReadingRow, 8>& ReadingRows() {
-    static const std::array<ReadingRow, 8> rows{{
-        {34,
-         "Analog 0-5V Speed Mode :",
-         2295,
-         360,
-         "txtVoltage",
-         {4320, 360, kBoxWidth, kBoxHeight}},
-        {35, "External POT Mode :", 2655, 810, "txtEPOT", {4320, 821, kBoxWidth, kBoxHeight}},
-        {36,
-         "HiSpeed Potentiometer :",
-         2385,
-         2250,
-         "txtMaxVelocity",
-         {4320, 2205, kBoxWidth, kBoxHeight}},
-        {37,
-         "Decel / LoSpeed Potentiometer :",
-         1845,
-         1800,
-         "txtMinVelocity",
-         {4320, 1743, kBoxWidth, kBoxHeight}},
-        {38,
-         "Accel / Ramp Potentiometer :",
-         2025,
-         1260,
-         "txtAcceleration",
-         {4320, 1282, kBoxWidth, kBoxHeight}},
-        {39,
-         "A-phase Current Zero Point : ",
-         495,
-         3870,
-         "txtAPhasePoint",
-         {2610, 3825, kBoxWidth, kBoxHeight}},
-        // The B phase has a label of its own.
-        {40,
-         "B-phase Current Zero Point : ",
-         3915,
-         3825,
-         "txtBPhasePoint",
-         {6165, 3825, kBoxWidth, kBoxHeight}},
-        {41, "Debug State :", 630, 4365, "txtDebugState", {1980, 4410, kDebugBoxWidth, kBoxHeight}},
-    }};
-    return rows;
+OffsetLayout LayOutReadings(std::span<const parameters::Reading> readings) {
+    OffsetLayout layout{{}, kDesignFrame, kDesignClientHeightTwips};
+    for (const parameters::Reading& reading : readings) {
+        if (const DesignRow* row = designRowOf(reading.key)) {
+            layout.rows.push_back({reading.reg, QString::fromUtf8(row->label), row->labelLeft,
+                                   row->labelTop, QString::fromUtf8(row->box), row->boxPlace,
+                                   row->takesFocus});
+            continue;
+        }
+        const QString key = parameters::ReadingKey(reading);
+        layout.frame.height += kRowPitch;
+        layout.clientHeightTwips += kRowPitch;
+        const int top = kLastDesignRowTop + layout.frame.height - kDesignFrame.height;
+        layout.rows.push_back({reading.reg,
+                               key + QStringLiteral(" :"),
+                               kAddedLabelLeft,
+                               top,
+                               QStringLiteral("txt_") + key,
+                               {kAddedBoxLeft, top, kBoxWidth, kBoxHeight},
+                               false});
+    }
+    return layout;
+}
+
+bool IsDebugState(std::uint16_t reg) {
+    const int index = parameters::IndexOfReading(reg);
+    return index >= 0 &&
+           parameters::kReadings.at(static_cast<std::size_t>(index)).key == kDebugStateKey;
 }
 
 QString ReadingText(std::uint16_t reg, std::uint16_t value) {
-    if (reg == kDebugStateRegister) {
+    if (IsDebugState(reg)) {
         return value == 0 ? QStringLiteral("Stop Debug") : QStringLiteral("Debuging");
     }
     return QString::number(value);

@@ -1,10 +1,12 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include <QString>
 
+#include "parameters/drive_records.h"
 #include "ui/diagnostics/error_log_layout.h"
 
 namespace veltrane::ui::diagnostics {
@@ -13,23 +15,35 @@ namespace veltrane::ui::diagnostics {
 // The design's 3615-twip frame clipped the zero points and the debug state; the frame and
 // the window are taller so that every row shows.
 inline constexpr int kOffsetClientWidthTwips = 7815;
-inline constexpr int kOffsetClientHeightTwips = 4965;
-inline constexpr TwipsRect kFrame1Place{45, 0, 7710, 4800};
 inline constexpr TwipsRect kCmdBeginPlace{3105, 2880, 1455, 420};
-
-// The reading that is a state, not a number: its box says "Debuging" or "Stop Debug".
-inline constexpr std::uint16_t kDebugStateRegister = 41;
 
 // One reading's row: its label and box.
 struct ReadingRow {
     std::uint16_t reg;
-    const char* label;  // UTF-8
+    QString label;
     int labelLeft;
     int labelTop;
-    const char* box;  // the box's name
+    QString box;  // the box's name
     TwipsRect boxPlace;
+    // The zero points and the debug state take the focus (their texts can be selected and
+    // copied); the other readings are for display only.
+    bool takesFocus;
 };
-const std::array<ReadingRow, 8>& ReadingRows();
+
+// The window's rows and the size they make it.
+struct OffsetLayout {
+    std::vector<ReadingRow> rows;  // one per reading, in the readings' order
+    TwipsRect frame;               // Frame1
+    int clientHeightTwips;
+};
+
+// Each reading at its design place (the design knows the readings by their keys); a reading
+// the design has no place for (one the drive gained) gets a row of its own below the design's,
+// labelled with its key, and the frame and the window grow by a row for it.
+OffsetLayout LayOutReadings(std::span<const parameters::Reading> readings = parameters::kReadings);
+
+// The reading that is a state, not a number: its box says "Debuging" or "Stop Debug".
+bool IsDebugState(std::uint16_t reg);
 
 // What a box shows for a value: the decimal number, unsigned; the debug state in words.
 QString ReadingText(std::uint16_t reg, std::uint16_t value);

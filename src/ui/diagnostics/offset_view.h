@@ -13,7 +13,7 @@ enum class OffsetTimer {
 };
 
 // The controls of the offset window as its controller sees them. Boxes are named by the
-// register they show, 34 to 41.
+// register of the reading they show.
 class OffsetView {
 public:
     virtual ~OffsetView() = default;

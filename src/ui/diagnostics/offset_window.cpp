@@ -16,7 +16,7 @@
 #include <QShortcut>
 #include <QTimer>
 
-#include "parameters/register_map.h"
+#include "parameters/drive_records.h"
 #include "ui/diagnostics/offset_layout.h"
 #include "ui/diagnostics/window_places.h"
 #include "ui/toolkit/design_fonts.h"
@@ -26,8 +26,9 @@ namespace veltrane::ui::diagnostics {
 
 namespace {
 
+// The place of a reading's box and label: its row in the readings' table.
 std::size_t slot(std::uint16_t reg) {
-    return static_cast<std::size_t>(reg - parameters::reg::kReadingsFirst);
+    return static_cast<std::size_t>(parameters::IndexOfReading(reg));
 }
 
 // A fixed dialog border without minimize or maximize button; as a dialog of the main window
@@ -54,7 +55,6 @@ Form7::Form7(veltrane::ui::UiContext& ctx, QWidget* parent) : QWidget(parent), m
     setWindowTitle(QStringLiteral("Offset"));
     setWindowFlags(kWindowFlags);
     setFont(ui::designFont(QStringLiteral("MS Sans Serif"), 8.25));
-    setFixedSize(twipsSizeToPixels(kOffsetClientWidthTwips, kOffsetClientHeightTwips));
     buildControls();
     m_controller = std::make_unique<OffsetController>(m_ctx, static_cast<OffsetView&>(*this));
 }
@@ -66,29 +66,29 @@ void Form7::buildControls() {
     m_frame1->setObjectName(QStringLiteral("Frame1"));
     m_frame1->setFrameShape(QFrame::Box);
     m_frame1->setFrameShadow(QFrame::Sunken);
-    m_frame1->setGeometry(pixels(kFrame1Place));
+    const OffsetLayout layout = LayOutReadings();
+    setFixedSize(twipsSizeToPixels(kOffsetClientWidthTwips, layout.clientHeightTwips));
+    m_frame1->setGeometry(pixels(layout.frame));
 
-    for (const ReadingRow& row : ReadingRows()) {
+    for (const ReadingRow& row : layout.rows) {
         const std::size_t i = slot(row.reg);
-        auto* label = new QLabel(QString::fromUtf8(row.label), m_frame1);
+        auto* label = new QLabel(row.label, m_frame1);
         label->setObjectName(QStringLiteral("Label_%1").arg(row.reg));
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
         label->setGeometry(labelRect(row, label->sizeHint()));
         m_labels[i] = label;
 
         auto* box = new QLineEdit(m_frame1);
-        box->setObjectName(QString::fromUtf8(row.box));
+        box->setObjectName(row.box);
         box->setGeometry(pixels(row.boxPlace));
-        const bool debug = row.reg == kDebugStateRegister;
+        const bool debug = IsDebugState(row.reg);
         QPalette palette = box->palette();
         const QColor text = debug ? QColor(255, 0, 0) : QColor(0, 0, 255);
         palette.setColor(QPalette::Text, text);
         palette.setColor(QPalette::Disabled, QPalette::Text, text);
         box->setPalette(palette);
         box->setText(debug ? QStringLiteral("Stop Debug") : QStringLiteral("0"));
-        // The readings 34 to 38 are for display only; the zero points and the debug state
-        // take the focus (their texts can be selected and copied).
-        box->setEnabled(row.reg >= 39);
+        box->setEnabled(row.takesFocus);
         box->setReadOnly(true);
         m_boxes[i] = box;
     }

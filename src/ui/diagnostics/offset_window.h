@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "parameters/drive_records.h"
+
 #include "ui/diagnostics/offset_controller.h"
 #include "ui/diagnostics/offset_view.h"
 #include "ui/toolkit/ui_context.h"
@@ -28,7 +30,7 @@ public:
     ~Form7() override;
 
     OffsetController& controller() { return *m_controller; }
-    // The box and label of register 34..41.
+    // The box and label of a reading's register.
     QLineEdit* box(std::uint16_t reg) const;
     QLabel* label(std::uint16_t reg) const;
     QPushButton* cmdBegin() const { return m_cmdBegin; }
@@ -56,8 +58,8 @@ private:
 
     UiContext m_ctx;
     QFrame* m_frame1 = nullptr;
-    std::array<QLabel*, 8> m_labels{};
-    std::array<QLineEdit*, 8> m_boxes{};
+    std::array<QLabel*, parameters::kReadings.size()> m_labels{};
+    std::array<QLineEdit*, parameters::kReadings.size()> m_boxes{};
     QPushButton* m_cmdBegin = nullptr;
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer2 = nullptr;

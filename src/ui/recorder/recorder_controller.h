@@ -23,7 +23,7 @@ using veltrane::recorder::Recording;
 // The title of the Recorder's messages.
 inline const QString kRecorderTitle = QStringLiteral("Recorder");
 
-// The Recorder's logic: from its opening it samples registers 16..25 and 34..41, one sample
+// The Recorder's logic: from its opening it samples every recordable register, one sample
 // after the other as the line allows (a zero-interval timer), on the link every window shares. A
 // sample never starts while another window's transaction or sequence is in progress; it waits for
 // the link to be idle. The user pauses and resumes, picks the readings to show, zooms and pans over
