@@ -2,6 +2,7 @@
 
 #include "cli/watch_options.h"
 #include "link/network_address.h"
+#include "parameters/register_map.h"
 #include "link/reply_wait.h"
 #include "parameters/parameter_ranges.h"
 #include "recorder/recorded_registers.h"
@@ -102,8 +103,9 @@ std::vector<OptionRow> buildTable() {
         {Opt::ByPosition,
          {s("by-position")},
          {},
-         s("take the first sixteen lines in register order whatever their names "
-           "say, as the windows' Open does."),
+         s("take the first %1 lines in register order whatever their names "
+           "say, as the windows' Open does.")
+             .arg(parameters::ParameterCountWords()),
          R::Command},
         {Opt::Factory,
          {s("factory")},

@@ -7,6 +7,7 @@
 #include "cli/parameter_set_commands.h"
 #include "cli/ports_command.h"
 #include "cli/watch_options.h"
+#include "parameters/register_map.h"
 #include "recorder/recorded_registers.h"
 
 namespace veltrane::cli {
@@ -18,7 +19,8 @@ bool CommandInfo::takes(Opt option) const {
 const std::vector<CommandInfo>& commandTable() {
     static const std::vector<CommandInfo> table{
         {QStringLiteral("read"), QStringLiteral("read [-o FILE] [--json]"),
-         QStringLiteral("read the sixteen parameters (parameter-file format or JSON)"),
+         QStringLiteral("read the %1 parameters (parameter-file format or JSON)")
+             .arg(parameters::ParameterCountWords()),
          QStringLiteral("veltrane-cli --port 1 read -o drive.txt"),
          {Opt::Output, Opt::Json}, 0, PrepareRead, kNeedsDrive | kOnManyDrives},
         {QStringLiteral("write"), QStringLiteral("write FILE [--no-commit] [--round] [--by-position]"),

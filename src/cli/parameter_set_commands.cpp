@@ -285,7 +285,9 @@ Prepared PrepareDiff(const Invocation& call) {
         const QString& nameA = call.positional.at(1);
         const QString& nameB = call.positional.at(2);
         return PrintDifferences(call.output, a, nameA, b, nameB,
-                                QStringLiteral("%1 and %2 hold the same 16 values").arg(nameA, nameB));
+                                QStringLiteral("%1 and %2 hold the same %3 values")
+                                    .arg(nameA, nameB)
+                                    .arg(parameters::kParameterCount));
     });
 }
 

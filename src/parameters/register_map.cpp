@@ -61,4 +61,13 @@ std::array<float, kParameterCount> FactoryDefaults() {
     return defaults;
 }
 
+QString CountInWords(int n) {
+    static const char* const kWords[] = {
+        "zero",    "one",     "two",       "three",    "four",     "five",    "six",
+        "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen",
+        "fourteen", "fifteen", "sixteen",  "seventeen", "eighteen", "nineteen", "twenty"};
+    if (n < 0 || n >= static_cast<int>(std::size(kWords))) return QString::number(n);
+    return QString::fromLatin1(kWords[n]);
+}
+
 }  // namespace veltrane::parameters

@@ -121,6 +121,11 @@ inline constexpr auto kStoredParameters = std::to_array<StoredParameter>({
 // How many parameters the drive stores: the table's rows.
 inline constexpr int kParameterCount = static_cast<int>(kStoredParameters.size());
 
+// The count as the texts say it: "sixteen" (the number itself past twenty).
+QString CountInWords(int n);
+// "the sixteen parameters": the set's count in words.
+inline QString ParameterCountWords() { return CountInWords(kParameterCount); }
+
 // The DriveParameters entry of a stored register, -1 for a register outside the set.
 constexpr int IndexOfRegister(std::uint16_t r) {
     for (int i = 0; i < kParameterCount; ++i) {
