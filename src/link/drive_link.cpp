@@ -602,23 +602,11 @@ void DriveLink::timedOut(int expected, int waiting) {
 }
 
 void DriveLink::fail(FailureReason reason) {
-    switch (failureRow(reason).counted) {
-        case FailureCount::TimeOuts:
-            ++m_stats.timeOuts;
-            break;
-        case FailureCount::Length:
-            ++m_stats.lengthFailures;
-            break;
-        case FailureCount::Crc:
-            ++m_stats.crcFailures;
-            break;
-        case FailureCount::Echo:
-            ++m_stats.echoFailures;
-            break;
-        case FailureCount::Other:
-            ++m_stats.otherFailures;
-            break;
-    }
+    // The figure each kind of failure is counted in, in FailureCount's order.
+    static constexpr std::uint64_t LinkStats::*kCounted[] = {
+        &LinkStats::timeOuts, &LinkStats::lengthFailures, &LinkStats::crcFailures,
+        &LinkStats::echoFailures, &LinkStats::otherFailures};
+    ++(m_stats.*kCounted[static_cast<std::size_t>(failureRow(reason).counted)]);
     m_lastFailure = LinkFailure{reason,
                                 Bytes(m_sent.begin(), m_sent.end()),
                                 m_state.ExpectedReplyLength,

@@ -12,6 +12,16 @@ bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+// Appends the digits of text from i on to out and steps i past them; true when there was one.
+bool takeDigits(QStringView text, qsizetype& i, std::string& out) {
+    const qsizetype start = i;
+    while (i < text.size() && isDigit(text[i])) {
+        out += static_cast<char>(text[i].unicode());
+        ++i;
+    }
+    return i > start;
+}
+
 bool isBlank(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
            c == QLatin1Char('\r');
@@ -30,20 +40,11 @@ double Val(QStringView text) {
         if (text[i] == QLatin1Char('-')) number += '-';
         ++i;
     }
-    bool digits = false;
-    while (i < n && isDigit(text[i])) {
-        number += static_cast<char>(text[i].unicode());
-        digits = true;
-        ++i;
-    }
+    bool digits = takeDigits(text, i, number);
     if (i < n && text[i] == QLatin1Char('.')) {
         number += '.';
         ++i;
-        while (i < n && isDigit(text[i])) {
-            number += static_cast<char>(text[i].unicode());
-            digits = true;
-            ++i;
-        }
+        digits = takeDigits(text, i, number) || digits;
     }
     if (!digits) return 0.0;
 
@@ -55,13 +56,7 @@ double Val(QStringView text) {
             exponent += static_cast<char>(text[j].unicode());
             ++j;
         }
-        bool exponentDigits = false;
-        while (j < n && isDigit(text[j])) {
-            exponent += static_cast<char>(text[j].unicode());
-            exponentDigits = true;
-            ++j;
-        }
-        if (exponentDigits) number += exponent;
+        if (takeDigits(text, j, exponent)) number += exponent;
     }
     // from_chars ignores the system locale: '.' is the point on every machine.
     double value = 0.0;
