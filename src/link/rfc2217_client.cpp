@@ -37,36 +37,36 @@ std::uint8_t parityCode(PortSettings::Parity parity) {
     return telnet::com::kParityNone;
 }
 
-QString stopSizeText(std::uint8_t code) {
-    switch (code) {
-        case telnet::com::kStopOne:
-            return QStringLiteral("1 stop bit");
-        case telnet::com::kStopTwo:
-            return QStringLiteral("2 stop bits");
-        case 3:
-            return QStringLiteral("1.5 stop bits");
-        default:
-            return QStringLiteral("stop size %1").arg(code);
+// A code of the line's set-up and its words; another code is named by its number.
+struct CodeText {
+    std::uint8_t code;
+    const char* text;
+};
+
+constexpr CodeText kStopSizes[] = {
+    {telnet::com::kStopOne, "1 stop bit"}, {telnet::com::kStopTwo, "2 stop bits"}, {3, "1.5 stop bits"}};
+constexpr CodeText kParities[] = {{telnet::com::kParityNone, "no parity"},
+                                  {telnet::com::kParityOdd, "odd parity"},
+                                  {telnet::com::kParityEven, "even parity"},
+                                  {4, "mark parity"},
+                                  {5, "space parity"}};
+
+template <std::size_t N>
+QString codeText(const CodeText (&table)[N], std::uint8_t code, const char* other) {
+    for (const CodeText& row : table) {
+        if (row.code == code) return QString::fromLatin1(row.text);
     }
+    return QString::fromLatin1(other).arg(code);
+}
+
+QString stopSizeText(std::uint8_t code) {
+    return codeText(kStopSizes, code, "stop size %1");
 }
 
 }  // namespace
 
 QString describeParity(std::uint8_t code) {
-    switch (code) {
-        case telnet::com::kParityNone:
-            return QStringLiteral("no parity");
-        case telnet::com::kParityOdd:
-            return QStringLiteral("odd parity");
-        case telnet::com::kParityEven:
-            return QStringLiteral("even parity");
-        case 4:
-            return QStringLiteral("mark parity");
-        case 5:
-            return QStringLiteral("space parity");
-        default:
-            return QStringLiteral("parity %1").arg(code);
-    }
+    return codeText(kParities, code, "parity %1");
 }
 
 Rfc2217Client::Rfc2217Client(const PortSettings& settings) : m_settings(settings) {}
