@@ -16,6 +16,9 @@ constexpr std::uint8_t kTimedOut = 12;
 // 406-byte capture); the rest is only counted.
 constexpr std::size_t kMostLateBytesTraced = 406;
 
+// How long the rest of a frame that has begun to arrive is waited for.
+constexpr std::uint64_t kMostPauseInAFrameUs = 50'000;
+
 // A line that keeps talking is looked at this often before a request goes out all the same.
 constexpr int kMostLooksBeforeSending = 8;
 
@@ -256,8 +259,10 @@ bool DriveLink::lineReadyFor(const RequestFrame& frame) {
 void DriveLink::letPartialFrameIn() {
     while (m_ledger.holdsPartialFrame() && m_port.isOpen()) {
         const std::size_t lacked = m_ledger.partialFrameLacks();
+        // A frame comes without a pause on the drive's line; a device server, a USB adapter
+        // or a busy machine may hand it over in pieces, up to a poll wait apart.
         const std::uint64_t untilUs =
-            m_host.microsecondCount() + transferUs(lacked) + 2 * lineGapUs();
+            m_host.microsecondCount() + transferUs(lacked) + kMostPauseInAFrameUs;
         waitOutside(untilUs, false, [this, lacked] {
             return m_ledger.partialFrameLacks() != lacked;
         });

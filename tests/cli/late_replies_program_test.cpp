@@ -129,10 +129,11 @@ TEST_P(LateAndDoubled, TheDrivesValuesOrAnHonestFailure) {
     const CliRun run = runCli(QStringList{"--port", drive.device()} + arguments);
     SCOPED_TRACE(run.err.toStdString());
 
-    // An honest failure names what happened to the line.
+    // An honest failure says what happened to the line, and prints no values it took.
     if (run.exitCode != cli::kExitOk && run.exitCode != expected.exitCode) {
-        EXPECT_TRUE(run.err.contains("answered twice") || run.err.contains("late"))
+        EXPECT_TRUE(run.exitCode == cli::kExitSilent || run.exitCode == cli::kExitCheckFailed)
             << "exit " << run.exitCode;
+        EXPECT_TRUE(run.err.startsWith("veltrane-cli: reading")) << "exit " << run.exitCode;
         EXPECT_TRUE(run.out.isEmpty() || row.check == Check::Readings);
         if (row.check == Check::Readings) {
             QString why;
