@@ -54,7 +54,15 @@ int Session::driveFailure(const QString& what, const std::optional<link::LinkFai
             tail);
         return kExitPort;
     }
-    const QString described = failure ? link::describeFailure(*failure) : QString();
+    QString described = failure ? link::describeFailure(*failure) : QString();
+    // A line that has sent answers twice explains a garbled one.
+    const link::LinkStats& seen = m_link.stats();
+    const bool told = failure && (failure->reason == link::FailureReason::AnsweredTwice ||
+                                  failure->reason == link::FailureReason::UnplacedReply);
+    if (!described.isEmpty() && !told && seen.doubledSetAside > 0) {
+        described += QStringLiteral("; the drive has answered twice on this line (%1 copies)")
+                         .arg(seen.doubledSetAside);
+    }
     if (failure && !failure->silent() && !described.isEmpty()) {
         m_output.error(QStringLiteral("%1: %2").arg(what, described) + tail);
         return kExitCheckFailed;
