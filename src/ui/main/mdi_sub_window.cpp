@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QShowEvent>
 
+#include "ui/toolkit/window_keys.h"
+
 namespace veltrane::ui::main {
 
 QRect fitInside(const QRect& window, const QRect& area) {
@@ -30,6 +32,8 @@ MdiSubWindow::MdiSubWindow(QWidget* content, SubWindowFrame frame, QWidget* pare
         setSystemMenu(menu);
     }
     setWidget(content);
+    // Esc, Ctrl+W and Ctrl+F4 close it as the close box does; Return presses buttons.
+    InstallWindowKeys(*this, dynamic_cast<KeyMeanings*>(content), true);
 }
 
 void MdiSubWindow::showEvent(QShowEvent* event) {
