@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -406,6 +407,18 @@ void MDIForm1::showWindow(WindowKind kind) {
         frame->setGeometry(fitInside(frame->geometry(), m_area->viewport()->rect()));
     }
     m_area->setActiveSubWindow(frame);
+    // Chosen by keys, the menu bar hands the keyboard back to where it was once its menu has
+    // closed, after the window came: the window takes it from there.
+    QMetaObject::invokeMethod(
+        frame,
+        [frame, bar = QPointer<QMenuBar>(menuBar())] {
+            QWidget* now = QApplication::focusWidget();
+            if (now != nullptr && now != bar.data()) return;
+            if (frame->mdiArea() != nullptr && frame->mdiArea()->activeSubWindow() == frame) {
+                FocusFirstControl(*frame);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void MDIForm1::portLost(const QString& reason) {

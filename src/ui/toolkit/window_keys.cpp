@@ -78,4 +78,21 @@ void InstallWindowKeys(QWidget& window, KeyMeanings* meanings, bool insideMainWi
     window.installEventFilter(new ReturnPresses(window, meanings));
 }
 
+void FocusFirstControl(QWidget& window) {
+    if (QWidget* last = window.focusWidget(); last != nullptr && last != &window &&
+                                              last->isEnabled() && last->isVisible()) {
+        last->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* next = window.nextInFocusChain(); next != nullptr && next != &window;
+         next = next->nextInFocusChain()) {
+        if (window.isAncestorOf(next) && next->isEnabled() && next->isVisible() &&
+            (next->focusPolicy() & Qt::TabFocus) != 0) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    window.setFocus(Qt::OtherFocusReason);
+}
+
 }  // namespace veltrane::ui

@@ -27,4 +27,8 @@ public:
 // content does).
 void InstallWindowKeys(QWidget& window, KeyMeanings* meanings, bool insideMainWindow);
 
+// Puts the keyboard on the window: on the control that had it last, else on the first that
+// Tab reaches, else on the window itself.
+void FocusFirstControl(QWidget& window);
+
 }  // namespace veltrane::ui
