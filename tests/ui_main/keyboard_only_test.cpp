@@ -344,6 +344,38 @@ TEST_F(KeyboardOnly, EscStopsAnAutoTuneFirstAndClosesTheWindowAfter) {
     EXPECT_EQ(windowOf(WindowKind::CurrentLoop), nullptr);
 }
 
+// The property window: Return on its focused Start runs the pulse generator; a close by
+// keys asks the window's question. No closes and leaves the generator running; Yes stops it
+// on the drive, then closes.
+TEST_F(KeyboardOnly, ClosingThePropertyWindowByKeysAsksItsQuestion) {
+    connectByKeys();
+    const QString question = QStringLiteral("Close the InternerPulser?");
+    struct Close {
+        QKeyCombination keys;
+        ui::MessageAnswer answer;
+        bool stillRunning;
+    } const closes[] = {
+        {QKeyCombination(Qt::Key_Escape), ui::MessageAnswer::No, true},
+        {QKeyCombination(Qt::CTRL, Qt::Key_W), ui::MessageAnswer::Yes, false},
+    };
+    for (const Close& close : closes) {
+        SCOPED_TRACE(QKeySequence(close.keys).toString().toStdString());
+        chooseByKeys('d', 'p');
+        ASSERT_NE(windowOf(WindowKind::Property), nullptr);
+        ASSERT_EQ(focus()->objectName(), QStringLiteral("Command4_0"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(rig.drive.model().pulseGeneratorRunning()) << "Return pressed Start";
+
+        rig.messages.shown.clear();
+        rig.messages.answers = {close.answer};
+        press(close.keys.key(), close.keys.keyboardModifiers());
+        rig.clock.runFor(1000);
+        EXPECT_EQ(rig.messages.texts(), (std::vector<QString>{question}));
+        EXPECT_EQ(rig.drive.model().pulseGeneratorRunning(), close.stillRunning);
+        EXPECT_EQ(windowOf(WindowKind::Property), nullptr);
+    }
+}
+
 // "Network Ports": Alt with the underlined letter presses Add, Change and Remove from the
 // address box, where it typed the letter before; no two captions share a key.
 TEST(NetworkPortsAccessKeys, AddChangeAndRemoveByAltAndTheirLetters) {
