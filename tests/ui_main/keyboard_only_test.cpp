@@ -15,9 +15,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -188,45 +188,82 @@ struct WalkRow {
 // window's controls keep the design's tab order.
 const std::vector<WalkRow>& walkRows() {
     static const std::vector<WalkRow> rows{
-        {"Current Loop Tuning", 'd', 'l', WindowKind::CurrentLoop, true,
-         {"Picture1", "Text1_0", "Text1_1", "Text1_2", "Command1"}, "Command1"},
-        {"Drive Property", 'd', 'p', WindowKind::Property, true,
-         {"Command4_0", "Text2_3",  "Slider1_0",     "Text2_2",   "Slider1_1", "Text3_3",
-          "Slider2_0",  "Text3_2",  "Slider2_1",     "Text4_3",   "Slider3_0", "Text4_2",
-          "Slider3_1",  "Text1_9",  "Text1_8",       "Text1_5",   "optStopType_0",
-          "Option1_2",  "Option1_0", "Option1_4",    "Slider4",   "Check1_0",  "Check1_1",
-          "Text4_5",    "Text4_4",  "Text4_6"},
+        {"Current Loop Tuning",
+         'd',
+         'l',
+         WindowKind::CurrentLoop,
+         true,
+         {"Picture1", "Text1_0", "Text1_1", "Text1_2", "Command1"},
+         "Command1"},
+        {"Drive Property",
+         'd',
+         'p',
+         WindowKind::Property,
+         true,
+         {"Command4_0", "Text2_3",   "Slider1_0", "Text2_2",  "Slider1_1",     "Text3_3",
+          "Slider2_0",  "Text3_2",   "Slider2_1", "Text4_3",  "Slider3_0",     "Text4_2",
+          "Slider3_1",  "Text1_9",   "Text1_8",   "Text1_5",  "optStopType_0", "Option1_2",
+          "Option1_0",  "Option1_4", "Slider4",   "Check1_0", "Check1_1",      "Text4_5",
+          "Text4_4",    "Text4_6"},
          ""},
-        {"Error Log", 'v', 'e', WindowKind::ErrorLog, true, {"Command1(1)", "Command1(0)"},
+        {"Error Log",
+         'v',
+         'e',
+         WindowKind::ErrorLog,
+         true,
+         {"Command1(1)", "Command1(0)"},
          "Command1(1)"},
-        {"Offset", 'd', 'o', WindowKind::Offset, false,
-         {"txtAPhasePoint", "txtBPhasePoint", "txtDebugState", "cmdBegin"}, "cmdBegin",
+        {"Offset",
+         'd',
+         'o',
+         WindowKind::Offset,
+         false,
+         {"txtAPhasePoint", "txtBPhasePoint", "txtDebugState", "cmdBegin"},
+         "cmdBegin",
          WalkRow::Shows::Caption},
-        {"Configuration table", 0, 0, WindowKind::ConfigDrive, true,
-         {"MSFlexGrid1", "readdata", "writedata", "EEProm", "reset"}, "readdata"},
-        {"Recorder", 'v', 'r', WindowKind::Recorder, false,
-         {"Pause", "RecordToFile", "Copy", "SavePicture", "WholeRecording", "Overlaid",
-          "Readings", "RecorderPlot"},
+        {"Configuration table",
+         0,
+         0,
+         WindowKind::ConfigDrive,
+         true,
+         {"MSFlexGrid1", "readdata", "writedata", "EEProm", "reset"},
+         "readdata"},
+        {"Recorder",
+         'v',
+         'r',
+         WindowKind::Recorder,
+         false,
+         {"Pause", "RecordToFile", "Copy", "SavePicture", "WholeRecording", "Overlaid", "Readings",
+          "RecorderPlot"},
          ""},
-        {"Compare", 'v', 'm', WindowKind::Compare, true,
-         {"FirstSet", "SecondSet", "CompareTable", "ReadAgain", "Copy", "Close"}, "ReadAgain"},
+        {"Compare",
+         'v',
+         'm',
+         WindowKind::Compare,
+         true,
+         {"FirstSet", "SecondSet", "CompareTable", "ReadAgain", "Copy", "Close"},
+         "ReadAgain"},
         {"Changes", 'v', 'c', WindowKind::Changes, true, {"ChangeList", "Copy", "Close"}, ""},
         {"Drive Information", 'v', 'd', WindowKind::DriveInformation, true, {}, ""},
         {"About", 'h', 'a', WindowKind::About, true, {}, ""},
-        {"Connect to Drive (port open)", 'd', 'c', WindowKind::Connection, true, {"openPort"},
-         ""},
+        {"Connect to Drive (port open)", 'd', 'c', WindowKind::Connection, true, {"openPort"}, ""},
     };
     return rows;
 }
 
-// The connection dialog as the program starts: Tab in reading order (the baud list is
-// disabled), Open focused and the default, Return on it opens the port.
+// The connection dialog as the program starts: Tab in reading order (the port list and
+// "Find" beside it, the disabled baud list skipped, "Open" and "Net…" below), Open is the
+// default, and Return on the port list presses it.
 TEST_F(KeyboardOnly, TheConnectionDialogTabsInReadingOrderAndReturnOpensThePort) {
+    QTemporaryDir folder;
+    QSettings settings(folder.filePath(QStringLiteral("Veltrane.conf")), QSettings::IniFormat);
+    link::KeptPorts kept{settings};
+    window.setKeptPorts(&kept);
     chooseByKeys('d', 'c');
     ui::main::Form2* dialog = window.connectionDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(tabRound(*windowOf(WindowKind::Connection)),
-              (std::vector<std::string>{"combo1(0)", "findDrive", "openPort"}));
+              (std::vector<std::string>{"combo1(0)", "findDrive", "openPort", "networkPorts"}));
     EXPECT_TRUE(dialog->openPort()->isDefault());
     // Return on the port list presses the default button, Open.
     dialog->combo1(0)->setFocus(Qt::OtherFocusReason);
@@ -245,6 +282,7 @@ TEST_F(KeyboardOnly, TheConnectionDialogTabsInReadingOrderAndReturnOpensThePort)
     press(Qt::Key_Return);
     EXPECT_EQ(window.connectionDialog(), nullptr);
     EXPECT_FALSE(window.entryAction(MenuEntry::P_test)->isEnabled());
+    window.setKeptPorts(nullptr);  // the kept ports go before the window
 }
 
 TEST_F(KeyboardOnly, EveryWindowOpensTabsPressesAndClosesByKeys) {

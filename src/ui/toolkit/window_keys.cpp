@@ -79,8 +79,8 @@ void InstallWindowKeys(QWidget& window, KeyMeanings* meanings, bool insideMainWi
 }
 
 void FocusFirstControl(QWidget& window) {
-    if (QWidget* last = window.focusWidget(); last != nullptr && last != &window &&
-                                              last->isEnabled() && last->isVisible()) {
+    if (QWidget* last = window.focusWidget();
+        last != nullptr && last != &window && last->isEnabled() && last->isVisible()) {
         last->setFocus(Qt::OtherFocusReason);
         return;
     }
