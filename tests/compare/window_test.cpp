@@ -17,6 +17,7 @@
 
 #include "parameters/register_map.h"
 #include "support/main_window_rig.h"
+#include "ui/toolkit/access_keys.h"
 #include "ui/compare/compare_window.h"
 #include "ui/main/connection_dialog.h"
 #include "ui/main/main_window.h"
@@ -58,7 +59,7 @@ TEST_F(CompareWindowFixture, TheEntryIsThereOnlyWithItsWindow) {
     EXPECT_FALSE(entry->isVisible());
     registerCompare();
     EXPECT_TRUE(entry->isVisible());
-    EXPECT_EQ(entry->text(), QStringLiteral("Compare"));
+    EXPECT_EQ(ui::withoutAccessKey(entry->text()), QStringLiteral("Compare"));
     const QMenu* view = window.menuBar()->findChild<QMenu*>(QStringLiteral("View"));
     ASSERT_NE(view, nullptr);
     const QList<QAction*> actions = view->actions();

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "support/main_window_rig.h"
+#include "ui/toolkit/access_keys.h"
 #include "ui/journal/changes_window.h"
 #include "ui/main/connection_dialog.h"
 #include "ui/main/main_window.h"
@@ -50,7 +51,7 @@ struct ChangesWindowFixture : ::testing::Test, testing::MainWindowRig {
 TEST_F(ChangesWindowFixture, CtrlJOpensTheWindowWithItsThreeButtons) {
     QAction* entry = window.changesAction();
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->text(), QStringLiteral("Changes"));
+    EXPECT_EQ(ui::withoutAccessKey(entry->text()), QStringLiteral("Changes"));
     EXPECT_EQ(entry->shortcut(), QKeySequence(QStringLiteral("Ctrl+J")));
     const QMenu* view = window.menuBar()->findChild<QMenu*>(QStringLiteral("View"));
     ASSERT_NE(view, nullptr);

@@ -1,5 +1,5 @@
 // The keyboard reaches the menus and every control: F10 and Alt open the menu bar of the
-// real main window (the design's captions keep no access keys), and Tab into the property
+// real main window, and Tab into the property
 // window's lower part, scrolled out of the work area, brings it into view.
 
 #include <gtest/gtest.h>
@@ -55,10 +55,7 @@ struct KeyboardReach : ::testing::Test, MainWindowRig {
     }
 };
 
-TEST_F(KeyboardReach, F10OpensTheFirstMenuAndTheCaptionsKeepNoAccessKeys) {
-    for (QAction* top : window.menuBar()->actions()) {
-        EXPECT_FALSE(top->text().contains(QLatin1Char('&'))) << top->text().toStdString();
-    }
+TEST_F(KeyboardReach, F10OpensTheFirstMenu) {
     ASSERT_NE(menu("operation"), nullptr);
     EXPECT_FALSE(menu("operation")->isVisible());
 

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "ui/toolkit/access_keys.h"
 #include "ui/toolkit/file_filter.h"
 #include "ui/toolkit/message_box_service.h"
 #include "ui/toolkit/qt_file_dialogs.h"
@@ -17,6 +18,32 @@
 
 namespace veltrane::testing {
 namespace {
+
+// A caption keeps its text; the key marks its first letter of that kind, and an "&" of the
+// text itself stays one drawn "&".
+TEST(AccessKeys, MarkTheFirstLetterAndDrawTheCaptionAsDesigned) {
+    struct Case {
+        const char* caption;
+        char key;
+        const char* marked;
+        char found;  // 0: no access key
+    } const cases[] = {
+        {"Open", 'o', "&Open", 'o'},
+        {"Exit", 'x', "E&xit", 'x'},
+        {"Restore Factory Setting", 'f', "Restore &Factory Setting", 'f'},
+        {"Current Loop Tuning", 'l', "Current &Loop Tuning", 'l'},
+        {"Compare", 'm', "Co&mpare", 'm'},
+        {"Save & Go", 'g', "Save && &Go", 'g'},
+        {"About", 'z', "About", 0},  // a letter the caption lacks marks nothing
+    };
+    for (const Case& c : cases) {
+        const QString marked = ui::withAccessKey(std::string_view(c.caption), c.key);
+        EXPECT_EQ(marked, QString::fromLatin1(c.marked)) << c.caption;
+        EXPECT_EQ(ui::withoutAccessKey(marked), QString::fromLatin1(c.caption)) << c.caption;
+        EXPECT_EQ(ui::accessKeyOf(marked), c.found ? QChar(QLatin1Char(c.found)) : QChar())
+            << c.caption;
+    }
+}
 
 TEST(Twips, FifteenToAPixelRoundedToTheNearest) {
     const struct {

@@ -22,6 +22,7 @@
 
 #include "sim/drive_model.h"
 #include "support/main_window_rig.h"
+#include "ui/toolkit/access_keys.h"
 #include "ui/main/about_window.h"
 #include "ui/main/connection_dialog.h"
 #include "ui/main/drive_information_window.h"
@@ -107,14 +108,15 @@ TEST_F(WindowFixture, MainWindowCaptionSizeAndMenuTree) {
         QMenu* menu = menus[qsizetype(m)]->menu();
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->objectName(), QString::fromLatin1(kMenuTree[m].name));
-        EXPECT_EQ(menu->title(), QString::fromLatin1(kMenuTree[m].caption));
+        EXPECT_EQ(ui::withoutAccessKey(menu->title()), QString::fromLatin1(kMenuTree[m].caption));
         const QList<QAction*> entries = menu->actions();
         ASSERT_EQ(entries.size(), qsizetype(kMenuTree[m].entries.size())) << kMenuTree[m].name;
         for (std::size_t e = 0; e < kMenuTree[m].entries.size(); ++e) {
             const ExpectedEntry& expected = kMenuTree[m].entries[e];
             QAction* action = entries[qsizetype(e)];
             EXPECT_EQ(action->objectName(), QString::fromLatin1(expected.name));
-            EXPECT_EQ(action->text(), QString::fromLatin1(expected.caption)) << expected.name;
+            EXPECT_EQ(ui::withoutAccessKey(action->text()), QString::fromLatin1(expected.caption))
+                << expected.name;
             EXPECT_EQ(action->isVisible(), expected.visible) << expected.name;
             EXPECT_EQ(action->isEnabled(), expected.enabledAtStart) << expected.name;
         }

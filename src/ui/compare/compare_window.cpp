@@ -58,6 +58,8 @@ CompareWindow::CompareWindow(UiContext ctx, const parameters::ChangeJournal& jou
 
     m_table = new QTableWidget(0, kColumns, this);
     m_table->setObjectName(QStringLiteral("CompareTable"));
+    // Read-only: Tab goes on to the next control instead of from cell to cell.
+    m_table->setTabKeyNavigation(false);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->verticalHeader()->setVisible(false);

@@ -177,13 +177,17 @@ void CurrentLoopWindow::buildControls() {
         new QShortcut(QKeySequence::Copy, m_picture1, nullptr, nullptr, Qt::WidgetShortcut);
     connect(copy, &QShortcut::activated, this, [this] { copyPlot(); });
 
-    // Auto-tune and its stop, anywhere in the window.
+    // Auto-tune, anywhere in the window.
     auto* tune = new QShortcut(QKeySequence(QStringLiteral("Ctrl+T")), this, nullptr, nullptr,
                                Qt::WidgetWithChildrenShortcut);
     connect(tune, &QShortcut::activated, this, [this] { m_controller->AutoTune(); });
-    auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr,
-                               Qt::WidgetWithChildrenShortcut);
-    connect(stop, &QShortcut::activated, this, [this] { m_controller->CancelTune(); });
+    // Esc stops a running auto-tune (takeEscape); otherwise it closes the window.
+}
+
+bool CurrentLoopWindow::takeEscape() {
+    if (!m_controller->tuning()) return false;
+    m_controller->CancelTune();
+    return true;
 }
 
 // --- Window events ------------------------------------------------------------------------

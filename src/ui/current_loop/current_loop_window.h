@@ -10,6 +10,7 @@
 #include "ui/current_loop/current_loop_view.h"
 #include "ui/current_loop/session.h"
 #include "ui/toolkit/ui_context.h"
+#include "ui/toolkit/window_keys.h"
 
 class QAction;
 class QLabel;
@@ -26,7 +27,7 @@ using plot::PictureBox;
 // Form1, "Current Loop Tuning": the gains, the step test and the response plot. Shown as an
 // MDI child of the main window; it reads the gains when it is first shown and ends the
 // drive's test mode when it closes.
-class CurrentLoopWindow final : public QWidget, private CurrentLoopView {
+class CurrentLoopWindow final : public QWidget, public ui::KeyMeanings, private CurrentLoopView {
     Q_OBJECT
 
 public:
@@ -37,6 +38,8 @@ public:
     ~CurrentLoopWindow() override;
 
     CurrentLoopController& controller() { return *m_controller; }
+    // Esc stops a running auto-tune; otherwise it closes the window.
+    bool takeEscape() override;
     QLineEdit* textBox(int index) const { return m_boxes.at(static_cast<std::size_t>(index)); }
     QLabel* label(int index) const { return m_labels.at(static_cast<std::size_t>(index)); }
     QPushButton* testButton() const { return m_command1; }

@@ -33,9 +33,9 @@ void ConnectionController::load() {
     combo1Click(kBaudList);
     m_view.setListEnabled(kPortList, true);
     m_view.setListEnabled(kBaudList, false);
-    m_view.setOpenPortCaption(QStringLiteral("Open"));
+    m_view.setOpenPortCaption(kOpenCaption);
     if (m_context.link.port().isOpen()) {
-        m_view.setOpenPortCaption(QStringLiteral("Close"));
+        m_view.setOpenPortCaption(kCloseCaption);
         m_view.setListEnabled(kPortList, false);
     }
 }
@@ -115,7 +115,7 @@ OpenAndRead openPortAndReadSet(UiContext context, DriveCommandSwitch& commands,
 void ConnectionController::openThePort() {
     const OpenAndRead outcome = openPortAndReadSet(
         m_context, m_commands, m_parameters, m_view.busyPointer(), m_reading, [this] {
-            m_view.setOpenPortCaption(QStringLiteral("Close"));
+            m_view.setOpenPortCaption(kCloseCaption);
             m_view.setListEnabled(kPortList, false);
         });
     if (outcome == OpenAndRead::NotOpened) return;
@@ -132,7 +132,7 @@ void ConnectionController::closeThePort() {
     if (!m_commands.mayCloseThePort()) return;
     m_commands.setDriveCommandsEnabled(false);
     m_context.link.port().close();
-    m_view.setOpenPortCaption(QStringLiteral("Open"));
+    m_view.setOpenPortCaption(kOpenCaption);
     m_view.setListEnabled(kPortList, true);
     m_view.unload();
 }

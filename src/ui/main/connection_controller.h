@@ -15,6 +15,10 @@
 
 namespace veltrane::ui::main {
 
+// The caption of `openPort`: "Open" while the port is closed, "Close" while it is open.
+inline const QString kOpenCaption = QStringLiteral("Open");
+inline const QString kCloseCaption = QStringLiteral("Close");
+
 struct ListEntry {
     const char* text;
     int itemData;

@@ -137,10 +137,22 @@ Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands&
         listKeptPorts();
     }
 
+    // Tab goes in reading order: the port list and "Find" beside it, the baud list below
+    // (while it is enabled), then "Open" and "Net…" on the bottom row.
+    QWidget* order[] = {m_combo1[kPortList], m_findDrive, m_combo1[kBaudList], m_openPort,
+                        m_networkPorts};
+    for (std::size_t i = 0; i + 1 < std::size(order) && order[i + 1] != nullptr; ++i) {
+        setTabOrder(order[i], order[i + 1]);
+    }
+
     m_controller.load();
 }
 
 Form2::~Form2() = default;
+
+QAbstractButton* Form2::defaultButton() const {
+    return m_openPort->text() == kOpenCaption ? m_openPort : nullptr;
+}
 
 void Form2::listKeptPorts() {
     QComboBox* list = m_combo1[kPortList];
@@ -246,6 +258,8 @@ void Form2::findTheDrive() {
 
 void Form2::setOpenPortCaption(const QString& caption) {
     m_openPort->setText(caption);
+    // Drawn as the default button while Return presses it (defaultButton).
+    m_openPort->setDefault(caption == kOpenCaption);
 }
 
 void Form2::unload() {

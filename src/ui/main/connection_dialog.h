@@ -11,7 +11,9 @@
 #include "link/port_probe.h"
 #include "ui/main/connection_controller.h"
 #include "ui/toolkit/widget_busy_pointer.h"
+#include "ui/toolkit/window_keys.h"
 
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -21,7 +23,7 @@ namespace veltrane::ui::main {
 
 // The connection dialog `Form2` "Connect to Drive". It loads (runs the controller's load)
 // when it is made, and is unloaded by the controller after every successful Open or Close.
-class Form2 final : public QWidget, public ConnectionView {
+class Form2 final : public QWidget, public ConnectionView, public ui::KeyMeanings {
     Q_OBJECT
 public:
     // describePort gives the device behind a port number, shown as the entry's tooltip;
@@ -54,6 +56,9 @@ public:
     void setOpenPortCaption(const QString& caption) override;
     ui::BusyPointer& busyPointer() override { return m_busy; }
     void unload() override;
+
+    // KeyMeanings: Return presses "Open" while the port is closed.
+    QAbstractButton* defaultButton() const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,8 +1,8 @@
 #pragma once
 
-// The keyboard reaches what the mouse does. The design gives the menus no access keys, so
-// the menu bar opens the way desktops have it: F10 opens the first menu, Alt pressed and
-// released alone puts the keyboard on the menu bar (arrows and Enter go on from there). A
+// The keyboard reaches what the mouse does. Besides the menus' access keys (Alt+F opens
+// "File"), the menu bar opens the way desktops have it: F10 opens the first menu, Alt pressed
+// and released alone puts the keyboard on the menu bar (arrows and Enter go on from there). A
 // tool window taller than the work area follows the focus: Tab into a control scrolled out
 // of view scrolls the work area until the control is seen. Opening a window moves nothing.
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -27,8 +28,10 @@
 #include "ui/main/keyboard_reach.h"
 #include "ui/main/product_icon.h"
 #include "ui/main/user_guide.h"
+#include "ui/toolkit/access_keys.h"
 #include "ui/toolkit/close_guard.h"
 #include "ui/toolkit/twips.h"
+#include "ui/toolkit/window_keys.h"
 
 namespace veltrane::ui::main {
 
@@ -88,14 +91,22 @@ MDIForm1::~MDIForm1() {
     for (const QPointer<QWidget>& window : windows) delete window.data();
 }
 
+namespace {
+
+QAction* addedEntry(QMenu& menu, const AddedEntry& entry) {
+    QAction* action = menu.addAction(withAccessKey(entry.caption, entry.accessKey));
+    action->setObjectName(QString::fromLatin1(entry.name.data(), qsizetype(entry.name.size())));
+    return action;
+}
+
+}  // namespace
+
 void MDIForm1::buildMenus() {
     for (const MenuDesign& design : menuDesign()) {
-        QMenu* menu = menuBar()->addMenu(
-            QString::fromLatin1(design.caption.data(), qsizetype(design.caption.size())));
+        QMenu* menu = menuBar()->addMenu(withAccessKey(design.caption, design.accessKey));
         menu->setObjectName(QString::fromLatin1(design.name.data(), qsizetype(design.name.size())));
         for (const MenuItemDesign& item : design.entries) {
-            QAction* action = menu->addAction(
-                QString::fromLatin1(item.caption.data(), qsizetype(item.caption.size())));
+            QAction* action = menu->addAction(withAccessKey(item.caption, item.accessKey));
             action->setObjectName(
                 QString::fromLatin1(item.name.data(), qsizetype(item.name.size())));
             action->setVisible(item.visible);
@@ -108,8 +119,7 @@ void MDIForm1::buildMenus() {
         if (design.name == "MyDrive") {
             // Not in the window design: the fast link for the windows, off unless chosen.
             menu->addSeparator();
-            m_fastLink = menu->addAction(QStringLiteral("Fast Link"));
-            m_fastLink->setObjectName(QStringLiteral("FastLink"));
+            m_fastLink = addedEntry(*menu, kFastLinkEntry);
             m_fastLink->setCheckable(true);
             m_fastLink->setToolTip(
                 QStringLiteral("Take each reply as soon as it is complete; the requests stay "
@@ -132,8 +142,7 @@ void MDIForm1::addChangesEntry() {
     // the command that runs them, or else by the window the user works in.
     QMenu* view = menuBar()->findChild<QMenu*>(QStringLiteral("View"));
     if (view == nullptr) return;
-    m_changes = view->addAction(QStringLiteral("Changes"));
-    m_changes->setObjectName(QStringLiteral("Changes"));
+    m_changes = addedEntry(*view, kChangesEntry);
     m_changes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
     connect(m_changes, &QAction::triggered, this, [this] { showWindow(WindowKind::Changes); });
     m_controller.journal().setSourceNamer([this] { return writerName(); });
@@ -144,8 +153,7 @@ void MDIForm1::addCompareEntry() {
     // registered.
     QMenu* view = menuBar()->findChild<QMenu*>(QStringLiteral("View"));
     if (view == nullptr) return;
-    m_compare = view->addAction(QStringLiteral("Compare"));
-    m_compare->setObjectName(QStringLiteral("CompareEntry"));
+    m_compare = addedEntry(*view, kCompareEntry);
     m_compare->setVisible(false);
     connect(m_compare, &QAction::triggered, this, [this] { showWindow(WindowKind::Compare); });
 }
@@ -154,8 +162,7 @@ void MDIForm1::addRecorderEntry() {
     // The recorder, after "Changes": a window of its own beside the tool windows.
     QMenu* view = menuBar()->findChild<QMenu*>(QStringLiteral("View"));
     if (view == nullptr) return;
-    m_recorder = view->addAction(QStringLiteral("Recorder"));
-    m_recorder->setObjectName(QStringLiteral("RecorderEntry"));
+    m_recorder = addedEntry(*view, kRecorderEntry);
     m_recorder->setEnabled(false);  // until the port is open
     connect(m_recorder, &QAction::triggered, this, [this] { showWindow(WindowKind::Recorder); });
 }
@@ -164,8 +171,10 @@ void MDIForm1::addUserGuideEntry() {
     // Help, "User Guide" (F1), before "About": the guide in the system's browser.
     QMenu* help = menuBar()->findChild<QMenu*>(QStringLiteral("MyHelp"));
     if (help == nullptr) return;
-    m_userGuide = new QAction(QStringLiteral("User Guide"), help);
-    m_userGuide->setObjectName(QStringLiteral("UserGuide"));
+    m_userGuide = new QAction(withAccessKey(kUserGuideEntry.caption, kUserGuideEntry.accessKey),
+                              help);
+    m_userGuide->setObjectName(QString::fromLatin1(kUserGuideEntry.name.data(),
+                                                   qsizetype(kUserGuideEntry.name.size())));
     m_userGuide->setShortcut(QKeySequence(Qt::Key_F1));
     help->insertAction(help->actions().value(0), m_userGuide);
     connect(m_userGuide, &QAction::triggered, this, [this] { openUserGuide(); });
@@ -375,6 +384,8 @@ void MDIForm1::showWindow(WindowKind kind) {
         // The offset window and the recorder stand on their own beside the main window.
         content->setParent(this, Qt::Window);
         content->setAttribute(Qt::WA_DeleteOnClose);
+        // Esc and Ctrl+W close it as its close box does; Return presses buttons.
+        InstallWindowKeys(*content, dynamic_cast<KeyMeanings*>(content), false);
         m_loaded[kind] = content;
         content->show();
         return;
@@ -396,6 +407,18 @@ void MDIForm1::showWindow(WindowKind kind) {
         frame->setGeometry(fitInside(frame->geometry(), m_area->viewport()->rect()));
     }
     m_area->setActiveSubWindow(frame);
+    // Chosen by keys, the menu bar hands the keyboard back to where it was once its menu has
+    // closed, after the window came: the window takes it from there.
+    QMetaObject::invokeMethod(
+        frame,
+        [frame, bar = QPointer<QMenuBar>(menuBar())] {
+            QWidget* now = QApplication::focusWidget();
+            if (now != nullptr && now != bar.data()) return;
+            if (frame->mdiArea() != nullptr && frame->mdiArea()->activeSubWindow() == frame) {
+                FocusFirstControl(*frame);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void MDIForm1::portLost(const QString& reason) {

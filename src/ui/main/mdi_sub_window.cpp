@@ -1,9 +1,13 @@
 #include "ui/main/mdi_sub_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QShowEvent>
+
+#include "ui/toolkit/window_keys.h"
 
 namespace veltrane::ui::main {
 
@@ -30,6 +34,18 @@ MdiSubWindow::MdiSubWindow(QWidget* content, SubWindowFrame frame, QWidget* pare
         setSystemMenu(menu);
     }
     setWidget(content);
+    // Esc, Ctrl+W and Ctrl+F4 close it as the close box does; Return presses buttons. The
+    // platform's window menu of a sizable window binds the same keys to its Close, and two
+    // bindings of one key would leave the key doing nothing.
+    if (QMenu* menu = systemMenu()) {
+        for (QAction* action : menu->actions()) {
+            if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4)) ||
+                action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W))) {
+                action->setShortcuts({});
+            }
+        }
+    }
+    InstallWindowKeys(*this, dynamic_cast<KeyMeanings*>(content), true);
 }
 
 void MdiSubWindow::showEvent(QShowEvent* event) {

@@ -9,33 +9,33 @@ namespace {
 using E = MenuEntry;
 
 constexpr std::array<MenuItemDesign, 3> kFileMenu{{
-    {E::OpenFile, "OpenFile", "Open", true, true, false},
-    {E::saveas, "saveas", "Save as", true, true, false},
-    {E::exit, "exit", "Exit", true, true, false},
+    {E::OpenFile, "OpenFile", "Open", true, true, false, 'o'},
+    {E::saveas, "saveas", "Save as", true, true, false, 's'},
+    {E::exit, "exit", "Exit", true, true, false, 'x'},
 }};
 
 constexpr std::array<MenuItemDesign, 2> kViewMenu{{
-    {E::ErrorLog, "ErrorLog", "Error Log", true, true, true},
-    {E::DriveInformation, "DriveInformation", "Drive Information", true, true, false},
+    {E::ErrorLog, "ErrorLog", "Error Log", true, true, true, 'e'},
+    {E::DriveInformation, "DriveInformation", "Drive Information", true, true, false, 'd'},
 }};
 
 // "Read Drive Setting", "Write EEPROM" and "Config Drive" are never shown; the first follows
 // the port like the other drive commands, the other two stay disabled.
 constexpr std::array<MenuItemDesign, 9> kDriveMenu{{
-    {E::ConnectToDerive, "ConnectToDerive", "Connect To Drive", true, true, false},
-    {E::I_test, "I_test", "Current Loop Tuning", true, true, true},
-    {E::P_test, "P_test", "Property", true, true, true},
-    {E::ZeroPointDebug, "ZeroPointDebug", "Offset", true, true, true},
-    {E::ReadDriveSetting, "ReadDriveSetting", "Read Drive Setting", false, true, true},
-    {E::SaveToDrive, "SaveToDrive", "Save To Drive", true, true, true},
-    {E::WriteEEPROM, "WriteEEPROM", "Write EEPROM", false, false, false},
+    {E::ConnectToDerive, "ConnectToDerive", "Connect To Drive", true, true, false, 'c'},
+    {E::I_test, "I_test", "Current Loop Tuning", true, true, true, 'l'},
+    {E::P_test, "P_test", "Property", true, true, true, 'p'},
+    {E::ZeroPointDebug, "ZeroPointDebug", "Offset", true, true, true, 'o'},
+    {E::ReadDriveSetting, "ReadDriveSetting", "Read Drive Setting", false, true, true, 'r'},
+    {E::SaveToDrive, "SaveToDrive", "Save To Drive", true, true, true, 's'},
+    {E::WriteEEPROM, "WriteEEPROM", "Write EEPROM", false, false, false, 'w'},
     {E::RestoreFactorySetting, "RestoreFactorySetting", "Restore Factory Setting", true, true,
-     true},
-    {E::ConfigDrive, "ConfigDrive", "Config Drive", false, false, false},
+     true, 'f'},
+    {E::ConfigDrive, "ConfigDrive", "Config Drive", false, false, false, 'g'},
 }};
 
 constexpr std::array<MenuItemDesign, 1> kHelpMenu{{
-    {E::contactUs, "contactUs", "About", true, true, false},
+    {E::contactUs, "contactUs", "About", true, true, false, 'a'},
 }};
 
 // One row for every MenuEntry.
@@ -43,10 +43,10 @@ static_assert(kFileMenu.size() + kViewMenu.size() + kDriveMenu.size() + kHelpMen
               static_cast<std::size_t>(MenuEntry::contactUs) + 1);
 
 const std::array<MenuDesign, 4> kMenus{{
-    {"operation", "File", kFileMenu},
-    {"View", "View", kViewMenu},
-    {"MyDrive", "Drive", kDriveMenu},
-    {"MyHelp", "Help", kHelpMenu},
+    {"operation", "File", 'f', kFileMenu},
+    {"View", "View", 'v', kViewMenu},
+    {"MyDrive", "Drive", 'd', kDriveMenu},
+    {"MyHelp", "Help", 'h', kHelpMenu},
 }};
 
 constexpr std::array<MenuEntry, 7> kDriveCommands{

@@ -34,11 +34,13 @@ struct MenuItemDesign {
     bool visible;
     bool enabled;       // in the design, before the load
     bool driveCommand;  // follows the port: disabled while it is closed
+    char accessKey;     // a letter of the caption, unique in its menu (Alt+letter)
 };
 
 struct MenuDesign {
     std::string_view name;
     std::string_view caption;
+    char accessKey;  // Alt+letter opens the menu
     std::span<const MenuItemDesign> entries;
 };
 
@@ -49,5 +51,18 @@ const MenuItemDesign& menuItem(MenuEntry entry);
 // "Error Log", "Read Drive Setting", "Save To Drive", "Restore Factory Setting",
 // "Current Loop Tuning", "Property" and "Offset".
 std::span<const MenuEntry> driveCommands();
+
+// The entries the program adds to the design's menus, with their access keys; each menu's
+// keys, design and added together, are unique.
+struct AddedEntry {
+    std::string_view name;  // the action's object name
+    std::string_view caption;
+    char accessKey;
+};
+inline constexpr AddedEntry kChangesEntry{"Changes", "Changes", 'c'};
+inline constexpr AddedEntry kCompareEntry{"CompareEntry", "Compare", 'm'};
+inline constexpr AddedEntry kRecorderEntry{"RecorderEntry", "Recorder", 'r'};
+inline constexpr AddedEntry kFastLinkEntry{"FastLink", "Fast Link", 'k'};
+inline constexpr AddedEntry kUserGuideEntry{"UserGuide", "User Guide", 'u'};
 
 }  // namespace veltrane::ui::main

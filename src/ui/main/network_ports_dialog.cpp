@@ -1,4 +1,5 @@
 #include "ui/main/network_ports_dialog.h"
+#include "ui/toolkit/access_keys.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -42,9 +43,9 @@ NetworkPortsDialog::NetworkPortsDialog(link::KeptPorts& kept, QWidget* parent)
       m_pin(new QLineEdit(this)),
       m_replyWait(new QSpinBox(this)),
       m_reason(new QLabel(this)),
-      m_add(new QPushButton(QStringLiteral("Add"), this)),
-      m_change(new QPushButton(QStringLiteral("Change"), this)),
-      m_remove(new QPushButton(QStringLiteral("Remove"), this)) {
+      m_add(new QPushButton(withAccessKey(QStringLiteral("Add"), 'a'), this)),
+      m_change(new QPushButton(withAccessKey(QStringLiteral("Change"), 'h'), this)),
+      m_remove(new QPushButton(withAccessKey(QStringLiteral("Remove"), 'r'), this)) {
     setObjectName(QStringLiteral("NetworkPorts"));
     setWindowTitle(kNetworkPortsTitle);
     m_list->setObjectName(QStringLiteral("keptPorts"));
