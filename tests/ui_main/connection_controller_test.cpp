@@ -266,7 +266,7 @@ TEST_F(ConnectionFixture, APortWithNoDriveOpensTheReadFailsAndTheDialogCloses) {
     EXPECT_FALSE(dialogView->busy.busy);
 }
 
-TEST_F(ConnectionFixture, ReopeningWhileConnectedOnCom3ShowsCom1AndCloseClosesCom3) {
+TEST_F(ConnectionFixture, ReopeningWhileConnectedOnCom3ShowsCom3AndCloseClosesCom3) {
     loadDialog();
     choosePort(2);
     dialog->openPortClick();
@@ -274,10 +274,10 @@ TEST_F(ConnectionFixture, ReopeningWhileConnectedOnCom3ShowsCom1AndCloseClosesCo
     rig.drive.clearTraffic();
 
     loadDialog();
-    EXPECT_EQ(dialogView->index[kPortList], 0) << "every load starts from COM1";
+    EXPECT_EQ(dialogView->index[kPortList], 2) << "the open port, COM3";
     EXPECT_FALSE(dialogView->listEnabled[kPortList]);
     EXPECT_EQ(dialogView->caption, QStringLiteral("Close"));
-    EXPECT_EQ(rig.app.link.PortNumber, 1);
+    EXPECT_EQ(rig.app.link.PortNumber, 3);
 
     dialog->openPortClick();
     EXPECT_FALSE(rig.drive.isOpen());

@@ -25,7 +25,17 @@ int ConnectionController::portNumberAt(int index) const {
     return 0;
 }
 
+int ConnectionController::indexOfPort(int portNumber) const {
+    const int designed = static_cast<int>(kPortEntries.size());
+    for (int index = 0; index < designed + static_cast<int>(m_extraPorts.size()); ++index) {
+        if (portNumberAt(index) == portNumber) return index;
+    }
+    return -1;
+}
+
 void ConnectionController::load() {
+    const bool open = m_context.link.port().isOpen();
+    const int openNumber = m_context.state.link.PortNumber;
     // Selecting the entries runs their Click handlers as a user's choice would.
     m_view.setListIndex(kPortList, 0);
     combo1Click(kPortList);
@@ -34,9 +44,14 @@ void ConnectionController::load() {
     m_view.setListEnabled(kPortList, true);
     m_view.setListEnabled(kBaudList, false);
     m_view.setOpenPortCaption(QStringLiteral("Open"));
-    if (m_context.link.port().isOpen()) {
+    if (open) {
         m_view.setOpenPortCaption(QStringLiteral("Close"));
         m_view.setListEnabled(kPortList, false);
+        // The disabled list names the open port (a kept one by its name), and PortNumber
+        // stays the open port's: every message about the port names it.
+        const int row = indexOfPort(openNumber);
+        if (row >= 0) m_view.setListIndex(kPortList, row);
+        m_context.state.link.PortNumber = static_cast<std::uint16_t>(openNumber);
     }
 }
 

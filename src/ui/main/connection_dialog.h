@@ -65,6 +65,8 @@ private:
     void findTheDrive();
     // The kept network ports as entries after the serial ports, anew.
     void listKeptPorts();
+    // The port list as wide as its widest entry, "Find" right of it, the dialog around them.
+    void layOutPortRow();
     void editNetworkPorts();
 
     std::array<QLabel*, 2> m_Label1{};
