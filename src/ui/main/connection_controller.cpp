@@ -1,5 +1,6 @@
 #include "ui/main/connection_controller.h"
 
+#include "link/frame_trace.h"
 #include "link/port_settings.h"
 
 namespace veltrane::ui::main {
@@ -101,12 +102,19 @@ OpenAndRead openPortAndReadSet(UiContext context, DriveCommandSwitch& commands,
         const QString text =
             result.holder.isEmpty()
                 ? kComNotFound
-                : kComInUse.arg(QStringLiteral("COM%1").arg(link.PortNumber), result.holder);
+                : kComInUse.arg(commands.portTitle(link.PortNumber), result.holder);
         context.messages.show({text, kComNotFoundTitle, ui::MessageButtons::Ok,
                                ui::MessageIcon::Warning, detail});
         return OpenAndRead::NotOpened;
     }
     link.BaudKilo = baudKiloFromSettings(link.PortSettings);
+    // The trace names the port each connection is on, as the user named it.
+    if (link::FrameTrace* trace = context.link.trace()) {
+        trace->note(context.link.host().microsecondCount(),
+                    QStringLiteral("port %1, %2")
+                        .arg(commands.portTitle(link.PortNumber), link.PortSettings)
+                        .toStdString());
+    }
     // A kept network port's extra reply wait; none for any other port, whatever came before.
     context.link.setAddedWaitMs(result.replyWaitMs);
     context.link.lineOpened();

@@ -51,7 +51,7 @@ public:
     // The kept network ports: their numbers are named by their names and addresses.
     void setKeptPorts(const link::KeptPorts* kept) { m_kept = kept; }
     // The title of a port number (link::portTitle) and the device it opens.
-    QString portTitle(int number) const;
+    QString portTitle(int number) const override;
     QString portDevice(int number) const;
     const StatusPanel& status() const { return m_status; }
     // What the link saw on the open connection, for the status bar's tooltip and Drive
