@@ -35,6 +35,16 @@ QString latencyTip(const QString& device) {
     return latency.holdsReplies() ? QStringLiteral("\n") + link::latencyAdvice(latency) : QString();
 }
 
+Form2::PortProber keptPortProber(link::WaitHost& host, const link::KeptPorts* kept) {
+    // A kept network port is probed with its own TLS settings, read when Find is clicked.
+    return [&host, kept](const QStringList& devices) {
+        return link::probePorts(
+            devices, host,
+            link::probePortMakerFor(kept != nullptr ? kept->list()
+                                                    : std::vector<link::KeptPort>{}));
+    };
+}
+
 Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands& parameters,
              std::function<QString(int)> describePort, QWidget* parent, const PortLister& listPorts,
              PortProber probe, link::KeptPorts* keptPorts)
@@ -46,17 +56,7 @@ Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands&
       m_probe(std::move(probe)),
       m_kept(keptPorts) {
     m_messages = &context.messages;
-    if (!m_probe) {
-        link::WaitHost* host = &context.link.host();
-        // A kept network port is probed with its own TLS settings.
-        link::KeptPorts* kept = m_kept;
-        m_probe = [host, kept](const QStringList& devices) {
-            return link::probePorts(
-                devices, *host,
-                link::probePortMakerFor(kept != nullptr ? kept->list()
-                                                        : std::vector<link::KeptPort>{}));
-        };
-    }
+    if (!m_probe) m_probe = keptPortProber(context.link.host(), m_kept);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Connect to Drive"));
     setFixedSize(twipsSizeToPixels(2835, 2715));

@@ -89,6 +89,10 @@ private:
     std::vector<int> m_serialExtra;
 };
 
+// The dialog's own prober: link::probePorts on host, each kept network port (of kept, when
+// given) with its own TLS settings and extra reply wait.
+Form2::PortProber keptPortProber(link::WaitHost& host, const link::KeptPorts* kept);
+
 // The texts of finding the drive.
 inline const QString kFindDriveCaption = QStringLiteral("Find");
 inline const QString kFindDriveTip = QStringLiteral(
