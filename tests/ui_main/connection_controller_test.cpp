@@ -270,9 +270,9 @@ TEST_F(ConnectionFixture, APortWithNoDriveOpensTheReadFailsAndTheDialogCloses) {
     EXPECT_FALSE(dialogView->busy.busy);
 }
 
-// The trace names the port each connection is on as the user named it: a kept network port
-// by its name and address, a serial port by its number.
-TEST_F(ConnectionFixture, TheTraceNamesThePortAsTheUserNamedIt) {
+// The trace and the journal name the port each connection is on as the user named it: a kept
+// network port by its name and address, a serial port by its number.
+TEST_F(ConnectionFixture, TheTraceAndTheJournalNameThePortAsTheUserNamedIt) {
     QTemporaryDir dir;
     QSettings settings(dir.filePath(QStringLiteral("kept.ini")), QSettings::IniFormat);
     link::KeptPorts kept(settings);
@@ -285,9 +285,11 @@ TEST_F(ConnectionFixture, TheTraceNamesThePortAsTheUserNamedIt) {
     const struct {
         int port;
         const char* note;
+        const char* journal;
     } cases[] = {
-        {1001, "-- port plant-7 \u2014 tcp://127.0.0.1:4711, 38400,n,8,2"},
-        {3, "-- port COM3, 38400,n,8,2"},
+        {1001, "-- port plant-7 \u2014 tcp://127.0.0.1:4711, 38400,n,8,2",
+         "Port plant-7 \u2014 tcp://127.0.0.1:4711\n"},
+        {3, "-- port COM3, 38400,n,8,2", "Port COM3\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.port);
@@ -299,6 +301,7 @@ TEST_F(ConnectionFixture, TheTraceNamesThePortAsTheUserNamedIt) {
         ASSERT_FALSE(lines.empty());
         EXPECT_TRUE(QString::fromStdString(lines.front()).endsWith(QString::fromUtf8(c.note)))
             << lines.front();
+        EXPECT_EQ(main.journal().text(), QString::fromUtf8(c.journal));
         loadDialog();
         dialog->openPortClick();
         ASSERT_FALSE(rig.drive.isOpen());

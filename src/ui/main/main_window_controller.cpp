@@ -96,6 +96,7 @@ MainWindowController::~MainWindowController() {
 
 void MainWindowController::connectedAndRead(
     const std::array<std::optional<std::uint16_t>, parameters::kParameterCount>& read) {
+    m_journal.setPortTitle(portTitle(m_context.state.link.PortNumber));
     m_journal.start(read);
     bool whole = true;
     for (const auto& word : read) whole = whole && word.has_value();
