@@ -21,6 +21,29 @@ bool isKeptPortNumber(int number) {
     return number >= kFirstKeptPortNumber && number < kFirstKeptPortNumber + kMostKeptPorts;
 }
 
+namespace {
+
+const KeptPort* keptPortOf(int number, const std::vector<KeptPort>& kept) {
+    if (!isKeptPortNumber(number)) return nullptr;
+    const auto index = static_cast<std::size_t>(number - kFirstKeptPortNumber);
+    return index < kept.size() ? &kept[index] : nullptr;
+}
+
+}  // namespace
+
+QString portTitle(int number, const std::vector<KeptPort>& kept) {
+    if (const KeptPort* port = keptPortOf(number, kept)) {
+        return QStringLiteral("%1 \u2014 %2").arg(port->name, port->address);
+    }
+    if (isKeptPortNumber(number)) return QStringLiteral("network port %1").arg(number);
+    return QStringLiteral("COM%1").arg(number);
+}
+
+QString keptPortAddress(int number, const std::vector<KeptPort>& kept) {
+    const KeptPort* port = keptPortOf(number, kept);
+    return port != nullptr ? port->address : QString();
+}
+
 QString noKeptPortReason(int number) {
     return QStringLiteral("no network port is kept as %1; the kept ones are listed after the "
                           "serial ports (Connect To Drive, \"Net…\"; veltrane-cli ports)")

@@ -51,6 +51,13 @@ inline int keptPortNumber(std::size_t index) {
     return kFirstKeptPortNumber + static_cast<int>(index);
 }
 bool isKeptPortNumber(int number);
+// How every window, message, journal and trace names a port: a kept network port by the name
+// the user gave it and its address ("plant-7 — tcp://127.0.0.1:4711"), a serial port by
+// its number ("COM3"). kept: the kept ports in their order.
+QString portTitle(int number, const std::vector<KeptPort>& kept);
+// The address a kept port's number opens; empty for any other number.
+QString keptPortAddress(int number, const std::vector<KeptPort>& kept);
+
 // Why a kept port's number opens nothing: none is kept under it (any more).
 QString noKeptPortReason(int number);
 

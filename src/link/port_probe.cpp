@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QFileInfo>
+#include <QHostAddress>
 
 #include "link/codec.h"
 #include "link/drive_link.h"
@@ -115,18 +116,44 @@ ProbePortMaker probePortMakerFor(std::vector<KeptPort> kept) {
     };
 }
 
+QString probeLineKey(const QString& device) {
+    const std::optional<NetworkAddress> address =
+        looksLikeNetworkAddress(device) ? parseNetworkAddress(device) : std::nullopt;
+    if (!address) return device;
+    // One server, whatever the scheme: a device server's port takes one client at a time.
+    const QHostAddress literal(address->host);
+    const QString host = literal.isNull() ? address->host.toLower() : literal.toString();
+    return QStringLiteral("%1:%2").arg(host).arg(address->port);
+}
+
 std::vector<ProbeAnswer> probePorts(const QStringList& devices, WaitHost& host,
                                     const ProbePortMaker& makePort) {
     std::vector<ProbeAnswer> answers(static_cast<std::size_t>(devices.size()));
-    // Each probe starts from a timer; its waits run the others' timers and replies, so all
-    // of them are on the line within a few milliseconds. (A wait inside a posted event does
-    // not run the events posted after it, and a zero timer is posted: hence 1 ms.) The waits
-    // nest, so a probe that has its answer returns once those started inside its wait have
-    // theirs: all are done one reply window after the last one started.
-    qsizetype remaining = devices.size();
+    // The devices that reach one line, in their order: asked one after the other.
+    std::vector<std::vector<qsizetype>> lines;
+    QStringList keys;
     for (qsizetype i = 0; i < devices.size(); ++i) {
-        host.postAfter(1, [&, i] {
-            probeOne(devices.at(i), host, makePort, answers[static_cast<std::size_t>(i)]);
+        const QString key = probeLineKey(devices.at(i));
+        const qsizetype at = keys.indexOf(key);
+        if (at < 0) {
+            keys << key;
+            lines.push_back({i});
+        } else {
+            lines[static_cast<std::size_t>(at)].push_back(i);
+        }
+    }
+    // Each line's probes start from a timer; their waits run the other lines' timers and
+    // replies, so every line is asked within a few milliseconds. (A wait inside a posted
+    // event does not run the events posted after it, and a zero timer is posted: hence
+    // 1 ms.) The waits nest, so a line that has its answers returns once those started
+    // inside its wait have theirs: all are done one reply window per device after the
+    // longest line started.
+    std::size_t remaining = lines.size();
+    for (const std::vector<qsizetype>& line : lines) {
+        host.postAfter(1, [&, line] {
+            for (const qsizetype i : line) {
+                probeOne(devices.at(i), host, makePort, answers[static_cast<std::size_t>(i)]);
+            }
             --remaining;
         });
     }

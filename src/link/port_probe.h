@@ -45,12 +45,19 @@ std::unique_ptr<SerialPort> makeProbePort(const QString& device);
 // (its CA file, client certificate or pin): the probe is let in as the port's open is.
 ProbePortMaker probePortMakerFor(std::vector<KeptPort> kept);
 
-// Asks every device for register 0, all at once: each on a port of its own with a link of
-// its own, at the fast timing with a single attempt, so a port costs at most one reply
-// window (52 + 11 x 50 = 602 ms for the drive's 7-byte reply at 38 kbaud) and a silent or
-// busy port never holds up another. Nothing is written: a read request is all that goes out
-// on each port, and it reaches whatever is on that line. Answers come in the order of
-// devices.
+// The line a device reaches, for asking one device a line at a time: a network address's
+// server ("127.0.0.1:4711", the host as given or its address written plainly), whatever the
+// scheme and TLS; any other device is a line of its own.
+QString probeLineKey(const QString& device);
+
+// Asks every device for register 0: each on a port of its own with a link of its own, at the
+// fast timing with a single attempt, so a port costs at most one reply window (52 + 11 x 50 =
+// 602 ms for the drive's 7-byte reply at 38 kbaud) and a silent or busy port never holds up
+// another. The lines are asked all at once; the devices of one line (probeLineKey: two
+// addresses of one device server, which takes one client and drops the other) one after the
+// other, each after the one before has closed. Nothing is written: a read request is all
+// that goes out on each port, and it reaches whatever is on that line. Answers come in the
+// order of devices.
 std::vector<ProbeAnswer> probePorts(const QStringList& devices, WaitHost& host,
                                     const ProbePortMaker& makePort = makeProbePort);
 

@@ -130,6 +130,7 @@ std::vector<std::size_t> ChangeJournal::linesNotInEeprom() const {
 
 QString ChangeJournal::text() const {
     QString out;
+    if (!m_portTitle.isEmpty()) out += QStringLiteral("Port %1\n").arg(m_portTitle);
     for (const JournalLine& line : m_lines) out += journalLineText(line) + QLatin1Char('\n');
     return out;
 }

@@ -72,6 +72,10 @@ public:
     // reach is taken from DriveParameters as a whole-set write would send it.
     void start(const std::array<std::optional<std::uint16_t>, kParameterCount>& read);
     bool started() const { return m_started; }
+    // The port the lines were written on, as the windows name it ("plant-7 — tcp://...");
+    // the text's first line when set: "Port plant-7 — tcp://127.0.0.1:4711".
+    void setPortTitle(const QString& title) { m_portTitle = title; }
+    const QString& portTitle() const { return m_portTitle; }
     // The sixteen register words read at connect, in DriveParameters order (after start).
     const std::array<std::uint16_t, kParameterCount>& readAtConnect() const { return m_atConnect; }
 
@@ -95,7 +99,7 @@ public:
     void readBeforeWriting(std::uint16_t reg, std::uint16_t value);
 
     const std::vector<JournalLine>& lines() const { return m_lines; }
-    // The lines as text, one a line, for the clipboard.
+    // The lines as text, one a line, for the clipboard, after the port's line (setPortTitle).
     QString text() const;
     // The stored parameters whose last written value differs from the one read at connect,
     // in register-set order.
@@ -121,6 +125,7 @@ private:
     std::function<void()> m_changed;
     std::function<void()> m_eepromChanged;
     bool m_started = false;
+    QString m_portTitle;
     std::array<std::uint16_t, kParameterCount> m_atConnect{};
     std::map<std::uint16_t, std::uint16_t> m_known;  // register -> value the drive now holds
     // What the EEPROM holds, per DriveParameters entry; empty when not known.

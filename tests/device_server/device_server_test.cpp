@@ -2,6 +2,7 @@
 // veltrane-sim. The simulated drive checks the settings ser2net made on its line and garbles
 // its replies unless they are 38400 8N2, so a read that succeeds shows the line was set up.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -356,6 +357,43 @@ TEST(DeviceServer, ReadsThroughAKeptNetworkPortByItsNumberAndItsName) {
         const QString log = sim->stopAndLog();
         EXPECT_FALSE(log.contains(QStringLiteral("garbled"))) << log.toStdString();
     }
+}
+
+// Two kept ports that name one server (ser2net takes one client on a port and drops the
+// next): ports --probe asks them one after the other, so each finds the drive, while a port
+// on another server is asked at the same time.
+TEST(DeviceServer, TheProbeAsksTwoKeptPortsOfOneServerOneAfterTheOther) {
+    if (cliIsWindows()) GTEST_SKIP() << "the Windows build keeps its settings in the registry";
+    SimOnPty drive({QStringLiteral("--steady")});
+    SimOnPty second({QStringLiteral("--steady")});
+    ASSERT_FALSE(drive.device().isEmpty());
+    ASSERT_FALSE(second.device().isEmpty());
+    Ser2net server;
+    const quint16 shared =
+        server.add(QStringLiteral("tcp"), drive.device(), QStringLiteral("38400n82"));
+    const quint16 other =
+        server.add(QStringLiteral("tcp"), second.device(), QStringLiteral("38400n82"));
+    ASSERT_TRUE(server.start()) << server.why().toStdString();
+
+    ProgramRun probed;
+    {
+        KeptPortsFolder config;
+        ASSERT_EQ(config.add({QStringLiteral("plant-7"), address("tcp", shared), {}}), QString());
+        ASSERT_EQ(config.add({QStringLiteral("plant-7-spare"), address("tcp", shared), {}}),
+                  QString());
+        ASSERT_EQ(config.add({QStringLiteral("line-2"), address("tcp", other), {}}), QString());
+        probed = runCli({"ports", "--probe"});
+    }
+    const QStringList lines = probed.out.split(QLatin1Char('\n'));
+    for (const char* number : {"1001 ", "1002 ", "1003 "}) {
+        const auto row = std::find_if(lines.begin(), lines.end(), [number](const QString& line) {
+            return line.startsWith(QLatin1String(number));
+        });
+        ASSERT_NE(row, lines.end()) << number << probed.out.toStdString() << probed.err.toStdString();
+        EXPECT_TRUE(row->contains(QStringLiteral("the drive answers (register 0 = 1000")))
+            << row->toStdString();
+    }
+    EXPECT_EQ(probed.exitCode, cli::kExitOk) << probed.err.toStdString();
 }
 
 // The windows' port opens a kept port's number (the connection dialog's entry after the

@@ -89,7 +89,10 @@ TEST_F(ChangesWindowFixture, WritesAppearAsTheDriveAcknowledgesThemAndRevertPuts
     EXPECT_TRUE(shown->revertButton()->isEnabled());
 
     shown->copyButton()->click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text().count(QLatin1Char('\n')), 17);
+    // The port's line, then the seventeen writes.
+    EXPECT_EQ(QGuiApplication::clipboard()->text().count(QLatin1Char('\n')), 18);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Port COM1\n")))
+        << QGuiApplication::clipboard()->text().toStdString();
 
     // Refused while a tool window is open: nothing on the wire.
     rig.drive.clearTraffic();
@@ -132,7 +135,7 @@ TEST_F(ChangesWindowFixture, AltPCopiesAndAltCClosesEachButtonItsOwnKey) {
     EXPECT_TRUE(shown->copyButton()->isDown());
     EXPECT_FALSE(shown->closeButton()->isDown());
     ASSERT_TRUE(pressEnds(shown->copyButton()));
-    EXPECT_EQ(QGuiApplication::clipboard()->text().count(QLatin1Char('\n')), 17);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().count(QLatin1Char('\n')), 18);
     ASSERT_EQ(changes(), shown);
 
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));

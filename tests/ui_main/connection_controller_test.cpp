@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "link/frame_trace.h"
 #include "main_fakes.h"
 #include "support/rig.h"
 #include "ui/main/connection_controller.h"
@@ -266,7 +270,46 @@ TEST_F(ConnectionFixture, APortWithNoDriveOpensTheReadFailsAndTheDialogCloses) {
     EXPECT_FALSE(dialogView->busy.busy);
 }
 
-TEST_F(ConnectionFixture, ReopeningWhileConnectedOnCom3ShowsCom1AndCloseClosesCom3) {
+// The trace and the journal name the port each connection is on as the user named it: a kept
+// network port by its name and address, a serial port by its number.
+TEST_F(ConnectionFixture, TheTraceAndTheJournalNameThePortAsTheUserNamedIt) {
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("kept.ini")), QSettings::IniFormat);
+    link::KeptPorts kept(settings);
+    ASSERT_EQ(kept.add({QStringLiteral("plant-7"), QStringLiteral("tcp://127.0.0.1:4711")}),
+              QString());
+    main.setKeptPorts(&kept);
+    std::vector<std::string> lines;
+    link::FrameTrace trace([&lines](const std::string& line) { lines.push_back(line); });
+    rig.link.setTrace(&trace);
+    const struct {
+        int port;
+        const char* note;
+        const char* journal;
+    } cases[] = {
+        {1001, "-- port plant-7 \u2014 tcp://127.0.0.1:4711, 38400,n,8,2",
+         "Port plant-7 \u2014 tcp://127.0.0.1:4711\n"},
+        {3, "-- port COM3, 38400,n,8,2", "Port COM3\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        lines.clear();
+        loadDialog();
+        rig.app.link.PortNumber = static_cast<std::uint16_t>(c.port);
+        dialog->openPortClick();
+        ASSERT_TRUE(rig.drive.isOpen());
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(QString::fromStdString(lines.front()).endsWith(QString::fromUtf8(c.note)))
+            << lines.front();
+        EXPECT_EQ(main.journal().text(), QString::fromUtf8(c.journal));
+        loadDialog();
+        dialog->openPortClick();
+        ASSERT_FALSE(rig.drive.isOpen());
+    }
+    rig.link.setTrace(nullptr);
+}
+
+TEST_F(ConnectionFixture, ReopeningWhileConnectedOnCom3ShowsCom3AndCloseClosesCom3) {
     loadDialog();
     choosePort(2);
     dialog->openPortClick();
@@ -274,10 +317,10 @@ TEST_F(ConnectionFixture, ReopeningWhileConnectedOnCom3ShowsCom1AndCloseClosesCo
     rig.drive.clearTraffic();
 
     loadDialog();
-    EXPECT_EQ(dialogView->index[kPortList], 0) << "every load starts from COM1";
+    EXPECT_EQ(dialogView->index[kPortList], 2) << "the open port, COM3";
     EXPECT_FALSE(dialogView->listEnabled[kPortList]);
     EXPECT_EQ(dialogView->caption, QStringLiteral("Close"));
-    EXPECT_EQ(rig.app.link.PortNumber, 1);
+    EXPECT_EQ(rig.app.link.PortNumber, 3);
 
     dialog->openPortClick();
     EXPECT_FALSE(rig.drive.isOpen());

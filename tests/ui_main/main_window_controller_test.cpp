@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
+
 #include <QTemporaryDir>
 
 #include "main_fakes.h"
@@ -484,19 +486,39 @@ TEST(MainWindowLostLine, StopsTheRunningCommandWithOneMessage) {
     }
 }
 
-// What the message on a lost line asks the user to check: the cable and the adapter of a
-// serial port, the device server by name for a network port.
+// What the message on a lost line says and asks the user to check: the drive and the cable
+// and the adapter of a serial port; the device server by name, the server and the network,
+// for a network port, and a kept one by the name the user gave it.
 TEST(MainWindowLostLine, TheMessageNamesTheServerOfANetworkPort) {
     const struct {
         const char* device;
+        int port = 2;
+        const char* text;
         const char* check;
     } cases[] = {
-        {"/dev/ttyUSB0", "Check the cable and the adapter, then open the port again"},
-        {"tcp://10.0.0.5:4001",
-         "Check that the device server 10.0.0.5:4001 is running and can be reached from this "
-         "computer, then open the port again in Drive > Connect To Drive."},
-        {"rfc2217://moxa.local:950", "Check that the device server moxa.local:950 is running"},
+        {.device = "/dev/ttyUSB0",
+         .text = "The connection to the drive was lost.",
+         .check = "Check the cable and the adapter, then open the port again"},
+        {.device = "tcp://10.0.0.5:4001",
+         .text = "The connection to the device server tcp://10.0.0.5:4001 was lost.",
+         .check = "Check that the device server 10.0.0.5:4001 is running and that the network "
+                  "reaches it from this computer, then open the port again in Drive > Connect "
+                  "To Drive."},
+        {.device = "rfc2217://moxa.local:950",
+         .text = "The connection to the device server rfc2217://moxa.local:950 was lost.",
+         .check = "Check that the device server moxa.local:950 is running"},
+        {.device = "",
+         .port = 1001,
+         .text = "The connection to the device server plant-7 \u2014 tcp://127.0.0.1:4711 was "
+                 "lost.",
+         .check = "Check that the device server 127.0.0.1:4711 is running and that the network "
+                  "reaches it"},
     };
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("kept.ini")), QSettings::IniFormat);
+    link::KeptPorts kept(settings);
+    ASSERT_TRUE(kept.add({QStringLiteral("plant-7"), QStringLiteral("tcp://127.0.0.1:4711")})
+                    .isEmpty());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
         Rig rig;
@@ -507,16 +529,19 @@ TEST(MainWindowLostLine, TheMessageNamesTheServerOfANetworkPort) {
         controller.load();
         const QString device = QString::fromLatin1(c.device);
         controller.setPortDescriber([device](int) { return device; });
-        rig.app.link.PortNumber = 2;
+        controller.setKeptPorts(&kept);
+        rig.app.link.PortNumber = static_cast<std::uint16_t>(c.port);
         controller.setDriveCommandsEnabled(true);
         controller.portLost(QStringLiteral("the server closed the connection"));
         rig.clock.runPosted();
         ASSERT_EQ(rig.messages.shown.size(), 1u);
+        EXPECT_EQ(rig.messages.shown[0].text, QString::fromUtf8(c.text));
         const QString detail = rig.messages.shown[0].detail;
         EXPECT_TRUE(detail.startsWith("the server closed the connection\n\n"))
             << detail.toStdString();
-        EXPECT_TRUE(detail.contains(QString::fromLatin1(c.check))) << detail.toStdString();
-        EXPECT_EQ(detail.contains("cable"), !device.contains("://")) << detail.toStdString();
+        EXPECT_TRUE(detail.contains(QString::fromUtf8(c.check))) << detail.toStdString();
+        EXPECT_EQ(detail.contains("cable"), c.port == 2 && !device.contains("://"))
+            << detail.toStdString();
     }
 }
 

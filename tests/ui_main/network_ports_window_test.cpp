@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 
 #include "link/network_address.h"
@@ -78,7 +81,8 @@ TEST_F(NetworkPortsWindow, AnAddedPortIsListedAfterTheSerialPortsKeptAndOpensByI
     // Listed after the twelve at once, with the number for the command line.
     QStringList expected;
     for (int n = 1; n <= 12; ++n) expected << QStringLiteral("COM%1").arg(n);
-    EXPECT_EQ(entries(form), expected + QStringList{QStringLiteral("plant-7")});
+    const QString entry = QStringLiteral("plant-7 \u2014 tcp://127.0.0.1:4001");
+    EXPECT_EQ(entries(form), expected + QStringList{entry});
     EXPECT_EQ(form->combo1(0)->itemData(12, Qt::ToolTipRole).toString(),
               QStringLiteral("tcp://127.0.0.1:4001 (--port 1001 on the command line)"));
     EXPECT_EQ(form->combo1(0)->currentIndex(), 0) << "COM1 stays chosen";
@@ -88,7 +92,7 @@ TEST_F(NetworkPortsWindow, AnAddedPortIsListedAfterTheSerialPortsKeptAndOpensByI
     ui::main::Form2* again = dialog();
     ASSERT_NE(again, nullptr);
     ASSERT_NE(again, form);
-    EXPECT_EQ(entries(again), expected + QStringList{QStringLiteral("plant-7")});
+    EXPECT_EQ(entries(again), expected + QStringList{entry});
     EXPECT_EQ(again->combo1(0)->currentText(), QStringLiteral("COM1"));
     QSettings reread(folder.filePath(QStringLiteral("Veltrane.conf")), QSettings::IniFormat);
     ASSERT_EQ(link::KeptPorts(reread).list().size(), 1u);
@@ -100,6 +104,42 @@ TEST_F(NetworkPortsWindow, AnAddedPortIsListedAfterTheSerialPortsKeptAndOpensByI
     again->openPort()->click();
     EXPECT_TRUE(rig.drive.isOpen());
     EXPECT_EQ(rig.app.link.PortNumber, 1001);
+    // The status bar names it as the user did, with its address.
+    auto* panel = window.statusBar()->findChild<QLabel*>(QStringLiteral("Panel1"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(), QStringLiteral("plant-7 \u2014 tcp://127.0.0.1:4001, 38400 8N2"));
+
+    // Loaded again while it is open: the disabled list shows it, not COM1.
+    ui::main::Form2* open = dialog();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->combo1(0)->currentText(), entry);
+    EXPECT_FALSE(open->combo1(0)->isEnabled());
+    EXPECT_EQ(open->openPort()->text(), QStringLiteral("Close"));
+    EXPECT_EQ(rig.app.link.PortNumber, 1001);
+}
+
+// The port box is as wide as its longest entry: a long kept name and its address are shown
+// whole, and "Find" stays right of the box, inside the dialog.
+TEST_F(NetworkPortsWindow, ThePortBoxShowsALongKeptNameWhole) {
+    ASSERT_EQ(kept.add({QStringLiteral("wrong-certificate-plant-7"),
+                        QStringLiteral("tcp+tls://plant-7.example.net:4001")}),
+              QString());
+    ui::main::Form2* form = dialog();
+    ASSERT_NE(form, nullptr);
+    QComboBox* box = form->combo1(0);
+    const int row = box->count() - 1;
+    const QString text = box->itemText(row);
+    EXPECT_EQ(text, QStringLiteral("wrong-certificate-plant-7 \u2014 tcp+tls://plant-7.example.net:4001"));
+    box->setCurrentIndex(row);
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, box);
+    EXPECT_LE(box->fontMetrics().horizontalAdvance(text), field.width()) << field.width();
+    EXPECT_EQ(box->fontMetrics().elidedText(text, Qt::ElideRight, field.width()), text);
+    EXPECT_GT(form->findDrive()->geometry().left(), box->geometry().right());
+    EXPECT_LE(form->findDrive()->geometry().right(), form->width());
 }
 
 TEST_F(NetworkPortsWindow, AMalformedAddressIsRefusedWithTheCommandLinesReason) {
@@ -162,7 +202,7 @@ TEST_F(NetworkPortsWindow, AHugeCountAndAMalformedPinAreShownWhereTheKeptPortsAr
     ui::main::Form2* form = dialog();
     ASSERT_NE(form, nullptr);
     const QStringList texts = entries(form);
-    const int row = static_cast<int>(texts.indexOf(QStringLiteral("plant-7")));
+    const int row = static_cast<int>(texts.indexOf(QStringLiteral("plant-7 \u2014 rfc2217+tls://127.0.0.1:4001")));
     ASSERT_GE(row, 0) << texts.join(',').toStdString();
     EXPECT_EQ(texts.size(), row + 1);
     EXPECT_TRUE(form->combo1(0)->itemData(row, Qt::ToolTipRole).toString().endsWith(refused))

@@ -129,7 +129,7 @@ TEST_F(NotInEepromWindows, ExitAskedToCommitSendsTheCommitLastAndEnds) {
               QStringLiteral("2 changes not in EEPROM (Proportional Gain, User Set Micro Step): "
                              "the drive forgets them when it is switched off.\n\nCommit them "
                              "to the EEPROM now? Yes commits, No leaves them uncommitted, "
-                             "Cancel keeps the port open."));
+                             "Cancel keeps Veltrane running."));
     EXPECT_EQ(lastRequest(), kCommitFrame);
     EXPECT_TRUE(window.controller().isShutDown());
     EXPECT_FALSE(window.isVisible());

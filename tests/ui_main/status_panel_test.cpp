@@ -34,11 +34,17 @@ TEST(StatusPanelText, NamesThePortItsDeviceAndTheLine) {
         // No device behind the number.
         {3, "", "38400,n,8,2", QStringLiteral("COM3, 38400 8N2")},
         {2, "/dev/ttyS1", "9600,e,7,1", QStringLiteral("COM2 \u2014 /dev/ttyS1, 9600 7E1")},
+        // A kept network port: its name and address, the address said once.
+        {1001, "tcp://127.0.0.1:4711", "38400,n,8,2",
+         QStringLiteral("plant-7 \u2014 tcp://127.0.0.1:4711, 38400 8N2")},
         // Not of the usual shape: shown as it is rather than guessed at.
         {1, "/dev/ttyS0", "38400", QStringLiteral("COM1 \u2014 /dev/ttyS0, 38400")},
     };
+    const std::vector<link::KeptPort> kept{
+        {QStringLiteral("plant-7"), QStringLiteral("tcp://127.0.0.1:4711")}};
     for (const auto& c : cases) {
-        EXPECT_EQ(ui::main::connectionText(c.port, QString::fromUtf8(c.device),
+        EXPECT_EQ(ui::main::connectionText(link::portTitle(c.port, kept),
+                                           QString::fromUtf8(c.device),
                                            QString::fromLatin1(c.settings)),
                   c.expected)
             << c.settings;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -119,6 +121,36 @@ TEST(MessageBoxes, CarryTextTitleIconButtonsAndDetail) {
     EXPECT_EQ(question->standardButtons(), QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(question->icon(), QMessageBox::Information);
     EXPECT_TRUE(question->detailedText().isEmpty());
+}
+
+// A box sizes itself to its text; a short text under a title must still leave the title bar
+// room for the whole title beside the frame's buttons.
+TEST(MessageBoxes, AreWideEnoughForTheirWholeTitle) {
+    const struct {
+        const char* text;
+        const char* title;
+    } cases[] = {
+        {"Write EEprom OK!", "Prompt"},
+        {"Download successfully!", "Prompt!"},
+        {"OK", "Changes not in EEPROM"},
+        {"Please check connection and restart!", "Com Error!"},
+    };
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    for (const auto& c : cases) {
+        auto box = ui::makeMessageBox({QString::fromUtf8(c.text), QString::fromUtf8(c.title),
+                                       ui::MessageButtons::Ok, ui::MessageIcon::Information},
+                                      nullptr);
+        box->show();
+        QApplication::processEvents();
+        const QString title = QString::fromUtf8(c.title);
+        EXPECT_GE(box->width(), ui::titleBarWidth(metrics, title)) << c.title;
+        // The room holds the title's text and the frame's buttons.
+        EXPECT_GT(ui::titleBarWidth(metrics, title), metrics.horizontalAdvance(title) + 3 * 16)
+            << c.title;
+        box->hide();
+    }
 }
 
 TEST(BusyPointer, IsTheHourglassOverItsWindowOnly) {

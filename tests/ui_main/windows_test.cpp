@@ -316,11 +316,11 @@ TEST_F(WindowFixture, APresentPortPastTheTwelveHasItsOwnEntry) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->text(), QStringLiteral("COM17, 38400 8N2"));
 
-    // Loaded again while connected: the design's COM1 in a disabled list, COM17 still listed.
+    // Loaded again while connected: the open port in a disabled list.
     window.controller().choose(MenuEntry::ConnectToDerive);
     dialog = window.connectionDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->combo1(0)->currentText(), QStringLiteral("COM1"));
+    EXPECT_EQ(dialog->combo1(0)->currentText(), QStringLiteral("COM17"));
     EXPECT_FALSE(dialog->combo1(0)->isEnabled());
     EXPECT_EQ(dialog->combo1(0)->count(), 13);
 }

@@ -1,5 +1,6 @@
 #include "ui/main/connection_controller.h"
 
+#include "link/frame_trace.h"
 #include "link/port_settings.h"
 
 namespace veltrane::ui::main {
@@ -25,7 +26,17 @@ int ConnectionController::portNumberAt(int index) const {
     return 0;
 }
 
+int ConnectionController::indexOfPort(int portNumber) const {
+    const int designed = static_cast<int>(kPortEntries.size());
+    for (int index = 0; index < designed + static_cast<int>(m_extraPorts.size()); ++index) {
+        if (portNumberAt(index) == portNumber) return index;
+    }
+    return -1;
+}
+
 void ConnectionController::load() {
+    const bool open = m_context.link.port().isOpen();
+    const int openNumber = m_context.state.link.PortNumber;
     // Selecting the entries runs their Click handlers as a user's choice would.
     m_view.setListIndex(kPortList, 0);
     combo1Click(kPortList);
@@ -34,9 +45,14 @@ void ConnectionController::load() {
     m_view.setListEnabled(kPortList, true);
     m_view.setListEnabled(kBaudList, false);
     m_view.setOpenPortCaption(kOpenCaption);
-    if (m_context.link.port().isOpen()) {
+    if (open) {
         m_view.setOpenPortCaption(kCloseCaption);
         m_view.setListEnabled(kPortList, false);
+        // The disabled list names the open port (a kept one by its name), and PortNumber
+        // stays the open port's: every message about the port names it.
+        const int row = indexOfPort(openNumber);
+        if (row >= 0) m_view.setListIndex(kPortList, row);
+        m_context.state.link.PortNumber = static_cast<std::uint16_t>(openNumber);
     }
 }
 
@@ -86,12 +102,19 @@ OpenAndRead openPortAndReadSet(UiContext context, DriveCommandSwitch& commands,
         const QString text =
             result.holder.isEmpty()
                 ? kComNotFound
-                : kComInUse.arg(QStringLiteral("COM%1").arg(link.PortNumber), result.holder);
+                : kComInUse.arg(commands.portTitle(link.PortNumber), result.holder);
         context.messages.show({text, kComNotFoundTitle, ui::MessageButtons::Ok,
                                ui::MessageIcon::Warning, detail});
         return OpenAndRead::NotOpened;
     }
     link.BaudKilo = baudKiloFromSettings(link.PortSettings);
+    // The trace names the port each connection is on, as the user named it.
+    if (link::FrameTrace* trace = context.link.trace()) {
+        trace->note(context.link.host().microsecondCount(),
+                    QStringLiteral("port %1, %2")
+                        .arg(commands.portTitle(link.PortNumber), link.PortSettings)
+                        .toStdString());
+    }
     // A kept network port's extra reply wait; none for any other port, whatever came before.
     context.link.setAddedWaitMs(result.replyWaitMs);
     context.link.lineOpened();

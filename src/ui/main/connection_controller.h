@@ -85,8 +85,11 @@ public:
     void setExtraPorts(std::vector<int> portNumbers) { m_extraPorts = std::move(portNumbers); }
     // The port number of the port list's entry at index; 0 for none.
     int portNumberAt(int index) const;
+    // The port list's entry of a port number; -1 for none.
+    int indexOfPort(int portNumber) const;
 
-    // Each load starts from "COM1" and "38400", also while the port is open on another number.
+    // Each load starts from "COM1" and "38400"; while the port is open the disabled list shows
+    // the open port.
     void load();
     // `combo1` Click for the list with this index.
     void combo1Click(int index);

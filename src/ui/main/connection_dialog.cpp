@@ -1,10 +1,14 @@
 #include "ui/main/connection_dialog.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 #include "ui/main/network_ports_dialog.h"
@@ -31,6 +35,16 @@ QString latencyTip(const QString& device) {
     return latency.holdsReplies() ? QStringLiteral("\n") + link::latencyAdvice(latency) : QString();
 }
 
+Form2::PortProber keptPortProber(link::WaitHost& host, const link::KeptPorts* kept) {
+    // A kept network port is probed with its own TLS settings, read when Find is clicked.
+    return [&host, kept](const QStringList& devices) {
+        return link::probePorts(
+            devices, host,
+            link::probePortMakerFor(kept != nullptr ? kept->list()
+                                                    : std::vector<link::KeptPort>{}));
+    };
+}
+
 Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands& parameters,
              std::function<QString(int)> describePort, QWidget* parent, const PortLister& listPorts,
              PortProber probe, link::KeptPorts* keptPorts)
@@ -42,17 +56,7 @@ Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands&
       m_probe(std::move(probe)),
       m_kept(keptPorts) {
     m_messages = &context.messages;
-    if (!m_probe) {
-        link::WaitHost* host = &context.link.host();
-        // A kept network port is probed with its own TLS settings.
-        link::KeptPorts* kept = m_kept;
-        m_probe = [host, kept](const QStringList& devices) {
-            return link::probePorts(
-                devices, *host,
-                link::probePortMakerFor(kept != nullptr ? kept->list()
-                                                        : std::vector<link::KeptPort>{}));
-        };
-    }
+    if (!m_probe) m_probe = keptPortProber(context.link.host(), m_kept);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Connect to Drive"));
     setFixedSize(twipsSizeToPixels(2835, 2715));
@@ -165,7 +169,7 @@ void Form2::listKeptPorts() {
     const std::vector<link::KeptPort>& kept = reading.ports;
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const int number = link::keptPortNumber(i);
-        list->addItem(kept[i].name, number);
+        list->addItem(link::portTitle(number, kept), number);
         QString tip =
             QStringLiteral("%1 (--port %2 on the command line)").arg(kept[i].address).arg(number);
         if (!kept[i].problem.isEmpty()) tip += QLatin1Char('\n') + keptPortProblemText(kept[i].problem);
@@ -176,12 +180,40 @@ void Form2::listKeptPorts() {
     }
     m_controller.setExtraPorts(std::move(numbers));
     if (chosen >= 0 && chosen < list->count()) list->setCurrentIndex(chosen);
+    layOutPortRow();
     // What of the settings was not read, where the kept ports are edited.
     if (m_networkPorts != nullptr) {
         QStringList tip{networkPortsTip()};
         for (const QString& warning : reading.warnings) tip << keptPortProblemText(warning);
         m_networkPorts->setToolTip(tip.join(QLatin1Char('\n')));
     }
+}
+
+void Form2::layOutPortRow() {
+    // The design's box holds "COM12"; a kept port's name and address need more. The box
+    // grows to its widest entry, "Find" keeps its place right of it, and the dialog grows
+    // with them.
+    QComboBox* list = m_combo1[kPortList];
+    const QRect designed = twipsRectToPixels(480, 720, 1215, 315);
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.rect = QRect(QPoint(0, 0), designed.size());
+    const QRect field =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    const int frame = designed.width() - field.width();
+    int widest = 0;
+    for (int row = 0; row < list->count(); ++row) {
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(row)));
+    }
+    const int width = std::max(designed.width(), widest + frame + 2);
+    list->setGeometry(QRect(designed.topLeft(), QSize(width, designed.height())));
+    const QRect find = twipsRectToPixels(1785, 705, 930, 345);
+    const int gap = find.left() - designed.right();
+    m_findDrive->move(list->geometry().right() + gap, find.top());
+    const QSize client = twipsSizeToPixels(2835, 2715);
+    const int margin = client.width() - find.right();
+    setFixedSize(std::max(client.width(), m_findDrive->geometry().right() + margin),
+                 client.height());
 }
 
 void Form2::editNetworkPorts() {

@@ -70,6 +70,8 @@ private:
     void findTheDrive();
     // The kept network ports as entries after the serial ports, anew.
     void listKeptPorts();
+    // The port list as wide as its widest entry, "Find" right of it, the dialog around them.
+    void layOutPortRow();
     void editNetworkPorts();
 
     std::array<QLabel*, 2> m_Label1{};
@@ -91,6 +93,10 @@ private:
     int m_keptFirstRow = 0;
     std::vector<int> m_serialExtra;
 };
+
+// The dialog's own prober: link::probePorts on host, each kept network port (of kept, when
+// given) with its own TLS settings and extra reply wait.
+Form2::PortProber keptPortProber(link::WaitHost& host, const link::KeptPorts* kept);
 
 // The texts of finding the drive.
 inline const QString kFindDriveCaption = QStringLiteral("Find");

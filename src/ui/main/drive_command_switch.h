@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 
+#include <QString>
+
+#include "link/kept_ports.h"
 #include "parameters/app_state.h"
 
 namespace veltrane::ui::main {
@@ -19,6 +22,9 @@ public:
     virtual bool mayCloseThePort() { return true; }
     // The port opened and the parameter set was read: read holds the register words the
     // read took (empty where it stopped).
+    // How the messages name a port number (link::portTitle): a kept port by its name and
+    // address where the main window knows the kept ports.
+    virtual QString portTitle(int number) const { return link::portTitle(number, {}); }
     virtual void connectedAndRead(
         const std::array<std::optional<std::uint16_t>, parameters::kParameterCount>& read) {
         static_cast<void>(read);

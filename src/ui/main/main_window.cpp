@@ -452,7 +452,7 @@ void MDIForm1::closeEvent(QCloseEvent* event) {
     }
     // Changes the drive holds in RAM only are asked about before anything closes; the
     // commit comes after the tool windows' own close handling, as the last write.
-    const MainWindowController::CloseChoice choice = m_controller.askAboutNotInEeprom();
+    const MainWindowController::CloseChoice choice = m_controller.askAboutNotInEeprom(MainWindowController::Closing::Program);
     if (choice == MainWindowController::CloseChoice::Stay) {
         event->ignore();
         return;

@@ -51,7 +51,10 @@ public:
     void setPortProber(Form2::PortProber probe) { m_probePorts = std::move(probe); }
     // The network ports kept in the settings: listed in the connection dialog, which adds,
     // changes and removes them. None by default.
-    void setKeptPorts(link::KeptPorts* kept) { m_keptPorts = kept; }
+    void setKeptPorts(link::KeptPorts* kept) {
+        m_keptPorts = kept;
+        m_controller.setKeptPorts(kept);
+    }
 
     // Every kind of window the program can show: its own and those registered.
     std::vector<WindowKind> registeredKinds() const;

@@ -19,6 +19,8 @@ MainWindowController::MainWindowController(UiContext context, MainWindowView& vi
       m_commands(context, view.busyPointer()),
       m_journal(context.state),
       m_status(view) {
+    m_status.setPortDescriber([this](int number) { return portDevice(number); });
+    m_status.setPortTitler([this](int number) { return portTitle(number); });
     // The drive commands report their steps to the link's progress; the status bar shows them.
     m_context.link.progress().setListener(&m_status);
     m_context.link.setLineListener([this](link::LineEcho echo) {
@@ -37,7 +39,7 @@ void MainWindowController::showNotInEeprom() {
 }
 
 bool MainWindowController::mayCloseThePort() {
-    switch (askAboutNotInEeprom()) {
+    switch (askAboutNotInEeprom(Closing::Port)) {
         case CloseChoice::Close:
             return true;
         case CloseChoice::CommitThenClose:
@@ -48,7 +50,7 @@ bool MainWindowController::mayCloseThePort() {
     return false;
 }
 
-MainWindowController::CloseChoice MainWindowController::askAboutNotInEeprom() {
+MainWindowController::CloseChoice MainWindowController::askAboutNotInEeprom(Closing closing) {
     const std::vector<int> lost = m_journal.notInEeprom();
     if (lost.empty() || !portOpen()) return CloseChoice::Close;
     QStringList names;
@@ -56,7 +58,10 @@ MainWindowController::CloseChoice MainWindowController::askAboutNotInEeprom() {
     const ui::MessageAnswer answer = m_context.messages.show(
         ui::Message(kNotInEepromQuestion.arg(parameters::notInEepromText(
                                                    static_cast<int>(lost.size())),
-                                               names.join(QStringLiteral(", "))),
+                                               names.join(QStringLiteral(", ")),
+                                               closing == Closing::Port
+                                                   ? kCancelKeepsThePortOpen
+                                                   : kCancelKeepsVeltraneRunning),
                       kNotInEepromTitle, ui::MessageButtons::YesNoCancel,
                       ui::MessageIcon::Warning));
     if (answer == ui::MessageAnswer::No) return CloseChoice::Close;
@@ -91,6 +96,7 @@ MainWindowController::~MainWindowController() {
 
 void MainWindowController::connectedAndRead(
     const std::array<std::optional<std::uint16_t>, parameters::kParameterCount>& read) {
+    m_journal.setPortTitle(portTitle(m_context.state.link.PortNumber));
     m_journal.start(read);
     bool whole = true;
     for (const auto& word : read) whole = whole && word.has_value();
@@ -346,13 +352,21 @@ void MainWindowController::portLost(const QString& reason) {
     m_context.link.holdWrites(true);
     const int number = m_context.state.link.PortNumber;
     LostPort lost;
-    lost.identity = link::portIdentity(m_describe ? m_describe(number) : QString());
+    lost.identity = link::portIdentity(portDevice(number));
     lost.values = m_context.state.DriveParameters;
     lost.known = m_context.state.ParametersKnown;
     m_lost = lost;
     watchForReturn();
-    const QString text =
+    QString text =
         m_runningCommand.isEmpty() ? kConnectionLost : kConnectionLostDuring.arg(m_runningCommand);
+    if (link::looksLikeNetworkAddress(portDevice(number))) {
+        // A kept port by its name and address, another by its address.
+        const QString server =
+            link::isKeptPortNumber(number) ? portTitle(number) : portDevice(number);
+        text = m_runningCommand.isEmpty()
+                   ? kServerConnectionLost.arg(server)
+                   : kServerConnectionLostDuring.arg(server, m_runningCommand);
+    }
     ui::Message message{text, kComError, ui::MessageButtons::Ok, ui::MessageIcon::Warning,
                           reason + QStringLiteral("\n\n") + lostLineAdvice()};
     // Whatever was talking to the drive stops at once without a message of its own
@@ -372,10 +386,21 @@ void MainWindowController::watchForReturn() {
             return;
         }
         m_lost->back = true;
-        const QString name = QStringLiteral("COM%1").arg(m_context.state.link.PortNumber);
+        const QString name = portTitle(m_context.state.link.PortNumber);
         m_status.portBack(name);
         m_view.offerReconnect(name);
     });
+}
+
+QString MainWindowController::portTitle(int number) const {
+    return link::portTitle(number, m_kept != nullptr ? m_kept->list() : std::vector<link::KeptPort>{});
+}
+
+QString MainWindowController::portDevice(int number) const {
+    if (link::isKeptPortNumber(number)) {
+        return m_kept != nullptr ? link::keptPortAddress(number, m_kept->list()) : QString();
+    }
+    return m_describe ? m_describe(number) : QString();
 }
 
 void MainWindowController::reconnect() {
@@ -408,15 +433,16 @@ void MainWindowController::tellDifferences(
 
 QString MainWindowController::lostLineAdvice() const {
     const int number = m_context.state.link.PortNumber;
-    const QString device = m_describe ? m_describe(number) : QString();
+    const QString device = portDevice(number);
     if (link::looksLikeNetworkAddress(device)) {
         // A device server's connection: no cable of ours to check.
         const std::optional<link::NetworkAddress> address = link::parseNetworkAddress(device);
         const QString server = address ? QStringLiteral("%1:%2").arg(address->host).arg(address->port)
                                        : device;
         return QStringLiteral(
-                   "Check that the device server %1 is running and can be reached from this "
-                   "computer, then open the port again in Drive > Connect To Drive.")
+                   "Check that the device server %1 is running and that the network reaches "
+                   "it from this computer, then open the port again in Drive > Connect To "
+                   "Drive.")
             .arg(server);
     }
     return QStringLiteral(

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "link/kept_ports.h"
 #include "link/port_return.h"
 
 #include <memory>
@@ -45,9 +46,13 @@ public:
         const std::array<std::optional<std::uint16_t>, parameters::kParameterCount>& read) override;
     // The device behind a port number, for the status bar.
     void setPortDescriber(std::function<QString(int)> describe) {
-        m_describe = describe;
-        m_status.setPortDescriber(std::move(describe));
+        m_describe = std::move(describe);
     }
+    // The kept network ports: their numbers are named by their names and addresses.
+    void setKeptPorts(const link::KeptPorts* kept) { m_kept = kept; }
+    // The title of a port number (link::portTitle) and the device it opens.
+    QString portTitle(int number) const override;
+    QString portDevice(int number) const;
     const StatusPanel& status() const { return m_status; }
     // What the link saw on the open connection, for the status bar's tooltip and Drive
     // Information: "Link: requests 16, replies 16, ..."; empty while no port is open. Asked
@@ -96,7 +101,9 @@ public:
     // The same in two steps, for Exit: the question before the tool windows close, the
     // commit after their close handling has talked to the drive, so it is the last write.
     enum class CloseChoice { Close, CommitThenClose, Stay };
-    CloseChoice askAboutNotInEeprom();
+    // What closes: the port (Close in the connection dialog) or the program (Exit).
+    enum class Closing { Port, Program };
+    CloseChoice askAboutNotInEeprom(Closing closing);
     // True when the drive acknowledged the commit.
     bool commitNotInEeprom();
 
@@ -141,6 +148,7 @@ private:
     QString m_runningCommand;
     StatusPanel m_status;
     std::function<QString(int)> m_describe;  // the device behind a port number
+    const link::KeptPorts* m_kept = nullptr;
     // The port that went away, until it is opened again, with what the tool knew of the set.
     struct LostPort {
         link::PortIdentity identity;
@@ -157,10 +165,12 @@ private:
 };
 
 // The question before the port closes with changes not in the EEPROM.
+// %3: what Cancel keeps, at Close the port open, at Exit the program running.
 inline const QString kNotInEepromQuestion = QStringLiteral(
     "%1 (%2): the drive forgets them when it is switched off.\n\n"
-    "Commit them to the EEPROM now? Yes commits, No leaves them uncommitted, Cancel keeps the "
-    "port open.");
+    "Commit them to the EEPROM now? Yes commits, No leaves them uncommitted, %3");
+inline const QString kCancelKeepsThePortOpen = QStringLiteral("Cancel keeps the port open.");
+inline const QString kCancelKeepsVeltraneRunning = QStringLiteral("Cancel keeps Veltrane running.");
 inline const QString kNotInEepromTitle = QStringLiteral("Changes not in EEPROM");
 // The commit was not acknowledged.
 inline const QString kNotInEepromCommitFailed = QStringLiteral(
@@ -169,6 +179,12 @@ inline const QString kNotInEepromCommitFailed = QStringLiteral(
 
 // The loss of the connection, told once.
 inline const QString kConnectionLost = QStringLiteral("The connection to the drive was lost.");
+// A device server's: "The connection to the device server plant-7 — tcp://127.0.0.1:4711 was
+// lost."
+inline const QString kServerConnectionLost =
+    QStringLiteral("The connection to the device server %1 was lost.");
+inline const QString kServerConnectionLostDuring =
+    QStringLiteral("The connection to the device server %1 was lost; \"%2\" stopped there.");
 // After reconnecting to a port that came back, when the drive holds other values.
 inline const QString kReconnectedTitle = QStringLiteral("Reconnected");
 inline const QString kDriveDiffers = QStringLiteral(

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "link/kept_ports.h"
+
 namespace veltrane::ui::main {
 
 QString settingsText(const QString& settings) {
@@ -12,10 +14,10 @@ QString settingsText(const QString& settings) {
         .arg(parts[0].trimmed(), parts[2].trimmed(), parts[1].toUpper(), parts[3].trimmed());
 }
 
-QString connectionText(int portNumber, const QString& device, const QString& settings) {
-    const QString port = QStringLiteral("COM%1").arg(portNumber);
+QString connectionText(const QString& port, const QString& device, const QString& settings) {
     const QString line = settingsText(settings);
-    if (device.isEmpty() || device.compare(port, Qt::CaseInsensitive) == 0) {
+    if (device.isEmpty() || device.compare(port, Qt::CaseInsensitive) == 0 ||
+        port.endsWith(QStringLiteral(" \u2014 ") + device)) {
         return QStringLiteral("%1, %2").arg(port, line);
     }
     return QStringLiteral("%1 \u2014 %2, %3").arg(port, device, line);
@@ -25,7 +27,8 @@ StatusPanel::StatusPanel(StatusPanelView& view) : m_view(view) {}
 
 void StatusPanel::connected(int portNumber, const QString& settings) {
     const QString device = m_describe ? m_describe(portNumber) : QString();
-    m_connection = connectionText(portNumber, device, settings);
+    const QString title = m_title ? m_title(portNumber) : link::portTitle(portNumber, {});
+    m_connection = connectionText(title, device, settings);
     m_echoes = false;
     update();
 }

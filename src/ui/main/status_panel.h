@@ -16,9 +16,11 @@ inline const QString kConnectionLostStatus = QStringLiteral("Connection lost");
 inline const QString kLinkFigures = QStringLiteral("Link: %1");
 inline const QString kNoLinkFigures = QStringLiteral("Link: no port open");
 
-// The connection as the status bar names it: "COM1 — /dev/ttyUSB0, 38400 8N2". The device
-// is left out when it is unknown or is the port's own name (on Windows "COM1").
-QString connectionText(int portNumber, const QString& device, const QString& settings);
+// The connection as the status bar names it: "COM1 — /dev/ttyUSB0, 38400 8N2",
+// "plant-7 — tcp://127.0.0.1:4711, 38400 8N2". port: the port's title (link::portTitle). The
+// device is left out when it is unknown or the title names it already (on Windows "COM1", a
+// kept port's address).
+QString connectionText(const QString& port, const QString& device, const QString& settings);
 // "38400,n,8,2" -> "38400 8N2"; a string that is not of that shape is shown as it is.
 QString settingsText(const QString& settings);
 
@@ -42,6 +44,8 @@ public:
     void setPortDescriber(std::function<QString(int)> describe) {
         m_describe = std::move(describe);
     }
+    // The title of a port number (link::portTitle); "COM<n>" without one.
+    void setPortTitler(std::function<QString(int)> title) { m_title = std::move(title); }
 
     void connected(int portNumber, const QString& settings);
     // The line repeats our requests (learnt from the first replies after connecting):
@@ -65,6 +69,7 @@ private:
 
     StatusPanelView& m_view;
     std::function<QString(int)> m_describe;
+    std::function<QString(int)> m_title;
     QString m_connection = kNotConnected;
     bool m_echoes = false;
     bool m_fastLink = false;

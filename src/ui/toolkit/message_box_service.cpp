@@ -1,12 +1,23 @@
 #include "ui/toolkit/message_box_service.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace veltrane::ui {
 
+int titleBarWidth(const QFontMetrics& metrics, const QString& title) {
+    const int buttons = 3 * 2 * metrics.height();
+    const int margins = 2 * metrics.height();
+    return metrics.horizontalAdvance(title) + buttons + margins;
+}
+
 std::unique_ptr<QMessageBox> makeMessageBox(const ui::Message& message, QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(parent);
-    box->setWindowTitle(message.title.isEmpty() ? kApplicationTitle : message.title);
+    const QString title = message.title.isEmpty() ? kApplicationTitle : message.title;
+    box->setWindowTitle(title);
     box->setText(message.text);
     switch (message.icon) {
         case ui::MessageIcon::Information:
@@ -30,6 +41,17 @@ std::unique_ptr<QMessageBox> makeMessageBox(const ui::Message& message, QWidget*
         box->setStandardButtons(QMessageBox::Ok);
     }
     if (!message.detail.isEmpty()) box->setDetailedText(message.detail);
+    // A box sizes itself to its text: a short text ("Write EEprom OK!") would leave the title
+    // bar too narrow for the title. The box takes its width from its layout's minimum, so a
+    // spacer across the layout holds the title's room. Title bars are drawn in the
+    // application's font made bold by most window managers.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        QFont titleFont = QApplication::font();
+        titleFont.setBold(true);
+        const int room = titleBarWidth(QFontMetrics(titleFont), title);
+        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     return box;
 }
 
