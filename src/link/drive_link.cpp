@@ -802,7 +802,7 @@ TxResult DriveLink::WriteRegisterChecked(std::uint8_t address, float reg, float 
             }
         }
     }
-    if (!portLost()) tell([](LinkListener& l) { l.gaveUp(); });
+    if (!portLost() && m_quietGiveUps == 0) tell([](LinkListener& l) { l.gaveUp(); });
     m_state.CommFault = true;
     return TxResult::GaveUp;
 }

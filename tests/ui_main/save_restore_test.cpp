@@ -150,12 +150,13 @@ TEST(SaveParametersToDrive, ASilentDriveEndsWithAFailureMessage) {
 
     EXPECT_FALSE(rig.commands.SaveParametersToDrive());
 
-    // Each register and the commit give up after four attempts with their own message.
-    EXPECT_EQ(rig.drive.requests().size(), 17U * 4U);
-    EXPECT_EQ(rig.messages.count(kCheckConnection), 17);
-    ASSERT_EQ(rig.messages.shown.size(), 18U);
+    // The first register gives up after four attempts; nothing follows it, no commit.
+    EXPECT_EQ(rig.requestsHex(), std::vector<std::string>(4, rig.requestsHex().front()));
+    ASSERT_EQ(rig.messages.shown.size(), 1U);
     EXPECT_EQ(rig.messages.shown.back().text,
-              QStringLiteral("Download failed: the drive did not answer. Check the connection."));
+              QStringLiteral("Save To Drive stopped: the drive did not take register 0 "
+                             "\"Proportional Gain\". Nothing was committed to the EEPROM. "
+                             "Check the connection and try again."));
     EXPECT_EQ(rig.messages.shown.back().title, QStringLiteral("Prompt!"));
     EXPECT_EQ(rig.messages.shown.back().icon, MessageIcon::Warning);
     EXPECT_EQ(rig.messages.count(QStringLiteral("Download successfully!")), 0);
@@ -163,7 +164,8 @@ TEST(SaveParametersToDrive, ASilentDriveEndsWithAFailureMessage) {
 }
 
 // CommFault is often true already (the current-loop window leaves it so when idle): the
-// outcome must come from this command's own writes.
+// outcome must come from this command's own writes. A register that gives up ends the save
+// there: the registers before it went, no commit does.
 TEST(SaveParametersToDrive, OneRegisterThatGivesUpFailsTheCommand) {
     MainCommandRig rig;
     rig.app.link.CommFault = true;
@@ -172,14 +174,16 @@ TEST(SaveParametersToDrive, OneRegisterThatGivesUpFailsTheCommand) {
     EXPECT_FALSE(rig.commands.SaveParametersToDrive());
 
     EXPECT_EQ(rig.messages.texts(),
-              (std::vector<QString>{kCheckConnection,
-                                    QStringLiteral("Download failed: the drive did not answer. "
-                                                   "Check the connection.")}));
-    // The rest of the set and the commit still went out.
+              (std::vector<QString>{QStringLiteral(
+                  "Save To Drive stopped: the drive did not take register 255 \"Input Pulse "
+                  "Mode\". Nothing was committed to the EEPROM. Check the connection and try "
+                  "again.")}));
     const auto requests = rig.requestsHex();
-    EXPECT_EQ(requests.back(), kCommitHex);
-    // Fifteen registers once, register 255 four times, the commit once.
-    EXPECT_EQ(requests.size(), 15U + 4U + 1U);
+    for (const std::string& request : requests) EXPECT_NE(request, kCommitHex);
+    // The fourteen registers before it once, register 255 four times, register 33 never.
+    EXPECT_EQ(requests.size(), 14U + 4U);
+    EXPECT_EQ(requests.back(), requests[14]);
+    EXPECT_EQ(rig.drive.model().eepromCommits(), 0);
 }
 
 TEST(SaveParametersToDrive, AnEarlierCommFaultDoesNotSpoilASuccess) {

@@ -96,16 +96,30 @@ bool ParameterCommands::SaveParametersToDrive() {
     }
 
     link::TxResult outcome = link::TxResult::Done;
+    int stoppedAt = -1;
     {
         link::DriveLink::Sequence sequence(m_link);
         ui::BusyScope busy(m_busy);
         link::Progress::Scope progress(m_link.progress());
-        // A register that gives up has shown its own message; the rest of the set still goes.
-        outcome = WriteParameterSet(m_link, values, {}).result;
-        if (outcome != link::TxResult::Refused && !m_link.portLost()) {
-            const link::TxResult committed = CommitEeprom(m_link);
-            if (committed != link::TxResult::Done) outcome = committed;
+        // The set goes whole or not at all into the EEPROM: the writes stop at the first
+        // register the drive did not take, and only a set the drive took all of is
+        // committed.
+        const link::DriveLink::QuietGiveUp quiet(m_link);
+        WriteSetOptions options;
+        options.stopAtFirstFailure = true;
+        const WriteSetOutcome written = WriteParameterSet(m_link, values, options);
+        outcome = written.result;
+        if (outcome == link::TxResult::Done) {
+            outcome = CommitEeprom(m_link);
+        } else if (outcome == link::TxResult::GaveUp) {
+            stoppedAt = written.failedIndex;
         }
+    }
+    if (stoppedAt >= 0) {
+        m_link.state().CommFault = true;
+        showSetWriteStopped(m_link, m_messages, QStringLiteral("Save To Drive"),
+                            QStringLiteral("Prompt!"), stoppedAt);
+        return false;
     }
     finish(outcome, {QStringLiteral("Download successfully!"), QStringLiteral("Prompt!")},
            QStringLiteral("Download"));
