@@ -275,6 +275,8 @@ private:
         TxWaits waits{};
     };
     TxReply run(const Transaction& tx);
+    // Tells the write listener of a register write that gave up.
+    void toldNotTaken(float reg, float value);
     enum class SendResult { Sent, Refused, PortClosed, CannotEncode, Unsettled };
     SendResult send(std::uint8_t address, std::uint8_t function, float reg, float valueOrCount);
     bool refusesNewTransaction() const;

@@ -62,6 +62,7 @@ void ChangeJournal::start(const std::array<std::optional<std::uint16_t>, kParame
         }
         m_atConnect[index] = value;
         m_known[StoredRegister(i)] = value;
+        m_state.DriveConfirmed[index] = read[index];
         // The connect read is taken as what the EEPROM holds.
         m_inEeprom[index] = value;
     }
@@ -100,6 +101,7 @@ void ChangeJournal::acknowledged(std::uint16_t reg, std::uint16_t value) {
             // The drive holds it now: the set follows, whichever window wrote it.
             m_state.DriveParameters[entry] = StoredValueFromRegister(index, value);
             m_state.ParametersKnown[entry] = true;
+            m_state.DriveConfirmed[entry] = value;
         }
     }
     m_lines.push_back(std::move(line));
@@ -111,6 +113,11 @@ void ChangeJournal::readBeforeWriting(std::uint16_t reg, std::uint16_t value) {
     if (index < 0 || m_known.count(reg) != 0) return;
     m_known[reg] = value;
     m_inEeprom[static_cast<std::size_t>(index)] = value;
+    m_state.DriveConfirmed[static_cast<std::size_t>(index)] = value;
+}
+
+void ChangeJournal::notTaken(std::uint16_t, std::uint16_t) {
+    told();
 }
 
 std::vector<int> ChangeJournal::notInEeprom() const {

@@ -92,6 +92,10 @@ public:
     };
 
     void acknowledged(std::uint16_t reg, std::uint16_t value) override;
+    // The set may now hold what the drive did not take: the listeners are told.
+    void notTaken(std::uint16_t reg, std::uint16_t value) override;
+    // The program's set changed without a write (a file was loaded): the listeners are told.
+    void setChanged() { told(); }
     // A stored register read from the drive before anything was written to it (the command
     // line reads no whole set): its value is taken as what the EEPROM holds, as the connect
     // read is.

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "link/codec.h"
+#include "parameters/parameter_ranges.h"
 #include "parameters/parameter_transfer.h"
 #include "parameters/register_map.h"
 #include "ui/toolkit/link_messages.h"
@@ -40,7 +41,10 @@ link::TxResult ParameterCommands::readAll() {
         const auto index = static_cast<std::size_t>(i);
         m_lastRead[index] = i < read ? std::optional<std::uint16_t>(words[index]) : std::nullopt;
         // An entry the read did not reach keeps what it was known as.
-        if (i < read) m_state.ParametersKnown[index] = true;
+        if (i < read) {
+            m_state.ParametersKnown[index] = true;
+            m_state.DriveConfirmed[index] = words[index];
+        }
     }
     if (step.result == link::TxResult::GaveUp) {
         // Entries before the failing one keep their new values, it and the rest their old
@@ -93,6 +97,19 @@ bool ParameterCommands::SaveParametersToDrive() {
                  .arg(StoredRegister(i)),
              QStringLiteral("Prompt!"), MessageButtons::Ok, MessageIcon::Warning});
         return false;
+    }
+
+    // Values outside the tool's ranges (a loaded file may hold them) go only when asked for;
+    // one the drive already holds is not new to it.
+    const auto driveHolds = [this, &values](int i) {
+        const std::optional<std::uint16_t>& held = m_state.DriveConfirmed[static_cast<std::size_t>(i)];
+        return held && EncodeStoredValue(i, values[static_cast<std::size_t>(i)]) == held;
+    };
+    if (const QStringList outside = OutOfRangeEntries(values, driveHolds); !outside.isEmpty()) {
+        const ui::MessageAnswer answer = messages.show(
+            {kOutOfRangeQuestion.arg(outside.join(QStringLiteral(", "))),
+             QStringLiteral("Prompt!"), MessageButtons::YesNo, MessageIcon::Warning});
+        if (answer != ui::MessageAnswer::Yes) return false;
     }
 
     link::TxResult outcome = link::TxResult::Done;
