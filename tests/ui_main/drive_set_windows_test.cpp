@@ -20,6 +20,7 @@
 #include "ui/compare/compare_window.h"
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/main/main_window.h"
+#include "ui/property/property_window.h"
 
 namespace veltrane::testing {
 namespace {
@@ -120,6 +121,49 @@ TEST_F(DriveSetWindows, ASaveTheDriveDidNotTakeWholeCommitsNothing) {
     EXPECT_FALSE(sent(kEepromCommitRequest));
     EXPECT_EQ(requests(), std::vector<std::string>(4, link::toHex(requestFrame(6, 0, 1000))));
     EXPECT_EQ(rig.drive.model().eepromCommits(), 0);
+}
+
+// A property-window write the drive did not take (all twelve attempts silent): the box and the
+// set keep the typed value, the box says what the drive holds, the status bar counts it and
+// Compare shows the drive's value beside it.
+TEST_F(DriveSetWindows, APropertyWriteTheDriveDidNotTakeIsMarkedCountedAndCompared) {
+    rig.drive.model().setReg(32, 8);
+    connect();
+    choose(MenuEntry::P_test);
+    auto* property = tool<ui::property::Form3>(WindowKind::Property);
+    ASSERT_NE(property, nullptr);
+    rig.clock.runFor(200);
+    QLineEdit* micro = property->box({ui::property::BoxArray::Text1, 8});
+    ASSERT_NE(micro, nullptr);
+    EXPECT_TRUE(micro->toolTip().isEmpty());
+    const QString plainSheet = micro->styleSheet();
+    rig.messages.shown.clear();
+    sim::FaultConfig silent{sim::Fault::Silent};
+    silent.times = 12;
+    rig.drive.setFault(silent);
+    enter(micro, QStringLiteral("16"));
+    rig.clock.runFor(200);
+
+    EXPECT_EQ(rig.drive.model().reg(32), 8);
+    EXPECT_EQ(rig.messages.texts(),
+              std::vector<QString>{QStringLiteral("Please check connection and restart!")});
+    EXPECT_EQ(micro->text(), QStringLiteral("16"));
+    EXPECT_EQ(rig.app.DriveParameters[parameters::entry::kMicroStep], 16.0F);
+    EXPECT_EQ(micro->toolTip(),
+              QStringLiteral("Not on the drive: the drive did not take this value and holds 8."));
+    EXPECT_NE(micro->styleSheet(), plainSheet);
+    EXPECT_TRUE(window.notInEepromButton()->isVisible());
+    EXPECT_EQ(window.notInEepromButton()->text(), QStringLiteral("1 change not on the drive"));
+
+    window.loadedWindow(WindowKind::Property)->close();
+    rig.clock.runFor(1000);
+    window.compareAction()->trigger();
+    rig.clock.runPosted();
+    auto* compare = tool<ui::compare::CompareWindow>(WindowKind::Compare);
+    ASSERT_NE(compare, nullptr);
+    const int row = parameters::entry::kMicroStep;
+    EXPECT_EQ(compare->table()->item(row, 3)->text(), QStringLiteral("8"));
+    EXPECT_EQ(compare->table()->item(row, 4)->text(), QStringLiteral("16 (drive: 8)"));
 }
 
 }  // namespace
