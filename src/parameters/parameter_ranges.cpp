@@ -52,9 +52,9 @@ QStringList OutOfRangeEntries(const std::array<float, kParameterCount>& values,
         if (leaveOut && leaveOut(i)) continue;
         const float value = values[static_cast<std::size_t>(i)];
         if (CheckParameterValue(i, value).verdict != ValueVerdict::OutOfRange) continue;
-        out.push_back(QStringLiteral("%1 = %2 (%3)")
-                          .arg(ParameterName(i), FormatParameterValue(value).trimmed(),
-                               RangeText(i)));
+        out.push_back(
+            QStringLiteral("%1 = %2 (%3)")
+                .arg(ParameterName(i), FormatParameterValue(value).trimmed(), RangeText(i)));
     }
     return out;
 }

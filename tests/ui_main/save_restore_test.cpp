@@ -212,8 +212,8 @@ TEST(SaveParametersToDrive, AValueOutsideItsRangeIsWrittenOnlyWhenAskedFor) {
                                  "them to the EEPROM anyway?"));
         EXPECT_EQ(asked.buttons, ui::MessageButtons::YesNo);
         if (c.written) {
-            EXPECT_EQ(rig.requestsHex(), wholeSetHex({1000, 200, 1024, 5000, 0, 0, 0, 0, 128,
-                                                      128, 50, 2000, 0, 1000, 0, 0}));
+            EXPECT_EQ(rig.requestsHex(), wholeSetHex({1000, 200, 1024, 5000, 0, 0, 0, 0, 128, 128,
+                                                      50, 2000, 0, 1000, 0, 0}));
             EXPECT_EQ(rig.messages.shown.back().text, QStringLiteral("Download successfully!"));
         } else {
             EXPECT_TRUE(rig.requestsHex().empty());

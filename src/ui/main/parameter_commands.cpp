@@ -102,13 +102,14 @@ bool ParameterCommands::SaveParametersToDrive() {
     // Values outside the tool's ranges (a loaded file may hold them) go only when asked for;
     // one the drive already holds is not new to it.
     const auto driveHolds = [this, &values](int i) {
-        const std::optional<std::uint16_t>& held = m_state.DriveConfirmed[static_cast<std::size_t>(i)];
+        const std::optional<std::uint16_t>& held =
+            m_state.DriveConfirmed[static_cast<std::size_t>(i)];
         return held && EncodeStoredValue(i, values[static_cast<std::size_t>(i)]) == held;
     };
     if (const QStringList outside = OutOfRangeEntries(values, driveHolds); !outside.isEmpty()) {
-        const ui::MessageAnswer answer = messages.show(
-            {kOutOfRangeQuestion.arg(outside.join(QStringLiteral(", "))),
-             QStringLiteral("Prompt!"), MessageButtons::YesNo, MessageIcon::Warning});
+        const ui::MessageAnswer answer =
+            messages.show({kOutOfRangeQuestion.arg(outside.join(QStringLiteral(", "))),
+                           QStringLiteral("Prompt!"), MessageButtons::YesNo, MessageIcon::Warning});
         if (answer != ui::MessageAnswer::Yes) return false;
     }
 

@@ -101,8 +101,8 @@ void MotorInputController::runLostFocus(int index) {
         const std::optional<std::uint16_t>& confirmed =
             m_w.ctx.state.DriveConfirmed[static_cast<std::size_t>(rule.parameter)];
         if (parameters::NotOnDrive(m_w.ctx.state, rule.parameter)) {
-            m_w.view.setBoxNotOnDrive(box, index == kCurrentBox ? currentText(*confirmed)
-                                                                : QString::number(*confirmed));
+            m_w.view.setBoxNotOnDrive(
+                box, index == kCurrentBox ? currentText(*confirmed) : QString::number(*confirmed));
         }
         return m_w.sequenceFailed();
     }
