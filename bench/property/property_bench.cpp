@@ -42,6 +42,7 @@ public:
     void setBoxText(BoxId box, const QString& text) override {
         boxes[static_cast<int>(box.array) * 16 + box.index] = text;
     }
+    void setBoxNotOnDrive(BoxId, const QString&) override {}
     int sliderPosition(Slider slider) const override {
         return sliders.at(static_cast<std::size_t>(slider));
     }

@@ -795,8 +795,9 @@ TxResult DriveLink::WriteRegisterChecked(std::uint8_t address, float reg, float 
             }
         }
     }
-    if (!portLost()) tell([](LinkListener& l) { l.gaveUp(); });
+    if (!portLost() && m_quietGiveUps == 0) tell([](LinkListener& l) { l.gaveUp(); });
     m_state.CommFault = true;
+    toldNotTaken(reg, value);
     return TxResult::GaveUp;
 }
 
@@ -812,7 +813,19 @@ TxReply DriveLink::run(const Transaction& tx) {
     if (tx.function == kWriteRegister && learnLineBeforeWrite(tx.attempts) != TxResult::Done) {
         return {TxResult::GaveUp, {}};
     }
-    return attempt(tx);
+    const TxReply reply = attempt(tx);
+    if (tx.function == kWriteRegister && reply.result == TxResult::GaveUp) {
+        toldNotTaken(tx.reg, tx.valueOrCount);
+    }
+    return reply;
+}
+
+void DriveLink::toldNotTaken(float reg, float value) {
+    if (m_writeListener == nullptr || !(reg >= 0.0F && reg <= 65535.0F) ||
+        !(value >= 0.0F && value <= 65535.0F)) {
+        return;
+    }
+    m_writeListener->notTaken(static_cast<std::uint16_t>(reg), static_cast<std::uint16_t>(value));
 }
 
 TxReply DriveLink::attempt(const Transaction& tx) {

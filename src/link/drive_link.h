@@ -244,6 +244,19 @@ public:
         DriveLink& m_link;
     };
 
+    // Held by a caller that stops at the first register write that gives up and tells its
+    // user once what did not happen: while held, such a write does not tell the listener.
+    class QuietGiveUp {
+    public:
+        explicit QuietGiveUp(DriveLink& link) : m_link(link) { ++m_link.m_quietGiveUps; }
+        ~QuietGiveUp() { --m_link.m_quietGiveUps; }
+        QuietGiveUp(const QuietGiveUp&) = delete;
+        QuietGiveUp& operator=(const QuietGiveUp&) = delete;
+
+    private:
+        DriveLink& m_link;
+    };
+
     // --- Shared pieces ------------------------------------------------------------------
     LinkState& state() { return m_state; }
     const LinkState& state() const { return m_state; }
@@ -262,6 +275,8 @@ private:
         TxWaits waits{};
     };
     TxReply run(const Transaction& tx);
+    // Tells the write listener of a register write that gave up.
+    void toldNotTaken(float reg, float value);
     enum class SendResult { Sent, Refused, PortClosed, CannotEncode, Unsettled };
     SendResult send(std::uint8_t address, std::uint8_t function, float reg, float valueOrCount);
     bool refusesNewTransaction() const;
@@ -363,6 +378,7 @@ private:
     bool m_failureOpen = false;  // the failed attempt's bytes may still be on the port
     bool m_readBeforeFirstWrite = false;
     bool m_writesHeld = false;
+    int m_quietGiveUps = 0;  // QuietGiveUp scopes open
     LineEcho m_reportedEcho = LineEcho::Unknown;
     std::function<void(LineEcho)> m_lineListener;
 

@@ -11,6 +11,9 @@ class WriteListener {
 public:
     virtual ~WriteListener() = default;
     virtual void acknowledged(std::uint16_t reg, std::uint16_t value) = 0;
+    // A register write that gave up: the drive may still hold what it held before. Called as
+    // acknowledged is.
+    virtual void notTaken(std::uint16_t /*reg*/, std::uint16_t /*value*/) {}
 };
 
 }  // namespace veltrane::link

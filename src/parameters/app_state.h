@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include <QString>
 
@@ -23,6 +26,36 @@ struct AppState {
     // parameter file since the port was last opened. The others hold whatever the program
     // had before (zeros after the start), which no whole-set write may send as the set.
     std::array<bool, kParameterCount> ParametersKnown{};
+    // What the drive last confirmed for each entry, as its register word: read from it since
+    // the port was opened, or acknowledged for a write. Empty while not known. An entry of
+    // DriveParameters that differs from it is not on the drive (a write that gave up, a
+    // loaded file not yet saved).
+    std::array<std::optional<std::uint16_t>, kParameterCount> DriveConfirmed{};
 };
+
+// Whether entry index of the set holds a value the drive has not confirmed; false while the
+// drive's value is not known.
+inline bool NotOnDrive(const AppState& state, int index) {
+    const auto entry = static_cast<std::size_t>(index);
+    const std::optional<std::uint16_t>& confirmed = state.DriveConfirmed[entry];
+    return state.ParametersKnown[entry] && confirmed &&
+           EncodeStoredValue(index, state.DriveParameters[entry]) != confirmed;
+}
+
+// The entries NotOnDrive, in set order.
+inline std::vector<int> EntriesNotOnDrive(const AppState& state) {
+    std::vector<int> out;
+    for (int i = 0; i < kParameterCount; ++i) {
+        if (NotOnDrive(state, i)) out.push_back(i);
+    }
+    return out;
+}
+
+// What the status bar says of them: "1 change not on the drive", "2 changes not on the
+// drive".
+inline QString notOnDriveText(int count) {
+    return count == 1 ? QStringLiteral("1 change not on the drive")
+                      : QStringLiteral("%1 changes not on the drive").arg(count);
+}
 
 }  // namespace veltrane::parameters

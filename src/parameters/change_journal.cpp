@@ -46,7 +46,7 @@ ChangeJournal::FactoryRestore::~FactoryRestore() {
     --m_journal.m_factoryRestores;
 }
 
-ChangeJournal::ChangeJournal(const AppState& state)
+ChangeJournal::ChangeJournal(AppState& state)
     : m_state(state), m_now([] { return QTime::currentTime(); }) {}
 
 void ChangeJournal::start(const std::array<std::optional<std::uint16_t>, kParameterCount>& read) {
@@ -62,6 +62,7 @@ void ChangeJournal::start(const std::array<std::optional<std::uint16_t>, kParame
         }
         m_atConnect[index] = value;
         m_known[StoredRegister(i)] = value;
+        m_state.DriveConfirmed[index] = read[index];
         // The connect read is taken as what the EEPROM holds.
         m_inEeprom[index] = value;
     }
@@ -94,8 +95,14 @@ void ChangeJournal::acknowledged(std::uint16_t reg, std::uint16_t value) {
         m_lastWrite.fill(std::nullopt);
     } else {
         m_known[reg] = value;
-        if (const int index = IndexOfRegister(reg); index >= 0)
-            m_lastWrite[static_cast<std::size_t>(index)] = m_lines.size();
+        if (const int index = IndexOfRegister(reg); index >= 0) {
+            const auto entry = static_cast<std::size_t>(index);
+            m_lastWrite[entry] = m_lines.size();
+            // The drive holds it now: the set follows, whichever window wrote it.
+            m_state.DriveParameters[entry] = StoredValueFromRegister(index, value);
+            m_state.ParametersKnown[entry] = true;
+            m_state.DriveConfirmed[entry] = value;
+        }
     }
     m_lines.push_back(std::move(line));
     told();
@@ -106,6 +113,11 @@ void ChangeJournal::readBeforeWriting(std::uint16_t reg, std::uint16_t value) {
     if (index < 0 || m_known.count(reg) != 0) return;
     m_known[reg] = value;
     m_inEeprom[static_cast<std::size_t>(index)] = value;
+    m_state.DriveConfirmed[static_cast<std::size_t>(index)] = value;
+}
+
+void ChangeJournal::notTaken(std::uint16_t, std::uint16_t) {
+    told();
 }
 
 std::vector<int> ChangeJournal::notInEeprom() const {

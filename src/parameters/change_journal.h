@@ -52,10 +52,13 @@ struct RevertStep {
 // The journal of changes: every write the drive acknowledged since the port was opened, fed
 // by the link (DriveLink::setWriteListener), so that no window or command writes without its
 // line. It also keeps the register values read at connect and the last value written to each
-// register, from which it knows which of the sixteen stored parameters differ now.
+// register, from which it knows which of the sixteen stored parameters differ now. As the
+// one place told of every acknowledged write, it also keeps the program's set
+// (AppState::DriveParameters) at what the drive took: a stored parameter written by any
+// window or command is the set's entry from then on.
 class ChangeJournal final : public link::WriteListener {
 public:
-    explicit ChangeJournal(const AppState& state);
+    explicit ChangeJournal(AppState& state);
 
     // Who is writing, asked at every acknowledged write ("Property", "Save To Drive").
     void setSourceNamer(std::function<QString()> namer) { m_source = std::move(namer); }
@@ -93,6 +96,10 @@ public:
     };
 
     void acknowledged(std::uint16_t reg, std::uint16_t value) override;
+    // The set may now hold what the drive did not take: the listeners are told.
+    void notTaken(std::uint16_t reg, std::uint16_t value) override;
+    // The program's set changed without a write (a file was loaded): the listeners are told.
+    void setChanged() { told(); }
     // A stored register read from the drive before anything was written to it (the command
     // line reads no whole set): its value is taken as what the EEPROM holds, as the connect
     // read is.
@@ -119,7 +126,7 @@ public:
     std::vector<std::size_t> linesNotInEeprom() const;
 
 private:
-    const AppState& m_state;
+    AppState& m_state;
     std::function<QString()> m_source;
     std::function<QTime()> m_now;
     std::function<void()> m_changed;

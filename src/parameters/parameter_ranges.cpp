@@ -45,4 +45,18 @@ QString RangeText(int index) {
     return text;
 }
 
+QStringList OutOfRangeEntries(const std::array<float, kParameterCount>& values,
+                              const std::function<bool(int)>& leaveOut) {
+    QStringList out;
+    for (int i = 0; i < kParameterCount; ++i) {
+        if (leaveOut && leaveOut(i)) continue;
+        const float value = values[static_cast<std::size_t>(i)];
+        if (CheckParameterValue(i, value).verdict != ValueVerdict::OutOfRange) continue;
+        out.push_back(
+            QStringLiteral("%1 = %2 (%3)")
+                .arg(ParameterName(i), FormatParameterValue(value).trimmed(), RangeText(i)));
+    }
+    return out;
+}
+
 }  // namespace veltrane::parameters

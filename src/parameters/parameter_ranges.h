@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 
 #include "parameters/app_state.h"
 #include "parameters/register_map.h"
@@ -31,5 +33,11 @@ float NearestHeldValue(int index, float value);
 
 // "0..3000", "0..7 A", "10..3000 ms": a range as the messages write it.
 QString RangeText(int index);
+
+// The entries of a set whose value lies outside its range, as the messages list them:
+// "User Set Micro Step = 5000 (1..512)", in set order; empty when every value is in range.
+// Entries for which leaveOut answers true are not looked at.
+QStringList OutOfRangeEntries(const std::array<float, kParameterCount>& values,
+                              const std::function<bool(int)>& leaveOut = {});
 
 }  // namespace veltrane::parameters

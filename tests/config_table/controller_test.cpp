@@ -359,26 +359,35 @@ TEST_F(ConfigTableControllerTest, TheThreeDataCommandsAreRefusedBeforeAReadOrLoa
     EXPECT_TRUE(view.filters.empty());  // no save dialog either
 }
 
-// A failed transaction never ends in the success text: the same title says what failed.
+// A failed transaction never ends in the success text: the same title says what failed. A
+// whole-set write stops at the register the drive did not take, sends no commit and says so
+// once, naming the register.
 TEST_F(ConfigTableControllerTest, FailuresEndWithAFailureTextNotTheSuccessText) {
     struct Case {
         const char* what;
         std::function<void(ConfigTableController&)> command;
         sim::FaultConfig fault;
         QString failure;
+        bool alone;  // the one message, no "Please check connection and restart!" before it
     };
     sim::FaultConfig firstWriteSilent{sim::Fault::Silent};
-    firstWriteSilent.times = 4;  // the four attempts at the first register
+    firstWriteSilent.times = 4;  // the four attempts at the first register, then answering
     const Case cases[] = {
         {"save, first write silent", [](auto& c) { c.writedataClick(); }, firstWriteSilent,
-         QStringLiteral("Save To Drive failed: the drive did not answer. Check the connection.")},
+         QStringLiteral("Save To Drive stopped: the drive did not take register 0 \"Proportional "
+                        "Gain\". Nothing was committed to the EEPROM. Check the "
+                        "connection and try again."),
+         true},
         {"write EPROM, drive silent",
          [](auto& c) { c.EEPromClick(); },
          {sim::Fault::Silent},
-         QStringLiteral("Write EPROM failed: the drive did not answer. Check the connection.")},
+         QStringLiteral("Write EPROM failed: the drive did not answer. Check the connection."),
+         false},
         {"restore, first write silent", [](auto& c) { c.resetClick(); }, firstWriteSilent,
-         QStringLiteral("Restore Factory Setting failed: the drive did not answer. Check the "
-                        "connection.")},
+         QStringLiteral("Restore Factory Setting stopped: the drive did not take register 0 "
+                        "\"Proportional Gain\". Nothing was committed to the EEPROM. Check the "
+                        "connection and try again."),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -388,9 +397,20 @@ TEST_F(ConfigTableControllerTest, FailuresEndWithAFailureTextNotTheSuccessText) 
         h.rig.messages.shown.clear();
         h.rig.app.link.CommFault = false;
         h.rig.drive.setFault(c.fault);
+        h.rig.drive.clearTraffic();
         c.command(h.controller);
         ASSERT_FALSE(h.rig.messages.shown.empty());
-        EXPECT_GE(h.rig.messages.count(kCheckConnection), 1);
+        if (c.alone) {
+            // Save To Drive's question first, then the one message.
+            EXPECT_EQ(h.rig.messages.count(kCheckConnection), 0);
+            EXPECT_EQ(h.rig.messages.shown.size() - h.rig.messages.count(kAskSave), 1u);
+            // The four attempts at the first register, and nothing after them.
+            ASSERT_EQ(h.requests().size(), 4u);
+            for (const std::string& sent : h.requests()) EXPECT_EQ(sent, h.requests().front());
+            EXPECT_NE(h.requests().front(), kCommit);
+        } else {
+            EXPECT_GE(h.rig.messages.count(kCheckConnection), 1);
+        }
         EXPECT_EQ(h.rig.messages.count(QStringLiteral("Write EEprom OK!")), 0);
         EXPECT_EQ(h.rig.messages.count(QStringLiteral("Restore Factory Setting OK!")), 0);
         EXPECT_EQ(h.rig.messages.shown.back().text, c.failure);

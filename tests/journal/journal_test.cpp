@@ -207,7 +207,8 @@ TEST(ChangesRevert, RefusedWhileAToolWindowIsOpenAndAnsweredNoSendsNothing) {
     j.rig.messages.answers.push_back(ui::MessageAnswer::No);
     controller.Revert();
     EXPECT_TRUE(j.rig.drive.requests().empty());
-    EXPECT_EQ(j.rig.app.DriveParameters[0], 100.0F);
+    // The set holds what the drive took, and a revert answered No leaves it so.
+    EXPECT_EQ(j.rig.app.DriveParameters[0], 1500.0F);
 }
 
 TEST(ChangesRevert, AskedForInsideAnotherTransactionItWaitsAndNeverInterleaves) {

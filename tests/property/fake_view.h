@@ -33,6 +33,9 @@ public:
         return found == boxes.end() ? QString() : found->second;
     }
     void setBoxText(BoxId box, const QString& text) override { boxes[keyOf(box)] = text; }
+    void setBoxNotOnDrive(BoxId box, const QString& driveText) override {
+        notOnDrive[keyOf(box)] = driveText;
+    }
     int sliderPosition(Slider slider) const override {
         return sliders.at(static_cast<std::size_t>(slider));
     }
@@ -82,6 +85,7 @@ public:
     bool takesInput = true;
     int inputBlocks = 0;
     std::map<int, QString> boxes;
+    std::map<int, QString> notOnDrive;  // a box's mark: what the drive holds
     std::array<int, 7> sliders{};
     // The design: "Falling", "CW/CCW" and "Negtive" selected.
     std::array<bool, 6> options{false, true, false, true, true, false};

@@ -181,6 +181,31 @@ TEST_F(LoadCloseTest, AnsweringNoLeavesTheGeneratorRunning) {
     EXPECT_TRUE(rig.drive.model().pulseGeneratorRunning());
 }
 
+// The window opened again while the generator it started runs shows "Stop"; once stopped, a
+// later opening shows "Start".
+TEST_F(LoadCloseTest, OpenedAgainWhileItsGeneratorRunsItShowsStop) {
+    loaded();
+    controller.generator().StartClick();
+    rig.messages.answers.push_back(ui::MessageAnswer::No);
+    ASSERT_TRUE(controller.window().requestClose());
+
+    test::FakeView again;
+    PropertyController reopened{rig.context(), session, again};
+    rig.windows.ToolWindowOpen = true;
+    reopened.window().Load();
+    EXPECT_TRUE(again.isCommandVisible(Command::Stop));
+    EXPECT_FALSE(again.isCommandVisible(Command::Start));
+
+    reopened.generator().StopClick();
+    EXPECT_FALSE(rig.drive.model().pulseGeneratorRunning());
+    ASSERT_TRUE(reopened.window().requestClose());
+    test::FakeView third;
+    PropertyController later{rig.context(), session, third};
+    later.window().Load();
+    EXPECT_TRUE(third.isCommandVisible(Command::Start));
+    EXPECT_FALSE(third.isCommandVisible(Command::Stop));
+}
+
 // Mend: a failed register-76 write closes the window and clears the tool-window flags.
 TEST_F(LoadCloseTest, AFailedPulserWriteClosesTheWindowWithTheFlagsCleared) {
     loaded();

@@ -447,6 +447,7 @@ TEST(MainWindowLostLine, StopsTheRunningCommandWithOneMessage) {
         controller.load();
         controller.setDriveCommandsEnabled(true);
         parameters::BuildParameterNames(rig.app);
+        rig.app.DriveParameters = parameters::FactoryDefaults();  // in the tool's ranges
         sim::FaultConfig vanish{sim::Fault::Vanish};
         vanish.afterRequests = c.answered;
         rig.drive.setFault(vanish);

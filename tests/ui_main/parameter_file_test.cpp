@@ -126,6 +126,22 @@ TEST_F(ParameterFileCommands, LoadingAFileWithADecimalComma) {
     EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("Read config OK!")});
 }
 
+// A file is taken as it is, and the values outside the tool's ranges are named at once.
+TEST_F(ParameterFileCommands, AFileWithValuesOutsideTheRangesLoadsAndNamesThem) {
+    state.DriveParameters = {1000, 200, 1.0F, 5000, 0, 0, 0, 0, 128, 128, 50, 2000, 0, 1000, 0, 0};
+    writeFile(path("wide.txt"), FormatParameterFile(state.ParameterNames, state.DriveParameters));
+    state.DriveParameters[3] = 16.0F;
+    dialogs.openAnswer = path("wide.txt");
+    LoadParameterFile(state, dialogs, messages);
+    EXPECT_EQ(state.DriveParameters[3], 5000.0F);
+    EXPECT_EQ(messages.texts(),
+              (std::vector<QString>{QStringLiteral("Read config OK!"),
+                                    QStringLiteral("The file holds values outside the tool's "
+                                                   "ranges: User Set Micro Step = 5000 (1..512). "
+                                                   "Save To Drive asks before it writes them.")}));
+    EXPECT_EQ(messages.shown.back().icon, MessageIcon::Warning);
+}
+
 TEST_F(ParameterFileCommands, MalformedFilesChangeNothing) {
     const QByteArray good = FormatParameterFile(state.ParameterNames, state.DriveParameters);
     QByteArray tenLines;

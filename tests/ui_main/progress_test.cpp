@@ -55,11 +55,11 @@ std::vector<Row> rows() {
          {},
          [](MainCommandRig& r) { r.commands.SaveParametersToDrive(); },
          counted(writing, 1, 16, 17) + QStringList{committing, QString()}},
-        // A silent drive: every register still goes out, so the count still runs to the end.
+        // A silent drive: the save stops at its first register, and no commit is shown.
         {"save to a silent drive",
          {sim::Fault::Silent},
          [](MainCommandRig& r) { r.commands.SaveParametersToDrive(); },
-         counted(writing, 1, 16, 17) + QStringList{committing, QString()}},
+         counted(writing, 1, 1, 17) + QStringList{QString()}},
         {"restore",
          {},
          [](MainCommandRig& r) { r.commands.RestoreFactorySettings(); },

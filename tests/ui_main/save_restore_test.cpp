@@ -146,16 +146,18 @@ TEST(SaveParametersToDrive, PortClosedSendsNothing) {
 
 TEST(SaveParametersToDrive, ASilentDriveEndsWithAFailureMessage) {
     MainCommandRig rig;
+    rig.app.DriveParameters = parameters::FactoryDefaults();  // in the tool's ranges
     rig.drive.setFault({.fault = sim::Fault::Silent});
 
     EXPECT_FALSE(rig.commands.SaveParametersToDrive());
 
-    // Each register and the commit give up after four attempts with their own message.
-    EXPECT_EQ(rig.drive.requests().size(), 17U * 4U);
-    EXPECT_EQ(rig.messages.count(kCheckConnection), 17);
-    ASSERT_EQ(rig.messages.shown.size(), 18U);
+    // The first register gives up after four attempts; nothing follows it, no commit.
+    EXPECT_EQ(rig.requestsHex(), std::vector<std::string>(4, rig.requestsHex().front()));
+    ASSERT_EQ(rig.messages.shown.size(), 1U);
     EXPECT_EQ(rig.messages.shown.back().text,
-              QStringLiteral("Download failed: the drive did not answer. Check the connection."));
+              QStringLiteral("Save To Drive stopped: the drive did not take register 0 "
+                             "\"Proportional Gain\". Nothing was committed to the EEPROM. "
+                             "Check the connection and try again."));
     EXPECT_EQ(rig.messages.shown.back().title, QStringLiteral("Prompt!"));
     EXPECT_EQ(rig.messages.shown.back().icon, MessageIcon::Warning);
     EXPECT_EQ(rig.messages.count(QStringLiteral("Download successfully!")), 0);
@@ -163,27 +165,66 @@ TEST(SaveParametersToDrive, ASilentDriveEndsWithAFailureMessage) {
 }
 
 // CommFault is often true already (the current-loop window leaves it so when idle): the
-// outcome must come from this command's own writes.
+// outcome must come from this command's own writes. A register that gives up ends the save
+// there: the registers before it went, no commit does.
 TEST(SaveParametersToDrive, OneRegisterThatGivesUpFailsTheCommand) {
     MainCommandRig rig;
+    rig.app.DriveParameters = parameters::FactoryDefaults();  // in the tool's ranges
     rig.app.link.CommFault = true;
     rig.drive.setFault({.fault = sim::Fault::SilentFromRegister, .fromRegister = 255});
 
     EXPECT_FALSE(rig.commands.SaveParametersToDrive());
 
     EXPECT_EQ(rig.messages.texts(),
-              (std::vector<QString>{kCheckConnection,
-                                    QStringLiteral("Download failed: the drive did not answer. "
-                                                   "Check the connection.")}));
-    // The rest of the set and the commit still went out.
+              (std::vector<QString>{QStringLiteral(
+                  "Save To Drive stopped: the drive did not take register 255 \"Input Pulse "
+                  "Mode\". Nothing was committed to the EEPROM. Check the connection and try "
+                  "again.")}));
     const auto requests = rig.requestsHex();
-    EXPECT_EQ(requests.back(), kCommitHex);
-    // Fifteen registers once, register 255 four times, the commit once.
-    EXPECT_EQ(requests.size(), 15U + 4U + 1U);
+    for (const std::string& request : requests) EXPECT_NE(request, kCommitHex);
+    // The fourteen registers before it once, register 255 four times, register 33 never.
+    EXPECT_EQ(requests.size(), 14U + 4U);
+    EXPECT_EQ(requests.back(), requests[14]);
+    EXPECT_EQ(rig.drive.model().eepromCommits(), 0);
+}
+
+// A value outside the tool's range (a loaded file may hold one) is written only when the
+// user says so: No sends nothing, Yes the whole set and its commit.
+TEST(SaveParametersToDrive, AValueOutsideItsRangeIsWrittenOnlyWhenAskedFor) {
+    struct Case {
+        ui::MessageAnswer answer;
+        bool written;
+    };
+    for (const Case c : {Case{ui::MessageAnswer::No, false}, Case{ui::MessageAnswer::Yes, true}}) {
+        SCOPED_TRACE(c.written);
+        MainCommandRig rig;
+        rig.app.DriveParameters = {1000, 200, 1.0F, 5000, 0, 0,    0, 0,
+                                   128,  128, 50,   2000, 0, 1000, 0, 0};
+        rig.messages.answers = {c.answer};
+
+        EXPECT_EQ(rig.commands.SaveParametersToDrive(), c.written);
+
+        ASSERT_FALSE(rig.messages.shown.empty());
+        const ui::Message& asked = rig.messages.shown[0];
+        EXPECT_EQ(asked.text,
+                  QStringLiteral("The set holds values outside the tool's ranges: User Set Micro "
+                                 "Step = 5000 (1..512).\n\nWrite them to the drive and commit "
+                                 "them to the EEPROM anyway?"));
+        EXPECT_EQ(asked.buttons, ui::MessageButtons::YesNo);
+        if (c.written) {
+            EXPECT_EQ(rig.requestsHex(), wholeSetHex({1000, 200, 1024, 5000, 0, 0, 0, 0, 128, 128,
+                                                      50, 2000, 0, 1000, 0, 0}));
+            EXPECT_EQ(rig.messages.shown.back().text, QStringLiteral("Download successfully!"));
+        } else {
+            EXPECT_TRUE(rig.requestsHex().empty());
+            EXPECT_EQ(rig.messages.shown.size(), 1U);
+        }
+    }
 }
 
 TEST(SaveParametersToDrive, AnEarlierCommFaultDoesNotSpoilASuccess) {
     MainCommandRig rig;
+    rig.app.DriveParameters = parameters::FactoryDefaults();  // in the tool's ranges
     rig.app.link.CommFault = true;
     EXPECT_TRUE(rig.commands.SaveParametersToDrive());
     EXPECT_EQ(rig.messages.texts(), std::vector<QString>{QStringLiteral("Download successfully!")});
@@ -389,7 +430,8 @@ TEST(ParameterCommands, ACommandStartedInsideAnotherWaitSendsNothing) {
     };
     for (const Row& row : table) {
         MainCommandRig rig;
-        rig.app.DriveParameters.fill(7.0F);
+        rig.app.DriveParameters = parameters::FactoryDefaults();  // in the tool's ranges
+        rig.app.DriveParameters[0] = 7.0F;
         bool succeeded = true;
         // A click on a drive command while a window's read waits for its reply.
         rig.clock.at(rig.clock.nowUs() + 20'000,
@@ -407,6 +449,7 @@ TEST(ParameterCommands, ACommandStartedInsideAnotherWaitSendsNothing) {
 
 TEST(ParameterCommands, TheLinkStaysBusyForTheWholeCommand) {
     MainCommandRig rig;
+    rig.app.DriveParameters = parameters::FactoryDefaults();  // in the tool's ranges
     auto owner = std::make_shared<int>();
     std::optional<std::size_t> requestsWhenIdle;
     std::optional<std::size_t> messagesWhenIdle;

@@ -103,6 +103,12 @@ std::optional<ParameterSet> CompareController::setOf(
     return std::nullopt;
 }
 
+QString notOnDriveNote(std::uint16_t held, int index) {
+    return kNotOnDriveNote.arg(
+        parameters::FormatParameterValue(parameters::StoredValueFromRegister(index, held))
+            .trimmed());
+}
+
 QString headingOf(SetSource source, const QString& fileName) {
     switch (source) {
         case SetSource::DriveNow:
@@ -131,6 +137,14 @@ void CompareController::refresh() {
         return;
     }
     m_rows = parameters::CompareParameterSets(*a, *b);
+    // The set's entries the drive did not take show, beside them, what the drive holds.
+    for (parameters::ComparedParameter& row : m_rows) {
+        if (!parameters::NotOnDrive(m_ctx.state, row.index)) continue;
+        const QString held = notOnDriveNote(
+            *m_ctx.state.DriveConfirmed[static_cast<std::size_t>(row.index)], row.index);
+        if (m_first == SetSource::DriveNow) row.first += held;
+        if (m_second == SetSource::DriveNow) row.second += held;
+    }
     m_view.showRows(m_firstHeading, m_secondHeading, m_rows);
     const int differing = parameters::DifferingCount(m_rows);
     m_view.setSummary(comparisonSummary(differing));

@@ -17,6 +17,9 @@ inline const QString kCompareCaption = QStringLiteral("Compare");
 inline const QString kDriveNowName = QStringLiteral("Drive now");
 inline const QString kAtConnectName = QStringLiteral("At connect");
 inline const QString kFactoryName = QStringLiteral("Factory");
+// Beside a "Drive now" value the drive did not take: what it holds (" (drive: 100)").
+inline const QString kNotOnDriveNote = QStringLiteral(" (drive: %1)");
+QString notOnDriveNote(std::uint16_t held, int index);
 inline const QString kNoConnectSet =
     QStringLiteral("No set was read at connect: connect to the drive first.");
 // The line under the table: "The two sets hold the same 16 values." or "3 of 16 parameters

@@ -269,7 +269,7 @@ void ConfigTableController::runSave(bool sendValues) {
         return;
     }
     busy(kWritingLabel);
-    commitAndFinish(sendValues ? writeRows(false) : link::TxResult::Done,
+    commitAndFinish(sendValues ? writeRows(false) : parameters::WriteSetOutcome{},
                     QStringLiteral("Write EEprom OK!"),
                     sendValues ? QStringLiteral("Save To Drive") : QStringLiteral("Write EPROM"));
 }
@@ -284,10 +284,20 @@ void ConfigTableController::runRestore() {
                     QStringLiteral("Restore Factory Setting"));
 }
 
-void ConfigTableController::commitAndFinish(link::TxResult written, const QString& success,
-                                            const QString& command) {
-    link::TxResult outcome = written;
-    if (outcome != link::TxResult::Refused && !m_ctx.link.portLost()) {
+void ConfigTableController::commitAndFinish(const parameters::WriteSetOutcome& written,
+                                            const QString& success, const QString& command) {
+    link::TxResult outcome = written.result;
+    if (outcome == link::TxResult::GaveUp && written.failedIndex >= 0) {
+        // Only rows the drive took all of are committed.
+        m_view.setLabelVisible(false);
+        m_view.setLabelText(QString());
+        m_ctx.state.link.CommFault = true;
+        ui::showSetWriteStopped(m_ctx.link, m_ctx.messages, command, kPromptTitle,
+                                written.failedIndex);
+        idle();
+        return;
+    }
+    if (outcome == link::TxResult::Done) {
         const link::TxResult committed = commitEeprom();
         if (committed != link::TxResult::Done) outcome = committed;
     }
@@ -306,15 +316,17 @@ std::array<float, kConfigRowCount> ConfigTableController::rowValues(bool default
     return values;
 }
 
-link::TxResult ConfigTableController::writeRows(bool defaults) {
+parameters::WriteSetOutcome ConfigTableController::writeRows(bool defaults) {
     // The values as they are now: nothing in the window changes them while it is disabled,
-    // but the writes take a few seconds. A register that gives up has shown its own message;
-    // the rest of the rows still go. No pause after the last register: the commit follows at
-    // once. The window's label tells what runs.
+    // but the writes take a few seconds. The writes stop at the first register the drive did
+    // not take, which the caller tells once. No pause after the last register: the commit
+    // follows at once. The window's label tells what runs.
+    const link::DriveLink::QuietGiveUp quiet(m_ctx.link);
     parameters::WriteSetOptions options;
+    options.stopAtFirstFailure = true;
     options.pauseAfterLast = false;
     options.progressSteps = 0;
-    return parameters::WriteParameterRows(m_ctx.link, rowValues(defaults), options).result;
+    return parameters::WriteParameterRows(m_ctx.link, rowValues(defaults), options);
 }
 
 link::TxResult ConfigTableController::commitEeprom() {

@@ -6,6 +6,7 @@
 
 #include "link/drive_link.h"
 #include "parameters/change_journal.h"
+#include "parameters/parameter_transfer.h"
 #include "ui/config_table/config_rows.h"
 #include "ui/config_table/config_table_store.h"
 #include "ui/config_table/config_table_view.h"
@@ -100,11 +101,12 @@ private:
     void runRestore();
     // The rows' values, or their defaults, as entries 0, 1, ... of the drive's set.
     std::array<float, kConfigRowCount> rowValues(bool defaults) const;
-    link::TxResult writeRows(bool defaults);
+    parameters::WriteSetOutcome writeRows(bool defaults);
     link::TxResult commitEeprom();
     // After the writes (written: how they went): the commit, unless they were refused or the
     // line went away, then the label cleared and the closing message.
-    void commitAndFinish(link::TxResult written, const QString& success, const QString& command);
+    void commitAndFinish(const parameters::WriteSetOutcome& written, const QString& success,
+                         const QString& command);
     void busy(const QString& label);
     void idle();
     void finish(link::TxResult outcome, const QString& success, const QString& command);

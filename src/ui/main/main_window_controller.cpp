@@ -33,9 +33,13 @@ MainWindowController::MainWindowController(UiContext context, MainWindowView& vi
 }
 
 void MainWindowController::showNotInEeprom() {
-    const std::size_t count = m_journal.notInEeprom().size();
-    m_view.setNotInEepromText(count == 0 ? QString()
-                                         : parameters::notInEepromText(static_cast<int>(count)));
+    // What a power-off would lose, and what the drive has not taken at all.
+    QStringList parts;
+    if (const std::size_t count = m_journal.notInEeprom().size(); count > 0)
+        parts.push_back(parameters::notInEepromText(static_cast<int>(count)));
+    if (const std::size_t count = parameters::EntriesNotOnDrive(m_context.state).size(); count > 0)
+        parts.push_back(parameters::notOnDriveText(static_cast<int>(count)));
+    m_view.setNotInEepromText(parts.join(QStringLiteral(", ")));
 }
 
 bool MainWindowController::mayCloseThePort() {
@@ -217,6 +221,7 @@ void MainWindowController::run(MenuEntry entry) {
     switch (entry) {
         case MenuEntry::OpenFile:
             LoadParameterFile(m_context.state, m_view.fileDialogs(), m_context.messages);
+            m_journal.setChanged();
             return;
         case MenuEntry::saveas:
             SaveParameterFile(m_context.state, m_view.fileDialogs(), m_context.messages);

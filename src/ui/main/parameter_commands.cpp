@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "link/codec.h"
+#include "parameters/parameter_ranges.h"
 #include "parameters/parameter_transfer.h"
 #include "parameters/register_map.h"
 #include "ui/toolkit/link_messages.h"
@@ -40,7 +41,10 @@ link::TxResult ParameterCommands::readAll() {
         const auto index = static_cast<std::size_t>(i);
         m_lastRead[index] = i < read ? std::optional<std::uint16_t>(words[index]) : std::nullopt;
         // An entry the read did not reach keeps what it was known as.
-        if (i < read) m_state.ParametersKnown[index] = true;
+        if (i < read) {
+            m_state.ParametersKnown[index] = true;
+            m_state.DriveConfirmed[index] = words[index];
+        }
     }
     if (step.result == link::TxResult::GaveUp) {
         // Entries before the failing one keep their new values, it and the rest their old
@@ -95,17 +99,45 @@ bool ParameterCommands::SaveParametersToDrive() {
         return false;
     }
 
+    // Values outside the tool's ranges (a loaded file may hold them) go only when asked for;
+    // one the drive already holds is not new to it.
+    const auto driveHolds = [this, &values](int i) {
+        const std::optional<std::uint16_t>& held =
+            m_state.DriveConfirmed[static_cast<std::size_t>(i)];
+        return held && EncodeStoredValue(i, values[static_cast<std::size_t>(i)]) == held;
+    };
+    if (const QStringList outside = OutOfRangeEntries(values, driveHolds); !outside.isEmpty()) {
+        const ui::MessageAnswer answer =
+            messages.show({kOutOfRangeQuestion.arg(outside.join(QStringLiteral(", "))),
+                           QStringLiteral("Prompt!"), MessageButtons::YesNo, MessageIcon::Warning});
+        if (answer != ui::MessageAnswer::Yes) return false;
+    }
+
     link::TxResult outcome = link::TxResult::Done;
+    int stoppedAt = -1;
     {
         link::DriveLink::Sequence sequence(m_link);
         ui::BusyScope busy(m_busy);
         link::Progress::Scope progress(m_link.progress());
-        // A register that gives up has shown its own message; the rest of the set still goes.
-        outcome = WriteParameterSet(m_link, values, {}).result;
-        if (outcome != link::TxResult::Refused && !m_link.portLost()) {
-            const link::TxResult committed = CommitEeprom(m_link);
-            if (committed != link::TxResult::Done) outcome = committed;
+        // The set goes whole or not at all into the EEPROM: the writes stop at the first
+        // register the drive did not take, and only a set the drive took all of is
+        // committed.
+        const link::DriveLink::QuietGiveUp quiet(m_link);
+        WriteSetOptions options;
+        options.stopAtFirstFailure = true;
+        const WriteSetOutcome written = WriteParameterSet(m_link, values, options);
+        outcome = written.result;
+        if (outcome == link::TxResult::Done) {
+            outcome = CommitEeprom(m_link);
+        } else if (outcome == link::TxResult::GaveUp) {
+            stoppedAt = written.failedIndex;
         }
+    }
+    if (stoppedAt >= 0) {
+        m_link.state().CommFault = true;
+        showSetWriteStopped(m_link, m_messages, QStringLiteral("Save To Drive"),
+                            QStringLiteral("Prompt!"), stoppedAt);
+        return false;
     }
     finish(outcome, {QStringLiteral("Download successfully!"), QStringLiteral("Prompt!")},
            QStringLiteral("Download"));

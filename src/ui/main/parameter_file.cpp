@@ -1,6 +1,8 @@
 #include "ui/main/parameter_file.h"
 
 #include "parameters/file_io.h"
+#include "parameters/parameter_ranges.h"
+#include "ui/toolkit/window_texts.h"
 
 namespace veltrane::ui::main {
 
@@ -43,6 +45,11 @@ void LoadParameterFile(AppState& state, FileDialogs& dialogs, ui::MessageService
     state.ParametersKnown.fill(true);
     messages.show({QStringLiteral("Read config OK!"), kLoadTitle, MessageButtons::Ok,
                    MessageIcon::Information});
+    // The file is taken as it is; what the tool would not write unasked is named at once.
+    if (const QStringList outside = OutOfRangeEntries(state.DriveParameters); !outside.isEmpty()) {
+        messages.show({kOutOfRangeLoaded.arg(outside.join(QStringLiteral(", "))), kLoadTitle,
+                       MessageButtons::Ok, MessageIcon::Warning});
+    }
 }
 
 void SaveParameterFile(AppState& state, FileDialogs& dialogs, ui::MessageService& messages) {

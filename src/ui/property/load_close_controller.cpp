@@ -124,6 +124,11 @@ void LoadCloseController::runLoad() {
     m_w.view.selectOption(options.direction);
     m_w.view.setCommandEnabled(Command::Stop, true);
     m_w.view.setCommandEnabled(Command::Start, true);
+    // A generator this program started and did not stop still runs.
+    if (m_w.session.PulseGeneratorStarted) {
+        m_w.view.setCommandVisible(Command::Start, false);
+        m_w.view.setCommandVisible(Command::Stop, true);
+    }
     m_w.view.showWindow();
     m_w.view.setFocus(FocusTarget::Start);
     finishLoad();
@@ -167,7 +172,9 @@ bool LoadCloseController::requestClose() {
 void LoadCloseController::writePulserOff() {
     if (m_w.closed) return;
     link::DriveLink::Sequence sequence(m_w.ctx.link);
-    if (m_w.write(reg::kPulserClose, 0.0F) != TxResult::GaveUp) return;
+    const TxResult step = m_w.write(reg::kPulserClose, 0.0F);
+    if (step == TxResult::Done) m_w.session.PulseGeneratorStarted = false;
+    if (step != TxResult::GaveUp) return;
     m_w.failed = true;
     showCheckConnection(m_w.ctx.link, m_w.ctx.messages);
     m_w.CloseAllowed = true;

@@ -6,6 +6,9 @@ namespace veltrane::ui::property {
 // register 255, the pulse-input word (bits 3..15 are not shown and go back as they came).
 struct PropertySession {
     float PulseInputWord = 0.0F;
+    // The window started the drive's pulse generator and has not stopped it since: the tool
+    // is the drive's only master, so a window opened again shows "Stop".
+    bool PulseGeneratorStarted = false;
 };
 
 // The program's one session. The window is made by the main window's factory and destroyed

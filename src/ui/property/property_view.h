@@ -20,6 +20,9 @@ public:
 
     virtual QString boxText(BoxId box) const = 0;
     virtual void setBoxText(BoxId box, const QString& text) = 0;
+    // The box's value did not reach the drive, which holds driveText (empty: it did reach
+    // it, and the mark goes).
+    virtual void setBoxNotOnDrive(BoxId box, const QString& driveText) = 0;
     virtual int sliderPosition(Slider slider) const = 0;
     virtual void setSliderPosition(Slider slider, int position) = 0;
     // Option1(index), 0..5, selected from code (no focus handling runs).

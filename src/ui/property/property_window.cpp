@@ -410,6 +410,15 @@ void Form3::setBoxText(BoxId id, const QString& text) {
     }
 }
 
+void Form3::setBoxNotOnDrive(BoxId id, const QString& driveText) {
+    QLineEdit* edit = box(id);
+    if (edit == nullptr) return;
+    // Marked by its ground and its tooltip; the text stays the user's.
+    edit->setToolTip(driveText.isEmpty() ? QString() : kNotOnDriveTip.arg(driveText));
+    edit->setStyleSheet(driveText.isEmpty() ? QString()
+                                            : QStringLiteral("QLineEdit { background: #ffd8d0; }"));
+}
+
 int Form3::sliderPosition(Slider id) const {
     return slider(id)->value();
 }

@@ -63,6 +63,7 @@ private:
     // PropertyView
     QString boxText(BoxId box) const override;
     void setBoxText(BoxId box, const QString& text) override;
+    void setBoxNotOnDrive(BoxId box, const QString& driveText) override;
     int sliderPosition(Slider slider) const override;
     void setSliderPosition(Slider slider, int position) override;
     void selectOption(int index) override;

@@ -101,6 +101,7 @@ void PulseGeneratorController::runStart() {
     if (step == TxResult::GaveUp) return m_w.sequenceFailed();
     step = m_w.write(reg::kPulseGenerator, 1.0F);
     if (step == TxResult::GaveUp) return m_w.sequenceFailed();
+    if (step == TxResult::Done) m_w.session.PulseGeneratorStarted = true;
     m_w.CloseAllowed = true;
     m_w.lamp(kLampIdle);
 }
@@ -111,7 +112,9 @@ void PulseGeneratorController::runStop() {
     m_w.CloseAllowed = false;
     m_w.view.setCommandVisible(Command::Stop, false);
     m_w.view.setCommandVisible(Command::Start, true);
-    if (m_w.write(reg::kPulseGenerator, 0.0F) == TxResult::GaveUp) return m_w.sequenceFailed();
+    const TxResult step = m_w.write(reg::kPulseGenerator, 0.0F);
+    if (step == TxResult::GaveUp) return m_w.sequenceFailed();
+    if (step == TxResult::Done) m_w.session.PulseGeneratorStarted = false;
     m_w.CloseAllowed = true;
     m_w.lamp(kLampIdle);
 }

@@ -17,6 +17,9 @@ namespace veltrane::ui::property {
 
 inline constexpr int kPropertyWindow = 3;  // this window's element of OpenToolWindows
 inline const QString kAppTitle = QStringLiteral("QZ318RL");
+// A box's tooltip while its value did not reach the drive: %1 what the drive holds.
+inline const QString kNotOnDriveTip =
+    QStringLiteral("Not on the drive: the drive did not take this value and holds %1.");
 
 using link::TxResult;
 

@@ -1,5 +1,6 @@
 #include "ui/toolkit/link_messages.h"
 
+#include "parameters/register_map.h"
 #include "ui/toolkit/window_texts.h"
 
 namespace veltrane::ui {
@@ -34,6 +35,15 @@ void LinkMessages::gaveUp() {
 
 void showCheckConnection(const link::DriveLink& link, ui::MessageService& messages) {
     if (!link.portLost()) messages.show({kCheckConnection, kComError});
+}
+
+void showSetWriteStopped(const link::DriveLink& link, ui::MessageService& messages,
+                         const QString& command, const QString& title, int index) {
+    if (link.portLost()) return;
+    const QString text = kSetWriteStopped.arg(command)
+                             .arg(parameters::StoredRegister(index))
+                             .arg(parameters::RegisterName(parameters::StoredRegister(index)));
+    messages.show({text, title, MessageButtons::Ok, MessageIcon::Warning});
 }
 
 }  // namespace veltrane::ui

@@ -27,4 +27,9 @@ private:
 // and commands that gave up; nothing when the port was lost, which is told once.
 void showCheckConnection(const link::DriveLink& link, ui::MessageService& messages);
 
+// The one message of a whole-set write that stopped at the set's entry index, which the
+// drive did not take, before the commit; nothing when the port was lost.
+void showSetWriteStopped(const link::DriveLink& link, ui::MessageService& messages,
+                         const QString& command, const QString& title, int index);
+
 }  // namespace veltrane::ui

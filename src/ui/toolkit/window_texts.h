@@ -27,6 +27,22 @@ inline const QString kCommandFailedBusy = QStringLiteral(
 inline const QString kCommandFailedSilent =
     QStringLiteral("%1 failed: the drive did not answer. Check the connection.");
 
+// A whole-set write that stopped at the first register the drive did not take, before the
+// commit: %1 the command's caption, %2 the register, %3 the parameter's name.
+inline const QString kSetWriteStopped = QStringLiteral(
+    "%1 stopped: the drive did not take register %2 \"%3\". Nothing was committed to the "
+    "EEPROM. Check the connection and try again.");
+
+// A parameter set with values outside the tool's ranges: %1 lists them ("User Set Micro
+// Step = 5000 (1..512)"). Said after a file was loaded, and asked before Save To Drive
+// writes such a set.
+inline const QString kOutOfRangeLoaded = QStringLiteral(
+    "The file holds values outside the tool's ranges: %1. Save To Drive asks before it writes "
+    "them.");
+inline const QString kOutOfRangeQuestion = QStringLiteral(
+    "The set holds values outside the tool's ranges: %1.\n\nWrite them to the drive and "
+    "commit them to the EEPROM anyway?");
+
 // The status lamp in the main window's status bar: the picture it shows while a sequence
 // runs, and when the link is idle.
 inline const QString kLampIdle = QStringLiteral("\\lamp01.bmp");
