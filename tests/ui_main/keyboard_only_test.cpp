@@ -393,8 +393,10 @@ TEST_F(KeyboardOnly, ClosingThePropertyWindowByKeysAsksItsQuestion) {
         ui::MessageAnswer answer;
         bool stillRunning;
     } const closes[] = {
-        {QKeyCombination(Qt::Key_Escape), ui::MessageAnswer::No, true},
+        // Yes first: the window opened again after No would show the running generator's
+        // "Stop" in Start's place.
         {QKeyCombination(Qt::CTRL, Qt::Key_W), ui::MessageAnswer::Yes, false},
+        {QKeyCombination(Qt::Key_Escape), ui::MessageAnswer::No, true},
     };
     for (const Close& close : closes) {
         SCOPED_TRACE(QKeySequence(close.keys).toString().toStdString());
