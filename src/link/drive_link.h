@@ -232,6 +232,9 @@ public:
     // returned (so it has taken its reply before anything else touches the link). Held
     // actions run in the order they came; those whose owner has expired are dropped.
     void whenIdle(std::weak_ptr<void> owner, std::function<void()> action);
+    // Actions handed to whenIdle() are waiting to run: a window that polls the drive without
+    // a pause holds its next poll behind them, or they would never find the link idle.
+    bool holdsActions() const { return !m_idleActions.empty(); }
 
     class Sequence {
     public:

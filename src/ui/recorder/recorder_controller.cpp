@@ -56,8 +56,9 @@ void RecorderController::updateSampling() {
 
 void RecorderController::SampleTick() {
     if (!m_open || m_paused || stopped() || m_sampling || m_held.isHeld(kHeldSampling)) return;
-    if (m_ctx.link.isBusy()) {
-        // Another window's transaction or sequence: the timer rests until the link is idle.
+    if (m_ctx.link.isBusy() || m_ctx.link.holdsActions()) {
+        // Another window's transaction or sequence, or events held back until the link is
+        // idle (a click, the program's close): the timer rests until they have run.
         m_held.hold(kHeldSampling, [this] { updateSampling(); });
         updateSampling();
         return;
@@ -70,6 +71,7 @@ void RecorderController::SampleTick() {
     if (m_closeHeld) {
         m_closeHeld = false;
         m_open = false;
+        if (m_ctx.link.progress().text() == kCloseWaitsText) m_ctx.link.progress().clear();
         m_view.reissueClose();
         return;
     }
@@ -170,6 +172,7 @@ void RecorderController::stopRecordingToFile() {
 bool RecorderController::requestClose() {
     if (m_sampling) {
         m_closeHeld = true;
+        m_ctx.link.progress().report(kCloseWaitsText);
         return false;
     }
     return true;

@@ -22,6 +22,8 @@ using veltrane::recorder::Recording;
 
 // The title of the Recorder's messages.
 inline const QString kRecorderTitle = QStringLiteral("Recorder");
+// The status bar while a close waits for the sample on the line.
+inline const QString kCloseWaitsText = QStringLiteral("Recorder closes when the link is free");
 
 // The Recorder's logic: from its opening it samples every recordable register, one sample
 // after the other as the line allows (a zero-interval timer), on the link every window shares. A
@@ -40,8 +42,9 @@ public:
     // The window's load: the recording starts.
     void Open();
     // The sample timer's tick: one sample, unless one is on the line already. While another
-    // window's transaction or sequence is in progress the timer stops and starts again once
-    // the link is idle.
+    // window's transaction or sequence is in progress, or events are held back for the idle
+    // link, the timer stops and starts again once they have run: a recorder that samples
+    // without a pause never keeps a held click or the program's close from running.
     void SampleTick();
     void togglePause();
     bool paused() const { return m_paused; }
@@ -57,8 +60,9 @@ public:
     void stopRecordingToFile();
     bool recordingToFile() const { return m_csv != nullptr; }
 
-    // Asked before a close goes ahead. False while a sample is on the line: it ends, and the
-    // view is asked to close again.
+    // Asked before a close goes ahead. False while a sample is on the line: the status bar
+    // says that the recorder closes when the link is free, and once the sample has its answer
+    // the view is asked to close again.
     bool requestClose();
     void Close();
 

@@ -472,7 +472,10 @@ void RecorderWindow::setSampling(bool on) {
 }
 
 void RecorderWindow::reissueClose() {
-    QTimer::singleShot(0, this, [this] { close(); });
+    // From the event loop's next turn, as a posted event: a timer started inside the sample
+    // timer's own tick may wait for the clock.
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 }  // namespace veltrane::ui::recorder
