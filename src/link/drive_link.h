@@ -366,6 +366,10 @@ private:
     bool m_failureOpen = false;  // the failed attempt's bytes may still be on the port
     bool m_readBeforeFirstWrite = false;
     bool m_writesHeld = false;
+    // A write with its own retries gave up and left writeBusy(true) told; the next answered
+    // transaction of any kind tells writeBusy(false).
+    bool m_writeLeftBusy = false;
+    void succeeded();
     LineEcho m_reportedEcho = LineEcho::Unknown;
     std::function<void(LineEcho)> m_lineListener;
 
