@@ -169,7 +169,8 @@ TEST(RecorderController, RecordToFileWritesWhatItHadThenStreams) {
     const QList<QByteArray> lines = contentsOf(dir.filePath(files[1])).split('\n');
     ASSERT_GE(lines.size(), 40) << "a second's samples are on the disk while it records";
     EXPECT_TRUE(lines[0].startsWith("time_s,reg16_record0,"));
-    EXPECT_EQ(lines[1], "0.000,0,0,0,0,0,0,0,0,0,0,0,10,20,30,40,50,60,70");
+    EXPECT_TRUE(lines[0].endsWith(",reg41_debug,gap_s"));
+    EXPECT_EQ(lines[1], "0.000,0,0,0,0,0,0,0,0,0,0,0,10,20,30,40,50,60,70,") << "no gap before it";
     rig.controller.stopRecordingToFile();
     EXPECT_FALSE(rig.view.toFile);
     EXPECT_EQ(contentsOf(path).count('\n'), 1 + 100);

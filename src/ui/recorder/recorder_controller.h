@@ -25,6 +25,9 @@ inline const QString kRecorderTitle = QStringLiteral("Recorder");
 // The status bar while a close waits for the sample on the line.
 inline const QString kCloseWaitsText = QStringLiteral("Recorder closes when the link is free");
 
+// A pause in the samples of at least this long is marked in the plot and the file.
+inline constexpr double kMarkedGapS = 1.0;
+
 // The Recorder's logic: from its opening it samples every recordable register, one sample
 // after the other as the line allows (a zero-interval timer), on the link every window shares. A
 // sample never starts while another window's transaction or sequence is in progress; it waits for
@@ -59,6 +62,12 @@ public:
     // The file takes its name; a file that could not be written whole is told of.
     void stopRecordingToFile();
     bool recordingToFile() const { return m_csv != nullptr; }
+
+    // A modal dialog of the window (the file to record to, the picture to save) opens
+    // between two samples, from the event loop's own turn, never inside a sample's wait:
+    // there the sample could not end until the dialog closed. Inside the dialog the samples
+    // go on.
+    void betweenSamples(std::function<void()> dialog);
 
     // Asked before a close goes ahead. False while a sample is on the line: the status bar
     // says that the recorder closes when the link is free, and once the sample has its answer
@@ -113,6 +122,11 @@ private:
     // The link's clock in milliseconds, without the tick count's wrap-around.
     std::uint64_t nowMs() const;
     void updateStatus();
+    // The pause before a sample that the recorder could not avoid, in seconds: the time its
+    // timer rested for another window, and the previous sample's hold-up far beyond the
+    // usual (a dialog opened inside its wait). 0 below kMarkedGapS.
+    double unavoidableGapS(std::uint64_t startUs, std::uint64_t endUs);
+    void runDialog();
 
     UiContext m_ctx;
     RecorderView& m_view;
@@ -127,10 +141,14 @@ private:
     bool m_open = false;
     bool m_sampling = false;  // a sample is on the line
     bool m_closeHeld = false;
+    std::function<void()> m_dialog;  // to open between two samples
+    std::optional<std::uint64_t> m_restingSinceUs;  // the timer rests for another window
+    std::uint64_t m_usualSampleUs = 0;              // the last sample that was not held up
+    double m_heldUpS = 0.0;  // the last sample was held up this long: marked on the next
     veltrane::recorder::CsvFileSink m_file;
     std::unique_ptr<veltrane::recorder::CsvStream> m_csv;
     // The sample timer rests while another window holds the link, until it is idle.
-    enum HeldEvent : int { kHeldSampling };
+    enum HeldEvent : int { kHeldSampling, kHeldDialog };
     HeldEvents m_held{m_ctx.link};
 };
 

@@ -42,6 +42,7 @@ const QColor kBackground(236, 233, 216);  // the response plot's fill
 const QColor kLaneFill(250, 249, 243);
 const QColor kMarkerColor(220, 30, 30);
 const QColor kCursorColor(30, 60, 200);
+const QColor kGapColor(120, 120, 120);
 // Overlaid readings are told apart by colour.
 const QColor kCurveColors[] = {QColor(20, 140, 60),  QColor(200, 90, 0),  QColor(40, 90, 200),
                                QColor(150, 40, 160), QColor(0, 150, 160), QColor(120, 110, 0),
@@ -120,6 +121,20 @@ void PaintRecording(QPainter& painter, QSize size, const RecorderController& con
                               .arg(scale.low, 0, 'f', 0)
                               .arg(scale.high, 0, 'f', 0),
                           color, controller.overlaid() ? 0 : static_cast<int>(i)});
+    }
+
+    // The pauses the recorder could not avoid, across every lane, with their length.
+    for (const rec::Gap& gap : recording.gaps()) {
+        if (gap.toS < span.fromS || gap.fromS > span.toS) continue;
+        const double x0 = kLeftMargin + XOfTime(span, std::max(gap.fromS, span.fromS), width);
+        const double x1 = kLeftMargin + XOfTime(span, std::min(gap.toS, span.toS), width);
+        const QRectF band(QPointF(x0, 0), QPointF(std::max(x1, x0 + 2.0), plotHeight));
+        painter.fillRect(band, QBrush(kGapColor, Qt::BDiagPattern));
+        painter.setPen(QPen(kGapColor, 1));
+        painter.drawLine(band.topLeft(), band.bottomLeft());
+        painter.drawLine(band.topRight(), band.bottomRight());
+        painter.drawText(QPointF(x0 + 3, plotHeight - 6 - 2 * metrics.height()),
+                         rec::GapText(gap));
     }
 
     // The markers of new and changed error records, across every lane.
@@ -350,13 +365,14 @@ void RecorderWindow::buildControls() {
     connect(m_pause, &QPushButton::clicked, this, [this] { m_controller->togglePause(); });
     connect(m_record, &QPushButton::clicked, this, [this](bool checked) {
         if (checked) {
-            chooseFile();
+            m_controller->betweenSamples([this] { chooseFile(); });
         } else {
             m_controller->stopRecordingToFile();
         }
     });
     connect(copy, &QPushButton::clicked, this, [this] { copyPicture(); });
-    connect(save, &QPushButton::clicked, this, [this] { askSavePicture(); });
+    connect(save, &QPushButton::clicked, this,
+            [this] { m_controller->betweenSamples([this] { askSavePicture(); }); });
     connect(full, &QPushButton::clicked, this, [this] { m_controller->fullView(); });
     connect(m_overlaid, &QCheckBox::toggled, this,
             [this](bool on) { m_controller->setOverlaid(on); });
@@ -469,6 +485,10 @@ void RecorderWindow::setSampling(bool on) {
     } else {
         m_sampleTimer->stop();
     }
+}
+
+void RecorderWindow::later(std::function<void()> action) {
+    QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
 }
 
 void RecorderWindow::reissueClose() {
