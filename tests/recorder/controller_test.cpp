@@ -299,4 +299,19 @@ TEST(RecorderController, ACloseDuringASampleWaitsForItsEnd) {
 }
 
 }  // namespace
+// The fault markers' names along the foot: each in the lowest row it clears; names far apart
+// share the lowest row, a name that would overprint the one before goes a row up.
+TEST(RecorderPlotArithmetic, MarkerNamesTakeTheLowestRowTheyClear) {
+    const struct {
+        std::vector<std::pair<double, double>> labels;  // (left, width)
+        std::vector<int> rows;
+    } cases[] = {
+        {{}, {}},
+        {{{0, 100}, {200, 100}, {400, 100}}, {0, 0, 0}},
+        {{{0, 100}, {50, 100}, {102, 100}, {120, 100}}, {0, 1, 2, 0}},
+        {{{0, 100}, {10, 100}, {20, 100}, {300, 10}}, {0, 1, 2, 0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LabelRows(c.labels, 6.0), c.rows);
+}
+
 }  // namespace veltrane::ui::recorder::test
