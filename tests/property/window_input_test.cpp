@@ -292,5 +292,28 @@ TEST(PropertyWindowInput, EveryBoxTakesTheEditingKeysOfALineEdit) {
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("32"));
 }
 
+// While the window reads the drive it shows that it is reading, not the design's selection
+// or values the drive does not hold: no pulse-input option is selected and the boxes not yet
+// filled say "reading…". Once read, the drive's word selects the options.
+TEST(PropertyWindowInput, WhileItReadsTheWindowShowsThatItIsReading) {
+    WindowRig w;
+    w.rig.drive.model().setReg(255, 6);  // Pulse And Direction, Falling, Positive
+    int checkedDuringLoad = -1;
+    QString placeholderDuringLoad;
+    w.rig.clock.at(w.rig.clock.nowUs() + 200'000, [&] {
+        checkedDuringLoad = 0;
+        for (int i = 0; i < 6; ++i) checkedDuringLoad += w.window.option(i)->isChecked();
+        placeholderDuringLoad = w.window.box({BoxArray::Text4, 2})->placeholderText();
+    });
+    w.open();
+    EXPECT_EQ(checkedDuringLoad, 0);
+    EXPECT_EQ(placeholderDuringLoad, QStringLiteral("reading…"));
+    int checked = 0;
+    for (int i = 0; i < 6; ++i) checked += w.window.option(i)->isChecked();
+    EXPECT_EQ(checked, 3);
+    EXPECT_TRUE(w.window.option(2)->isChecked()) << "Pulse And Direction, as the drive holds";
+    EXPECT_TRUE(w.window.box({BoxArray::Text4, 2})->placeholderText().isEmpty());
+}
+
 }  // namespace
 }  // namespace veltrane::ui::property

@@ -469,12 +469,30 @@ void Form3::showWindow() {
     show();
 }
 
+namespace {
+const QString kReadingPlaceholder = QStringLiteral("reading…");
+}  // namespace
+
 void Form3::setTakesInput(bool takes) {
     if (takes) {
         m_inputBlocker.reset();
     } else if (!m_inputBlocker) {
         m_inputBlocker = std::make_unique<InputBlocker>(this);
     }
+    // While the window reads the drive, what it has not read yet shows that it is being
+    // read: a box still empty says so, and the pulse-input options hold no selection
+    // until the drive's word selects them.
+    for (const auto& [key, box] : m_boxes) {
+        box->setPlaceholderText(takes ? QString() : kReadingPlaceholder);
+    }
+    if (takes) return;
+    for (QRadioButton* option : m_options) {
+        const QSignalBlocker quiet(option);
+        option->setAutoExclusive(false);
+        option->setChecked(false);
+        option->setAutoExclusive(true);
+    }
+    syncOptionFocusPolicies();
 }
 
 void Form3::setFocus(FocusTarget target) {
