@@ -790,15 +790,24 @@ TxResult DriveLink::WriteRegisterChecked(std::uint8_t address, float reg, float 
             ReceiveReply(address, kWriteRegister);
             if (m_state.LinkFaultCount == 0) {
                 postWait();
+                m_writeLeftBusy = false;
                 m_listener.writeBusy(false);
                 return TxResult::Done;
             }
         }
     }
+    m_writeLeftBusy = true;
     if (!portLost() && m_quietGiveUps == 0) tell([](LinkListener& l) { l.gaveUp(); });
     m_state.CommFault = true;
     toldNotTaken(reg, value);
     return TxResult::GaveUp;
+}
+
+void DriveLink::succeeded() {
+    // The lamp a write that gave up left lit says the line failed; this answer says it works.
+    if (!m_writeLeftBusy) return;
+    m_writeLeftBusy = false;
+    m_listener.writeBusy(false);
 }
 
 bool DriveLink::portLost() const {
@@ -846,6 +855,7 @@ TxReply DriveLink::attempt(const Transaction& tx) {
         }
         if (m_state.LinkFaultCount == 0) {
             if (tx.waits.postWait) postWait();
+            succeeded();
             return {TxResult::Done, words ? std::move(*words) : std::vector<std::uint16_t>{}};
         }
     }

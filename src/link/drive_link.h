@@ -232,6 +232,9 @@ public:
     // returned (so it has taken its reply before anything else touches the link). Held
     // actions run in the order they came; those whose owner has expired are dropped.
     void whenIdle(std::weak_ptr<void> owner, std::function<void()> action);
+    // Actions handed to whenIdle() are waiting to run: a window that polls the drive without
+    // a pause holds its next poll behind them, or they would never find the link idle.
+    bool holdsActions() const { return !m_idleActions.empty(); }
 
     class Sequence {
     public:
@@ -379,6 +382,10 @@ private:
     bool m_readBeforeFirstWrite = false;
     bool m_writesHeld = false;
     int m_quietGiveUps = 0;  // QuietGiveUp scopes open
+    // A write with its own retries gave up and left writeBusy(true) told; the next answered
+    // transaction of any kind tells writeBusy(false).
+    bool m_writeLeftBusy = false;
+    void succeeded();
     LineEcho m_reportedEcho = LineEcho::Unknown;
     std::function<void(LineEcho)> m_lineListener;
 

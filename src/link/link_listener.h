@@ -13,7 +13,8 @@ class LinkListener {
 public:
     virtual ~LinkListener() = default;
     // A register write with its own retries (WriteRegisterChecked) starts an attempt (true),
-    // or has been acknowledged (false). After giving up it stays busy.
+    // or has been acknowledged (false). After giving up it stays busy until the next
+    // transaction the drive answers, a read or a write (false then).
     virtual void writeBusy(bool busy) = 0;
     // A request went out with a function the drive does not serve (neither 3 nor 6, nor 10).
     virtual void unknownFunction() = 0;

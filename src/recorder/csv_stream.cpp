@@ -10,6 +10,7 @@ QByteArray CsvHeader(const RegisterList& registers, CsvLayout layout) {
     for (const std::uint16_t reg : registers) {
         line += ',' + (readings ? RegisterKey(reg) : ColumnName(reg)).toLatin1();
     }
+    if (layout == CsvLayout::RecordingWithGaps) line += ",gap_s";
     return line + '\n';
 }
 
@@ -18,6 +19,10 @@ QByteArray CsvLine(const Sample& sample, CsvLayout layout) {
                           ? QByteArray::number(std::llround(sample.timeS * 1000.0))
                           : QByteArray::number(sample.timeS, 'f', 3);
     for (const std::uint16_t value : sample.values) line += ',' + QByteArray::number(value);
+    if (layout == CsvLayout::RecordingWithGaps) {
+        line += ',';
+        if (sample.gapS > 0.0) line += QByteArray::number(sample.gapS, 'f', 3);
+    }
     return line + '\n';
 }
 

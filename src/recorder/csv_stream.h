@@ -22,6 +22,9 @@ enum class CsvLayout {
     // The watch's lines of readings: "time_ms" (whole milliseconds from the start) and the
     // registers by their keys ("analog"); the header and each line handed over as they come.
     Readings,
+    // As Recording, with a last column "gap_s": empty, or on the first sample after a pause
+    // the reader could not avoid, the pause's length in seconds (to the millisecond).
+    RecordingWithGaps,
 };
 QByteArray CsvHeader(const RegisterList& registers, CsvLayout layout = CsvLayout::Recording);
 QByteArray CsvLine(const Sample& sample, CsvLayout layout = CsvLayout::Recording);

@@ -56,6 +56,10 @@ int Recording::columnOf(std::uint16_t reg) const {
 std::size_t Recording::append(const Sample& sample) {
     const std::size_t before = m_markers.size();
     if (!m_times.empty()) compareRecords(sample);
+    if (sample.gapS > 0.0) {
+        m_gaps.push_back({m_times.empty() ? 0.0 : m_times.back(), sample.timeS, sample.gapS});
+        m_gapIndices.push_back(m_times.size());
+    }
     m_times.push_back(sample.timeS);
     for (std::size_t c = 0; c < m_columns.size(); ++c) {
         const std::uint16_t value = sample.values.at(c);
@@ -86,9 +90,22 @@ void Recording::compareRecords(const Sample& sample) {
 
 std::optional<double> Recording::rate() const {
     if (m_times.size() < 2) return std::nullopt;
-    const double span = m_times.back() - m_times.front();
-    if (span <= 0.0) return std::nullopt;
-    return static_cast<double>(m_times.size() - 1) / span;
+    const double whole = m_times.back() - m_times.front();
+    if (whole <= 0.0) return std::nullopt;
+    if (whole <= kRateSpanS) return static_cast<double>(m_times.size() - 1) / whole;
+    // The samples that came in the last kRateSpanS seconds.
+    const auto from = std::upper_bound(m_times.begin(), m_times.end(), m_times.back() - kRateSpanS);
+    return static_cast<double>(m_times.end() - from) / kRateSpanS;
+}
+
+double Recording::gapBefore(std::size_t index) const {
+    const auto found = std::lower_bound(m_gapIndices.begin(), m_gapIndices.end(), index);
+    if (found == m_gapIndices.end() || *found != index) return 0.0;
+    return m_gaps[static_cast<std::size_t>(found - m_gapIndices.begin())].lengthS;
+}
+
+QString GapText(const Gap& gap) {
+    return QStringLiteral("no samples for %1 s").arg(gap.lengthS, 0, 'f', 1);
 }
 
 std::optional<CursorFigures> Recording::figures(int column, double cursorA,
@@ -129,6 +146,8 @@ void Recording::clear() {
     for (auto& column : m_columns) column.clear();
     for (auto& blocks : m_blocks) blocks.clear();
     m_markers.clear();
+    m_gaps.clear();
+    m_gapIndices.clear();
     m_stopReason.reset();
 }
 

@@ -21,6 +21,16 @@ struct Marker {
     QString text;            // its faults by name: "Over Voltage", "Over Current, Phase Error"
 };
 
+// A pause in the samples the reader could not avoid: between the sample before it and the
+// one after, lengthS of which the line was not the recorder's.
+struct Gap {
+    double fromS = 0.0;
+    double toS = 0.0;
+    double lengthS = 0.0;
+};
+// "no samples for 10.0 s"
+QString GapText(const Gap& gap);
+
 // The faults of a record as a marker names them; "No fault" for a record without one.
 QString MarkerText(std::uint16_t record);
 
@@ -62,9 +72,14 @@ public:
         return m_blocks.at(static_cast<std::size_t>(index));
     }
     const std::vector<Marker>& markers() const { return m_markers; }
+    const std::vector<Gap>& gaps() const { return m_gaps; }
+    // The gap before sample index, if it followed one; 0 otherwise.
+    double gapBefore(std::size_t index) const;
     double lastTimeS() const { return m_times.empty() ? 0.0 : m_times.back(); }
 
-    // Samples per second achieved: the samples after the first over the time since it.
+    // Samples per second of the last kRateSpanS seconds: the samples that came in them over
+    // their length (a shorter recording: the samples after the first over the time since it).
+    static constexpr double kRateSpanS = 5.0;
     std::optional<double> rate() const;
 
     // Figures of column between two cursor times (in either order); nothing when no sample
@@ -86,6 +101,8 @@ private:
     std::vector<std::vector<std::uint16_t>> m_columns;
     std::vector<BlockSummary> m_blocks;  // one per column
     std::vector<Marker> m_markers;
+    std::vector<Gap> m_gaps;
+    std::vector<std::size_t> m_gapIndices;  // the sample after each gap
     std::optional<QString> m_stopReason;
     std::vector<int> m_recordColumns;  // the column of record k, or -1
 };

@@ -14,6 +14,9 @@ namespace veltrane::recorder {
 struct Sample {
     double timeS = 0.0;
     std::vector<std::uint16_t> values;
+    // Seconds without samples just before this one that the reader could not avoid (another
+    // window had the line); 0 when it came in its turn.
+    double gapS = 0.0;
 };
 
 enum class SampleOutcome {

@@ -165,17 +165,18 @@ TEST_F(CurrentLoopWindowTest, FirstShowReadsTheGainsAndKeysGoThroughTheFilter) {
     EXPECT_EQ(box->text(), QStringLiteral("12.5"));
     sendKey(box, Qt::Key_Backspace, QString());
     EXPECT_EQ(box->text(), QStringLiteral("12."));
-    sendKey(box, Qt::Key_V, QStringLiteral("\x16"));  // Ctrl+V types code 22: dropped
+    sendKey(box, Qt::Key_V, QStringLiteral("\x16"));  // code 22 without Ctrl: dropped
+    EXPECT_EQ(box->text(), QStringLiteral("12."));
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText("-7abc");
     QKeyEvent shiftInsert(QEvent::KeyPress, Qt::Key_Insert, Qt::ShiftModifier);
-    QApplication::sendEvent(box, &shiftInsert);  // a paste would bring letters in
-    EXPECT_EQ(box->text(), QStringLiteral("12."));
+    QApplication::sendEvent(box, &shiftInsert);  // a paste brings its digits alone
+    EXPECT_EQ(box->text(), QStringLiteral("12.7"));
 
     rig.drive.clearTraffic();
     sendKey(box, Qt::Key_Return, QStringLiteral("\r"));
-    EXPECT_EQ(box->text(), QStringLiteral("12"));
-    EXPECT_EQ(requests(), std::vector<std::string>{"01 06 00 00 00 0C 89 CF"});
-    EXPECT_EQ(rig.app.DriveParameters[0], 12.0F);
+    EXPECT_EQ(box->text(), QStringLiteral("13"));
+    EXPECT_EQ(requests(), std::vector<std::string>{"01 06 00 00 00 0D 48 0F"});
+    EXPECT_EQ(rig.app.DriveParameters[0], 13.0F);
     window.close();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,6 +13,7 @@
 
 #include "support/frames.h"
 #include "support/rig.h"
+#include "ui/property/property_controls.h"
 #include "ui/property/property_window.h"
 
 namespace veltrane::ui::property {
@@ -212,6 +214,105 @@ TEST(PropertyWindowInput, ABoxCommittedWithEnterIsNotWrittenAgainWhenItLosesTheF
         w.press(Qt::Key_Tab);
         EXPECT_EQ(writesTo(w.rig.drive, c.reg), (std::vector<std::uint16_t>{8, 16}));
     }
+}
+
+// The editing keys of a line edit work in every box: Ctrl+A selects the text, so what is typed
+// next replaces it, and that is what goes to the drive when the box is left; a paste brings in
+// the clipboard's digits and points alone; Ctrl+Z takes a change back.
+TEST(PropertyWindowInput, EveryBoxTakesTheEditingKeysOfALineEdit) {
+    struct Case {
+        BoxId box;
+        std::optional<std::uint16_t> reg = std::nullopt;  // what the box writes as it is left
+        QString typed;
+        std::uint16_t wire = 0;
+    };
+    std::vector<Case> cases = {
+        {.box = {BoxArray::Text1, 9}, .reg = 31, .typed = "3", .wire = 3072},
+        {.box = {BoxArray::Text1, 8}, .reg = 32, .typed = "16", .wire = 16},
+        {.box = {BoxArray::Text1, 5}, .reg = 153, .typed = "2500", .wire = 2500},
+        // The generator's boxes are read when it starts.
+        {.box = {BoxArray::Text4, 4}, .typed = "25"},
+        {.box = {BoxArray::Text4, 5}, .typed = "7"},
+        {.box = {BoxArray::Text4, 6}, .typed = "90"},
+    };
+    for (int i = 0; i < kResonanceSliders; ++i) {
+        const ResonanceSetting& s = resonanceSetting(i);
+        const SliderRange range = sliderRange(s.slider);
+        const int value = (range.min + 2 * range.max) / 3;  // not the drive's own
+        cases.push_back({.box = s.box,
+                         .reg = s.reg,
+                         .typed = QString::number(value),
+                         .wire = static_cast<std::uint16_t>(value)});
+    }
+    WindowRig w;
+    w.rig.drive.model().setReg(31, 1024);
+    w.rig.drive.model().setReg(32, 1);
+    w.rig.drive.model().setReg(153, 1000);
+    w.open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QLineEdit* box = w.window.box(c.box);
+        ASSERT_NE(box, nullptr);
+        if (box->text().isEmpty()) box->setText(QStringLiteral("1"));
+        const QString before = box->text();
+        w.rig.drive.clearTraffic();
+        box->setFocus(Qt::MouseFocusReason);
+        box->end(false);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(box->selectedText(), before);
+        QTest::keyClicks(box, c.typed);
+        EXPECT_EQ(box->text(), c.typed);
+        w.press(Qt::Key_Tab);
+        if (c.reg) {
+            EXPECT_EQ(writesTo(w.rig.drive, *c.reg), std::vector<std::uint16_t>{c.wire});
+        } else {
+            EXPECT_TRUE(w.rig.drive.requests().empty());
+        }
+        EXPECT_TRUE(w.rig.messages.shown.empty());
+    }
+
+    // Paste takes the digits and points of the clipboard in place of the selection; undo
+    // gives the text back; cut takes the selection away.
+    QLineEdit* microstep = w.window.box({BoxArray::Text1, 8});
+    microstep->setFocus(Qt::MouseFocusReason);
+    QApplication::clipboard()->setText(QStringLiteral("x3a2 "));
+    QTest::keyClick(microstep, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(microstep, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(microstep->text(), QStringLiteral("32"));
+    QTest::keyClick(microstep, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(microstep->text(), QStringLiteral("16"));
+    QTest::keyClick(microstep, Qt::Key_V, Qt::ControlModifier);
+    w.rig.drive.clearTraffic();
+    w.press(Qt::Key_Tab);
+    EXPECT_EQ(writesTo(w.rig.drive, 32), std::vector<std::uint16_t>{32}) << "a paste is typing";
+    microstep->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(microstep, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(microstep, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(microstep->text(), QString());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("32"));
+}
+
+// While the window reads the drive it shows that it is reading, not the design's selection
+// or values the drive does not hold: no pulse-input option is selected and the boxes not yet
+// filled say "reading…". Once read, the drive's word selects the options.
+TEST(PropertyWindowInput, WhileItReadsTheWindowShowsThatItIsReading) {
+    WindowRig w;
+    w.rig.drive.model().setReg(255, 6);  // Pulse And Direction, Falling, Positive
+    int checkedDuringLoad = -1;
+    QString placeholderDuringLoad;
+    w.rig.clock.at(w.rig.clock.nowUs() + 200'000, [&] {
+        checkedDuringLoad = 0;
+        for (int i = 0; i < 6; ++i) checkedDuringLoad += w.window.option(i)->isChecked();
+        placeholderDuringLoad = w.window.box({BoxArray::Text4, 2})->placeholderText();
+    });
+    w.open();
+    EXPECT_EQ(checkedDuringLoad, 0);
+    EXPECT_EQ(placeholderDuringLoad, QStringLiteral("reading…"));
+    int checked = 0;
+    for (int i = 0; i < 6; ++i) checked += w.window.option(i)->isChecked();
+    EXPECT_EQ(checked, 3);
+    EXPECT_TRUE(w.window.option(2)->isChecked()) << "Pulse And Direction, as the drive holds";
+    EXPECT_TRUE(w.window.box({BoxArray::Text4, 2})->placeholderText().isEmpty());
 }
 
 }  // namespace

@@ -169,7 +169,8 @@ TEST(RecorderController, RecordToFileWritesWhatItHadThenStreams) {
     const QList<QByteArray> lines = contentsOf(dir.filePath(files[1])).split('\n');
     ASSERT_GE(lines.size(), 40) << "a second's samples are on the disk while it records";
     EXPECT_TRUE(lines[0].startsWith("time_s,reg16_record0,"));
-    EXPECT_EQ(lines[1], "0.000,0,0,0,0,0,0,0,0,0,0,0,10,20,30,40,50,60,70");
+    EXPECT_TRUE(lines[0].endsWith(",reg41_debug,gap_s"));
+    EXPECT_EQ(lines[1], "0.000,0,0,0,0,0,0,0,0,0,0,0,10,20,30,40,50,60,70,") << "no gap before it";
     rig.controller.stopRecordingToFile();
     EXPECT_FALSE(rig.view.toFile);
     EXPECT_EQ(contentsOf(path).count('\n'), 1 + 100);
@@ -298,4 +299,19 @@ TEST(RecorderController, ACloseDuringASampleWaitsForItsEnd) {
 }
 
 }  // namespace
+// The fault markers' names along the foot: each in the lowest row it clears; names far apart
+// share the lowest row, a name that would overprint the one before goes a row up.
+TEST(RecorderPlotArithmetic, MarkerNamesTakeTheLowestRowTheyClear) {
+    const struct {
+        std::vector<std::pair<double, double>> labels;  // (left, width)
+        std::vector<int> rows;
+    } cases[] = {
+        {{}, {}},
+        {{{0, 100}, {200, 100}, {400, 100}}, {0, 0, 0}},
+        {{{0, 100}, {50, 100}, {102, 100}, {120, 100}}, {0, 1, 2, 0}},
+        {{{0, 100}, {10, 100}, {20, 100}, {300, 10}}, {0, 1, 2, 0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LabelRows(c.labels, 6.0), c.rows);
+}
+
 }  // namespace veltrane::ui::recorder::test

@@ -19,6 +19,13 @@ struct FakeRecorderView final : RecorderView {
     void setRecordingToFile(bool on) override { toFile = on; }
     void setSampling(bool on) override { sampling = on; }
     void reissueClose() override { ++closesReissued; }
+    void later(std::function<void()> action) override { posted.push_back(std::move(action)); }
+    // What the event loop's next turn runs.
+    void runLater() {
+        auto run = std::move(posted);
+        posted.clear();
+        for (auto& action : run) action();
+    }
 
     int changes = 0;
     QString rate;
@@ -28,6 +35,7 @@ struct FakeRecorderView final : RecorderView {
     bool toFile = false;
     bool sampling = false;
     int closesReissued = 0;
+    std::vector<std::function<void()>> posted;
 };
 
 // The controller on the simulated drive with the fast link, its readings frozen at 0, 10, ..,

@@ -532,5 +532,47 @@ TEST(RecorderCsv, AFolderThatIsNotThereIsNamed) {
     EXPECT_EQ(file.open(dir.path()), "it is a folder");
 }
 
+// The rate is that of the last seconds: a minute at 3 samples a second, then ten seconds at
+// 52, shows 52, not the average since the start; a gap in the last seconds shows in it.
+TEST(RecordingRate, IsTheRateOfTheLastSeconds) {
+    recorder::Recording recording(RegisterList{34});
+    double t = 0.0;
+    const auto add = [&](double perSecond, double seconds, double gapS = 0.0) {
+        for (const double end = t + seconds; t < end - 1e-9; t += 1.0 / perSecond) {
+            recording.append(Sample{.timeS = t, .values = {0}, .gapS = gapS});
+            gapS = 0.0;
+        }
+    };
+    EXPECT_FALSE(recording.rate());
+    add(3.0, 60.0);
+    ASSERT_TRUE(recording.rate());
+    EXPECT_NEAR(*recording.rate(), 3.0, 0.01);
+    add(52.0, 10.0);
+    EXPECT_NEAR(*recording.rate(), 52.0, 0.01);
+    // Four seconds without samples, marked: the last five seconds hold one of samples.
+    t += 4.0;
+    add(52.0, 1.0, 4.0);
+    EXPECT_NEAR(*recording.rate(), 52.0 / 5.0, 1.0);
+    ASSERT_EQ(recording.gaps().size(), 1u);
+    EXPECT_NEAR(recording.gaps()[0].toS - recording.gaps()[0].fromS, 4.0 + 1.0 / 52.0, 1e-6);
+    EXPECT_EQ(recorder::GapText(recording.gaps()[0]), QStringLiteral("no samples for 4.0 s"));
+}
+
+// The window's file layout: a last column with the gap's length on the sample after it.
+TEST(RecordingCsv, TheGapColumnCarriesThePausesLength) {
+    const RegisterList registers{34, 35};
+    const QByteArray header = recorder::CsvHeader(registers, recorder::CsvLayout::RecordingWithGaps);
+    EXPECT_TRUE(header.startsWith("time_s,reg34_analog,"));
+    EXPECT_TRUE(header.endsWith(",gap_s\n"));
+    EXPECT_EQ(recorder::CsvLine({.timeS = 1.5, .values = {7, 8}},
+                                recorder::CsvLayout::RecordingWithGaps),
+              "1.500,7,8,\n");
+    EXPECT_EQ(recorder::CsvLine({.timeS = 12.25, .values = {7, 8}, .gapS = 10.0004},
+                                recorder::CsvLayout::RecordingWithGaps),
+              "12.250,7,8,10.000\n");
+    EXPECT_EQ(recorder::CsvLine({.timeS = 12.25, .values = {7, 8}, .gapS = 10.0}), "12.250,7,8\n")
+        << "the command line's layout as it was";
+}
+
 }  // namespace
 }  // namespace veltrane::testing

@@ -14,9 +14,12 @@
 
 #include "recorder/fake_view.h"
 #include "ui/recorder/recorder_window.h"
+#include "recorder/recording.h"
 
 namespace veltrane::ui::recorder::test {
 namespace {
+
+namespace rec = veltrane::recorder;
 
 struct WindowRig : testing::Rig {
     WindowRig() {
@@ -126,6 +129,70 @@ TEST(RecorderWindow, ALanesNameLiesOnItsOwnGroundOverTheCurve) {
     EXPECT_GT(count(ground.left + 1, ground.right - 1, groundFill), 100);
     EXPECT_EQ(picture.pixelColor(ground.left, ground.top + 2), outline);
     EXPECT_EQ(picture.pixelColor(ground.right, ground.top + 2), outline);
+}
+
+// At the drive's timing (a sample every 1.5 s) the curve runs from sample to sample, joined
+// across the columns between them, as at the fast link's rate; a pause the recorder could not
+// avoid is hatched grey and not bridged; the faults' names never overprint each other.
+TEST(RecorderWindow, SparseSamplesAreJoinedAPauseIsHatchedAndFaultNamesStayApart) {
+    testing::Rig rig;
+    rig.drive.model().setReadingsFrozen(true);
+    for (std::size_t k = 0; k < 10; ++k) rig.drive.model().setErrorRecord(k, 0);
+    RecorderWindow window{rig.context()};
+    window.resize(900, 600);
+    window.show();
+    RecorderController& controller = window.controller();
+    const auto sampleUntil = [&](std::uint64_t us) {
+        while (rig.clock.nowUs() < us) controller.SampleTick();
+    };
+    // A rising input, two trips close together, then ten seconds of another window's sequence.
+    for (int step = 0; step < 6; ++step) {
+        rig.drive.model().setReg(34, static_cast<std::uint16_t>(500 * step));
+        sampleUntil(rig.clock.nowUs() + 1'600'000);
+        if (step == 2 || step == 3) {
+            rig.drive.model().setErrorRecord(static_cast<std::size_t>(step - 2), 1);
+        }
+    }
+    {
+        const link::DriveLink::Sequence sequence(rig.link);
+        controller.SampleTick();  // the timer rests
+        rig.clock.runFor(10'000);
+    }
+    rig.clock.runPosted();
+    sampleUntil(rig.clock.nowUs() + 5'000'000);
+    controller.fullView();
+    window.refresh();
+    ASSERT_EQ(controller.recording().gaps().size(), 1u);
+    ASSERT_GE(controller.recording().markers().size(), 2u);
+    const QImage picture = window.plot()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    const int width = window.plot()->width() - 8;
+    const TimeSpan span = controller.span();
+    const QColor curve(20, 140, 60);
+    const auto curveIn = [&](int x) {
+        for (int y = 0; y < picture.height(); ++y) {
+            if (picture.pixelColor(x, y) == curve) return true;
+        }
+        return false;
+    };
+    // Every column between the first two samples carries the curve.
+    const auto& times = controller.recording().times();
+    const int x0 = 4 + static_cast<int>(XOfTime(span, times[0], width));
+    const int x1 = 4 + static_cast<int>(XOfTime(span, times[1], width));
+    ASSERT_GT(x1 - x0, 10);
+    for (int x = x0 + 1; x < x1; ++x) EXPECT_TRUE(curveIn(x)) << x;
+    // Inside the pause: grey hatching, and no curve bridging it.
+    const rec::Gap& gap = controller.recording().gaps()[0];
+    const int g0 = 4 + static_cast<int>(XOfTime(span, gap.fromS, width));
+    const int g1 = 4 + static_cast<int>(XOfTime(span, gap.toS, width));
+    int grey = 0;
+    for (int x = g0 + 3; x < g1 - 3; ++x) {
+        EXPECT_FALSE(curveIn(x)) << x;
+        for (int y = 0; y < picture.height() - 30; ++y) {
+            grey += picture.pixelColor(x, y) == QColor(120, 120, 120);
+        }
+    }
+    EXPECT_GT(grey, 100);
 }
 
 TEST(RecorderWindow, SavePictureWritesThePlotAsOnScreen) {

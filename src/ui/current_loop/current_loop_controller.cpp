@@ -29,8 +29,7 @@ const QString kCancel = QStringLiteral("Cancel");
 }  // namespace
 
 bool isBoxKey(int key) {
-    return key == kKeyBackspace || key == kKeyPoint || key == kKeyEnter ||
-           (key >= '0' && key <= '9');
+    return ui::isNumberBoxKey(key);
 }
 
 CurrentLoopController::CurrentLoopController(UiContext ctx, CurrentLoopSession& session,

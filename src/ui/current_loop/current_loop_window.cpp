@@ -28,6 +28,7 @@
 #include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/mdi_frame.h"
 #include "ui/toolkit/key_code.h"
+#include "ui/toolkit/number_box_editing.h"
 #include "ui/toolkit/twips.h"
 
 namespace veltrane::ui::current_loop {
@@ -243,8 +244,12 @@ bool CurrentLoopWindow::eventFilter(QObject* watched, QEvent* event) {
         for (int i = 0; i < 3; ++i) {
             if (watched != m_boxes[static_cast<std::size_t>(i)]) continue;
             const auto* key = static_cast<QKeyEvent*>(event);
-            // The boxes take only digits, '.' and Backspace: a paste would bring in anything.
-            if (key->matches(QKeySequence::Paste)) return true;
+            // The line edit's editing keys work as in any line edit; a paste brings in only
+            // the digits and points.
+            QLineEdit& box = *m_boxes[static_cast<std::size_t>(i)];
+            if (const BoxEditing editing = editNumberBox(box, *key); editing != BoxEditing::None) {
+                return editing == BoxEditing::Pasted;
+            }
             const int code = keyCharacterCode(key->key(), key->text());
             if (code < 0) return false;
             return m_controller->KeyPress(i, code) == 0;  // a dropped key never reaches the box

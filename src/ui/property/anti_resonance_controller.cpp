@@ -14,8 +14,7 @@ constexpr int kThresholdMax = 5000;
 }  // namespace
 
 bool isBoxKey(int key) {
-    return key == kKeyBackspace || key == kKeyPoint || key == kKeyEnter ||
-           (key >= '0' && key <= '9');
+    return ui::isNumberBoxKey(key);
 }
 
 void AntiResonanceController::follow(int setting) {

@@ -20,6 +20,7 @@
 #include "ui/toolkit/mdi_frame.h"
 #include "ui/toolkit/input_blocker.h"
 #include "ui/toolkit/key_code.h"
+#include "ui/toolkit/number_box_editing.h"
 #include "ui/toolkit/twips.h"
 
 namespace veltrane::ui::property {
@@ -334,8 +335,13 @@ bool Form3::eventFilter(QObject* watched, QEvent* event) {
         const BoxId id{static_cast<BoxArray>(key / 16), key % 16};
         if (event->type() == QEvent::KeyPress) {
             const auto* press = static_cast<QKeyEvent*>(event);
-            // The boxes take digits, '.' and Backspace only; a paste would bring in anything.
-            if (press->matches(QKeySequence::Paste)) return true;
+            // The line edit's editing keys work as in any line edit; a paste brings in only
+            // the digits and points. What may change the text marks the box as typed into.
+            const BoxEditing editing = editNumberBox(*box, *press);
+            if (editing == BoxEditing::Changes || editing == BoxEditing::Pasted) {
+                m_editedBoxes.insert(key);
+            }
+            if (editing != BoxEditing::None) return editing == BoxEditing::Pasted;
             const int code = keyCharacterCode(press->key(), press->text());
             if (code < 0) return false;
             // Enter commits the box at once; leaving it afterwards, with nothing typed since,
@@ -472,12 +478,30 @@ void Form3::showWindow() {
     show();
 }
 
+namespace {
+const QString kReadingPlaceholder = QStringLiteral("reading…");
+}  // namespace
+
 void Form3::setTakesInput(bool takes) {
     if (takes) {
         m_inputBlocker.reset();
     } else if (!m_inputBlocker) {
         m_inputBlocker = std::make_unique<InputBlocker>(this);
     }
+    // While the window reads the drive, what it has not read yet shows that it is being
+    // read: a box still empty says so, and the pulse-input options hold no selection
+    // until the drive's word selects them.
+    for (const auto& [key, box] : m_boxes) {
+        box->setPlaceholderText(takes ? QString() : kReadingPlaceholder);
+    }
+    if (takes) return;
+    for (QRadioButton* option : m_options) {
+        const QSignalBlocker quiet(option);
+        option->setAutoExclusive(false);
+        option->setChecked(false);
+        option->setAutoExclusive(true);
+    }
+    syncOptionFocusPolicies();
 }
 
 void Form3::setFocus(FocusTarget target) {

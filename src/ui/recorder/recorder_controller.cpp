@@ -1,6 +1,7 @@
 #include "ui/recorder/recorder_controller.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/toolkit/link_messages.h"
 #include "ui/toolkit/services.h"
@@ -51,13 +52,18 @@ void RecorderController::Open() {
 
 void RecorderController::updateSampling() {
     m_view.setSampling(m_open && !m_paused && !stopped() && !m_held.isHeld(kHeldSampling) &&
-                       !m_sampling);
+                       !m_sampling && !m_dialog);
 }
 
 void RecorderController::SampleTick() {
-    if (!m_open || m_paused || stopped() || m_sampling || m_held.isHeld(kHeldSampling)) return;
-    if (m_ctx.link.isBusy()) {
-        // Another window's transaction or sequence: the timer rests until the link is idle.
+    if (!m_open || m_paused || stopped() || m_sampling || m_held.isHeld(kHeldSampling) ||
+        m_dialog) {
+        return;
+    }
+    if (m_ctx.link.isBusy() || m_ctx.link.holdsActions()) {
+        // Another window's transaction or sequence, or events held back until the link is
+        // idle (a click, the program's close): the timer rests until they have run.
+        if (!m_restingSinceUs) m_restingSinceUs = m_ctx.link.host().microsecondCount();
         m_held.hold(kHeldSampling, [this] { updateSampling(); });
         updateSampling();
         return;
@@ -65,16 +71,21 @@ void RecorderController::SampleTick() {
     rec::Sample read;
     m_sampling = true;
     updateSampling();
+    const std::uint64_t startUs = m_ctx.link.host().microsecondCount();
     const rec::SampleOutcome outcome = m_sampler.read(read);
+    const std::uint64_t endUs = m_ctx.link.host().microsecondCount();
     m_sampling = false;
+    if (m_dialog) m_view.later([this] { runDialog(); });
     if (m_closeHeld) {
         m_closeHeld = false;
         m_open = false;
+        if (m_ctx.link.progress().text() == kCloseWaitsText) m_ctx.link.progress().clear();
         m_view.reissueClose();
         return;
     }
     switch (outcome) {
         case rec::SampleOutcome::Done:
+            read.gapS = unavoidableGapS(startUs, endUs);
             m_recording.append(read);
             if (m_csv && !m_csv->add(read, nowMs())) stopFile();
             m_view.setRate(rateText());
@@ -88,6 +99,45 @@ void RecorderController::SampleTick() {
             break;
     }
     updateSampling();
+}
+
+double RecorderController::unavoidableGapS(std::uint64_t startUs, std::uint64_t endUs) {
+    // A sample held up has its time from its start: the pause lies after it, before the next.
+    double gapS = std::exchange(m_heldUpS, 0.0);
+    if (m_restingSinceUs) {
+        gapS += static_cast<double>(startUs - *m_restingSinceUs) / 1e6;
+        m_restingSinceUs.reset();
+    }
+    // A sample is held up when it took more than twice the usual and a second more: its
+    // wait ran a dialog or another window's work to its end.
+    const std::uint64_t took = endUs - startUs;
+    if (m_usualSampleUs > 0 && took > 2 * m_usualSampleUs + 1'000'000) {
+        m_heldUpS = static_cast<double>(took - m_usualSampleUs) / 1e6;
+    } else {
+        m_usualSampleUs = took;
+    }
+    return gapS >= kMarkedGapS ? gapS : 0.0;
+}
+
+void RecorderController::betweenSamples(std::function<void()> dialog) {
+    if (m_dialog) return;  // one is on its way already
+    m_dialog = std::move(dialog);
+    updateSampling();
+    // Inside a sample's wait the dialog follows the sample's end.
+    if (!m_sampling) m_view.later([this] { runDialog(); });
+}
+
+void RecorderController::runDialog() {
+    if (!m_dialog) return;
+    if (m_sampling || m_ctx.link.isBusy()) {
+        // Come inside a wait: the next turn of the idle link.
+        m_held.hold(kHeldDialog, [this] { m_view.later([this] { runDialog(); }); });
+        return;
+    }
+    const std::function<void()> dialog = std::move(m_dialog);
+    m_dialog = nullptr;
+    updateSampling();  // the samples go on inside the dialog
+    dialog();
 }
 
 void RecorderController::stopWith(const QString& reason) {
@@ -146,11 +196,13 @@ QString RecorderController::recordToFile(const QString& path) {
     const QString why = m_file.open(path);
     if (!why.isEmpty()) return AsSentence(QStringLiteral("cannot write %1: %2").arg(path, why));
     const std::uint64_t now = nowMs();
-    m_csv = std::make_unique<rec::CsvStream>(m_file, m_recording.registers(), now);
+    m_csv = std::make_unique<rec::CsvStream>(m_file, m_recording.registers(), now,
+                                             rec::CsvLayout::RecordingWithGaps);
     // The samples so far go first.
     rec::Sample past;
     for (std::size_t i = 0; i < m_recording.size(); ++i) {
         past.timeS = m_recording.times()[i];
+        past.gapS = m_recording.gapBefore(i);
         past.values.clear();
         for (std::size_t c = 0; c < m_recording.registers().size(); ++c) {
             past.values.push_back(m_recording.column(static_cast<int>(c))[i]);
@@ -170,6 +222,7 @@ void RecorderController::stopRecordingToFile() {
 bool RecorderController::requestClose() {
     if (m_sampling) {
         m_closeHeld = true;
+        m_ctx.link.progress().report(kCloseWaitsText);
         return false;
     }
     return true;
@@ -177,6 +230,7 @@ bool RecorderController::requestClose() {
 
 void RecorderController::Close() {
     m_open = false;
+    m_dialog = nullptr;
     updateSampling();
     endFile();
 }

@@ -22,6 +22,11 @@ using veltrane::recorder::Recording;
 
 // The title of the Recorder's messages.
 inline const QString kRecorderTitle = QStringLiteral("Recorder");
+// The status bar while a close waits for the sample on the line.
+inline const QString kCloseWaitsText = QStringLiteral("Recorder closes when the link is free");
+
+// A pause in the samples of at least this long is marked in the plot and the file.
+inline constexpr double kMarkedGapS = 1.0;
 
 // The Recorder's logic: from its opening it samples every recordable register, one sample
 // after the other as the line allows (a zero-interval timer), on the link every window shares. A
@@ -40,8 +45,9 @@ public:
     // The window's load: the recording starts.
     void Open();
     // The sample timer's tick: one sample, unless one is on the line already. While another
-    // window's transaction or sequence is in progress the timer stops and starts again once
-    // the link is idle.
+    // window's transaction or sequence is in progress, or events are held back for the idle
+    // link, the timer stops and starts again once they have run: a recorder that samples
+    // without a pause never keeps a held click or the program's close from running.
     void SampleTick();
     void togglePause();
     bool paused() const { return m_paused; }
@@ -57,8 +63,15 @@ public:
     void stopRecordingToFile();
     bool recordingToFile() const { return m_csv != nullptr; }
 
-    // Asked before a close goes ahead. False while a sample is on the line: it ends, and the
-    // view is asked to close again.
+    // A modal dialog of the window (the file to record to, the picture to save) opens
+    // between two samples, from the event loop's own turn, never inside a sample's wait:
+    // there the sample could not end until the dialog closed. Inside the dialog the samples
+    // go on.
+    void betweenSamples(std::function<void()> dialog);
+
+    // Asked before a close goes ahead. False while a sample is on the line: the status bar
+    // says that the recorder closes when the link is free, and once the sample has its answer
+    // the view is asked to close again.
     bool requestClose();
     void Close();
 
@@ -109,6 +122,11 @@ private:
     // The link's clock in milliseconds, without the tick count's wrap-around.
     std::uint64_t nowMs() const;
     void updateStatus();
+    // The pause before a sample that the recorder could not avoid, in seconds: the time its
+    // timer rested for another window, and the previous sample's hold-up far beyond the
+    // usual (a dialog opened inside its wait). 0 below kMarkedGapS.
+    double unavoidableGapS(std::uint64_t startUs, std::uint64_t endUs);
+    void runDialog();
 
     UiContext m_ctx;
     RecorderView& m_view;
@@ -123,10 +141,14 @@ private:
     bool m_open = false;
     bool m_sampling = false;  // a sample is on the line
     bool m_closeHeld = false;
+    std::function<void()> m_dialog;  // to open between two samples
+    std::optional<std::uint64_t> m_restingSinceUs;  // the timer rests for another window
+    std::uint64_t m_usualSampleUs = 0;              // the last sample that was not held up
+    double m_heldUpS = 0.0;  // the last sample was held up this long: marked on the next
     veltrane::recorder::CsvFileSink m_file;
     std::unique_ptr<veltrane::recorder::CsvStream> m_csv;
     // The sample timer rests while another window holds the link, until it is idle.
-    enum HeldEvent : int { kHeldSampling };
+    enum HeldEvent : int { kHeldSampling, kHeldDialog };
     HeldEvents m_held{m_ctx.link};
 };
 

@@ -94,4 +94,17 @@ QString TickText(double t, double step) {
     return QStringLiteral("%1 s").arg(t, 0, 'f', decimals);
 }
 
+std::vector<int> LabelRows(const std::vector<std::pair<double, double>>& labels, double gap) {
+    std::vector<int> rows;
+    std::vector<double> rowEnds;  // the right edge of the last label in each row
+    for (const auto& [x, width] : labels) {
+        std::size_t row = 0;
+        while (row < rowEnds.size() && x < rowEnds[row] + gap) ++row;
+        if (row == rowEnds.size()) rowEnds.push_back(0.0);
+        rowEnds[row] = x + width;
+        rows.push_back(static_cast<int>(row));
+    }
+    return rows;
+}
+
 }  // namespace veltrane::ui::recorder

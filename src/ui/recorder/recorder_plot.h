@@ -77,4 +77,9 @@ std::vector<double> Ticks(TimeSpan span, double step);
 // "12.5 s", with as many decimals as the step needs.
 QString TickText(double t, double step);
 
+// Labels along one line (the fault markers' names at the foot of the plot): each label, from
+// its left edge x over width pixels, goes in the lowest row where it clears the labels placed
+// before it by gap pixels. Labels in the order of x; gives each one's row, 0 the lowest.
+std::vector<int> LabelRows(const std::vector<std::pair<double, double>>& labels, double gap);
+
 }  // namespace veltrane::ui::recorder

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 namespace veltrane::ui::recorder {
@@ -24,6 +26,8 @@ public:
     virtual void setSampling(bool on) = 0;
     // A close that was held back while a sample was on the line may go ahead now.
     virtual void reissueClose() = 0;
+    // action runs from the event loop's next turn, outside the sample and its waits.
+    virtual void later(std::function<void()> action) = 0;
 };
 
 }  // namespace veltrane::ui::recorder

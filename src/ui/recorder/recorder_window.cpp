@@ -42,6 +42,7 @@ const QColor kBackground(236, 233, 216);  // the response plot's fill
 const QColor kLaneFill(250, 249, 243);
 const QColor kMarkerColor(220, 30, 30);
 const QColor kCursorColor(30, 60, 200);
+const QColor kGapColor(120, 120, 120);
 // Overlaid readings are told apart by colour.
 const QColor kCurveColors[] = {QColor(20, 140, 60),  QColor(200, 90, 0),  QColor(40, 90, 200),
                                QColor(150, 40, 160), QColor(0, 150, 160), QColor(120, 110, 0),
@@ -51,17 +52,25 @@ QColor curveColor(int index) {
     return kCurveColors[static_cast<std::size_t>(index) % std::size(kCurveColors)];
 }
 
-// One reading's strokes into its lane.
+// One reading's strokes into its lane: each pixel column's samples, joined to the column of
+// the sample before, however far (at the drive's timing a sample comes every few columns),
+// but not across a pause the recorder could not avoid (breaks: the columns after one).
 void paintColumns(QPainter& painter, const std::vector<rec::ColumnSpan>& spans, ValueScale scale,
-                  int left, int top, int height, const QColor& color) {
+                  int left, int top, int height, const QColor& color,
+                  const std::vector<bool>& breaks) {
     painter.setPen(QPen(color, 1));
     std::optional<double> lastY;
+    double lastX = 0.0;
+    bool broken = false;
     for (std::size_t x = 0; x < spans.size(); ++x) {
+        broken = broken || (x < breaks.size() && breaks[x]);
         const rec::ColumnSpan& span = spans[x];
         if (!span.any) continue;
         const double px = left + static_cast<double>(x) + 0.5;
         const double yFirst = YOfValue(scale, span.first, top, height);
-        if (lastY) painter.drawLine(QPointF(px - 1.0, *lastY), QPointF(px, yFirst));
+        if (lastY && !broken) painter.drawLine(QPointF(lastX, *lastY), QPointF(px, yFirst));
+        broken = false;
+        lastX = px;
         painter.drawLine(QPointF(px, YOfValue(scale, span.min, top, height)),
                          QPointF(px, YOfValue(scale, span.max, top, height)));
         lastY = YOfValue(scale, span.last, top, height);
@@ -103,6 +112,12 @@ void PaintRecording(QPainter& painter, QSize size, const RecorderController& con
         int lane;
     };
     std::vector<Label> labels;
+    // The columns where a pause ends: the curves are not joined across it.
+    std::vector<bool> breaks(static_cast<std::size_t>(width), false);
+    for (const rec::Gap& gap : recording.gaps()) {
+        const double x = XOfTime(span, gap.toS, width);
+        if (x >= 0.0 && x < width) breaks[static_cast<std::size_t>(x)] = true;
+    }
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const int c = columns[i];
         const LaneGeometry& lane = lanes[controller.overlaid() ? 0 : i];
@@ -113,7 +128,7 @@ void PaintRecording(QPainter& painter, QSize size, const RecorderController& con
         const QColor color = curveColor(static_cast<int>(i));
         painter.save();
         painter.setClipRect(QRect(kLeftMargin, lane.top, width, lane.height));
-        paintColumns(painter, spans, scale, kLeftMargin, lane.top, lane.height, color);
+        paintColumns(painter, spans, scale, kLeftMargin, lane.top, lane.height, color, breaks);
         painter.restore();
         labels.push_back({QStringLiteral("%1  %2 .. %3")
                               .arg(rec::ColumnName(recording.registers()[static_cast<std::size_t>(c)]))
@@ -122,15 +137,41 @@ void PaintRecording(QPainter& painter, QSize size, const RecorderController& con
                           color, controller.overlaid() ? 0 : static_cast<int>(i)});
     }
 
+    // The pauses the recorder could not avoid, across every lane, with their length.
+    for (const rec::Gap& gap : recording.gaps()) {
+        if (gap.toS < span.fromS || gap.fromS > span.toS) continue;
+        const double x0 = kLeftMargin + XOfTime(span, std::max(gap.fromS, span.fromS), width);
+        const double x1 = kLeftMargin + XOfTime(span, std::min(gap.toS, span.toS), width);
+        const QRectF band(QPointF(x0, 0), QPointF(std::max(x1, x0 + 2.0), plotHeight));
+        painter.fillRect(band, QBrush(kGapColor, Qt::BDiagPattern));
+        painter.setPen(QPen(kGapColor, 1));
+        painter.drawLine(band.topLeft(), band.bottomLeft());
+        painter.drawLine(band.topRight(), band.bottomRight());
+        painter.drawText(QPointF(x0 + 3, plotHeight - 6 - 2 * metrics.height()),
+                         rec::GapText(gap));
+    }
+
     // The markers of new and changed error records, across every lane.
+    // Their names at the foot, each in the lowest row where it clears the names before it.
+    std::vector<std::pair<double, QString>> names;
     for (const rec::Marker& marker : recording.markers()) {
         if (marker.timeS < span.fromS || marker.timeS > span.toS) continue;
         const double x = kLeftMargin + XOfTime(span, marker.timeS, width);
         painter.setPen(QPen(kMarkerColor, 1, Qt::DashLine));
         painter.drawLine(QPointF(x, 0), QPointF(x, plotHeight));
-        painter.setPen(kMarkerColor);
-        painter.drawText(QPointF(x + 3, plotHeight - 4),
-                         QStringLiteral("%1 (record %2)").arg(marker.text).arg(marker.record));
+        names.emplace_back(x + 3,
+                           QStringLiteral("%1 (record %2)").arg(marker.text).arg(marker.record));
+    }
+    std::vector<std::pair<double, double>> extents;
+    for (const auto& [x, text] : names) extents.emplace_back(x, metrics.horizontalAdvance(text));
+    const std::vector<int> rows = LabelRows(extents, 6.0);
+    painter.setPen(kMarkerColor);
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        const QPointF at(names[n].first, plotHeight - 4 - rows[n] * metrics.height());
+        const QRectF ground(at.x() - 1, at.y() - metrics.ascent(),
+                            metrics.horizontalAdvance(names[n].second) + 2, metrics.height());
+        painter.fillRect(ground, QColor(255, 255, 255, 200));
+        painter.drawText(at, names[n].second);
     }
 
     // The lanes' names and scales at their top left, on their ground over the curves and the
@@ -350,13 +391,14 @@ void RecorderWindow::buildControls() {
     connect(m_pause, &QPushButton::clicked, this, [this] { m_controller->togglePause(); });
     connect(m_record, &QPushButton::clicked, this, [this](bool checked) {
         if (checked) {
-            chooseFile();
+            m_controller->betweenSamples([this] { chooseFile(); });
         } else {
             m_controller->stopRecordingToFile();
         }
     });
     connect(copy, &QPushButton::clicked, this, [this] { copyPicture(); });
-    connect(save, &QPushButton::clicked, this, [this] { askSavePicture(); });
+    connect(save, &QPushButton::clicked, this,
+            [this] { m_controller->betweenSamples([this] { askSavePicture(); }); });
     connect(full, &QPushButton::clicked, this, [this] { m_controller->fullView(); });
     connect(m_overlaid, &QCheckBox::toggled, this,
             [this](bool on) { m_controller->setOverlaid(on); });
@@ -471,8 +513,15 @@ void RecorderWindow::setSampling(bool on) {
     }
 }
 
+void RecorderWindow::later(std::function<void()> action) {
+    QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
+}
+
 void RecorderWindow::reissueClose() {
-    QTimer::singleShot(0, this, [this] { close(); });
+    // From the event loop's next turn, as a posted event: a timer started inside the sample
+    // timer's own tick may wait for the clock.
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 }  // namespace veltrane::ui::recorder

@@ -91,6 +91,7 @@ private:
     void setRecordingToFile(bool on) override;
     void setSampling(bool on) override;
     void reissueClose() override;
+    void later(std::function<void()> action) override;
 
     void buildControls();
     void chooseFile();

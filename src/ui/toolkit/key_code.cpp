@@ -22,4 +22,17 @@ int keyCharacterCode(int key, const QString& text) {
     return text.at(0).unicode();
 }
 
+bool isNumberBoxKey(int code) {
+    return code == kKeyBackspace || code == kKeyPoint || code == kKeyEnter ||
+           (code >= '0' && code <= '9');
+}
+
+QString numberBoxCharacters(const QString& pasted) {
+    QString kept;
+    for (const QChar c : pasted) {
+        if (c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))) kept += c;
+    }
+    return kept;
+}
+
 }  // namespace veltrane::ui

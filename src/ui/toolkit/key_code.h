@@ -14,4 +14,10 @@ inline constexpr int kKeyPoint = 46;
 // function keys), which go to the box without passing the handler.
 int keyCharacterCode(int key, const QString& text);
 
+// The number boxes' characters: Backspace, '.', the digits and Enter pass their key
+// handlers; every other character is dropped.
+bool isNumberBoxKey(int code);
+// What a number box takes of a pasted text: its digits and points, in order.
+QString numberBoxCharacters(const QString& pasted);
+
 }  // namespace veltrane::ui
