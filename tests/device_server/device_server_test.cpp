@@ -264,6 +264,26 @@ TEST(DeviceServer, ManyDrivesOnAListOfAddresses) {
     }
 }
 
+// The windows started on COM1 at address, in a settings folder of their own: they connect,
+// read the set, print it and end.
+QByteArray windowsConnectRead(const QString& address) {
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& key : env.keys()) {
+        if (key.startsWith(QLatin1String("VELTRANE_"))) env.remove(key);
+    }
+    QTemporaryDir config;
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELTRANE_AUTOCONNECT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("VELTRANE_COM1"), address);
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(VELTRANE_APP_PROGRAM), {});
+    EXPECT_TRUE(app.waitForFinished(90'000));
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
+    return app.readAllStandardOutput();
+}
+
 TEST(DeviceServer, TheWindowsConnectThroughVeltraneComN) {
     SimOnPty drive({QStringLiteral("--steady")});
     ASSERT_FALSE(drive.device().isEmpty());
@@ -271,19 +291,7 @@ TEST(DeviceServer, TheWindowsConnectThroughVeltraneComN) {
     const quint16 telnet =
         server.add(QStringLiteral("telnet(rfc2217)"), drive.device(), QStringLiteral("9600n81"));
     ASSERT_TRUE(server.start()) << server.why().toStdString();
-    QProcess app;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& key : env.keys()) {
-        if (key.startsWith(QLatin1String("VELTRANE_"))) env.remove(key);
-    }
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VELTRANE_AUTOCONNECT"), QStringLiteral("1"));
-    env.insert(QStringLiteral("VELTRANE_COM1"), address("rfc2217", telnet));
-    app.setProcessEnvironment(env);
-    app.start(QStringLiteral(VELTRANE_APP_PROGRAM), {});
-    ASSERT_TRUE(app.waitForFinished(60'000));
-    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
-    EXPECT_EQ(app.readAllStandardOutput().count('='), 16);
+    EXPECT_EQ(windowsConnectRead(address("rfc2217", telnet)).count('='), 16);
 }
 
 // The windows' connect read through a slow network (700 ms each way): the set they show is
@@ -297,26 +305,9 @@ TEST(DeviceServer, TheWindowsReadTheDrivesSetThroughASlowNetwork) {
     ASSERT_TRUE(server.start()) << server.why().toStdString();
     DelayingRelay relay(raw, {.oneWayMs = 700, .jitterMs = 100, .seed = 2});
     ASSERT_NE(relay.port(), 0);
-    const auto connectRead = [](quint16 port) {
-        QProcess app;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& key : env.keys()) {
-            if (key.startsWith(QLatin1String("VELTRANE_"))) env.remove(key);
-        }
-        QTemporaryDir config;
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("VELTRANE_AUTOCONNECT"), QStringLiteral("1"));
-        env.insert(QStringLiteral("VELTRANE_COM1"), address("tcp", port));
-        app.setProcessEnvironment(env);
-        app.start(QStringLiteral(VELTRANE_APP_PROGRAM), {});
-        EXPECT_TRUE(app.waitForFinished(90'000));
-        EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
-        return app.readAllStandardOutput();
-    };
-    const QByteArray quick = connectRead(raw);
+    const QByteArray quick = windowsConnectRead(address("tcp", raw));
     EXPECT_EQ(quick.count('='), 16);
-    EXPECT_EQ(connectRead(relay.port()), quick);
+    EXPECT_EQ(windowsConnectRead(address("tcp", relay.port())), quick);
 }
 
 // A raw port kept in the settings, as the connection dialog keeps it, reached by its number
