@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -31,7 +33,19 @@ struct AppState {
     // DriveParameters that differs from it is not on the drive (a write that gave up, a
     // loaded file not yet saved).
     std::array<std::optional<std::uint16_t>, kParameterCount> DriveConfirmed{};
+    // The open windows that show entries of the set, each under its own key: told once a
+    // whole-set command (Save To Drive, a factory restore, Revert, the configuration
+    // table's writes) has ended, so that they show what the set then holds.
+    std::map<const void*, std::function<void()>> SetFollowers;
 };
+
+// A whole-set command has ended: every window that follows the set is told.
+inline void tellSetFollowers(const AppState& state) {
+    const auto followers = state.SetFollowers;  // a follower may stop following meanwhile
+    for (const auto& [key, told] : followers) {
+        if (state.SetFollowers.contains(key)) told();
+    }
+}
 
 // Whether entry index of the set holds a value the drive has not confirmed; false while the
 // drive's value is not known.

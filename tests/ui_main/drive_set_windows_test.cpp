@@ -166,5 +166,33 @@ TEST_F(DriveSetWindows, APropertyWriteTheDriveDidNotTakeIsMarkedCountedAndCompar
     EXPECT_EQ(compare->table()->item(row, 4)->text(), QStringLiteral("16 (drive: 8)"));
 }
 
+// An open property window across Save To Drive of a changed set (as File > Open leaves it):
+// its microstep box shows what the drive then holds, and showing it sends nothing: the wire
+// carries the save's sixteen writes and its commit only.
+TEST_F(DriveSetWindows, AnOpenPropertyWindowShowsTheSetTheSaveWrote) {
+    rig.drive.model().setReg(32, 8);
+    connect();
+    choose(MenuEntry::P_test);
+    auto* property = tool<ui::property::Form3>(WindowKind::Property);
+    ASSERT_NE(property, nullptr);
+    rig.clock.runFor(200);
+    QLineEdit* micro = property->box({ui::property::BoxArray::Text1, 8});
+    ASSERT_NE(micro, nullptr);
+    ASSERT_EQ(micro->text(), QStringLiteral("8"));
+    rig.messages.shown.clear();
+    rig.drive.clearTraffic();
+
+    rig.app.DriveParameters[parameters::entry::kMicroStep] = 64.0F;
+    choose(MenuEntry::SaveToDrive);
+    rig.clock.runFor(3000);
+
+    EXPECT_EQ(rig.drive.model().reg(32), 64);
+    EXPECT_EQ(micro->text(), QStringLiteral("64"));
+    const auto wire = requests();
+    ASSERT_EQ(wire.size(), static_cast<std::size_t>(parameters::kParameterCount) + 1);
+    EXPECT_EQ(wire.back(), kEepromCommitRequest);
+    EXPECT_EQ(std::count(wire.begin(), wire.end(), link::toHex(requestFrame(6, 32, 64))), 1);
+}
+
 }  // namespace
 }  // namespace veltrane::testing

@@ -287,6 +287,7 @@ void ConfigTableController::runRestore() {
 void ConfigTableController::commitAndFinish(const parameters::WriteSetOutcome& written,
                                             const QString& success, const QString& command) {
     link::TxResult outcome = written.result;
+    parameters::tellSetFollowers(m_ctx.state);
     if (outcome == link::TxResult::GaveUp && written.failedIndex >= 0) {
         // Only rows the drive took all of are committed.
         m_view.setLabelVisible(false);

@@ -39,7 +39,7 @@ CurrentLoopController::CurrentLoopController(UiContext ctx, CurrentLoopSession& 
     m_session.plot.EndComparison();
 }
 
-CurrentLoopController::~CurrentLoopController() = default;
+CurrentLoopController::~CurrentLoopController() { m_ctx.state.SetFollowers.erase(this); }
 
 // --- Entry points: run now when the link is idle, otherwise hold back ---------------------
 
@@ -102,6 +102,7 @@ bool CurrentLoopController::requestClose() {
 
 void CurrentLoopController::Close() {
     m_closed = true;
+    m_ctx.state.SetFollowers.erase(this);
     m_ctx.windows.OpenToolWindows[kCurrentLoopWindow] = false;
     m_ctx.windows.ToolWindowOpen = false;
     link::DriveLink::Sequence sequence(m_ctx.link);
@@ -144,7 +145,29 @@ void CurrentLoopController::runOpen() {
         m_view.setBoxText(read.box, formatSingle(*read.value));
         state.DriveParameters[static_cast<std::size_t>(read.parameter)] = *read.value;
     }
+    state.SetFollowers[this] = [this] {
+        if (!m_closed && !m_failed && !tuning()) showTheGains();
+    };
     endSequence();
+}
+
+void CurrentLoopController::showTheGains() {
+    // The boxes write only on Enter: showing the set's gains sends nothing.
+    auto& values = m_session.values;
+    const struct {
+        int parameter;
+        int box;
+        float* value;
+    } gains[] = {
+        {parameters::entry::kProportionalGain, kProportionalBox, &values.ProportionalGain},
+        {parameters::entry::kIntegralGain, kIntegralBox, &values.IntegralGain},
+    };
+    for (const auto& g : gains) {
+        const auto entry = static_cast<std::size_t>(g.parameter);
+        if (!m_ctx.state.ParametersKnown[entry]) continue;
+        *g.value = m_ctx.state.DriveParameters[entry];
+        m_view.setBoxText(g.box, formatSingle(*g.value));
+    }
 }
 
 void CurrentLoopController::runKey(int index, int key) {

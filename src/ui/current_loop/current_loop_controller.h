@@ -64,6 +64,9 @@ public:
     CurrentLoopSession& session() { return m_session; }
 
 private:
+    // The gain boxes show the set's gains, writing nothing: what the drive holds after a
+    // whole-set command.
+    void showTheGains();
     // What is held back while the link is busy; an Enter per box, kHeldEnter + its index.
     enum HeldEvent : int { kHeldOpen, kHeldTest, kHeldTune, kHeldClose, kHeldEnter };
 

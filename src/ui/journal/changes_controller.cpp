@@ -84,6 +84,7 @@ void ChangesController::runRevert() {
     const parameters::RevertResult result =
         parameters::RevertChanges(m_ctx.link, m_ctx.state, plan);
     refresh();
+    parameters::tellSetFollowers(m_ctx.state);
     switch (result.result) {
         case link::TxResult::Done:
             return tell(QStringLiteral("Reverted %1 parameter(s), %2.")

@@ -262,8 +262,12 @@ void MainWindowController::runParameterCommand(MenuEntry entry) {
     m_runningCommand = QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
     struct Ended {
         QString& name;
-        ~Ended() { name.clear(); }
-    } ended{m_runningCommand};
+        const parameters::AppState& state;
+        ~Ended() {
+            name.clear();
+            parameters::tellSetFollowers(state);
+        }
+    } ended{m_runningCommand, m_context.state};
     switch (entry) {
         case MenuEntry::ReadDriveSetting:
             m_commands.ReadDriveSetting();

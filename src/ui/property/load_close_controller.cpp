@@ -131,7 +131,50 @@ void LoadCloseController::runLoad() {
     }
     m_w.view.showWindow();
     m_w.view.setFocus(FocusTarget::Start);
+    m_w.ctx.state.SetFollowers[this] = [this] {
+        if (m_w.acting()) showTheSet();
+    };
     finishLoad();
+}
+
+void LoadCloseController::showTheSet() {
+    const parameters::AppState& state = m_w.ctx.state;
+    const auto wordOf = [&state](std::uint16_t r) -> std::optional<std::uint16_t> {
+        const int index = parameters::IndexOfRegister(r);
+        if (index < 0 || !state.ParametersKnown[static_cast<std::size_t>(index)]) return {};
+        return parameters::EncodeStoredValue(index,
+                                             state.DriveParameters[static_cast<std::size_t>(index)]);
+    };
+    for (const LoadRead& read : kLoadReads) {
+        const std::optional<std::uint16_t> word = wordOf(read.reg);
+        if (!word) continue;
+        switch (read.fill) {
+            case Fill::CurrentBox:
+                m_w.view.setBoxText(read.box, currentText(*word));
+                break;
+            case Fill::Box:
+                m_w.view.setBoxText(read.box, QString::number(*word));
+                break;
+            case Fill::ResonanceBox: {
+                m_w.view.setBoxText(read.box, QString::number(*word));
+                const Slider slider = resonanceSetting(resonanceSettingOfBox(read.box)).slider;
+                // The view's slider moves quietly: the position the drive holds is not sent.
+                if (inRange(slider, *word)) m_w.view.setSliderPosition(slider, *word);
+                break;
+            }
+            case Fill::PulseWord: {
+                m_w.session.PulseInputWord = static_cast<float>(*word);
+                const PulseOptions options = optionsOfWord(*word);
+                m_w.view.selectOption(options.edge);
+                m_w.view.selectOption(options.mode);
+                m_w.view.selectOption(options.direction);
+                break;
+            }
+            case Fill::Threshold:
+            case Fill::StopMode:
+                break;
+        }
+    }
 }
 
 void LoadCloseController::finishLoad() {
@@ -191,6 +234,7 @@ bool LoadCloseController::allowsProgramClose() {
 
 void LoadCloseController::clearFlags() {
     m_w.closed = true;
+    m_w.ctx.state.SetFollowers.erase(this);
     m_w.ctx.windows.OpenToolWindows[kPropertyWindow] = false;
     m_w.ctx.windows.ToolWindowOpen = false;
 }

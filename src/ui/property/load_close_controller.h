@@ -15,6 +15,9 @@ public:
     LoadCloseController(WindowShared& w, AntiResonanceController& antiResonance,
                         MotorInputController& motor)
         : m_w(w), m_antiResonance(antiResonance), m_motor(motor) {}
+    ~LoadCloseController() { m_w.ctx.state.SetFollowers.erase(this); }
+    LoadCloseController(const LoadCloseController&) = delete;
+    LoadCloseController& operator=(const LoadCloseController&) = delete;
 
     // The window's load.
     void Load();
@@ -33,6 +36,9 @@ private:
     void finishLoad();
     void writePulserOff();
     void clearFlags();
+    // The loaded window shows the set's stored parameters in its boxes, sliders and pulse
+    // options, writing nothing: what the drive holds after a whole-set command.
+    void showTheSet();
 
     WindowShared& m_w;
     AntiResonanceController& m_antiResonance;
