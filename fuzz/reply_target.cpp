@@ -117,8 +117,8 @@ int runReplyTarget(const std::uint8_t* data, std::size_t size) {
         link::BuildRequest(1, write ? link::kWriteRegister : link::kReadRegisters, 0.0F,
                            write ? 1.0F : count);
     if (built.frame) asked = *built.frame;
-    ledger.sent(asked, 0, 1'204'000);
-    ledger.sent(ledger.fence(asked), 700'000, 1'904'000);
+    ledger.sent(asked, 0);
+    ledger.sent(ledger.fence(asked), 700'000);
     std::size_t told = 0;
     for (const auto& aside :
          ledger.arrivedOutside(link::Bytes(reply.begin(), reply.begin() + static_cast<long>(split)), 750'000)) {

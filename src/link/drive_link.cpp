@@ -179,7 +179,7 @@ DriveLink::SendResult DriveLink::send(std::uint8_t address, std::uint8_t functio
     if (m_sent == m_lastRequest && !m_lastRequestAnswered) ++m_stats.retries;
     m_lastRequest = m_sent;
     m_lastRequestAnswered = false;
-    m_ledger.sent(m_sent, m_sentUs, owedDeadlineUs(m_sentUs));
+    m_ledger.sent(m_sent, m_sentUs);
     ++m_stats.requests;
     return SendResult::Sent;
 }
@@ -300,7 +300,7 @@ bool DriveLink::askFence(const RequestFrame& question) {
     m_port.write(bytes);
     const std::uint64_t sentUs = m_host.microsecondCount() + transferUs(bytes.size());
     const std::size_t length = ReplyLedger::replyLengthOf(fence);
-    m_ledger.sent(fence, sentUs, sentUs + 2 * windowUs(length));
+    m_ledger.sent(fence, sentUs);
     m_fence = fence;
     ++m_stats.fences;
     ++m_stats.requests;

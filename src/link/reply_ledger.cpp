@@ -55,9 +55,9 @@ bool canAnswer(const RequestFrame& request, const Bytes& reply) {
     return true;
 }
 
-void ReplyLedger::sent(const RequestFrame& frame, std::uint64_t nowUs, std::uint64_t deadlineUs) {
+void ReplyLedger::sent(const RequestFrame& frame, std::uint64_t nowUs) {
     if (m_owed.size() >= kMostOwed) m_owed.pop_front();
-    m_owed.push_back({frame, replyLengthOf(frame), nowUs, deadlineUs});
+    m_owed.push_back({frame, replyLengthOf(frame), nowUs});
     m_recentRequests.push_back(frame);
     if (m_recentRequests.size() > kRecentRequests) m_recentRequests.pop_front();
 }
@@ -65,12 +65,10 @@ void ReplyLedger::sent(const RequestFrame& frame, std::uint64_t nowUs, std::uint
 std::uint64_t ReplyLedger::answered(const RequestFrame& frame, std::uint64_t nowUs) {
     const auto copy = std::find_if(m_owed.begin(), m_owed.end(),
                                    [&frame](const Owed& o) { return o.frame == frame; });
-    std::uint64_t roundTripUs = 0;
-    if (copy != m_owed.end()) {
-        roundTripUs = nowUs >= copy->sentUs ? nowUs - copy->sentUs : 0;
-        // The drive answers in order: whatever was asked before this copy is settled.
-        m_owed.erase(m_owed.begin(), copy + 1);
-    }
+    const std::uint64_t roundTripUs =
+        copy != m_owed.end() && nowUs >= copy->sentUs ? nowUs - copy->sentUs : 0;
+    // The drive answers in order: whatever was asked before this copy is settled.
+    refused(frame);
     m_lastAnswered = frame;
     m_lastAnsweredUs = nowUs;
     return roundTripUs;

@@ -36,7 +36,6 @@ public:
         RequestFrame frame{};
         std::size_t replyLength = 0;  // 2N + 6 for a read of N registers, 8 for a write
         std::uint64_t sentUs = 0;     // when its last byte went out
-        std::uint64_t deadlineUs = 0; // until when its answer is waited for
     };
 
     // What a complete frame that came outside a reply's own wait was.
@@ -59,8 +58,9 @@ public:
     // The reply length of a frame: 2N + 6 for a read of N registers, 8 for anything else.
     static std::size_t replyLengthOf(const RequestFrame& frame);
 
-    // A request went out at nowUs; its answer is waited for until deadlineUs.
-    void sent(const RequestFrame& frame, std::uint64_t nowUs, std::uint64_t deadlineUs);
+    // A request went out at nowUs. How long its answer is waited for follows the line and is
+    // the link's to say (from latestSentOfConfusable).
+    void sent(const RequestFrame& frame, std::uint64_t nowUs);
     // The pending request's reply was taken at nowUs. It answers the oldest owed copy of that
     // question, and settles every request asked before it. Returns how long after that copy
     // went out the answer came.

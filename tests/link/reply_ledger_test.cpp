@@ -149,7 +149,7 @@ TEST_P(Timelines, EachReplyIsPlacedOrSetAside) {
         const std::uint64_t us = step.atMs * 1000;
         switch (step.op) {
             case Step::Op::Sent:
-                ledger.sent(step.frame, us, us + 1'204'000);
+                ledger.sent(step.frame, us);
                 break;
             case Step::Op::Answered:
                 ledger.answered(step.frame, us);
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Timelines, ::testing::ValuesIn(kTimelines),
 
 TEST(ReplyLedger, AFrameArrivingInPiecesIsHeldUntilWhole) {
     ReplyLedger ledger;
-    ledger.sent(readOf(0), 0, 1'204'000);
+    ledger.sent(readOf(0), 0);
     const Bytes reply = readReply({1000});
     EXPECT_TRUE(ledger.arrivedOutside(Bytes(reply.begin(), reply.begin() + 3), 700'000).empty());
     EXPECT_TRUE(ledger.holdsPartialFrame());
@@ -190,9 +190,9 @@ TEST(ReplyLedger, AFrameArrivingInPiecesIsHeldUntilWhole) {
 
 TEST(ReplyLedger, TheFenceHasALengthNoOwedRequestHas) {
     ReplyLedger ledger;
-    ledger.sent(readOf(0), 0, 1);
+    ledger.sent(readOf(0), 0);
     EXPECT_EQ(ledger.fence(readOf(1)), readOf(0, 2)) << "one-register replies are 8 bytes, the fence's 10";
-    ledger.sent(readOf(31, 2), 0, 1);
+    ledger.sent(readOf(31, 2), 0);
     EXPECT_EQ(ledger.fence(readOf(1)), readOf(64, 3)) << "a read of two registers owed: the fence reads 3";
     ledger.clear();
     EXPECT_FALSE(ledger.owesConfusable(readOf(1)));
