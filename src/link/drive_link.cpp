@@ -876,8 +876,26 @@ TxReply DriveLink::write(float reg, float value, int attempts, const TxWaits& wa
     return run({kWriteRegister, reg, value, attempts, waits});
 }
 
-bool DriveLink::isBusy() const {
+bool DriveLink::lineInUse() const {
     return m_waitDepth > 0 || m_transactionDepth > 0 || m_sequenceDepth > 0 || m_messageDepth > 0;
+}
+
+bool DriveLink::isBusy() const {
+    return lineInUse() || m_commandDepth > 0;
+}
+
+bool DriveLink::holdsActions() const {
+    return std::any_of(m_idleActions.begin(), m_idleActions.end(),
+                       [](const IdleAction& held) { return !held.poll; });
+}
+
+bool DriveLink::holdsPolls() const {
+    return std::any_of(m_idleActions.begin(), m_idleActions.end(),
+                       [](const IdleAction& held) { return held.poll; });
+}
+
+bool DriveLink::mayPoll() const {
+    return !lineInUse() && (m_commandDepth > 0 || !holdsActions());
 }
 
 void DriveLink::whenIdle(std::weak_ptr<void> owner, std::function<void()> action) {
@@ -889,8 +907,18 @@ void DriveLink::whenIdle(std::weak_ptr<void> owner, std::function<void()> action
     if (!isBusy()) postIdleActions();
 }
 
+void DriveLink::whenMayPoll(std::weak_ptr<void> owner, std::function<void()> poll) {
+    if (mayPoll() && !holdsPolls()) {
+        if (!owner.expired()) poll();
+        return;
+    }
+    m_idleActions.push_back({std::move(owner), std::move(poll), true});
+    if (mayPoll()) postIdleActions();
+}
+
 void DriveLink::leaveScope() {
-    if (!isBusy() && !m_idleActions.empty()) postIdleActions();
+    if (m_idleActions.empty()) return;
+    if (!isBusy() || (mayPoll() && holdsPolls())) postIdleActions();
 }
 
 void DriveLink::postIdleActions() {
@@ -907,17 +935,29 @@ void DriveLink::postIdleActions() {
 
 void DriveLink::runIdleActions() {
     // Posted runs can land inside a later wait: then the link is busy again and the actions
-    // wait for the next time it is idle.
-    if (m_runningIdleActions) return;
+    // wait for the next time it is idle. A run that lands inside a held action (its command's
+    // closing message) runs only the polls: the actions behind that one keep their order.
+    const bool nested = m_runningIdleActions;
     m_runningIdleActions = true;
     struct Reset {
         bool& flag;
-        ~Reset() { flag = false; }
-    } reset{m_runningIdleActions};
-    while (!m_idleActions.empty() && !isBusy()) {
-        IdleAction next = std::move(m_idleActions.front());
-        m_idleActions.erase(m_idleActions.begin());
-        if (!next.owner.expired()) next.action();
+        bool keep;
+        ~Reset() {
+            if (!keep) flag = false;
+        }
+    } reset{m_runningIdleActions, nested};
+    for (;;) {
+        auto next = m_idleActions.end();
+        if (!nested && !isBusy()) {
+            next = m_idleActions.begin();
+        } else if (mayPoll()) {
+            next = std::find_if(m_idleActions.begin(), m_idleActions.end(),
+                                [](const IdleAction& held) { return held.poll; });
+        }
+        if (next == m_idleActions.end()) break;
+        IdleAction taken = std::move(*next);
+        m_idleActions.erase(next);
+        if (!taken.owner.expired()) taken.action();
     }
 }
 
@@ -927,6 +967,15 @@ DriveLink::Sequence::Sequence(DriveLink& link) : m_link(link) {
 
 DriveLink::Sequence::~Sequence() {
     --m_link.m_sequenceDepth;
+    m_link.leaveScope();
+}
+
+DriveLink::Command::Command(DriveLink& link) : m_link(link) {
+    ++m_link.m_commandDepth;
+}
+
+DriveLink::Command::~Command() {
+    --m_link.m_commandDepth;
     m_link.leaveScope();
 }
 

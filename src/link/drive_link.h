@@ -65,7 +65,11 @@ struct TxReply {
 //    to whenIdle(), which runs it once the link has nothing in progress;
 //  - a window's multi-step sequence holds a Sequence for its whole length so that isBusy()
 //    stays true between its transactions (a modal message box between two steps runs
-//    window events too).
+//    window events too);
+//  - a user command holds a Command from its first question to its closing message: the
+//    other user commands wait for all of it (isBusy()), but the boxes it shows outside its
+//    Sequences do not use the line, and a window that polls in the background (the
+//    recorder, the offset readout) goes on inside them (mayPoll(), whenMayPoll()).
 class FrameTrace;
 
 class DriveLink {
@@ -234,7 +238,18 @@ public:
     void whenIdle(std::weak_ptr<void> owner, std::function<void()> action);
     // Actions handed to whenIdle() are waiting to run: a window that polls the drive without
     // a pause holds its next poll behind them, or they would never find the link idle.
-    bool holdsActions() const { return !m_idleActions.empty(); }
+    bool holdsActions() const;
+
+    // --- Background polls -----------------------------------------------------------------
+    // A window that polls the drive on its own (the recorder's samples, the offset readout)
+    // may start a poll: no transaction, wait, Sequence or link message is in progress, and
+    // no action handed to whenIdle() could run instead. Inside a Command, outside its
+    // Sequences (a question before it writes, its closing message), the line is free: the
+    // held user actions wait for the command's end anyway, so the poll goes ahead of them.
+    bool mayPoll() const;
+    // Runs poll now when mayPoll(), otherwise once it holds: from the event loop, as
+    // whenIdle() does, and ahead of the user actions a Command holds back.
+    void whenMayPoll(std::weak_ptr<void> owner, std::function<void()> poll);
 
     class Sequence {
     public:
@@ -242,6 +257,21 @@ public:
         ~Sequence();
         Sequence(const Sequence&) = delete;
         Sequence& operator=(const Sequence&) = delete;
+
+    private:
+        DriveLink& m_link;
+    };
+
+    // Held by a user command (a menu command of the main window) for its whole length, its
+    // questions and closing message included: isBusy() stays true, so a command chosen
+    // meanwhile follows after that message, never before it nor between its steps. Its
+    // transactions go inside a Sequence; between those only background polls use the line.
+    class Command {
+    public:
+        explicit Command(DriveLink& link);
+        ~Command();
+        Command(const Command&) = delete;
+        Command& operator=(const Command&) = delete;
 
     private:
         DriveLink& m_link;
@@ -290,6 +320,9 @@ private:
     void leaveScope();
     void postIdleActions();
     void runIdleActions();
+    // A wait, transaction, Sequence or link message is in progress.
+    bool lineInUse() const;
+    bool holdsPolls() const;
     // ReceiveReply, giving the accepted reply's words (empty when it was not accepted).
     std::optional<std::vector<std::uint16_t>> receive(std::uint8_t address, std::uint8_t function);
     std::optional<std::vector<std::uint16_t>> receiveFast(std::uint8_t address,
@@ -392,6 +425,7 @@ private:
     int m_waitDepth = 0;         // WaitMs calls in progress (nested ones included)
     int m_transactionDepth = 0;  // run() or a raw SendRequest..ReceiveReply in progress
     int m_sequenceDepth = 0;
+    int m_commandDepth = 0;  // Command scopes open
     int m_messageDepth = 0;  // the listener is being told (a modal message may be up)
     bool m_runningIdleActions = false;
     bool m_idleActionsPosted = false;
@@ -399,6 +433,7 @@ private:
     struct IdleAction {
         std::weak_ptr<void> owner;
         std::function<void()> action;
+        bool poll = false;  // handed to whenMayPoll()
     };
     std::vector<IdleAction> m_idleActions;
 };

@@ -28,7 +28,7 @@ void Sampler::restartClock() {
 
 SampleOutcome Sampler::read(Sample& sample) {
     m_failedRun.reset();
-    if (m_link.isBusy()) return SampleOutcome::Busy;
+    if (!m_link.mayPoll()) return SampleOutcome::Busy;
     if (m_link.portLost()) {
         m_failure.emplace();
         m_failure->reason = link::FailureReason::PortClosed;

@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "link/drive_link.h"
@@ -403,6 +406,60 @@ TEST_F(DriveLinkTest, AHeldBackEventWhoseOwnerIsGoneIsDropped) {
     auto owner = std::make_shared<int>(0);
     link.whenIdle(owner, [&] { ran = true; });  // idle: runs at once
     EXPECT_TRUE(ran);
+}
+
+// A command's boxes outside its sequences use no line: a background poll held while its
+// sequence ran goes once that sequence ends, ahead of the user action held meanwhile, which
+// waits for the command's end.
+TEST_F(DriveLinkTest, APollGoesInsideACommandOutsideItsSequencesAndUserActionsWaitForItsEnd) {
+    auto owner = std::make_shared<int>(0);
+    std::vector<std::string> ran;
+    {
+        DriveLink::Command command(link);
+        EXPECT_TRUE(link.isBusy());
+        EXPECT_TRUE(link.mayPoll()) << "a question before its sequence";
+        {
+            DriveLink::Sequence sequence(link);
+            EXPECT_FALSE(link.mayPoll());
+            link.whenIdle(owner, [&] { ran.push_back("user"); });
+            link.whenMayPoll(owner, [&] {
+                ran.push_back("poll");
+                EXPECT_EQ(link.read(1), TxResult::Done);
+            });
+            EXPECT_EQ(link.read(0), TxResult::Done);
+        }
+        EXPECT_TRUE(ran.empty()) << "from the event loop";
+        // The closing message's event loop.
+        clock.runPosted();
+        EXPECT_EQ(ran, std::vector<std::string>{"poll"});
+        EXPECT_TRUE(link.holdsActions());
+        EXPECT_TRUE(link.mayPoll()) << "the held user action waits for the command anyway";
+    }
+    clock.runPosted();
+    EXPECT_EQ(ran, (std::vector<std::string>{"poll", "user"}));
+    ASSERT_EQ(port.requests.size(), 2U);
+    EXPECT_EQ(toHex(port.requests[1].bytes).substr(0, 11), "01 03 00 01");
+}
+
+// Outside a command, a poll never goes ahead of user actions held for the idle link: a
+// poller without a pause would keep them from running.
+TEST_F(DriveLinkTest, OutsideACommandAPollWaitsBehindHeldUserActions) {
+    auto owner = std::make_shared<int>(0);
+    std::vector<std::string> ran;
+    {
+        DriveLink::Sequence sequence(link);
+        link.whenIdle(owner, [&] {
+            ran.push_back("user");
+            EXPECT_TRUE(link.mayPoll()) << "nothing else held";
+        });
+        link.whenMayPoll(owner, [&] { ran.push_back("poll"); });
+    }
+    EXPECT_FALSE(link.mayPoll()) << "a user action is about to run";
+    clock.runPosted();
+    EXPECT_EQ(ran, (std::vector<std::string>{"user", "poll"}));
+    bool now = false;
+    link.whenMayPoll(owner, [&] { now = true; });  // nothing in progress: at once
+    EXPECT_TRUE(now);
 }
 
 }  // namespace

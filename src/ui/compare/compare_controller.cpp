@@ -40,11 +40,21 @@ CompareController::CompareController(UiContext ctx, const parameters::ChangeJour
 }
 
 void CompareController::chooseFirst(SetSource source) {
+    // The file dialog opens only between transactions: chosen inside a wait (the recorder's
+    // sample), its event loop would hold that wait up until it closed.
+    if (source == SetSource::File &&
+        m_held.heldWhileBusy(kHeldFirstFile, [this] { chooseFirst(SetSource::File); })) {
+        return;
+    }
     if (!choose(m_first, source, m_firstFile, m_firstFileName)) m_view.showSources(m_first, m_second);
     refresh();
 }
 
 void CompareController::chooseSecond(SetSource source) {
+    if (source == SetSource::File &&
+        m_held.heldWhileBusy(kHeldSecondFile, [this] { chooseSecond(SetSource::File); })) {
+        return;
+    }
     if (!choose(m_second, source, m_secondFile, m_secondFileName))
         m_view.showSources(m_first, m_second);
     refresh();

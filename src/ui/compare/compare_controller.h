@@ -39,8 +39,9 @@ public:
     CompareController(UiContext ctx, const parameters::ChangeJournal& journal,
                       FileDialogs& dialogs, std::function<bool()> readSet, CompareView& view);
 
-    // A box's choice. A file is asked for at once; Cancel, or a file that cannot be read
-    // (said in a message), keeps the choice before.
+    // A box's choice. A file is asked for at once, or, chosen while the link is busy, once
+    // it is idle (the dialog's events must not run inside a transaction's wait); Cancel, or a
+    // file that cannot be read (said in a message), keeps the choice before.
     void chooseFirst(SetSource source);
     void chooseSecond(SetSource source);
     void ReadAgain();
@@ -52,7 +53,7 @@ public:
     SetSource second() const { return m_second; }
 
 private:
-    enum HeldEvent : int { kHeldReadAgain };
+    enum HeldEvent : int { kHeldReadAgain, kHeldFirstFile, kHeldSecondFile };
 
     bool choose(SetSource& side, SetSource source, std::optional<parameters::ParameterSet>& file,
                 QString& fileName);

@@ -99,10 +99,16 @@ void ConfigTableController::resetClick() {
 void ConfigTableController::toolbarClick(int button) {
     switch (button) {
         case 1:
-            LoadConfigFile();
-            return;
         case 2:
-            SaveConfigFile();
+            // The file dialogs open only between transactions: pressed inside a wait (the
+            // recorder's sample), a dialog's event loop would hold that wait up.
+            if (m_held.heldWhileBusy(kHeldFile + button, [this, button] { toolbarClick(button); }))
+                return;
+            if (button == 1) {
+                LoadConfigFile();
+            } else {
+                SaveConfigFile();
+            }
             return;
         case 3:
             runCommand(Command::Eeprom);

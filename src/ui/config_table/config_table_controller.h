@@ -92,8 +92,9 @@ public:
 
 private:
     enum class Command { Read, Save, Eeprom, Restore };
-    // What is held back: the close, and each command as kHeldCommand + the command.
-    enum HeldEvent : int { kHeldClose, kHeldCommand };
+    // What is held back: the close, each command as kHeldCommand + the command, and the
+    // toolbar's file buttons as kHeldFile + the button.
+    enum HeldEvent : int { kHeldClose, kHeldCommand, kHeldFile = 100 };
 
     void runCommand(Command command);
     void runRead();

@@ -44,9 +44,10 @@ void OffsetController::stopReading() {
 
 void OffsetController::PollOffsets() {
     if (m_closed || m_tickRunning) return;  // the previous tick or its message is still up
-    if (m_ctx.link.isBusy()) {
-        // Another window waits on the line: this tick follows once it is free.
-        m_held.hold(kHeldTick, [this] {
+    if (!m_ctx.link.mayPoll()) {
+        // Another window waits on the line: this tick follows once it is free. A command's
+        // questions and closing message use no line: the readings go on in them.
+        m_held.holdPoll(kHeldTick, [this] {
             if (m_view.timerEnabled(OffsetTimer::Timer1)) PollOffsets();
         });
         return;

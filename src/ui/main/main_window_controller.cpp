@@ -185,7 +185,10 @@ bool MainWindowController::talksToDrive(MenuEntry entry) {
 
 void MainWindowController::choose(MenuEntry entry) {
     if (m_stage != Stage::Running) return;
-    if (talksToDrive(entry) && m_context.link.isBusy()) {
+    // The file dialogs too wait for the link: chosen inside a wait (the recorder's sample),
+    // a dialog's event loop would hold that wait up until it closed.
+    const bool opensFileDialog = entry == MenuEntry::OpenFile || entry == MenuEntry::saveas;
+    if ((talksToDrive(entry) || opensFileDialog) && m_context.link.isBusy()) {
         m_held.hold(kHeldEntry + static_cast<int>(entry), [this, entry] {
             if (m_stage == Stage::Running) run(entry);
         });
@@ -255,9 +258,10 @@ void MainWindowController::run(MenuEntry entry) {
 }
 
 void MainWindowController::runParameterCommand(MenuEntry entry) {
-    // The whole command, its closing message included, is one sequence: a command held back
-    // meanwhile follows after that message rather than before it.
-    link::DriveLink::Sequence sequence(m_context.link);
+    // The whole command, its questions and closing message included, is one command: a
+    // command held back meanwhile follows after that message rather than before it. The
+    // boxes use no line, so the recorder's samples go on inside them.
+    const link::DriveLink::Command command(m_context.link);
     const std::string_view caption = menuItem(entry).caption;
     m_runningCommand = QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
     struct Ended {

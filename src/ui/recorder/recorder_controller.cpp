@@ -60,11 +60,12 @@ void RecorderController::SampleTick() {
         m_dialog) {
         return;
     }
-    if (m_ctx.link.isBusy() || m_ctx.link.holdsActions()) {
+    if (!m_ctx.link.mayPoll()) {
         // Another window's transaction or sequence, or events held back until the link is
-        // idle (a click, the program's close): the timer rests until they have run.
+        // idle (a click, the program's close): the timer rests until they have run. A
+        // command's questions and closing message use no line: the samples go on in them.
         if (!m_restingSinceUs) m_restingSinceUs = m_ctx.link.host().microsecondCount();
-        m_held.hold(kHeldSampling, [this] { updateSampling(); });
+        m_held.holdPoll(kHeldSampling, [this] { updateSampling(); });
         updateSampling();
         return;
     }

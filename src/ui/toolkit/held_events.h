@@ -33,6 +33,9 @@ public:
         hold(kind, std::move(action));
         return true;
     }
+    // A background poll's next turn, held until the link lets it poll
+    // (DriveLink::whenMayPoll), one per kind as hold() does.
+    bool holdPoll(int kind, std::function<void()> poll);
     bool isHeld(int kind) const;
 
 private:
