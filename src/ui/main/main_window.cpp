@@ -180,6 +180,7 @@ void MDIForm1::addLanguageEntry() {
         link::translated("ui_main", kLanguageEntry.caption.data()), kLanguageEntry.accessKey));
     m_language->setObjectName(QString::fromLatin1(kLanguageEntry.name.data(),
                                                   qsizetype(kLanguageEntry.name.size())));
+    m_language->menuAction()->setObjectName(m_language->objectName());
     auto* group = new QActionGroup(m_language);
     for (const link::Language& language : link::languages()) {
         const QString code =
