@@ -5,11 +5,16 @@
 # commit the pictures with the change (ctest's guide_pictures test fails on a window that no
 # picture shows, or a picture that a page names and nobody drew).
 #
-#   scripts/render-guide-pictures.sh [BUILD_DIR]     (default: build)
+#   scripts/render-guide-pictures.sh [BUILD_DIR] [LANGUAGE]     (default: build, en)
+#
+# With zh_CN the pictures go into docs/guide/zh_CN/pictures/, for the Chinese pages in
+# docs/guide/zh_CN/ (the same file names as docs/guide/).
 set -euo pipefail
 
 tree=${1:-build}
+language=${2:-en}
 out=docs/guide/pictures
+[ "$language" = en ] || out=docs/guide/$language/pictures
 if [ ! -f "$tree/CMakeCache.txt" ]; then
     source scripts/build-env.sh
     cmake -S . -B "$tree" "${test_tree_options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -17,7 +22,7 @@ fi
 cmake --build "$tree" --target veltrane-guide-pictures -j"$(nproc)"
 
 start=$(date +%s%N)
-QT_QPA_PLATFORM=offscreen "$tree/src/app/veltrane-guide-pictures" --out "$out"
+QT_QPA_PLATFORM=offscreen "$tree/src/app/veltrane-guide-pictures" --out "$out" --language "$language"
 # Lossless: optipng picks the smallest encoding (a palette where the colours allow).
 if command -v optipng >/dev/null; then
     optipng -quiet -o2 -strip all "$out"/*.png

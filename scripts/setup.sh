@@ -14,6 +14,8 @@ packages=(
     fonts-liberation fonts-noto-cjk
     # the user guide: its HTML (GitHub's Markdown, tables included) and its pictures' size
     cmark-gfm optipng
+    # the translations: lupdate, lrelease and lconvert, and Qt's own texts in other languages
+    qt6-l10n-tools qt6-translations-l10n
 )
 
 missing=()

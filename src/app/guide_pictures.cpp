@@ -32,6 +32,7 @@
 #include "app/tool_windows.h"
 #include "link/drive_link.h"
 #include "link/kept_ports.h"
+#include "link/language.h"
 #include "link/port_names.h"
 #include "link/virtual_clock.h"
 #include "parameters/app_state.h"
@@ -406,9 +407,22 @@ int main(int argc, char** argv) {
         QStringLiteral("guide"),
         QStringLiteral("Check the guide's pages in <dir> against the pictures and the windows."),
         QStringLiteral("dir"));
+    // The Chinese guide's pictures: --language zh_CN --out docs/guide/zh_CN/pictures.
+    const QCommandLineOption languageOption(
+        QStringLiteral("language"),
+        QStringLiteral("Draw the windows in <language> (en, the default, or zh_CN)."),
+        QStringLiteral("language"), QStringLiteral("en"));
     options.addOption(outOption);
     options.addOption(guideOption);
+    options.addOption(languageOption);
     options.process(application);
+    const QString language = veltrane::link::knownLanguage(options.value(languageOption));
+    if (language.isEmpty()) {
+        std::fprintf(stderr, "veltrane-guide-pictures: no such language: %s\n",
+                     qPrintable(options.value(languageOption)));
+        return 2;
+    }
+    veltrane::link::installLanguage(language);
     if (!options.isSet(outOption)) {
         std::fprintf(stderr, "veltrane-guide-pictures: --out DIR is required\n");
         return 2;

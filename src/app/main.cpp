@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QLocale>
 #include <QSettings>
 
 #include "app/console_messages.h"
@@ -15,6 +16,7 @@
 #include "link/drive_link.h"
 #include "link/frame_trace.h"
 #include "link/kept_ports.h"
+#include "link/language.h"
 #include "link/line_port.h"
 #include "link/port_names.h"
 #include "link/qt_wait_host.h"
@@ -48,6 +50,11 @@ struct ProgramOptions {
         QStringLiteral("Take each reply as soon as it is complete (the \"Fast Link\" entry of "
                        "the Drive menu) for this run; the requests stay the same.")};
 
+    // --language CODE: the windows' language for this run, whatever the settings say.
+    QCommandLineOption language{QStringLiteral("language"),
+                                QStringLiteral("Show the windows in <language>: en or zh_CN."),
+                                QStringLiteral("language")};
+
     ProgramOptions() {
         parser.setApplicationDescription(
             QStringLiteral("Tunes and configures the QZ318-RL drive."));
@@ -55,6 +62,7 @@ struct ProgramOptions {
         parser.addVersionOption();
         parser.addOption(trace);
         parser.addOption(fast);
+        parser.addOption(language);
     }
 };
 
@@ -63,12 +71,24 @@ void nameTheProgram() {
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTRANE_VERSION));
 }
 
+// The language of this run: --language, else the one chosen in "Language", else the
+// system's. Installed before any text is made.
+QString runLanguage(const QStringList& arguments) {
+    ProgramOptions options;
+    options.parser.parse(arguments);
+    return veltrane::link::chosenLanguage(options.parser.value(options.language),
+                                          veltrane::link::rememberedLanguage(
+                                              veltrane::link::programSettings()),
+                                          QLocale::system().uiLanguages());
+}
+
 // --help, --version and a wrong option are answered before the windows' application
 // exists: it needs a display, and printing a help text must not (an ssh session, a
 // package build). QCommandLineParser::process prints and ends the program for these.
 void answerTheCommandLineWithoutADisplay(int argc, char** argv) {
     QCoreApplication console(argc, argv);
     nameTheProgram();
+    veltrane::link::installLanguage(runLanguage(QCoreApplication::arguments()));
     ProgramOptions options;
     options.parser.process(console);
 }
@@ -80,6 +100,8 @@ int main(int argc, char** argv) {
 
     QApplication application(argc, argv);
     nameTheProgram();
+    const QString language = runLanguage(QCoreApplication::arguments());
+    veltrane::link::installLanguage(language);
     QApplication::setWindowIcon(veltrane::ui::main::productIcon());
     veltrane::ui::installDesignFonts();
 
@@ -127,6 +149,9 @@ int main(int argc, char** argv) {
     const QString fastKey = QStringLiteral("link/fast");
     window.setFastLink(options.isSet(fastOption) || settings.value(fastKey, false).toBool());
     window.setFastLinkListener([&settings, fastKey](bool on) { settings.setValue(fastKey, on); });
+    window.setLanguage(language, [&settings](const QString& code) {
+        veltrane::link::rememberLanguage(settings, code);
+    });
     veltrane::app::registerToolWindows(window, context);
 
     // A pulled adapter or a closed connection: the port has closed itself; the menus follow

@@ -8,6 +8,7 @@
 
 #include "cli/command_table.h"
 #include "cli/fleet.h"
+#include "link/translation.h"
 
 namespace veltrane::cli {
 
@@ -37,13 +38,17 @@ QString programHelp() {
     QString text = parser.helpText();
     // QCommandLineParser names the running program; the help names the tool.
     const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
-    text = QStringLiteral(
-               "Usage: veltrane-cli [options] command [arguments]\n"
-               "The QZ318-RL drive from scripts: read, write and compare parameter "
-               "sets, restore the factory settings, step tests and auto-tune, error "
-               "records and live readings.\n") +
+    text = link::translated("cli", "Usage: veltrane-cli [options] command [arguments]") +
+           QLatin1Char('\n') +
+           link::translated("cli",
+                            "The QZ318-RL drive from scripts: read, write and compare parameter "
+                            "sets, restore the factory settings, step tests and auto-tune, error "
+                            "records and live readings.") +
+           QLatin1Char('\n') +
            text.mid(firstLineEnd + 1);
-    text += QStringLiteral("\nCommands (veltrane-cli help COMMAND for one command's options):\n");
+    text += QLatin1Char('\n') +
+            link::translated("cli", "Commands (veltrane-cli help COMMAND for one command's options):") +
+            QLatin1Char('\n');
     qsizetype synopsisWidth = 0;
     const std::vector<const CommandInfo*> byName = commandsByName();
     for (const CommandInfo* info : byName) {
@@ -53,7 +58,7 @@ QString programHelp() {
         text += QStringLiteral("  %1%2\n")
                     .arg(info->synopsis.leftJustified(synopsisWidth), info->purpose);
     }
-    text += QStringLiteral("\nExamples:\n");
+    text += QLatin1Char('\n') + link::translated("cli", "Examples:") + QLatin1Char('\n');
     for (const CommandInfo* info : byName) text += QStringLiteral("  %1\n").arg(info->example);
     text += QStringLiteral(
         "\nExit codes:\n"

@@ -1,5 +1,7 @@
 #include "cli/fleet_report.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 
 #include <QDir>
@@ -95,6 +97,8 @@ QString ResultName(int exitCode) {
 }
 
 QByteArray ReportCsv(const std::vector<DriveRecord>& drives) {
+    // What scripts and other programs read stays English in every language.
+    const link::SourceTexts english;
     QString text = csvColumns().join(QLatin1Char(',')) + QStringLiteral("\r\n");
     for (const DriveRecord& drive : drives) {
         QStringList values;
@@ -122,6 +126,8 @@ QByteArray ReportCsv(const std::vector<DriveRecord>& drives) {
 
 QByteArray ReportJson(const std::vector<DriveRecord>& drives, const QStringList& arguments,
                       int exitCode) {
+    // What scripts and other programs read stays English in every language.
+    const link::SourceTexts english;
     QJsonArray list;
     for (const DriveRecord& drive : drives) {
         QJsonObject entry;
@@ -230,6 +236,8 @@ QString JoinArguments(const QStringList& arguments) {
 }
 
 QByteArray RunResultJson(const RunResult& result) {
+    // What scripts and other programs read stays English in every language.
+    const link::SourceTexts english;
     QJsonObject object;
     object.insert(QStringLiteral("exitCode"), result.exitCode);
     object.insert(QStringLiteral("errors"), QJsonArray::fromStringList(result.errors));

@@ -7,11 +7,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLocale>
 
 #include "cli/cli_app.h"
 #include "cli/fleet.h"
 #include "cli/fleet_report.h"
 #include "cli/system_platform.h"
+#include "link/language.h"
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -48,6 +50,10 @@ int main(int argc, char** argv) {
         makeApplication(argc, argv, needs.guiApplication);
     QCoreApplication::setApplicationName(QStringLiteral("veltrane-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTRANE_VERSION));
+    // The messages and the help in the language LANG, LC_ALL or LC_MESSAGES name, as other
+    // tools speak; what scripts read (files, JSON, CSV, the trace, exit codes) stays English.
+    veltrane::link::installLanguage(
+        veltrane::link::chosenLanguage({}, {}, QLocale::system().uiLanguages()));
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

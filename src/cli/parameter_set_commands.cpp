@@ -1,5 +1,7 @@
 #include "cli/parameter_set_commands.h"
 
+#include "link/translation.h"
+
 #include <optional>
 
 #include <QJsonArray>
@@ -54,6 +56,8 @@ void noteFallBack(Session& session, bool fellBack) {
 }  // namespace
 
 QByteArray ParameterSetJson(const ParameterValues& values) {
+    // What scripts and other programs read stays English in every language.
+    const link::SourceTexts english;
     QJsonArray set;
     for (int i = 0; i < kParameterCount; ++i) {
         QJsonObject entry;

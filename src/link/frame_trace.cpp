@@ -1,5 +1,7 @@
 #include "link/frame_trace.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -130,6 +132,8 @@ void FrameTrace::figures(std::uint64_t timeUs, const LinkStats& stats) {
 }
 
 void FrameTrace::write(std::uint64_t timeUs, const char* direction, const std::string& rest) {
+    // What scripts and other programs read stays English in every language.
+    const SourceTexts english;
     if (!m_originUs) m_originUs = timeUs;
     const std::uint64_t sinceUs = timeUs >= *m_originUs ? timeUs - *m_originUs : 0;
     char stamp[32];

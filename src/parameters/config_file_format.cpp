@@ -1,5 +1,7 @@
 #include "parameters/config_file_format.h"
 
+#include "link/translation.h"
+
 #include <optional>
 
 #include <QStringDecoder>
@@ -47,6 +49,8 @@ ConfigNames decodeNames(const std::array<QByteArrayView, kConfigRowCount>& raw) 
 }  // namespace
 
 QByteArray FormatConfigFile(const ConfigNames& names, const ConfigValues& values) {
+    // What scripts and other programs read stays English in every language.
+    const link::SourceTexts english;
     QByteArray bytes;
     if (names[0].startsWith(QChar(0xFEFF))) bytes += kUtf8Mark;
     for (int i = 0; i < kConfigRowCount; ++i)

@@ -1,5 +1,7 @@
 #include "parameters/parameter_file_format.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -142,6 +144,8 @@ QString NotANumberText(QByteArrayView valueText) {
 
 QByteArray FormatParameterFile(const std::array<QString, kParameterCount>& names,
                                const std::array<float, kParameterCount>& values) {
+    // What scripts and other programs read stays English in every language.
+    const link::SourceTexts english;
     QByteArray bytes;
     for (int i = 0; i < kParameterCount; ++i) {
         bytes += toLocalBytes(FormatParameterLine(names[i], values[i]));

@@ -1,10 +1,14 @@
 #include "recorder/csv_stream.h"
 
+#include "link/translation.h"
+
 #include <cmath>
 
 namespace veltrane::recorder {
 
 QByteArray CsvHeader(const RegisterList& registers, CsvLayout layout) {
+    // What scripts and other programs read stays English in every language.
+    const link::SourceTexts english;
     const bool readings = layout == CsvLayout::Readings;
     QByteArray line = readings ? "time_ms" : "time_s";
     for (const std::uint16_t reg : registers) {

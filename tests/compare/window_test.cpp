@@ -64,9 +64,11 @@ TEST_F(CompareWindowFixture, TheEntryIsThereOnlyWithItsWindow) {
     ASSERT_NE(view, nullptr);
     const QList<QAction*> actions = view->actions();
     ASSERT_TRUE(actions.contains(entry));
-    // After "Changes", before the recorder that ends the menu.
+    // After "Changes", before the recorder; the languages end the menu, after a separator.
     EXPECT_EQ(actions.indexOf(entry), actions.indexOf(window.changesAction()) + 1);
-    EXPECT_EQ(actions.back(), window.recorderAction());
+    ASSERT_GE(actions.size(), 3);
+    EXPECT_EQ(actions[actions.size() - 3], window.recorderAction());
+    EXPECT_EQ(actions.back()->objectName(), QStringLiteral("Language"));
 }
 
 // Opened from View after a window's write: the written row is marked, bold on its own

@@ -268,7 +268,7 @@ TEST(StatusPanelText, AnAdapterThatHoldsRepliesIsSaidWithTheFastLink) {
     latency.lowered = false;
     panel.setAdapterLatency(latency);
     panel.disconnected();
-    EXPECT_EQ(view.text, ui::main::kNotConnected + ", fast link");
+    EXPECT_EQ(view.text, QString(ui::main::kNotConnected) + ", fast link");
     EXPECT_TRUE(view.tip.isEmpty());
 }
 

@@ -76,7 +76,10 @@ const std::vector<ExpectedMenu> kMenuTree = {
       // Shown only where the compare window is registered (the program registers it).
       {"CompareEntry", "Compare", false, false},
       // The recorder follows the port as the drive commands do.
-      {"RecorderEntry", "Recorder", true, false}}},
+      {"RecorderEntry", "Recorder", true, false},
+      // The languages, each under its own name; a restart takes up the choice.
+      {"", "", true, true},
+      {"Language", "Language", true, true}}},
     {"MyDrive",
      "Drive",
      {{"ConnectToDerive", "Connect To Drive", true, true},

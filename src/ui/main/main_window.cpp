@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -20,7 +21,9 @@
 #include <QStatusBar>
 #include <QToolTip>
 
+#include "link/language.h"
 #include "link/port_names.h"
+#include "link/translation.h"
 #include "ui/main/about_window.h"
 #include "ui/main/connection_dialog.h"
 #include "ui/main/drive_information_window.h"
@@ -51,7 +54,7 @@ MDIForm1::MDIForm1(UiContext context, StatusLampPanel& lamp, QWidget* parent)
       m_listPorts(link::numberedPorts),
       m_controller(context, *this) {
     setObjectName(QStringLiteral("MDIForm1"));
-    setWindowTitle(QStringLiteral("Veltrane for QZ318-RL"));
+    setWindowTitle(link::translated("ui_main", "Veltrane for QZ318-RL"));
     setWindowIcon(productIcon());
     // The area keeps the system's application-workspace colour.
     m_area->setObjectName(QStringLiteral("MDIClient"));
@@ -71,6 +74,7 @@ MDIForm1::MDIForm1(UiContext context, StatusLampPanel& lamp, QWidget* parent)
     addCompareEntry();
     addRecorderEntry();
     addUserGuideEntry();
+    addLanguageEntry();
     registerOwnWindows();
     m_controller.setPortDescriber(m_describePort);
 
@@ -94,7 +98,7 @@ MDIForm1::~MDIForm1() {
 namespace {
 
 QAction* addedEntry(QMenu& menu, const AddedEntry& entry) {
-    QAction* action = menu.addAction(withAccessKey(entry.caption, entry.accessKey));
+    QAction* action = menu.addAction(withAccessKey(link::translated("ui_main", entry.caption.data()), entry.accessKey));
     action->setObjectName(QString::fromLatin1(entry.name.data(), qsizetype(entry.name.size())));
     return action;
 }
@@ -103,10 +107,10 @@ QAction* addedEntry(QMenu& menu, const AddedEntry& entry) {
 
 void MDIForm1::buildMenus() {
     for (const MenuDesign& design : menuDesign()) {
-        QMenu* menu = menuBar()->addMenu(withAccessKey(design.caption, design.accessKey));
+        QMenu* menu = menuBar()->addMenu(withAccessKey(link::translated("ui_main", design.caption.data()), design.accessKey));
         menu->setObjectName(QString::fromLatin1(design.name.data(), qsizetype(design.name.size())));
         for (const MenuItemDesign& item : design.entries) {
-            QAction* action = menu->addAction(withAccessKey(item.caption, item.accessKey));
+            QAction* action = menu->addAction(withAccessKey(link::translated("ui_main", item.caption.data()), item.accessKey));
             action->setObjectName(
                 QString::fromLatin1(item.name.data(), qsizetype(item.name.size())));
             action->setVisible(item.visible);
@@ -122,8 +126,8 @@ void MDIForm1::buildMenus() {
             m_fastLink = addedEntry(*menu, kFastLinkEntry);
             m_fastLink->setCheckable(true);
             m_fastLink->setToolTip(
-                QStringLiteral("Take each reply as soon as it is complete; the requests stay "
-                               "the same"));
+                link::translated("ui_main", "Take each reply as soon as it is complete; the requests stay "
+                                 "the same"));
             connect(m_fastLink, &QAction::triggered, this, [this](bool checked) {
                 m_controller.setFastLink(checked);
                 if (m_fastLinkChosen) m_fastLinkChosen(checked);
@@ -167,12 +171,46 @@ void MDIForm1::addRecorderEntry() {
     connect(m_recorder, &QAction::triggered, this, [this] { showWindow(WindowKind::Recorder); });
 }
 
+void MDIForm1::addLanguageEntry() {
+    // At the end of the View menu: each language under its own name, the run's checked.
+    QMenu* view = menuBar()->findChild<QMenu*>(QStringLiteral("View"));
+    if (view == nullptr) return;
+    view->addSeparator();
+    m_language = view->addMenu(withAccessKey(
+        link::translated("ui_main", kLanguageEntry.caption.data()), kLanguageEntry.accessKey));
+    m_language->setObjectName(QString::fromLatin1(kLanguageEntry.name.data(),
+                                                  qsizetype(kLanguageEntry.name.size())));
+    m_language->menuAction()->setObjectName(m_language->objectName());
+    auto* group = new QActionGroup(m_language);
+    for (const link::Language& language : link::languages()) {
+        const QString code =
+            QString::fromLatin1(language.code.data(), qsizetype(language.code.size()));
+        QAction* action = m_language->addAction(
+            QString::fromUtf8(language.name.data(), qsizetype(language.name.size())));
+        action->setObjectName(QStringLiteral("Language_") + code);
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, code] { m_controller.chooseLanguage(code); });
+    }
+}
+
+void MDIForm1::setLanguage(const QString& current,
+                           std::function<void(const QString&)> remember) {
+    m_controller.setLanguage(current, std::move(remember));
+    if (m_language == nullptr) return;
+    for (QAction* action : m_language->actions())
+        action->setChecked(action->objectName() == QStringLiteral("Language_") + current);
+}
+
 void MDIForm1::addUserGuideEntry() {
     // Help, "User Guide" (F1), before "About": the guide in the system's browser.
     QMenu* help = menuBar()->findChild<QMenu*>(QStringLiteral("MyHelp"));
     if (help == nullptr) return;
-    m_userGuide = new QAction(withAccessKey(kUserGuideEntry.caption, kUserGuideEntry.accessKey),
-                              help);
+    m_userGuide = new QAction(
+        withAccessKey(link::translated("ui_main", kUserGuideEntry.caption.data()),
+                      kUserGuideEntry.accessKey),
+        help);
     m_userGuide->setObjectName(QString::fromLatin1(kUserGuideEntry.name.data(),
                                                    qsizetype(kUserGuideEntry.name.size())));
     m_userGuide->setShortcut(QKeySequence(Qt::Key_F1));
@@ -188,8 +226,8 @@ void MDIForm1::openUserGuide() {
     if (path.isEmpty() || !m_openUrl(QUrl::fromLocalFile(path))) {
         m_context.messages.show(ui::Message(
             path.isEmpty() ? userGuideMissingText()
-                           : QStringLiteral("The user guide could not be opened: %1").arg(path),
-            QStringLiteral("User Guide"), ui::MessageButtons::Ok, ui::MessageIcon::Warning));
+                           : link::translated("ui_main", "The user guide could not be opened: %1").arg(path),
+            link::translated("ui_main", "User Guide"), ui::MessageButtons::Ok, ui::MessageIcon::Warning));
     }
 }
 
@@ -219,8 +257,8 @@ void MDIForm1::buildStatusBar(StatusLampPanel& lamp) {
     // Beside the text that says the port is back, until it is used or withdrawn.
     m_reconnect = new QPushButton(bar);
     m_reconnect->setObjectName(QStringLiteral("reconnect"));
-    m_reconnect->setToolTip(QStringLiteral(
-        "Open the port again as Connect To Drive > Open does and read the set"));
+    m_reconnect->setToolTip(link::translated(
+        "ui_main", "Open the port again as Connect To Drive > Open does and read the set"));
     m_reconnect->hide();
     connect(m_reconnect, &QPushButton::clicked, this, [this] { m_controller.reconnect(); });
     bar->addWidget(m_reconnect);
@@ -233,8 +271,9 @@ void MDIForm1::buildStatusBar(StatusLampPanel& lamp) {
     m_notInEeprom->setFocusPolicy(Qt::NoFocus);
     m_notInEeprom->setCursor(Qt::PointingHandCursor);
     m_notInEeprom->setToolTip(
-        QStringLiteral("Values the drive holds in RAM only: lost at power-off unless committed "
-                       "(Save To Drive). Click to see them in View > Changes."));
+        link::translated("ui_main",
+                         "Values the drive holds in RAM only: lost at power-off unless "
+                         "committed (Save To Drive). Click to see them in View > Changes."));
     QPalette palette = m_notInEeprom->palette();
     palette.setColor(QPalette::ButtonText, QColor(0x99, 0x00, 0x00));
     m_notInEeprom->setPalette(palette);
@@ -276,7 +315,7 @@ void MDIForm1::setPortDescriber(std::function<QString(int)> describe,
 }
 
 void MDIForm1::offerReconnect(const QString& portName) {
-    m_reconnect->setText(QStringLiteral("Reconnect %1").arg(portName));
+    m_reconnect->setText(link::translated("ui_main", "Reconnect %1").arg(portName));
     m_reconnect->setVisible(!portName.isEmpty());
 }
 

@@ -19,6 +19,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QMdiArea;
 
@@ -68,6 +69,9 @@ public:
     // hears the user's choices (not setFastLink's), so the program can remember them.
     QAction* fastLinkAction() const { return m_fastLink; }
     void setFastLink(bool on);
+    // The run's language checked under View > Language; remember hears the user's choice.
+    void setLanguage(const QString& current, std::function<void(const QString&)> remember);
+    QMenu* languageMenu() const { return m_language; }
     void setFastLinkListener(std::function<void(bool)> chosen) {
         m_fastLinkChosen = std::move(chosen);
     }
@@ -123,6 +127,7 @@ private:
     void addChangesEntry();
     void addCompareEntry();
     void addRecorderEntry();
+    void addLanguageEntry();
     void addUserGuideEntry();
     void openUserGuide();
     QString writerName() const;
@@ -150,6 +155,7 @@ private:
     link::KeptPorts* m_keptPorts = nullptr;
     std::map<MenuEntry, QAction*> m_actions;
     QAction* m_fastLink = nullptr;
+    QMenu* m_language = nullptr;
     std::function<void(bool)> m_fastLinkChosen;
     std::map<WindowKind, Registration> m_factories;
     std::map<WindowKind, QPointer<QWidget>> m_loaded;

@@ -137,6 +137,15 @@ void MainWindowController::setDriveCommandsEnabled(bool enabled) {
     }
 }
 
+void MainWindowController::chooseLanguage(const QString& code) {
+    const QString before = m_chosenLanguage.isEmpty() ? m_language : m_chosenLanguage;
+    if (code == before) return;
+    m_chosenLanguage = code;
+    if (m_rememberLanguage) m_rememberLanguage(code);
+    m_context.messages.show(
+        ui::Message(QString::fromUtf8(kLanguageChangeText), QString::fromUtf8(kLanguageChangeTitle)));
+}
+
 void MainWindowController::setFastLink(bool on) {
     m_fastLink = on;
     m_status.setFastLink(on);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "link/kept_ports.h"
+#include "ui/main/menu_design.h"
 #include "link/port_return.h"
 
 #include <memory>
@@ -64,6 +66,15 @@ public:
     // chosen while the drive talks, it takes effect once the link is free.
     void setFastLink(bool on);
     bool fastLink() const { return m_fastLink; }
+    // "Language": the run keeps its language; the choice, remembered by the listener, is the
+    // next start's, which the user is told in both languages. The same language again does
+    // nothing.
+    void setLanguage(const QString& current, std::function<void(const QString&)> remember) {
+        m_language = current;
+        m_rememberLanguage = std::move(remember);
+    }
+    const QString& language() const { return m_language; }
+    void chooseLanguage(const QString& code);
 
     // The serial line went away under the open port: the drive commands are switched off
     // and the user is told once, naming the whole-set command that stopped, after whatever
@@ -161,6 +172,9 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     HeldEvents m_held{m_context.link};
     bool m_fastLink = false;
+    QString m_language;
+    QString m_chosenLanguage;
+    std::function<void(const QString&)> m_rememberLanguage;
     Stage m_stage = Stage::Running;
 };
 

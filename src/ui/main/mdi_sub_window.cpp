@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QShowEvent>
 
+#include "link/translation.h"
 #include "ui/toolkit/window_keys.h"
 
 namespace veltrane::ui::main {
@@ -29,7 +30,7 @@ MdiSubWindow::MdiSubWindow(QWidget* content, SubWindowFrame frame, QWidget* pare
                        Qt::MSWindowsFixedSizeDialogHint);
         // The window menu offers only Close: no size, move, minimise or maximise.
         auto* menu = new QMenu(this);
-        QAction* close = menu->addAction(tr("&Close"));
+        QAction* close = menu->addAction(link::translated("ui_main", "&Close"));
         connect(close, &QAction::triggered, this, &QMdiSubWindow::close);
         setSystemMenu(menu);
     }

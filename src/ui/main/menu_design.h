@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include <QtGlobal>
+
 namespace veltrane::ui::main {
 
 // The main window's menu entries, by their names in the window design.
@@ -59,10 +61,22 @@ struct AddedEntry {
     std::string_view caption;
     char accessKey;
 };
-inline constexpr AddedEntry kChangesEntry{"Changes", "Changes", 'c'};
-inline constexpr AddedEntry kCompareEntry{"CompareEntry", "Compare", 'm'};
-inline constexpr AddedEntry kRecorderEntry{"RecorderEntry", "Recorder", 'r'};
-inline constexpr AddedEntry kFastLinkEntry{"FastLink", "Fast Link", 'k'};
-inline constexpr AddedEntry kUserGuideEntry{"UserGuide", "User Guide", 'u'};
+inline constexpr AddedEntry kChangesEntry{"Changes", QT_TRANSLATE_NOOP("ui_main", "Changes"), 'c'};
+inline constexpr AddedEntry kCompareEntry{"CompareEntry", QT_TRANSLATE_NOOP("ui_main", "Compare"), 'm'};
+inline constexpr AddedEntry kRecorderEntry{"RecorderEntry", QT_TRANSLATE_NOOP("ui_main", "Recorder"), 'r'};
+inline constexpr AddedEntry kFastLinkEntry{"FastLink", QT_TRANSLATE_NOOP("ui_main", "Fast Link"), 'k'};
+inline constexpr AddedEntry kUserGuideEntry{"UserGuide", QT_TRANSLATE_NOOP("ui_main", "User Guide"), 'u'};
+
+}  // namespace veltrane::ui::main
+
+namespace veltrane::ui::main {
+
+// View, "Language": a submenu with each language under its own name (link::languages()).
+inline constexpr AddedEntry kLanguageEntry{"Language", QT_TRANSLATE_NOOP("ui_main", "Language"), 'l'};
+// Said in both languages, whichever the window speaks: the choice is the next start's.
+inline constexpr const char* kLanguageChangeTitle = "Language / 语言";
+inline constexpr const char* kLanguageChangeText =
+    "The chosen language applies when Veltrane starts again.\n"
+    "重新启动 Veltrane 后使用所选语言。";
 
 }  // namespace veltrane::ui::main

@@ -52,19 +52,19 @@ void StatusPanel::setAdapterLatency(const link::AdapterLatency& latency) {
 void StatusPanel::disconnected() {
     m_latency = {};
     m_view.setStatusTip({});
-    m_connection = kNotConnected;
+    m_connection = link::translated("ui_main", kNotConnected);
     m_echoes = false;
     update();
 }
 
 void StatusPanel::lost() {
-    m_connection = kConnectionLostStatus;
+    m_connection = link::translated("ui_main", kConnectionLostStatus);
     m_echoes = false;
     update();
 }
 
 void StatusPanel::portBack(const QString& portName) {
-    m_connection = QStringLiteral("%1 is back").arg(portName);
+    m_connection = link::translated("ui_main", "%1 is back").arg(portName);
     m_echoes = false;
     update();
 }
@@ -77,10 +77,10 @@ void StatusPanel::progressChanged(const QString& text) {
 void StatusPanel::update() {
     QString text = m_connection;
     // Short: the panel shares the bar with the lamp; the trace and the messages say more.
-    if (m_echoes) text += QStringLiteral(", echoing line (two-wire RS-485)");
-    if (m_fastLink) text += QStringLiteral(", fast link");
+    if (m_echoes) text += link::translated("ui_main", ", echoing line (two-wire RS-485)");
+    if (m_fastLink) text += link::translated("ui_main", ", fast link");
     if (m_fastLink && m_latency.holdsReplies()) {
-        text += QStringLiteral(", adapter holds replies %1 ms").arg(m_latency.timerMs);
+        text += link::translated("ui_main", ", adapter holds replies %1 ms").arg(m_latency.timerMs);
     }
     if (!m_progress.isEmpty()) text += QStringLiteral(" \u00b7 ") + m_progress;
     if (text == m_text) return;

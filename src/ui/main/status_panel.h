@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/translation.h"
+
 #include <functional>
 
 #include <QString>
@@ -9,8 +11,8 @@
 
 namespace veltrane::ui::main {
 
-inline const QString kNotConnected = QStringLiteral("Not connected");
-inline const QString kConnectionLostStatus = QStringLiteral("Connection lost");
+inline constexpr const char* kNotConnected = QT_TRANSLATE_NOOP("ui_main", "Not connected");
+inline constexpr const char* kConnectionLostStatus = QT_TRANSLATE_NOOP("ui_main", "Connection lost");
 // The link's figures on the open connection (link::describeStats) in the panel's tooltip and
 // Drive Information, and Drive Information's line while no port is open.
 inline const QString kLinkFigures = QStringLiteral("Link: %1");
@@ -70,7 +72,7 @@ private:
     StatusPanelView& m_view;
     std::function<QString(int)> m_describe;
     std::function<QString(int)> m_title;
-    QString m_connection = kNotConnected;
+    QString m_connection = link::translated("ui_main", kNotConnected);
     bool m_echoes = false;
     bool m_fastLink = false;
     link::AdapterLatency m_latency;

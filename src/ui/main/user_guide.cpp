@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include "link/translation.h"
+
 namespace veltrane::ui::main {
 
 QString userGuidePath(const UserGuidePlaces& places,
@@ -20,8 +22,8 @@ QString userGuidePath(const UserGuidePlaces& places,
 }
 
 QString userGuideMissingText() {
-    return QStringLiteral(
-        "The user guide is not installed. It is in docs/guide/ of the program's source.");
+    return link::translated(
+        "ui_main", "The user guide is not installed. It is in docs/guide/ of the program's source.");
 }
 
 }  // namespace veltrane::ui::main

@@ -1,12 +1,20 @@
 #include "ui/toolkit/access_keys.h"
 
+#include <QRegularExpression>
+
 namespace veltrane::ui {
 
 QString withAccessKey(const QString& caption, char key) {
     QString marked = caption;
     marked.replace(QLatin1Char('&'), QStringLiteral("&&"));
     const qsizetype at = marked.indexOf(QLatin1Char(key), 0, Qt::CaseInsensitive);
-    if (at >= 0 && key != '&') marked.insert(at, QLatin1Char('&'));
+    if (at >= 0 && key != '&') {
+        marked.insert(at, QLatin1Char('&'));
+    } else if (key != '&' && !marked.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) {
+        // A translated caption without Latin letters ("文件") carries the key after it, as
+        // Chinese and Japanese programs do: "文件(&F)".
+        marked += QStringLiteral("(&%1)").arg(QChar::fromLatin1(key).toUpper());
+    }
     return marked;
 }
 
