@@ -43,6 +43,7 @@ public:
         boxes[static_cast<int>(box.array) * 16 + box.index] = text;
     }
     void setBoxNotOnDrive(BoxId, const QString&) override {}
+    void setSliderNotOnDrive(Slider, const QString&) override {}
     int sliderPosition(Slider slider) const override {
         return sliders.at(static_cast<std::size_t>(slider));
     }

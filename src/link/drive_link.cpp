@@ -826,6 +826,10 @@ TxReply DriveLink::run(const Transaction& tx) {
     if (tx.function == kWriteRegister && reply.result == TxResult::GaveUp) {
         toldNotTaken(tx.reg, tx.valueOrCount);
     }
+    if (tx.function == kReadRegisters && reply.done() && reply.words.size() == 1 &&
+        m_writeListener != nullptr && tx.reg >= 0.0F && tx.reg <= 65535.0F) {
+        m_writeListener->readAnswered(static_cast<std::uint16_t>(tx.reg), reply.words[0]);
+    }
     return reply;
 }
 

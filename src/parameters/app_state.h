@@ -37,7 +37,14 @@ struct AppState {
     // whole-set command (Save To Drive, a factory restore, Revert, the configuration
     // table's writes) has ended, so that they show what the set then holds.
     std::map<const void*, std::function<void()>> SetFollowers;
+    // Told when a window has put a value it read into the set (no write told anyone): the
+    // status bar's counts follow. Empty: nobody listens.
+    std::function<void()> SetChanged;
 };
+
+inline void tellSetChanged(const AppState& state) {
+    if (state.SetChanged) state.SetChanged();
+}
 
 // A whole-set command has ended: every window that follows the set is told.
 inline void tellSetFollowers(const AppState& state) {
@@ -45,6 +52,17 @@ inline void tellSetFollowers(const AppState& state) {
     for (const auto& [key, told] : followers) {
         if (state.SetFollowers.contains(key)) told();
     }
+}
+
+// What the drive holds instead of shown, for a control that shows entry index as the word
+// shown: the word the drive last confirmed when it is another; empty when the drive holds
+// shown or its value is not known.
+inline std::optional<std::uint16_t> DriveHoldsInstead(const AppState& state, int index,
+                                                      std::optional<std::uint16_t> shown) {
+    const std::optional<std::uint16_t>& confirmed =
+        state.DriveConfirmed[static_cast<std::size_t>(index)];
+    if (!confirmed || shown == confirmed) return std::nullopt;
+    return confirmed;
 }
 
 // Whether entry index of the set holds a value the drive has not confirmed; false while the

@@ -116,6 +116,15 @@ void ChangeJournal::readBeforeWriting(std::uint16_t reg, std::uint16_t value) {
     m_state.DriveConfirmed[static_cast<std::size_t>(index)] = value;
 }
 
+void ChangeJournal::readAnswered(std::uint16_t reg, std::uint16_t value) {
+    const int index = IndexOfRegister(reg);
+    if (index < 0) return;
+    readBeforeWriting(reg, value);
+    m_known[reg] = value;
+    m_state.DriveConfirmed[static_cast<std::size_t>(index)] = value;
+    told();
+}
+
 void ChangeJournal::notTaken(std::uint16_t, std::uint16_t) {
     told();
 }

@@ -104,6 +104,10 @@ public:
     // line reads no whole set): its value is taken as what the EEPROM holds, as the connect
     // read is.
     void readBeforeWriting(std::uint16_t reg, std::uint16_t value);
+    // A stored register read from the drive: what it holds now is what it confirmed (the
+    // set itself stays as it is); a register not known before is taken as what the EEPROM
+    // holds, as readBeforeWriting does. The listeners are told.
+    void readAnswered(std::uint16_t reg, std::uint16_t value) override;
 
     const std::vector<JournalLine>& lines() const { return m_lines; }
     // The lines as text, one a line, for the clipboard, after the port's line (setPortTitle).

@@ -36,6 +36,7 @@ public:
     }
     void gridRefreshed() override { ++refreshes; }
     void setGridFormat(const QString& format) override { gridFormat = format; }
+    void showNotOnDrive(const std::map<qint64, QString>& marks) override { notOnDrive = marks; }
     void closeWindow() override { ++closeRequests; }
     void reissueClose() override {
         ++closeReissues;
@@ -62,6 +63,7 @@ public:
     std::vector<QString> filters;
     int refreshes = 0;
     QString gridFormat;
+    std::map<qint64, QString> notOnDrive;  // marked value cells by record id: what the drive holds
     int closeRequests = 0;
     int closeReissues = 0;
     std::function<void()> onReissueClose;

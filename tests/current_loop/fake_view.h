@@ -18,6 +18,9 @@ public:
         boxes.at(static_cast<std::size_t>(index)) = text;
         log.push_back("box" + std::to_string(index) + "=" + text.toStdString());
     }
+    void setBoxNotOnDrive(int index, const QString& driveText) override {
+        notOnDrive.at(static_cast<std::size_t>(index)) = driveText;
+    }
     void setTestEnabled(bool enabled) override {
         testEnabled = enabled;
         log.push_back(enabled ? "test on" : "test off");
@@ -51,6 +54,7 @@ public:
     }
 
     std::array<QString, 3> boxes;
+    std::array<QString, 3> notOnDrive;  // a box's mark: what the drive holds
     QString testCaption = QStringLiteral("Test");
     std::vector<QString> progress;
     bool testEnabled = true;

@@ -36,6 +36,9 @@ public:
     void setBoxNotOnDrive(BoxId box, const QString& driveText) override {
         notOnDrive[keyOf(box)] = driveText;
     }
+    void setSliderNotOnDrive(Slider slider, const QString& driveText) override {
+        sliderNotOnDrive[static_cast<std::size_t>(slider)] = driveText;
+    }
     int sliderPosition(Slider slider) const override {
         return sliders.at(static_cast<std::size_t>(slider));
     }
@@ -86,6 +89,7 @@ public:
     int inputBlocks = 0;
     std::map<int, QString> boxes;
     std::map<int, QString> notOnDrive;  // a box's mark: what the drive holds
+    std::array<QString, 7> sliderNotOnDrive;  // a slider's mark, the same
     std::array<int, 7> sliders{};
     // The design: "Falling", "CW/CCW" and "Negtive" selected.
     std::array<bool, 6> options{false, true, false, true, true, false};

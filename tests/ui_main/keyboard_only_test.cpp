@@ -36,6 +36,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/menu_design.h"
 #include "ui/main/network_ports_dialog.h"
+#include "ui/property/property_session.h"
 #include "ui/toolkit/access_keys.h"
 #include "ui/toolkit/window_keys.h"
 
@@ -414,6 +415,10 @@ TEST_F(KeyboardOnly, ClosingThePropertyWindowByKeysAsksItsQuestion) {
         EXPECT_EQ(rig.drive.model().pulseGeneratorRunning(), close.stillRunning);
         EXPECT_EQ(windowOf(WindowKind::Property), nullptr);
     }
+    // The generator left running belongs to this test's simulated drive: the program's
+    // session, which outlives the test, forgets it, or the next test's property window would
+    // show Stop and ask about it when it closes.
+    ui::property::programSession().PulseGeneratorStarted = false;
 }
 
 // "Network Ports": Alt with the underlined letter presses Add, Change and Remove from the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 #include "parameters/config_file_format.h"
 #include "parameters/file_io.h"
@@ -35,11 +36,18 @@ ConfigTableController::ConfigTableController(UiContext ctx, ConfigTableView& vie
                                              ConfigTableStore& store)
     : m_ctx(ctx), m_view(view), m_store(store), m_rows(designedRows()) {}
 
-ConfigTableController::~ConfigTableController() = default;
+ConfigTableController::~ConfigTableController() {
+    m_ctx.state.SetFollowers.erase(this);
+}
 
 // --- Opening, the timer and closing -------------------------------------------------------
 
 void ConfigTableController::Open() {
+    // The rows are the window's own, but the marks follow what the drive confirms.
+    m_ctx.state.SetFollowers[this] = [this] {
+        if (!m_closed) showMarks();
+    };
+    m_notTaken.fill(false);
     m_loadCount = 0;
     m_rows = designedRows();
     m_dataPresent = false;
@@ -73,6 +81,7 @@ bool ConfigTableController::requestClose() {
 void ConfigTableController::Close() {
     if (m_closed) return;
     m_closed = true;
+    m_ctx.state.SetFollowers.erase(this);
     // Even a store that failed earlier is asked to take back this window's records; it says
     // nothing more if it cannot.
     if (!m_ownRecords.empty() && m_store.remove(m_ownRecords) == std::nullopt) {
@@ -275,7 +284,15 @@ void ConfigTableController::runSave(bool sendValues) {
         return;
     }
     busy(kWritingLabel);
-    commitAndFinish(sendValues ? writeRows(false) : parameters::WriteSetOutcome{},
+    const parameters::WriteSetOutcome written =
+        sendValues ? writeRows(false) : parameters::WriteSetOutcome{};
+    // The row the drive did not take is marked (a read-back that gave up follows a write the
+    // drive did take).
+    if (written.result == link::TxResult::GaveUp && !written.failedOnReadBack &&
+        written.failedIndex >= 0 && written.failedIndex < kConfigRowCount) {
+        m_notTaken[static_cast<std::size_t>(written.failedIndex)] = true;
+    }
+    commitAndFinish(written,
                     QStringLiteral("Write EEprom OK!"),
                     sendValues ? QStringLiteral("Save To Drive") : QStringLiteral("Write EPROM"));
 }
@@ -293,6 +310,7 @@ void ConfigTableController::runRestore() {
 void ConfigTableController::commitAndFinish(const parameters::WriteSetOutcome& written,
                                             const QString& success, const QString& command) {
     link::TxResult outcome = written.result;
+    // The followers, this window's marks among them, show what the drive now holds.
     parameters::tellSetFollowers(m_ctx.state);
     if (outcome == link::TxResult::GaveUp && written.failedIndex >= 0) {
         // Only rows the drive took all of are committed.
@@ -402,6 +420,25 @@ void ConfigTableController::RebuildConfigTable() {
     m_ownRecords = std::move(appended);
     if (const std::optional<QString> error = m_store.refresh()) return storeFailed(*error);
     m_view.gridRefreshed();
+    showMarks();
+}
+
+void ConfigTableController::showMarks() {
+    std::map<qint64, QString> marks;
+    for (int i = 0; i < kConfigRowCount; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        if (!m_notTaken[index]) continue;
+        const std::optional<std::uint16_t> held = parameters::DriveHoldsInstead(
+            m_ctx.state, i, parameters::EncodeStoredValue(i, m_rows[index].value));
+        if (!held) {
+            m_notTaken[index] = false;
+            continue;
+        }
+        if (index < m_ownRecords.size()) {
+            marks[m_ownRecords[index]] = number(parameters::StoredValueFromRegister(i, *held));
+        }
+    }
+    m_view.showNotOnDrive(marks);
 }
 
 void ConfigTableController::ClearConfigTable() {
@@ -455,6 +492,8 @@ void ConfigTableController::LoadConfigFile() {
         row.value = contents.values[static_cast<std::size_t>(i)];
         row.known = true;
     }
+    // The rows hold values never sent: none of them is one the drive did not take.
+    m_notTaken.fill(false);
     ++m_loadCount;
     RebuildConfigTable();
     m_dataPresent = true;

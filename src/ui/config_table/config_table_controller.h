@@ -114,6 +114,10 @@ private:
     bool refusedWithoutData();
     void showComError();
     void storeFailed(const QString& error);
+    // The value cells of the rows whose last write the drive did not take are marked with
+    // what the drive holds; a row the drive has since confirmed (a later write, a read by
+    // any window) loses its mark.
+    void showMarks();
 
     UiContext m_ctx;
     ConfigTableView& m_view;
@@ -127,6 +131,7 @@ private:
     bool m_closed = false;
     HeldEvents m_held{m_ctx.link};
     parameters::ChangeJournal* m_journal = nullptr;
+    std::array<bool, kConfigRowCount> m_notTaken{};  // the row's last write gave up
 };
 
 }  // namespace veltrane::ui::config_table

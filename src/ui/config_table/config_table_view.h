@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 
 #include <QString>
@@ -31,6 +32,9 @@ public:
     // The grid's header row from a format text "|Parameters|CurrentValue|..." (see
     // gridHeaders()).
     virtual void setGridFormat(const QString& format) = 0;
+    // The value cells of the records in marks, by record id, did not reach the drive, which
+    // holds the text beside each; every other value cell is unmarked.
+    virtual void showNotOnDrive(const std::map<qint64, QString>& marks) = 0;
     // "Exit": the window closes as by its close box.
     virtual void closeWindow() = 0;
     // A close that was held back while a command of this window ran may go ahead now: ask

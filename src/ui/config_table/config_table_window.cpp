@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPalette>
@@ -16,6 +17,7 @@
 
 #include "ui/toolkit/twips.h"
 #include "ui/toolkit/mdi_frame.h"
+#include "ui/toolkit/not_on_drive_mark.h"
 
 namespace veltrane::ui::config_table {
 
@@ -89,6 +91,44 @@ Form5::~Form5() {
     if (m_grid) m_grid->setModel(nullptr);
 }
 
+namespace {
+
+// The grid's columns: the record's id first, then name, value, range text and default.
+constexpr int kIdColumn = 0;
+constexpr int kValueColumn = 2;
+
+// The store's records as they are, the value cells of some of them marked as not on the
+// drive: the record's id names what the drive holds instead.
+class MarkedValueCells final : public QIdentityProxyModel {
+public:
+    void setMarks(const std::map<qint64, QString>& marks) {
+        m_marks = marks;
+        if (rowCount() > 0) {
+            Q_EMIT dataChanged(index(0, kValueColumn), index(rowCount() - 1, kValueColumn),
+                               {Qt::ToolTipRole, Qt::BackgroundRole});
+        }
+    }
+    QVariant data(const QModelIndex& cell, int role) const override {
+        if (cell.column() == kValueColumn &&
+            (role == Qt::ToolTipRole || role == Qt::BackgroundRole)) {
+            const auto found = m_marks.find(index(cell.row(), kIdColumn).data().toLongLong());
+            const QString driveText = found == m_marks.end() ? QString() : found->second;
+            return role == Qt::ToolTipRole ? notOnDriveTip(driveText)
+                                           : notOnDriveGround(driveText);
+        }
+        return QIdentityProxyModel::data(cell, role);
+    }
+
+private:
+    std::map<qint64, QString> m_marks;
+};
+
+}  // namespace
+
+void Form5::showNotOnDrive(const std::map<qint64, QString>& marks) {
+    static_cast<MarkedValueCells&>(*m_markedCells).setMarks(marks);
+}
+
 void Form5::buildControls() {
     m_toolbar1 = new QToolBar(this);
     m_toolbar1->setObjectName(QStringLiteral("Toolbar1"));
@@ -121,7 +161,9 @@ void Form5::buildControls() {
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
     m_grid->setGeometry(placeRect(kGrid));
-    m_grid->setModel(m_store.model());
+    m_markedCells = std::make_unique<MarkedValueCells>();
+    m_markedCells->setSourceModel(m_store.model());
+    m_grid->setModel(m_markedCells.get());
     m_grid->verticalHeader()->hide();
     // Compact rows as in a flex grid, and a header that stays plain when a row is current
     // (a bold "CurrentValue" no longer fits its 1200 twips).
@@ -250,7 +292,7 @@ void Form5::gridRefreshed() {
     }
     setColumnWidths();
     const int rows = model->rowCount();
-    if (rows > 0) m_grid->setCurrentIndex(model->index(rows - 1, 1));
+    if (rows > 0) m_grid->setCurrentIndex(m_markedCells->index(rows - 1, 1));
 }
 
 void Form5::setGridFormat(const QString& format) {

@@ -14,6 +14,7 @@
 class QAction;
 class QLabel;
 class QPushButton;
+class QIdentityProxyModel;
 class QTableView;
 class QTimer;
 class QToolBar;
@@ -62,6 +63,7 @@ private:
     std::optional<QString> saveFileName(const QString& filter) override;
     void gridRefreshed() override;
     void setGridFormat(const QString& format) override;
+    void showNotOnDrive(const std::map<qint64, QString>& marks) override;
     void closeWindow() override;
     void reissueClose() override;
 
@@ -75,6 +77,8 @@ private:
     std::array<QAction*, 4> m_toolbarButtons{};
     QLabel* m_label1 = nullptr;
     QTableView* m_grid = nullptr;
+    // What the grid shows: the store's model with the not-on-the-drive marks on value cells.
+    std::unique_ptr<QIdentityProxyModel> m_markedCells;
     std::array<QPushButton*, 4> m_buttons{};
     QPushButton* m_command1 = nullptr;
     QTimer* m_timer1 = nullptr;

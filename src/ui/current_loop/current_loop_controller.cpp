@@ -144,9 +144,17 @@ void CurrentLoopController::runOpen() {
         *read.value = static_cast<float>(step.word());
         m_view.setBoxText(read.box, formatSingle(*read.value));
         state.DriveParameters[static_cast<std::size_t>(read.parameter)] = *read.value;
+        markGain(read.box, read.parameter, step.word());
+        parameters::tellSetChanged(state);
     }
     state.SetFollowers[this] = [this] {
-        if (!m_closed && !m_failed && !tuning()) showTheGains();
+        if (m_closed) return;
+        if (!m_failed && !tuning()) {
+            showTheGains();
+        } else {
+            // A disabled or tuning window takes no gains, but its marks follow the drive.
+            markAgain();
+        }
     };
     endSequence();
 }
@@ -167,6 +175,23 @@ void CurrentLoopController::showTheGains() {
         if (!m_ctx.state.ParametersKnown[entry]) continue;
         *g.value = m_ctx.state.DriveParameters[entry];
         m_view.setBoxText(g.box, formatSingle(*g.value));
+        markGain(g.box, g.parameter, parameters::EncodeStoredValue(g.parameter, *g.value));
+    }
+}
+
+void CurrentLoopController::markGain(int index, int parameter,
+                                     std::optional<std::uint16_t> shown) {
+    if (index < 0 || index >= static_cast<int>(m_shownGains.size())) return;
+    m_shownGains[static_cast<std::size_t>(index)] = {parameter, shown};
+    const std::optional<std::uint16_t> held =
+        parameters::DriveHoldsInstead(m_ctx.state, parameter, shown);
+    m_view.setBoxNotOnDrive(index, held ? QString::number(*held) : QString());
+}
+
+void CurrentLoopController::markAgain() {
+    for (std::size_t i = 0; i < m_shownGains.size(); ++i) {
+        const ShownGain shown = m_shownGains[i];
+        if (shown.parameter >= 0) markGain(static_cast<int>(i), shown.parameter, shown.word);
     }
 }
 
@@ -189,8 +214,9 @@ void CurrentLoopController::runKey(int index, int key) {
             m_ctx.state.DriveParameters[static_cast<std::size_t>(parameter)] =
                 static_cast<float>(Val(m_view.boxText(index)));
             const std::uint16_t reg = parameters::StoredRegister(parameter);
-            if (parameters::writeGain(m_ctx.link, reg, gain) == TxResult::GaveUp)
-                return failureTail();
+            const TxResult step = parameters::writeGain(m_ctx.link, reg, gain);
+            if (step != TxResult::Refused) markGain(index, parameter, link::encodeWord(gain));
+            if (step == TxResult::GaveUp) return failureTail();
         }
     }
     endSequence();
@@ -356,7 +382,9 @@ bool CurrentLoopController::keepOrPutBack(const parameters::TuneResult& result) 
         *g.value = g.gain;
         m_view.setBoxText(g.box, formatSingle(g.gain));
         m_ctx.state.DriveParameters[static_cast<std::size_t>(g.parameter)] = g.gain;
-        if (parameters::writeGain(m_ctx.link, g.reg, g.gain) != link::TxResult::Done) return false;
+        const link::TxResult step = parameters::writeGain(m_ctx.link, g.reg, g.gain);
+        if (step != link::TxResult::Refused) markGain(g.box, g.parameter, link::encodeWord(g.gain));
+        if (step != link::TxResult::Done) return false;
     }
     return true;
 }

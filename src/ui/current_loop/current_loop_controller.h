@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
+
 #include "link/drive_link.h"
 #include "parameters/gain_tuner.h"
 #include "parameters/step_test.h"
@@ -67,6 +71,10 @@ private:
     // The gain boxes show the set's gains, writing nothing: what the drive holds after a
     // whole-set command.
     void showTheGains();
+    // Gain box index shows entry parameter as the word shown: marked "not on the drive" while
+    // the drive confirmed another word, unmarked otherwise; the word is kept for markAgain().
+    void markGain(int index, int parameter, std::optional<std::uint16_t> shown);
+    void markAgain();
     // What is held back while the link is busy; an Enter per box, kHeldEnter + its index.
     enum HeldEvent : int { kHeldOpen, kHeldTest, kHeldTune, kHeldClose, kHeldEnter };
 
@@ -88,6 +96,12 @@ private:
     bool m_failed = false;
     bool m_closed = false;
     parameters::GainTuner* m_tuner = nullptr;  // the running auto-tune
+    // What each gain box was last marked for: its entry and the word it shows.
+    struct ShownGain {
+        int parameter = -1;
+        std::optional<std::uint16_t> word;
+    };
+    std::array<ShownGain, 2> m_shownGains{};
 };
 
 // The key filter of the boxes: Backspace, '.', the digits and Enter pass, nothing else.

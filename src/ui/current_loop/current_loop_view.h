@@ -21,6 +21,9 @@ public:
 
     virtual QString boxText(int index) const = 0;
     virtual void setBoxText(int index, const QString& text) = 0;
+    // The box's value did not reach the drive, which holds driveText (empty: it did reach
+    // it, and the mark goes).
+    virtual void setBoxNotOnDrive(int index, const QString& driveText) = 0;
     // Command1, the "Test" button.
     virtual void setTestEnabled(bool enabled) = 0;
     // Every control stops taking input; only closing is left.

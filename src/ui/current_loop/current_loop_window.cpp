@@ -27,6 +27,7 @@
 #include "ui/current_loop/plot_picture.h"
 #include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/mdi_frame.h"
+#include "ui/toolkit/not_on_drive_mark.h"
 #include "ui/toolkit/key_code.h"
 #include "ui/toolkit/number_box_editing.h"
 #include "ui/toolkit/twips.h"
@@ -353,6 +354,10 @@ QString CurrentLoopWindow::boxText(int index) const {
 
 void CurrentLoopWindow::setBoxText(int index, const QString& text) {
     m_boxes.at(static_cast<std::size_t>(index))->setText(text);
+}
+
+void CurrentLoopWindow::setBoxNotOnDrive(int index, const QString& driveText) {
+    markNotOnDrive(*m_boxes.at(static_cast<std::size_t>(index)), driveText);
 }
 
 void CurrentLoopWindow::setTestEnabled(bool enabled) {

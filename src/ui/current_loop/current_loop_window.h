@@ -73,6 +73,7 @@ private:
     // CurrentLoopView
     QString boxText(int index) const override;
     void setBoxText(int index, const QString& text) override;
+    void setBoxNotOnDrive(int index, const QString& driveText) override;
     void setTestEnabled(bool enabled) override;
     void disableWindow() override;
     void startDataSource() override;

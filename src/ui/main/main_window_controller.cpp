@@ -30,6 +30,7 @@ MainWindowController::MainWindowController(UiContext context, MainWindowView& vi
     m_context.link.setWriteListener(&m_journal);
     // The count beside the lamp follows the journal; it asks the drive nothing.
     m_journal.setEepromListener([this] { showNotInEeprom(); });
+    m_context.state.SetChanged = [this] { showNotInEeprom(); };
 }
 
 void MainWindowController::showNotInEeprom() {
@@ -93,6 +94,7 @@ bool MainWindowController::commitNotInEeprom() {
 }
 
 MainWindowController::~MainWindowController() {
+    m_context.state.SetChanged = nullptr;
     m_context.link.setWriteListener(nullptr);
     m_context.link.progress().setListener(nullptr);
     m_context.link.setLineListener({});

@@ -48,10 +48,11 @@ void AntiResonanceController::writeSlider(int setting) {
     follow(setting);
     const ResonanceSetting& s = resonanceSetting(setting);
     const int position = m_w.view.sliderPosition(s.slider);
-    if (m_w.write(s.reg, static_cast<float>(position), kSliderAttempts, false) ==
-        TxResult::GaveUp) {
-        m_w.comError();
-    }
+    const TxResult step = m_w.write(s.reg, static_cast<float>(position), kSliderAttempts, false);
+    if (step == TxResult::Refused) return;
+    // The box and its slider say whether the drive took the position.
+    m_w.markBox(s.box, s.parameter, static_cast<std::uint16_t>(position), s.slider);
+    if (step == TxResult::GaveUp) m_w.comError();
 }
 
 int AntiResonanceController::KeyPress(BoxId box, int key) {

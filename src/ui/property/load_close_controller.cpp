@@ -85,16 +85,21 @@ void LoadCloseController::runLoad() {
         const TxResult step = m_w.read(read.reg, value);
         if (step == TxResult::GaveUp) return m_w.sequenceFailed();
         if (step == TxResult::Refused) return finishLoad();
+        // The box shows what the drive just answered: any mark from before goes.
+        const int parameter = parameters::IndexOfRegister(read.reg);
         switch (read.fill) {
             case Fill::CurrentBox:
                 m_w.view.setBoxText(read.box, currentText(value));
+                m_w.markBox(read.box, parameter, value);
                 break;
             case Fill::Box:
                 m_w.view.setBoxText(read.box, QString::number(value));
+                m_w.markBox(read.box, parameter, value);
                 break;
             case Fill::ResonanceBox: {
                 m_w.view.setBoxText(read.box, QString::number(value));
                 const int setting = resonanceSettingOfBox(read.box);
+                m_w.markBox(read.box, parameter, value, resonanceSetting(setting).slider);
                 // A value the slider cannot take stays in the box only: clamping it would
                 // write a setting back that the user never chose.
                 if (inRange(resonanceSetting(setting).slider, value)) {
@@ -132,7 +137,12 @@ void LoadCloseController::runLoad() {
     m_w.view.showWindow();
     m_w.view.setFocus(FocusTarget::Start);
     m_w.ctx.state.SetFollowers[this] = [this] {
-        if (m_w.acting()) showTheSet();
+        if (m_w.acting()) {
+            showTheSet();
+        } else if (!m_w.closed) {
+            // A disabled window takes no values, but its marks say what the drive now holds.
+            m_w.markAgain();
+        }
     };
     finishLoad();
 }
@@ -148,18 +158,22 @@ void LoadCloseController::showTheSet() {
     for (const LoadRead& read : kLoadReads) {
         const std::optional<std::uint16_t> word = wordOf(read.reg);
         if (!word) continue;
+        const int parameter = parameters::IndexOfRegister(read.reg);
         switch (read.fill) {
             case Fill::CurrentBox:
                 m_w.view.setBoxText(read.box, currentText(*word));
+                m_w.markBox(read.box, parameter, *word);
                 break;
             case Fill::Box:
                 m_w.view.setBoxText(read.box, QString::number(*word));
+                m_w.markBox(read.box, parameter, *word);
                 break;
             case Fill::ResonanceBox: {
                 m_w.view.setBoxText(read.box, QString::number(*word));
                 const Slider slider = resonanceSetting(resonanceSettingOfBox(read.box)).slider;
                 // The view's slider moves quietly: the position the drive holds is not sent.
                 if (inRange(slider, *word)) m_w.view.setSliderPosition(slider, *word);
+                m_w.markBox(read.box, parameter, *word, slider);
                 break;
             }
             case Fill::PulseWord: {
@@ -170,8 +184,11 @@ void LoadCloseController::showTheSet() {
                 m_w.view.selectOption(options.direction);
                 break;
             }
-            case Fill::Threshold:
             case Fill::StopMode:
+                // Selected quietly: the click handling would write it again.
+                m_w.view.selectStopType(*word == 0 ? 0 : 1);
+                break;
+            case Fill::Threshold:
                 break;
         }
     }

@@ -36,8 +36,9 @@ private:
     void finishLoad();
     void writePulserOff();
     void clearFlags();
-    // The loaded window shows the set's stored parameters in its boxes, sliders and pulse
-    // options, writing nothing: what the drive holds after a whole-set command.
+    // The loaded window shows the set's stored parameters in its boxes, sliders, pulse and
+    // stop-mode options, writing nothing: what the drive holds after a whole-set command. The
+    // boxes and sliders are marked where the drive did not take the set's value.
     void showTheSet();
 
     WindowShared& m_w;

@@ -95,23 +95,17 @@ void MotorInputController::runLostFocus(int index) {
     link::DriveLink::Sequence sequence(m_w.ctx.link);
     TxResult step = m_w.write(rule.reg, value);
     if (step == TxResult::Refused) return;
-    if (step == TxResult::GaveUp) {
-        // The box and the set keep the typed value; the box says that the drive holds
-        // another.
-        const std::optional<std::uint16_t>& confirmed =
-            m_w.ctx.state.DriveConfirmed[static_cast<std::size_t>(rule.parameter)];
-        if (parameters::NotOnDrive(m_w.ctx.state, rule.parameter)) {
-            m_w.view.setBoxNotOnDrive(
-                box, index == kCurrentBox ? currentText(*confirmed) : QString::number(*confirmed));
-        }
-        return m_w.sequenceFailed();
-    }
-    m_w.view.setBoxNotOnDrive(box, QString());
+    // The box and the set keep the typed value; after a write that gave up the box says
+    // that the drive holds another.
+    m_w.markBox(box, rule.parameter,
+                parameters::EncodeStoredValue(rule.parameter, m_w.parameter(rule.parameter)));
+    if (step == TxResult::GaveUp) return m_w.sequenceFailed();
     std::uint16_t held = 0;
     step = m_w.read(rule.reg, held);
     if (step == TxResult::Refused) return;
     if (step == TxResult::GaveUp) return m_w.sequenceFailed();
     m_w.view.setBoxText(box, index == kCurrentBox ? currentText(held) : QString::number(held));
+    m_w.markBox(box, rule.parameter, held);
 }
 
 void MotorInputController::StopTypeClick(int index) {

@@ -23,6 +23,8 @@ public:
     // The box's value did not reach the drive, which holds driveText (empty: it did reach
     // it, and the mark goes).
     virtual void setBoxNotOnDrive(BoxId box, const QString& driveText) = 0;
+    // The same for a slider's position.
+    virtual void setSliderNotOnDrive(Slider slider, const QString& driveText) = 0;
     virtual int sliderPosition(Slider slider) const = 0;
     virtual void setSliderPosition(Slider slider, int position) = 0;
     // Option1(index), 0..5, selected from code (no focus handling runs).

@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include "ui/toolkit/not_on_drive_mark.h"
 #include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/mdi_frame.h"
 #include "ui/toolkit/input_blocker.h"
@@ -417,12 +418,11 @@ void Form3::setBoxText(BoxId id, const QString& text) {
 }
 
 void Form3::setBoxNotOnDrive(BoxId id, const QString& driveText) {
-    QLineEdit* edit = box(id);
-    if (edit == nullptr) return;
-    // Marked by its ground and its tooltip; the text stays the user's.
-    edit->setToolTip(driveText.isEmpty() ? QString() : kNotOnDriveTip.arg(driveText));
-    edit->setStyleSheet(driveText.isEmpty() ? QString()
-                                            : QStringLiteral("QLineEdit { background: #ffd8d0; }"));
+    if (QLineEdit* edit = box(id)) markNotOnDrive(*edit, driveText);
+}
+
+void Form3::setSliderNotOnDrive(Slider id, const QString& driveText) {
+    markNotOnDrive(*slider(id), driveText);
 }
 
 int Form3::sliderPosition(Slider id) const {

@@ -64,6 +64,7 @@ private:
     QString boxText(BoxId box) const override;
     void setBoxText(BoxId box, const QString& text) override;
     void setBoxNotOnDrive(BoxId box, const QString& driveText) override;
+    void setSliderNotOnDrive(Slider slider, const QString& driveText) override;
     int sliderPosition(Slider slider) const override;
     void setSliderPosition(Slider slider, int position) override;
     void selectOption(int index) override;

@@ -20,6 +20,29 @@ void WindowShared::act(HeldEvents& held, int kind, std::function<void()> work) {
     });
 }
 
+void WindowShared::markBox(BoxId box, int parameter, std::optional<std::uint16_t> shown,
+                           std::optional<Slider> slider) {
+    const ShownWord& kept = m_shownWords.insert_or_assign({static_cast<int>(box.array), box.index},
+                                                          ShownWord{box, parameter, shown, slider})
+                                .first->second;
+    applyMark(kept);
+}
+
+void WindowShared::markAgain() {
+    for (const auto& [key, shown] : m_shownWords) applyMark(shown);
+}
+
+void WindowShared::applyMark(const ShownWord& shown) {
+    QString driveText;
+    if (const std::optional<std::uint16_t> held =
+            parameters::DriveHoldsInstead(ctx.state, shown.parameter, shown.word)) {
+        driveText = shown.parameter == parameters::entry::kUserCurrent ? currentText(*held)
+                                                                       : QString::number(*held);
+    }
+    view.setBoxNotOnDrive(shown.box, driveText);
+    if (shown.slider) view.setSliderNotOnDrive(*shown.slider, driveText);
+}
+
 bool WindowShared::putBackIntoRange(BoxId box, double number, int max) {
     if (!(number < 0.0 || number > max)) return false;  // inside, or not a number: left as it is
     view.setBoxText(box, number < 0.0 ? QStringLiteral("0") : QString::number(max));

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include <QString>
 
@@ -17,9 +19,6 @@ namespace veltrane::ui::property {
 
 inline constexpr int kPropertyWindow = 3;  // this window's element of OpenToolWindows
 inline const QString kAppTitle = QStringLiteral("QZ318RL");
-// A box's tooltip while its value did not reach the drive: %1 what the drive holds.
-inline const QString kNotOnDriveTip =
-    QStringLiteral("Not on the drive: the drive did not take this value and holds %1.");
 
 using link::TxResult;
 
@@ -76,6 +75,24 @@ struct WindowShared {
     // says "Input should be:0~max" (the text put back is checked again and passes). False
     // when the number lies inside.
     bool putBackIntoRange(BoxId box, double number, int max);
+
+    // A box that shows entry parameter of the set as the word shown (its slider, when it has
+    // one, alike): marked "not on the drive" while the drive confirmed another word, with
+    // what the drive holds, and unmarked otherwise. The box's word is kept for markAgain().
+    void markBox(BoxId box, int parameter, std::optional<std::uint16_t> shown,
+                 std::optional<Slider> slider = std::nullopt);
+    // Every box markBox() was told of, marked again from what the drive now confirmed.
+    void markAgain();
+
+private:
+    struct ShownWord {
+        BoxId box;
+        int parameter;
+        std::optional<std::uint16_t> word;
+        std::optional<Slider> slider;
+    };
+    void applyMark(const ShownWord& shown);
+    std::map<std::pair<int, int>, ShownWord> m_shownWords;
 };
 
 }  // namespace veltrane::ui::property
