@@ -96,6 +96,29 @@ TEST_F(FastTimingTest, ADriveThatAnswersLateStillSucceedsWithinItsAttempts) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST_F(FastTimingTest, TheHeadOfALongerAnswerCutAtThisOnesLengthLeavesTheRequestOwed) {
+    // 8 bytes come for a one-register read, but their count names a 10-byte answer: another
+    // request's reply cut at this one's length, no answer to it. Its own answer comes during
+    // the repeat's wait, and the repeat's own answer comes later still, while the next
+    // one-register read would wait: the next read waits for it and takes its own value.
+    const std::uint64_t start = clock.nowUs();
+    port.script.push_back({fromHex("01 03 00 04 03 83 07 FD"), 200000});
+    port.arriveAt(start + 700000, fromHex("01 03 00 02 00 05 24 09"));
+    port.script.push_back({fromHex("01 03 00 02 00 05 24 09"), 900000});
+    const TxReply first = link.read(0x29);
+    ASSERT_EQ(first, TxResult::Done);
+    EXPECT_EQ(first.word(), 5);
+    ASSERT_EQ(port.requests.size(), 2U);
+
+    port.script.push_back({fromHex("01 03 00 02 00 09 24 0C"), 400000});
+    const TxReply next = link.read(0x24);
+    ASSERT_EQ(next, TxResult::Done);
+    EXPECT_EQ(next.word(), 9);
+    // The next read went out only once the repeat's answer was in.
+    ASSERT_GE(port.requests.size(), 3U);
+    EXPECT_GE(port.requests.back().timeUs, port.requests[1].timeUs + 900000);
+}
+
 TEST_F(FastTimingTest, ASilentDriveTimesOutOnEveryAttempt) {
     for (int i = 0; i < 3; ++i) port.script.push_back({{}, 0});
     const auto start = clock.nowUs();

@@ -69,6 +69,17 @@ public:
         m_partial.clear();
     }
 
+    // Bytes that arrive at atUs whatever is asked: a late answer the script's order cannot
+    // express.
+    void arriveAt(std::uint64_t atUs, const link::Bytes& bytes) {
+        const Pending pending{atUs, bytes};
+        m_pending.insert(std::upper_bound(m_pending.begin(), m_pending.end(), pending.atUs,
+                                          [](std::uint64_t t, const Pending& p) {
+                                              return t < p.atUs;
+                                          }),
+                         pending);
+    }
+
     // Runs the virtual clock exactly to the next reply's arrival or the deadline.
     bool waitForInput(link::WaitHost& host, std::uint64_t deadlineUs) override {
         arrive();
