@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -463,7 +464,10 @@ TEST(LinkFigures, ATraceEndsWithThemWithoutTheOption) {
     EXPECT_TRUE(rig.err.isEmpty()) << rig.errText().toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    // Lines end in CR LF on Windows.
+    const QStringList lines = QString::fromUtf8(file.readAll())
+                                  .split(QRegularExpression(QStringLiteral("\r?\n")),
+                                         Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 33);
     const QString last = lines.back();
     EXPECT_TRUE(last.contains(" -- link: requests 16, replies 16, retries 0, time-outs 0, "))
@@ -631,7 +635,8 @@ INSTANTIATE_TEST_SUITE_P(
             "the port."},
         PortMessageCase{
             "NoAccess",
-            {"/dev/ttyS0", "/dev/ttyS0: Permission denied", kDialoutHint, true, false, ""},
+            {"/dev/ttyS0", "/dev/ttyS0: Permission denied", kDialoutHint, true, false, "", false,
+             link::OsFamily::Linux},
             "cannot open /dev/ttyS0: permission denied. Add your user to the dialout "
             "group (sudo usermod -aG dialout $USER) and log in again."},
         PortMessageCase{
@@ -720,7 +725,8 @@ TEST(CliPorts, ListsNumberedDevicesWithTheirDetailsAndTheDialoutHint) {
               "yes");
     EXPECT_EQ(lines[2].simplified(), "2 /dev/ttyS0 - - - no");
     EXPECT_EQ(lines[3].simplified(), "- /dev/ttyS1 - - - yes");
-    EXPECT_TRUE(rig.errText().contains("dialout")) << rig.errText().toStdString();
+    EXPECT_TRUE(rig.errText().contains(link::NoAccessAdvice(link::kThisOs)))
+        << rig.errText().toStdString();
     EXPECT_EQ(rig.opens, 0);
 }
 
