@@ -386,9 +386,12 @@ if grep -q 'no such device' "$work/ports.out"; then
   fail "veltrane-cli.exe ports calls a port the system lists \"no such device\""
 fi
 # A port another program holds: Windows gives a COM port to one program at a time, so it is
-# "no", with the advice for Windows (close that program), nothing about Linux groups.
+# "no", with the advice for Windows (close that program), nothing about Linux groups. Wine
+# opens a serial port for a second program as well (its serial driver does not refuse the
+# share); there the case is skipped, saying so.
 hold_out=$work/hold.csv
-run_installed "$cli_exe" --port COM3 watch --interval 200 >"$hold_out" 2>"$work/hold.err" &
+# (env and wine exec the program: $! is the Windows process, which SIGINT stops.)
+env -u WINEPATH wine "$cli_exe" --port COM3 watch --interval 200 >"$hold_out" 2>"$work/hold.err" &
 hold_pid=$!
 for _ in $(seq 100); do [[ -s $hold_out ]] && break; sleep 0.1; done
 rc=0
@@ -400,6 +403,8 @@ held_err=$(tr -d '\r' <"$work/held-ports.err")
 access=$(awk '$2 == "COM3" {print $NF}' "$work/held-ports.out")
 if [[ ! -s $hold_out ]]; then
   fail "veltrane-cli.exe --port COM3 watch did not start: $(cat "$work/hold.err")"
+elif [[ $rc -eq 0 && $access == yes ]]; then
+  skip "ports with COM3 held by another program: Wine opened it for ports too (\"yes\"); Windows refuses a second open (ERROR_ACCESS_DENIED), which ports shows as \"no\""
 elif [[ $rc -ne 0 || $access != no ]]; then
   fail "veltrane-cli.exe ports with COM3 held by another program: exit code $rc, COM3 \"$access\""
 elif [[ $held_err != *"close the program that has it open"* || $held_err == *dialout* ]]; then
