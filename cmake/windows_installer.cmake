@@ -66,7 +66,7 @@ set(CPACK_PACKAGE_FILE_NAME "Veltrane-${PROJECT_VERSION}-win64")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Veltrane)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Veltrane)
 set(CPACK_STRIP_FILES ON)
-# The Start-menu entry "Veltrane" for veltrane.exe (and, by CPack, "Uninstall Veltrane").
+# The Start-menu entries "Veltrane" for veltrane.exe and "Uninstall Veltrane" (below).
 set(CPACK_PACKAGE_EXECUTABLES "veltrane;Veltrane")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_PACKAGE_NAME Veltrane)
@@ -80,5 +80,22 @@ set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # A 64-bit installer: makensis's default target is a 32-bit (x86) installer, which needs a
 # 32-bit Windows (or 32-bit Wine) to run, and would install into Program Files (x86).
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+
+# CPack's NSIS template names the uninstaller's Start-menu entry "Uninstall", which among a
+# user's programs says nothing of what it removes; ours is "Uninstall Veltrane", as the guide
+# names it. CPack looks for its template in CMAKE_MODULE_PATH first: ours is CMake's own with
+# that entry renamed, where the installer makes it and where the uninstaller removes it.
+set(VELTRANE_UNINSTALL_ENTRY "Uninstall Veltrane")
+file(READ "${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in" nsis_template)
+string(REPLACE "\\Uninstall.lnk\"" "\\${VELTRANE_UNINSTALL_ENTRY}.lnk\"" renamed
+       "${nsis_template}")
+string(FIND "${renamed}" "\\Uninstall.lnk" left)
+string(FIND "${renamed}" "\\${VELTRANE_UNINSTALL_ENTRY}.lnk\"" made)
+if(NOT left EQUAL -1 OR made EQUAL -1)
+  message(FATAL_ERROR "CMake's NSIS template (${CMAKE_ROOT}/Modules/Internal/CPack/"
+                      "NSIS.template.in) no longer makes the entry Uninstall.lnk as expected")
+endif()
+file(WRITE "${PROJECT_BINARY_DIR}/cpack-nsis/NSIS.template.in" "${renamed}")
+list(PREPEND CMAKE_MODULE_PATH "${PROJECT_BINARY_DIR}/cpack-nsis")
 
 include(CPack)

@@ -14,8 +14,11 @@
 #     veltrane-cli reads; the installed veltrane.exe connects with the connection dialog on
 #     COM1 and reads the same set.
 #  3. the command line on Windows ports: COM17 reads as COM1 does; "ports" lists exactly the
-#     ports Wine has; a write on COM1,COM2,COM3 at once puts the file on each drive, and with
-#     one drive silent reports it (exit 4); the time of that write against one drive's.
+#     ports Wine has, each mapped one openable ("yes"), a port another program holds "no"
+#     with Windows' advice; --help gives Windows' examples and stop requests; the start-up
+#     time of a serial read against a process that loads the TLS backend (figures); a write
+#     on COM1,COM2,COM3 at once puts the file on each drive, and with one drive silent
+#     reports it (exit 4); the time of that write against one drive's.
 #  4. stopping a step test: Ctrl+C (SIGINT to the Wine process, and CTRL_C_EVENT through a
 #     console), Ctrl+Break (CTRL_BREAK_EVENT to the command's process group), the session's
 #     end (WM_QUERYENDSESSION and WM_ENDSESSION, from "wineboot --end-session"), Ctrl+C on a
@@ -247,8 +250,19 @@ check_installed_files() {  # LABEL
     [[ -f $dir/$f ]] || missing+=("$f")
   done
   ((${#missing[@]} == 0)) || fail "$1: installed files missing: ${missing[*]}"
-  [[ -f $menu/Veltrane.lnk ]] || fail "$1: Start-menu entry missing"
-  [[ -f $menu/Uninstall.lnk ]] || fail "$1: Start-menu uninstall entry missing"
+  # The Start menu has "Veltrane" and "Uninstall Veltrane", the entries the guide's install
+  # page names, and nothing else.
+  local entries
+  entries=$(cd "$menu" 2>/dev/null && ls -1 | sort | tr '\n' '|')
+  if [[ $entries == "Uninstall Veltrane.lnk|Veltrane.lnk|" ]]; then
+    ok "$1: Start-menu entries \"Veltrane\" and \"Uninstall Veltrane\""
+  else
+    fail "$1: Start-menu entries are ${entries:-none}, expected Uninstall Veltrane.lnk|Veltrane.lnk|"
+  fi
+  for entry in Veltrane "Uninstall Veltrane"; do
+    grep -q "\"$entry\"" "$here/docs/guide/install.md" ||
+      fail "$1: the guide's install page does not name the Start-menu entry \"$entry\""
+  done
 }
 # Veltrane's entries among the programs Windows lists for removal, in both registry views.
 uninstall_entries() {
@@ -357,6 +371,82 @@ elif cmp -s "$work/ports.listed" "$work/serialcomm"; then
 else
   fail "veltrane-cli.exe ports lists $(tr '\n' ' ' <"$work/ports.listed")but the system has $(tr '\n' ' ' <"$work/serialcomm")"
 fi
+
+# Each mapped port is there and may be opened ("yes"); none of the system's ports is "no such
+# device" (the system's list, not the file system, says what is there).
+for n in "${sim_ports[@]}"; do
+  access=$(awk -v port="COM$n" '$2 == port {print $NF}' "$work/ports.out")
+  if [[ $access == yes ]]; then
+    ok "veltrane-cli.exe ports: COM$n may be opened"
+  else
+    fail "veltrane-cli.exe ports: COM$n has access \"${access:-(not listed)}\", expected yes"
+  fi
+done
+if grep -q 'no such device' "$work/ports.out"; then
+  fail "veltrane-cli.exe ports calls a port the system lists \"no such device\""
+fi
+# A port another program holds: Windows gives a COM port to one program at a time, so it is
+# "no", with the advice for Windows (close that program), nothing about Linux groups. Wine
+# opens a serial port for a second program as well (its serial driver does not refuse the
+# share); there the case is skipped, saying so.
+hold_out=$work/hold.csv
+# (env and wine exec the program: $! is the Windows process, which SIGINT stops.)
+env -u WINEPATH wine "$cli_exe" --port COM3 watch --interval 200 >"$hold_out" 2>"$work/hold.err" &
+hold_pid=$!
+for _ in $(seq 100); do [[ -s $hold_out ]] && break; sleep 0.1; done
+rc=0
+run_installed "$cli_exe" ports >"$work/held-ports.raw" 2>"$work/held-ports.err" || rc=$?
+kill -INT "$hold_pid" 2>/dev/null || true
+wait "$hold_pid" 2>/dev/null || true
+tr -d '\r' <"$work/held-ports.raw" >"$work/held-ports.out"
+held_err=$(tr -d '\r' <"$work/held-ports.err")
+access=$(awk '$2 == "COM3" {print $NF}' "$work/held-ports.out")
+if [[ ! -s $hold_out ]]; then
+  fail "veltrane-cli.exe --port COM3 watch did not start: $(cat "$work/hold.err")"
+elif [[ $rc -eq 0 && $access == yes ]]; then
+  skip "ports with COM3 held by another program: Wine opened it for ports too (\"yes\"); Windows refuses a second open (ERROR_ACCESS_DENIED), which ports shows as \"no\""
+elif [[ $rc -ne 0 || $access != no ]]; then
+  fail "veltrane-cli.exe ports with COM3 held by another program: exit code $rc, COM3 \"$access\""
+elif [[ $held_err != *"close the program that has it open"* || $held_err == *dialout* ]]; then
+  fail "veltrane-cli.exe ports: the advice for a held port is not Windows': $held_err"
+else
+  ok "veltrane-cli.exe ports: COM3 held by another program is \"no\", with Windows' advice"
+fi
+
+# --help and help COMMAND: Windows' examples and stop requests, nothing of Linux.
+run_installed "$cli_exe" --help 2>&1 | tr -d '\r' >"$work/help.out" || true
+run_installed "$cli_exe" help commit 2>&1 | tr -d '\r' >>"$work/help.out" || true
+help_fails=()
+for text in "veltrane-cli --port COM3 write drive.txt" "veltrane-cli --port COM3 commit" \
+            "Ctrl+C, Ctrl+Break, closing the console window" 'guide\index.html beside the programs'; do
+  if ! grep -qF -- "$text" "$work/help.out"; then help_fails+=("lacks \"$text\""); fi
+done
+for text in /dev/tty SIGHUP dialout "man veltrane-cli" /usr/share; do
+  if grep -qF -- "$text" "$work/help.out"; then help_fails+=("has \"$text\""); fi
+done
+if ((${#help_fails[@]} == 0)); then
+  ok "veltrane-cli.exe --help gives Windows' examples and advice"
+else
+  fail "veltrane-cli.exe --help: ${help_fails[*]}"
+fi
+
+# What a command costs to start: a serial read through COM1 (no TLS backend loaded), and the
+# same process start with an open that fails at once on a closed loopback port, raw TCP (no
+# TLS) and behind TLS (the TLS backend loaded for it). Median of five each, figures only.
+closed_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+startup_ms() {  # ARGS...: the median wall time of five runs, in ms
+  local runs=() i t0
+  for i in 1 2 3 4 5; do
+    t0=$(now_ms)
+    run_installed "$cli_exe" "$@" >/dev/null 2>&1 || true
+    runs+=($(( $(now_ms) - t0 )))
+  done
+  echo "$(median "${runs[@]}") (${runs[*]})"
+}
+serial_start=$(startup_ms --port COM1 --fast read)
+raw_start=$(startup_ms --port "tcp://127.0.0.1:$closed_port" read)
+tls_start=$(startup_ms --port "tcp+tls://127.0.0.1:$closed_port" read)
+figure "start-up: serial --fast read through COM1 ${serial_start%% *} ms (runs ${serial_start#* }); a refused open, raw TCP ${raw_start%% *} ms (runs ${raw_start#* }), behind TLS ${tls_start%% *} ms (runs ${tls_start#* })"
 
 # A write on three drives at once. The set to write: the factory set with other gains, so
 # that a drive that missed the write shows it.

@@ -14,6 +14,38 @@ namespace veltrane::cli {
 
 namespace {
 
+// What the help says differently on each system: one row each.
+struct PlatformHelp {
+    link::OsFamily os;
+    // The requests besides Ctrl+C that stop step, tune and watch at their safe point.
+    QString stops;
+    // Where the user guide and the manual are.
+    QString guide;
+};
+
+const PlatformHelp& platformHelp(link::OsFamily os) {
+    static const PlatformHelp rows[] = {
+        {link::OsFamily::Linux, QStringLiteral("Ctrl+C, SIGTERM, SIGHUP"),
+         QStringLiteral("  /usr/share/doc/veltrane/guide/index.html, docs/guide/ in the source;\n"
+                        "  Help > User Guide (F1) in veltrane; the manual: man veltrane-cli.\n")},
+        {link::OsFamily::Windows,
+         QStringLiteral("Ctrl+C, Ctrl+Break, closing the console window, logging off,\n"
+                        "shutting down"),
+         QStringLiteral("  guide\\index.html beside the programs (C:\\Program Files\\Veltrane),\n"
+                        "  docs/guide/ in the source; Help > User Guide (F1) in veltrane.\n")},
+    };
+    for (const PlatformHelp& row : rows) {
+        if (row.os == os) return row;
+    }
+    return rows[0];
+}
+
+// A command's example with a device of the system the help is for.
+QString exampleFor(const CommandInfo& info, link::OsFamily os) {
+    QString example = info.example;
+    return example.replace(QLatin1String(kExampleDevice), link::ExampleDevice(os));
+}
+
 // The commands in the order the help lists them.
 std::vector<const CommandInfo*> commandsByName() {
     std::vector<const CommandInfo*> sorted;
@@ -31,7 +63,7 @@ QString describedWithCommands(const OptionRow& option) {
            option.description;
 }
 
-QString programHelp() {
+QString programHelp(link::OsFamily os) {
     QCommandLineParser parser;
     addProgramOptions(parser, describedWithCommands);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("See Commands below."));
@@ -58,8 +90,13 @@ QString programHelp() {
         text += QStringLiteral("  %1%2\n")
                     .arg(info->synopsis.leftJustified(synopsisWidth), info->purpose);
     }
-    text += QLatin1Char('\n') + link::translated("cli", "Examples:") + QLatin1Char('\n');
-    for (const CommandInfo* info : byName) text += QStringLiteral("  %1\n").arg(info->example);
+    text += QLatin1Char('
+') + link::translated("cli", "Examples:") + QLatin1Char('
+');
+    for (const CommandInfo* info : byName) {
+        text += QStringLiteral("  %1
+").arg(exampleFor(*info, os));
+    }
     text += QStringLiteral(
         "\nExit codes:\n"
         "  0  done\n"
@@ -76,14 +113,15 @@ QString programHelp() {
         "     value the windows refuse or its register cannot hold; nothing is sent\n"
         "  7  output: standard output or an output file could not be written (full disk,\n"
         "     closed pipe)\n"
-        "\nstep and tune end test mode (register 2 = 0) also after a failure. Ctrl+C, SIGTERM,\n"
-        "SIGHUP and a closed output pipe stop step, tune and watch alike: the running test\n"
-        "finishes, test mode ends and the old gains go back on the drive. On Windows so do\n"
-        "Ctrl+Break, closing the console window, logging off and shutting down.\n");
+        "\nstep and tune end test mode (register 2 = 0) also after a failure.\n");
+    text += platformHelp(os).stops +
+            QStringLiteral(
+                " and a closed output pipe stop step, tune and watch alike: the\n"
+                "running test finishes, test mode ends and the old gains go back on the drive.\n");
     return text;
 }
 
-QString commandHelp(const CommandInfo& info) {
+QString commandHelp(const CommandInfo& info, link::OsFamily os) {
     QString text =
         QStringLiteral("Usage: veltrane-cli [--port P] [options] %1\n").arg(info.synopsis);
     QString purpose = info.purpose;
@@ -113,27 +151,25 @@ QString commandHelp(const CommandInfo& info) {
             "\nCommon options: --port P, --demo, --fast, --reply-wait MS, --trace FILE, "
             "--stats, --quiet (veltrane-cli --help).\n");
     }
-    text += QStringLiteral("\nExample:\n  %1\n").arg(info.example);
+    text += QStringLiteral("\nExample:\n  %1\n").arg(exampleFor(info, os));
     return text;
 }
 
 // Where the user guide is, for the engineer who starts at --help.
-QString userGuideHelp() {
-    return QStringLiteral(
-        "\nThe user guide (the windows and the command line, with pictures):\n"
-        "  /usr/share/doc/veltrane/guide/index.html on Linux, guide\\index.html beside the\n"
-        "  programs on Windows, docs/guide/ in the source; Help > User Guide (F1) in veltrane.\n");
+QString userGuideHelp(link::OsFamily os) {
+    return QStringLiteral("\nThe user guide (the windows and the command line, with pictures):\n") +
+           platformHelp(os).guide;
 }
 
 }  // namespace
 
-QString HelpText() {
-    return programHelp() + FleetHelpText() + userGuideHelp();
+QString HelpText(link::OsFamily os) {
+    return programHelp(os) + FleetHelpText() + userGuideHelp(os);
 }
 
-QString CommandHelpText(const QString& name) {
+QString CommandHelpText(const QString& name, link::OsFamily os) {
     const CommandInfo* info = commandNamed(name);
-    return info == nullptr ? QString() : commandHelp(*info);
+    return info == nullptr ? QString() : commandHelp(*info, os);
 }
 
 }  // namespace veltrane::cli

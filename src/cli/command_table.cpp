@@ -25,7 +25,7 @@ const std::vector<CommandInfo>& commandTable() {
          {Opt::Output, Opt::Json}, 0, PrepareRead, kNeedsDrive | kOnManyDrives},
         {QStringLiteral("write"), QStringLiteral("write FILE [--no-commit] [--round] [--by-position]"),
          QStringLiteral("write a parameter file, read each value back, commit to EEPROM"),
-         QStringLiteral("veltrane-cli --port /dev/ttyUSB0 write drive.txt"),
+         QStringLiteral("veltrane-cli --port {device} write drive.txt"),
          {Opt::NoCommit, Opt::Round, Opt::ByPosition}, 1, PrepareWrite,
          kNeedsDrive | kOnManyDrives},
         // kNeedsDrive, but with two files the preparation compares them without a port.
@@ -58,7 +58,7 @@ const std::vector<CommandInfo>& commandTable() {
          kNeedsDrive | kStopsAtSafePoint},
         {QStringLiteral("commit"), QStringLiteral("commit"),
          QStringLiteral("commit what the drive holds now to its EEPROM (register 12 = 1)"),
-         QStringLiteral("veltrane-cli --port /dev/ttyUSB0 commit"), {}, 0, PrepareCommit,
+         QStringLiteral("veltrane-cli --port {device} commit"), {}, 0, PrepareCommit,
          kNeedsDrive},
         {QStringLiteral("watch"),
          QStringLiteral("watch [--interval MS] [--count N] [--registers LIST] [--duration S] "

@@ -31,12 +31,17 @@ struct ArgumentCount {
     bool allows(qsizetype n) const { return n >= least && n <= most; }
 };
 
+// What an example names where a device of the user's system goes.
+inline constexpr char kExampleDevice[] = "{device}";
+
 // One command of veltrane-cli. Its preparation lives with the command (parameter_set_commands.h,
 // current_loop_commands.h, ...).
 struct CommandInfo {
     QString name;
     QString synopsis;
     QString purpose;
+    // A command line as a user types it; kExampleDevice in it stands for a device of the
+    // system the help is for ("/dev/ttyUSB0", "COM3").
     QString example;
     // The command's own options, rows of the option table: the one place that says which
     // commands an option goes with.

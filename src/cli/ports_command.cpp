@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "cli/exit_codes.h"
+#include "link/platform_advice.h"
 
 namespace veltrane::cli {
 
@@ -130,9 +131,8 @@ int PortsCommand(CliPlatform& platform, CliOutput& output, const PortsOptions& o
         output.print(line + QLatin1Char('\n'));
     }
     if (anyDenied) {
-        output.note(
-            QStringLiteral("A port marked \"no\" cannot be opened by this user. Add yourself to "
-                           "the dialout group (sudo usermod -aG dialout $USER) and log in again."));
+        output.note(QStringLiteral("A port marked \"no\" cannot be opened. ") +
+                    link::NoAccessAdvice(options.os));
     }
     for (const QString& note : latencyNotes) output.note(note);
     for (const QString& warning : platform.keptPortWarnings()) output.warning(warning);

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include <QFile>
-#include <QFileInfo>
 
 #include "cli/demo_port.h"
 #include "link/line_port.h"
@@ -138,7 +137,7 @@ bool SystemPlatform::mayOpen(const QString& device) {
 }
 
 bool SystemPlatform::deviceExists(const QString& device) {
-    return link::looksLikeNetworkAddress(device) || QFileInfo::exists(device);
+    return link::serialDeviceExists(device);
 }
 
 bool SystemPlatform::interrupted() {

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QSslConfiguration>
+#include <QSslSocket>
 
 #ifdef Q_OS_LINUX
 #include <netinet/in.h>
@@ -97,20 +98,39 @@ void notePeer(const QSslCertificate& peer, TlsObservation& seen) {
 
 NetworkPort::NetworkPort(PortResolver resolve, QObject* parent)
     : QObject(parent), DevicePort(std::move(resolve)) {
-    connect(&m_socket, &QTcpSocket::readyRead, this, &NetworkPort::pump);
-    connect(&m_socket, &QTcpSocket::disconnected, this, &NetworkPort::onDisconnected);
-    connect(&m_socket, &QTcpSocket::errorOccurred, this,
-            [this](QAbstractSocket::SocketError error) {
-                // waitForReadyRead reports its time-outs as errors; they are not.
-                if (error == QAbstractSocket::SocketTimeoutError) return;
-                if (m_open && m_socket.state() != QAbstractSocket::ConnectedState) onDisconnected();
-            });
+    useSocket(false);
 }
 
 NetworkPort::~NetworkPort() {
     // No signals into a half-destroyed port.
-    m_socket.disconnect(this);
-    m_socket.abort();
+    m_socket->disconnect(this);
+    m_socket->abort();
+}
+
+void NetworkPort::useSocket(bool tls) {
+    if (m_socket && (m_tlsSocket != nullptr) == tls) return;
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+    }
+    // A QSslSocket loads the TLS backend (OpenSSL, Schannel) as it is made, which costs a
+    // process seconds under Wine: only a server behind TLS gets one.
+    if (tls) {
+        auto secured = std::make_unique<QSslSocket>();
+        m_tlsSocket = secured.get();
+        m_socket = std::move(secured);
+    } else {
+        m_tlsSocket = nullptr;
+        m_socket = std::make_unique<QTcpSocket>();
+    }
+    connect(m_socket.get(), &QTcpSocket::readyRead, this, &NetworkPort::pump);
+    connect(m_socket.get(), &QTcpSocket::disconnected, this, &NetworkPort::onDisconnected);
+    connect(m_socket.get(), &QTcpSocket::errorOccurred, this,
+            [this](QAbstractSocket::SocketError error) {
+                // waitForReadyRead reports its time-outs as errors; they are not.
+                if (error == QAbstractSocket::SocketTimeoutError) return;
+                if (m_open && m_socket->state() != QAbstractSocket::ConnectedState) onDisconnected();
+            });
 }
 
 OpenResult NetworkPort::openDevice(const PortTarget& target) {
@@ -123,6 +143,7 @@ OpenResult NetworkPort::openDevice(const PortTarget& target) {
     m_address = parseNetworkAddress(m_device, &error);
     if (!m_address) return {false, error, {}};
     const QString shown = m_address->text();
+    useSocket(m_address->tls);
 
     m_handshakeMs = -1;
     m_receivedAny = false;
@@ -134,24 +155,24 @@ OpenResult NetworkPort::openDevice(const PortTarget& target) {
         const OpenResult prepared = prepareTls(shown);
         if (!prepared.ok) return prepared;
     }
-    m_socket.connectToHost(m_address->host, m_address->port);
-    if (!m_socket.waitForConnected(m_timeouts.connectMs)) {
-        OpenResult result = connectFailure(m_socket, *m_address, m_timeouts.connectMs);
-        m_socket.abort();
+    m_socket->connectToHost(m_address->host, m_address->port);
+    if (!m_socket->waitForConnected(m_timeouts.connectMs)) {
+        OpenResult result = connectFailure(*m_socket, *m_address, m_timeouts.connectMs);
+        m_socket->abort();
         return result;
     }
     if (m_address->tls) {
         const OpenResult secured = secure(shown);
         if (!secured.ok) {
-            m_socket.abort();
+            m_socket->abort();
             return secured;
         }
     }
     // Each request byte goes out at once, not when the previous one is acknowledged.
-    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    m_socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     // Qt holds no more than the port does; the rest waits in the system's buffers.
-    m_socket.setReadBufferSize(static_cast<qint64>(kMostInputHeld));
+    m_socket->setReadBufferSize(static_cast<qint64>(kMostInputHeld));
     m_data.clear();
     m_head.clear();
     m_headChecked = false;
@@ -161,7 +182,7 @@ OpenResult NetworkPort::openDevice(const PortTarget& target) {
         const OpenResult negotiated = negotiate(shown);
         if (!negotiated.ok) {
             m_telnet.reset();
-            m_socket.abort();
+            m_socket->abort();
             return negotiated;
         }
     } else {
@@ -186,40 +207,40 @@ OpenResult NetworkPort::prepareTls(const QString& shown) {
     QString problem;
     const QSslConfiguration config = tlsConfiguration(m_tls, problem);
     if (!problem.isEmpty()) return {false, QStringLiteral("%1: %2").arg(shown, problem), {}};
-    m_socket.setSslConfiguration(config);
+    m_tlsSocket->setSslConfiguration(config);
     return {true, {}, {}};
 }
 
 OpenResult NetworkPort::secure(const QString& shown) {
-    const QSslConfiguration config = m_socket.sslConfiguration();
+    const QSslConfiguration config = m_tlsSocket->sslConfiguration();
     TlsObservation& seen = m_tlsSeen;
     seen.host = m_address->host;
     seen.sentCertificate = !m_tls.certificateFile.isEmpty();
     const QMetaObject::Connection errors = connect(
-        &m_socket, &QSslSocket::sslErrors, this, [this, &seen](const QList<QSslError>& list) {
+        m_tlsSocket, &QSslSocket::sslErrors, this, [this, &seen](const QList<QSslError>& list) {
             for (const QSslError& error : list) seen.certificateErrors.push_back(error.error());
-            notePeer(m_socket.peerCertificate(), seen);
+            notePeer(m_tlsSocket->peerCertificate(), seen);
         });
     const QMetaObject::Connection alerts = connect(
-        &m_socket, &QSslSocket::alertReceived, this,
+        m_tlsSocket, &QSslSocket::alertReceived, this,
         [&seen](QSsl::AlertLevel level, QSsl::AlertType type, const QString&) {
             if (level == QSsl::AlertLevel::Fatal) seen.alertsReceived.push_back(type);
         });
     QElapsedTimer timer;
     timer.start();
-    m_socket.startClientEncryption();
-    seen.handshakeDone = m_socket.waitForEncrypted(m_timeouts.connectMs);
+    m_tlsSocket->startClientEncryption();
+    seen.handshakeDone = m_tlsSocket->waitForEncrypted(m_timeouts.connectMs);
     seen.handshakeUnanswered =
-        !seen.handshakeDone && m_socket.error() == QAbstractSocket::SocketTimeoutError;
+        !seen.handshakeDone && m_socket->error() == QAbstractSocket::SocketTimeoutError;
     NetworkAddress plain = *m_address;
     plain.tls = false;
     seen.addressWithoutTls = plain.text();
     m_handshakeMs = timer.elapsed();
     if (seen.handshakeDone) {
-        notePeer(m_socket.peerCertificate(), seen);
+        notePeer(m_tlsSocket->peerCertificate(), seen);
         if (!m_tls.caFile.isEmpty() && m_tls.pinnedSha256.isEmpty() &&
             backendAlsoTrustsSystemAuthorities(QSslSocket::activeBackend())) {
-            const QList<QSslCertificate> chain = m_socket.peerCertificateChain();
+            const QList<QSslCertificate> chain = m_tlsSocket->peerCertificateChain();
             seen.chainEndsAtGivenAuthority =
                 !chain.isEmpty() && config.caCertificates().contains(chain.last());
         }
@@ -234,15 +255,15 @@ OpenResult NetworkPort::secure(const QString& shown) {
         settle.start();
         // What the server sends meanwhile waits in the socket for the line's protocol.
         m_securing = true;
-        while (!pinRefused && m_socket.state() == QAbstractSocket::ConnectedState &&
-               m_socket.bytesAvailable() == 0 && settle.elapsed() < settleMs) {
-            m_socket.waitForReadyRead(static_cast<int>(settleMs - settle.elapsed()));
+        while (!pinRefused && m_socket->state() == QAbstractSocket::ConnectedState &&
+               m_socket->bytesAvailable() == 0 && settle.elapsed() < settleMs) {
+            m_socket->waitForReadyRead(static_cast<int>(settleMs - settle.elapsed()));
         }
         m_securing = false;
         seen.closedAfterHandshake =
-            m_socket.state() != QAbstractSocket::ConnectedState && m_socket.bytesAvailable() == 0;
+            m_socket->state() != QAbstractSocket::ConnectedState && m_socket->bytesAvailable() == 0;
     } else {
-        seen.libraryError = m_socket.errorString();
+        seen.libraryError = m_socket->errorString();
     }
     disconnect(errors);
     disconnect(alerts);
@@ -264,7 +285,7 @@ OpenResult NetworkPort::negotiate(const QString& shown) {
         if (m_telnet->phase() == Rfc2217Client::Phase::Failed) {
             return {false, QStringLiteral("%1: %2").arg(shown, m_telnet->problem()), {}};
         }
-        if (m_socket.state() != QAbstractSocket::ConnectedState) {
+        if (m_socket->state() != QAbstractSocket::ConnectedState) {
             QString why = QStringLiteral(
                 "the server closed the connection while the line was "
                 "set up");
@@ -283,22 +304,22 @@ OpenResult NetworkPort::negotiate(const QString& shown) {
                               .arg(networkScheme(NetworkAddress::Protocol::RawTcp, false)
                                        .usage())};
         }
-        m_socket.waitForReadyRead(static_cast<int>(left));
+        m_socket->waitForReadyRead(static_cast<int>(left));
     }
 }
 
 void NetworkPort::close() {
     m_open = false;
     m_data.clear();
-    if (m_socket.state() == QAbstractSocket::UnconnectedState) return;
-    m_socket.flush();
-    m_socket.disconnectFromHost();
-    if (m_socket.state() != QAbstractSocket::UnconnectedState) m_socket.waitForDisconnected(200);
-    m_socket.abort();
+    if (m_socket->state() == QAbstractSocket::UnconnectedState) return;
+    m_socket->flush();
+    m_socket->disconnectFromHost();
+    if (m_socket->state() != QAbstractSocket::UnconnectedState) m_socket->waitForDisconnected(200);
+    m_socket->abort();
 }
 
 bool NetworkPort::isOpen() const {
-    return m_open && m_socket.state() == QAbstractSocket::ConnectedState;
+    return m_open && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
 void NetworkPort::discardOutput() {
@@ -319,7 +340,7 @@ int NetworkPort::bytesWaiting() {
     if (!isOpen()) return static_cast<int>(m_data.size());
     // Qt takes in received bytes only while events run: take in what the system holds now,
     // without blocking.
-    if (m_socket.bytesAvailable() == 0) m_socket.waitForReadyRead(0);
+    if (m_socket->bytesAvailable() == 0) m_socket->waitForReadyRead(0);
     pump();
     return static_cast<int>(m_data.size());
 }
@@ -359,7 +380,7 @@ bool NetworkPort::waitForInput(WaitHost& host, std::uint64_t deadlineUs) {
         const std::uint64_t now = host.microsecondCount();
         if (now >= deadlineUs) return false;
         const std::uint64_t leftMs = (deadlineUs - now + 999) / 1000;
-        m_socket.waitForReadyRead(static_cast<int>(std::min<std::uint64_t>(leftMs, 10)));
+        m_socket->waitForReadyRead(static_cast<int>(std::min<std::uint64_t>(leftMs, 10)));
         pump();
         if (m_data.size() > before) return true;
     }
@@ -370,8 +391,8 @@ QString NetworkPort::deviceName() const {
 }
 
 void NetworkPort::pump() {
-    if (m_securing || m_socket.bytesAvailable() <= 0) return;
-    const QByteArray chunk = m_socket.readAll();
+    if (m_securing || m_socket->bytesAvailable() <= 0) return;
+    const QByteArray chunk = m_socket->readAll();
     if (chunk.isEmpty()) return;
     m_receivedAny = true;
     acknowledgeAtOnce();
@@ -396,7 +417,7 @@ void NetworkPort::acknowledgeAtOnce() {
     // acknowledgement up to 40 ms: a read of the set would take eight times as long. Quick
     // acknowledgement lasts only until the next delayed one, so it is asked for again after
     // every read.
-    const int fd = static_cast<int>(m_socket.socketDescriptor());
+    const int fd = static_cast<int>(m_socket->socketDescriptor());
     if (fd < 0) return;
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
@@ -415,7 +436,7 @@ void NetworkPort::takeRaw(const QByteArray& chunk) {
     // type, for the rest of its head.
     const auto first = static_cast<std::uint8_t>(m_head[0]);
     if (m_head.size() < 2 && first == telnet::kIac) return;
-    if (m_head.size() < kTlsAlertHead && first == kTlsAlert && m_socket.state() == QAbstractSocket::ConnectedState) return;
+    if (m_head.size() < kTlsAlertHead && first == kTlsAlert && m_socket->state() == QAbstractSocket::ConnectedState) return;
     m_headChecked = true;
     if (opensWithTlsAlert(m_head)) {
         m_head.clear();
@@ -438,13 +459,14 @@ void NetworkPort::takeRaw(const QByteArray& chunk) {
 
 void NetworkPort::sendRaw(const Bytes& bytes) {
     if (bytes.empty() || !m_refusal.isEmpty()) return;
-    m_socket.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    m_socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     // Out now, not when the event loop next runs: the drive's timing starts with the byte.
-    m_socket.flush();
+    m_socket->flush();
     // What the server has not taken stays here: a server that reads nothing would make it
     // grow for ever, so past kMostOutputHeld the connection ends instead. (At most one
     // answer to what came in one read more: the read buffer's 64 KiB bound that.)
-    const qint64 held = m_socket.bytesToWrite() + m_socket.encryptedBytesToWrite();
+    const qint64 held = m_socket->bytesToWrite() +
+                        (m_tlsSocket != nullptr ? m_tlsSocket->encryptedBytesToWrite() : 0);
     if (held > static_cast<qint64>(kMostOutputHeld)) {
         refuseServer(m_telnet ? kServerKeepsNegotiating : kServerReadsNothing);
     }
@@ -460,7 +482,7 @@ void NetworkPort::refuseServer(const QString& why) {
 void NetworkPort::goLost(const QString& reason) {
     const bool wasOpen = m_open;
     m_open = false;
-    m_socket.abort();
+    m_socket->abort();
     if (!wasOpen || m_lostReported) return;
     m_lostReported = true;
     m_lossReason = reason;

@@ -6,12 +6,14 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QSslSocket>
+#include <QTcpSocket>
 
 #include "link/network_address.h"
 #include "link/rfc2217_client.h"
 #include "link/device_port.h"
 #include "link/tls_check.h"
+
+class QSslSocket;
 
 namespace veltrane::link {
 
@@ -100,8 +102,13 @@ private:
     void goLost(const QString& reason);
     void onDisconnected();
 
+    // The connection's socket: a QSslSocket (m_tlsSocket) for a server behind TLS, a plain
+    // one else, made again when the next open asks for the other kind.
+    void useSocket(bool tls);
+
     Timeouts m_timeouts;
-    QSslSocket m_socket;
+    std::unique_ptr<QTcpSocket> m_socket;
+    QSslSocket* m_tlsSocket = nullptr;  // m_socket where it is one, else null
     TlsSettings m_tls;
     TlsObservation m_tlsSeen;  // the last handshake, for a server that closes just after it
     qint64 m_handshakeMs = -1;

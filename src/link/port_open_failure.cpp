@@ -7,7 +7,14 @@
 
 #include "link/network_address.h"
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <string>
+
+#include "link/system_serial_devices.h"
+#include "link/windows_ports.h"
+#else
 #include <unistd.h>
 #endif
 
@@ -17,6 +24,29 @@ namespace {
 // A device that many processes hold (/dev/null is held by every daemon) is told with the
 // first few of them and the count of the rest.
 constexpr qsizetype kHoldersNamed = 3;
+
+#ifdef Q_OS_WIN
+// What CreateFileW says to the device opened for reading and writing, alone, as the binding
+// opens it: ERROR_SUCCESS when it opened (it is closed again at once).
+DWORD openError(const QString& device) {
+    const std::wstring path = windowsDevicePath(device).toStdWString();
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return GetLastError();
+    CloseHandle(handle);
+    return ERROR_SUCCESS;
+}
+
+// Whether the registry's list of ports has device ("COM3", "\\.\COM3"; any case).
+bool listedBySystem(const QString& device) {
+    QString name = device;
+    if (name.startsWith(QLatin1String("\\\\.\\"))) name = name.mid(4);
+    for (const SerialDeviceDetails& port : systemSerialDevices()) {
+        if (port.device.systemLocation.compare(name, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+#endif
 }  // namespace
 
 PortOpenFacts portOpenFacts(const QString& device, const OpenResult& result) {
@@ -26,7 +56,7 @@ PortOpenFacts portOpenFacts(const QString& device, const OpenResult& result) {
     facts.hint = result.hint;
     facts.network = looksLikeNetworkAddress(device);
     if (!facts.network) {
-        facts.exists = QFileInfo::exists(device);
+        facts.exists = serialDeviceExists(device);
         facts.mayOpen = !facts.exists || mayOpenDevice(device);
         if (facts.exists && facts.mayOpen) facts.holder = portHolder(device);
     }
@@ -37,10 +67,21 @@ bool mayOpenDevice(const QString& device) {
     // A device server's address (VELTRANE_COMn=tcp://...) is no file to ask about.
     if (looksLikeNetworkAddress(device)) return true;
 #ifdef Q_OS_WIN
-    Q_UNUSED(device);
-    return true;
+    const DWORD error = openError(device);
+    return error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION;
 #else
     return ::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0;
+#endif
+}
+
+bool serialDeviceExists(const QString& device) {
+    if (looksLikeNetworkAddress(device)) return true;
+#ifdef Q_OS_WIN
+    if (listedBySystem(device)) return true;
+    const DWORD error = openError(device);
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+#else
+    return QFileInfo::exists(device);
 #endif
 }
 
@@ -104,9 +145,9 @@ QString PortOpenMessage(const PortOpenFacts& facts) {
                           "plugged in (veltrane-cli ports lists the ports).");
     }
     if (!facts.mayOpen) {
-        return head + QStringLiteral(
-                          "permission denied. Add your user to the dialout group "
-                          "(sudo usermod -aG dialout $USER) and log in again.");
+        return head + (facts.os == OsFamily::Windows ? QStringLiteral("access is denied. ")
+                                                     : QStringLiteral("permission denied. ")) +
+               NoAccessAdvice(facts.os);
     }
     if (!facts.holder.isEmpty()) {
         return head + QStringLiteral("it is in use by %1.").arg(facts.holder);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "link/platform_advice.h"
 #include "link/serial_port.h"
 
 namespace veltrane::link {
@@ -16,6 +17,7 @@ struct PortOpenFacts {
     bool mayOpen = true;   // this user has read and write access to it
     QString holder;        // "process 4711 (minicom)" when another process has it open
     bool network = false;  // a device server's address, not a device file
+    OsFamily os = kThisOs;  // whose advice the message gives
 };
 
 // The facts about device after the binding's failed open: whether the device file is there,
@@ -23,8 +25,14 @@ struct PortOpenFacts {
 // Linux: /proc/PID/fd). A device server's address has no file to ask about.
 PortOpenFacts portOpenFacts(const QString& device, const OpenResult& result);
 
-// Whether this user may open the device for reading and writing (true for an address).
+// Whether this user may open the device for reading and writing (true for an address). On
+// Windows, where a port has no permissions to read, the port is opened and closed again: a
+// port another program holds cannot be opened.
 bool mayOpenDevice(const QString& device);
+
+// Whether the device is there at all (true for an address): a device file on Linux; on
+// Windows a port the system lists ("COM3" is no file), or one that opens.
+bool serialDeviceExists(const QString& device);
 
 // The other processes that have device open, where the system tells, as HoldersText says
 // them; empty when none is found.
@@ -36,7 +44,7 @@ QString portHolder(const QString& device);
 QString HoldersText(const QStringList& holders);
 
 // One line, naming the device once: "cannot open /dev/ttyUSB0: it is in use by process 4711
-// (minicom)". The dialout advice comes only when the user lacks access to the device.
+// (minicom)". The advice about access (NoAccessAdvice) comes only when the user lacks it.
 QString PortOpenMessage(const PortOpenFacts& facts);
 
 }  // namespace veltrane::link

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QFileInfo>
 #include <QHostAddress>
 
 #include "link/codec.h"
@@ -28,7 +27,7 @@ PortOpenFacts notOpened(const QString& device, const OpenResult& opened) {
     facts.hint = opened.hint;
     facts.holder = opened.holder;
     facts.network = looksLikeNetworkAddress(device);
-    facts.exists = facts.network || QFileInfo::exists(device);
+    facts.exists = serialDeviceExists(device);
     facts.mayOpen = mayOpenDevice(device);
     return facts;
 }

@@ -1,14 +1,19 @@
 // The command line itself: options, usage and port errors, help, progress on a terminal,
 // the port list and how --port names a device.
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "cli/cli_help.h"
+#include "cli/cli_output.h"
 #include "cli/exit_codes.h"
+#include "cli/ports_command.h"
 #include "cli_rig.h"
 #include "link/port_names.h"
 #include "link/port_open_failure.h"
@@ -180,8 +185,51 @@ TEST(CliHelp, HasAnExamplePerCommandAndTheExitCodes) {
                              "6  file invalid", "1  mismatch", "7  output"}) {
         EXPECT_TRUE(help.contains(code)) << code;
     }
-    EXPECT_TRUE(help.contains(QStringLiteral("/usr/share/doc/veltrane/guide/index.html")));
+    EXPECT_TRUE(help.contains(link::kThisOs == link::OsFamily::Windows
+                                  ? QStringLiteral("guide\\index.html beside the programs")
+                                  : QStringLiteral("/usr/share/doc/veltrane/guide/index.html")));
     EXPECT_EQ(rig.opens, 0);
+}
+
+// Each system's help names its own devices, stop requests and places, and nothing of the
+// other's: no /dev/ttyUSB0, SIGHUP or man page on Windows, no COM3 or Ctrl+Break on Linux.
+TEST(CliHelp, EachSystemHasItsOwnExamplesAndAdvice) {
+    struct Row {
+        link::OsFamily os;
+        QStringList mustHave;
+        QStringList mustNotHave;
+    };
+    const Row rows[] = {
+        {.os = link::OsFamily::Linux,
+         .mustHave = {"veltrane-cli --port /dev/ttyUSB0 write drive.txt\n",
+                      "veltrane-cli --port /dev/ttyUSB0 commit\n",
+                      "Ctrl+C, SIGTERM, SIGHUP and a closed output pipe stop step, tune and watch",
+                      "/usr/share/doc/veltrane/guide/index.html", "man veltrane-cli"},
+         .mustNotHave = {"COM3", "Ctrl+Break", "console window", "guide\\index.html",
+                         "Program Files"}},
+        {.os = link::OsFamily::Windows,
+         .mustHave = {"veltrane-cli --port COM3 write drive.txt\n",
+                      "veltrane-cli --port COM3 commit\n",
+                      "Ctrl+C, Ctrl+Break, closing the console window, logging off,\nshutting "
+                      "down and a closed output pipe stop step, tune and watch",
+                      "guide\\index.html beside the programs (C:\\Program Files\\Veltrane)"},
+         .mustNotHave = {"/dev/", "SIGHUP", "SIGTERM", "dialout", "man veltrane-cli",
+                         "/usr/share", "{device}"}},
+    };
+    for (const Row& row : rows) {
+        const QString help = cli::HelpText(row.os);
+        const QString commit = cli::CommandHelpText(QStringLiteral("commit"), row.os);
+        for (const QString& text : row.mustHave) {
+            EXPECT_TRUE(help.contains(text)) << text.toStdString() << "\n" << help.toStdString();
+        }
+        for (const QString& text : row.mustNotHave) {
+            EXPECT_FALSE(help.contains(text)) << text.toStdString();
+            EXPECT_FALSE(commit.contains(text)) << text.toStdString();
+        }
+        EXPECT_TRUE(commit.contains(QStringLiteral("Example:\n  veltrane-cli --port %1 commit\n")
+                                        .arg(link::ExampleDevice(row.os))))
+            << commit.toStdString();
+    }
 }
 
 // "help COMMAND" and "COMMAND --help" show that command's synopsis, its own options (and no
@@ -197,7 +245,9 @@ TEST(CliHelp, EachCommandHasItsOwnHelp) {
          {"Usage: veltrane-cli [--port P] [options] write FILE [--no-commit] [--round] "
           "[--by-position]\n",
           "--no-commit", "--round", "--by-position", "take the first sixteen lines",
-          "Example:\n  veltrane-cli --port /dev/ttyUSB0 write drive.txt\n", "--port P"},
+          QStringLiteral("Example:\n  veltrane-cli --port %1 write drive.txt\n")
+              .arg(link::ExampleDevice(link::kThisOs)),
+          "--port P"},
          {"--kp", "--json", "write: "}},
         {"step",
          {"step --kp N --ki N --amps A", "--kp N", "a whole number 0..3000", "--restore",
@@ -414,7 +464,10 @@ TEST(LinkFigures, ATraceEndsWithThemWithoutTheOption) {
     EXPECT_TRUE(rig.err.isEmpty()) << rig.errText().toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    // Lines end in CR LF on Windows.
+    const QStringList lines = QString::fromUtf8(file.readAll())
+                                  .split(QRegularExpression(QStringLiteral("\r?\n")),
+                                         Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 33);
     const QString last = lines.back();
     EXPECT_TRUE(last.contains(" -- link: requests 16, replies 16, retries 0, time-outs 0, "))
@@ -582,9 +635,17 @@ INSTANTIATE_TEST_SUITE_P(
             "the port."},
         PortMessageCase{
             "NoAccess",
-            {"/dev/ttyS0", "/dev/ttyS0: Permission denied", kDialoutHint, true, false, ""},
+            {"/dev/ttyS0", "/dev/ttyS0: Permission denied", kDialoutHint, true, false, "", false,
+             link::OsFamily::Linux},
             "cannot open /dev/ttyS0: permission denied. Add your user to the dialout "
             "group (sudo usermod -aG dialout $USER) and log in again."},
+        PortMessageCase{
+            "NoAccessOnWindows",
+            {"COM3", "COM3: Access is denied.", "Another program may hold the port.", true, false,
+             "", false, link::OsFamily::Windows},
+            "cannot open COM3: access is denied. Windows lets one program at a time open a COM "
+            "port: close the program that has it open (a terminal, another tuning tool) and try "
+            "again."},
         PortMessageCase{"Missing",
                         {"/dev/ttyUSB7", "/dev/ttyUSB7: No such file or directory",
                          "Check that the USB adapter is plugged in.", false, true, ""},
@@ -664,7 +725,8 @@ TEST(CliPorts, ListsNumberedDevicesWithTheirDetailsAndTheDialoutHint) {
               "yes");
     EXPECT_EQ(lines[2].simplified(), "2 /dev/ttyS0 - - - no");
     EXPECT_EQ(lines[3].simplified(), "- /dev/ttyS1 - - - yes");
-    EXPECT_TRUE(rig.errText().contains("dialout")) << rig.errText().toStdString();
+    EXPECT_TRUE(rig.errText().contains(link::NoAccessAdvice(link::kThisOs)))
+        << rig.errText().toStdString();
     EXPECT_EQ(rig.opens, 0);
 }
 
@@ -764,39 +826,57 @@ TEST(CliPorts, PortTakesAKeptPortsNumberOrNameWithItsTlsSettings) {
     EXPECT_EQ(rig.opens, 0);
 }
 
-// A VELTRANE_COMn naming a path where nothing is: "no such device", and no advice about the
-// dialout group, which would not help; the advice for a device the user may not open is one
-// line of its own.
+// A VELTRANE_COMn naming a path where nothing is: "no such device", and no advice about
+// access, which would not help; the advice for a device the user may not open is one line of
+// its own, this system's: the dialout group on Linux, the program holding the port on
+// Windows, where a COM port has one user at a time.
 TEST(CliPorts, AMissingDeviceIsNoSuchDeviceAndTheAdviceIsALineOfItsOwn) {
     struct Case {
-        const char* denied;
-        const char* access;
-        bool advice;
-    } const cases[] = {{"", "no such device", false}, {"/dev/ttyS0", "no", true}};
+        link::OsFamily os;
+        const char* builtIn;
+        const char* named;
+        bool denied;
+        const char* advice;
+    } const cases[] = {
+        {.os = link::OsFamily::Linux, .builtIn = "/dev/ttyS0", .named = "/dev/ttyUSB9",
+         .denied = false, .advice = ""},
+        {.os = link::OsFamily::Linux, .builtIn = "/dev/ttyS0", .named = "/dev/ttyUSB9",
+         .denied = true,
+         .advice = "A port marked \"no\" cannot be opened. Add your user to the dialout group "
+                   "(sudo usermod -aG dialout $USER) and log in again.\n"},
+        {.os = link::OsFamily::Windows, .builtIn = "COM1", .named = "COM9", .denied = false,
+         .advice = ""},
+        {.os = link::OsFamily::Windows, .builtIn = "COM1", .named = "COM9", .denied = true,
+         .advice = "A port marked \"no\" cannot be opened. Windows lets one program at a time "
+                   "open a COM port: close the program that has it open (a terminal, another "
+                   "tuning tool) and try again.\n"},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.access);
+        SCOPED_TRACE(QStringLiteral("%1 denied %2").arg(c.builtIn).arg(c.denied).toStdString());
         CliRig rig;
         link::SerialDeviceDetails named;
-        named.device.systemLocation = "/dev/ttyUSB9";
+        named.device.systemLocation = QString::fromLatin1(c.named);
         link::SerialDeviceDetails builtIn;
-        builtIn.device.systemLocation = "/dev/ttyS0";
+        builtIn.device.systemLocation = QString::fromLatin1(c.builtIn);
         rig.ports = {{1, builtIn}, {3, named}};
-        rig.missing = {"/dev/ttyUSB9"};
-        if (*c.denied != 0) rig.denied = {QString::fromLatin1(c.denied)};
+        rig.missing = {named.device.systemLocation};
+        if (c.denied) rig.denied = {builtIn.device.systemLocation};
 
-        ASSERT_EQ(rig.run({"ports"}), cli::kExitOk);
-        const QStringList lines = rig.outText().split('\n', Qt::SkipEmptyParts);
+        QByteArray out;
+        QByteArray err;
+        QBuffer outBuffer(&out);
+        QBuffer errBuffer(&err);
+        outBuffer.open(QIODevice::WriteOnly);
+        errBuffer.open(QIODevice::WriteOnly);
+        cli::CliOutput output(outBuffer, errBuffer, false, false);
+        ASSERT_EQ(cli::PortsCommand(rig, output, {.probe = false, .os = c.os}), cli::kExitOk);
+        const QStringList lines = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 3);
         EXPECT_EQ(lines[1].simplified(),
-                  QStringLiteral("1 /dev/ttyS0 - - - %1").arg(*c.denied ? "no" : "yes"));
-        EXPECT_EQ(lines[2].simplified(), "3 /dev/ttyUSB9 - - - no such device");
-        EXPECT_EQ(rig.errText(),
-                  c.advice ? QStringLiteral(
-                                 "A port marked \"no\" cannot be opened by this user. Add yourself "
-                                 "to the dialout group (sudo usermod -aG dialout $USER) and log "
-                                 "in again.\n")
-                           : QString());
-        EXPECT_TRUE(rig.outText().endsWith('\n'));
+                  QStringLiteral("1 %1 - - - %2").arg(c.builtIn, c.denied ? "no" : "yes"));
+        EXPECT_EQ(lines[2].simplified(), QStringLiteral("3 %1 - - - no such device").arg(c.named));
+        EXPECT_EQ(QString::fromUtf8(err), QString::fromLatin1(c.advice));
+        EXPECT_TRUE(out.endsWith('\n'));
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -188,6 +189,54 @@ INSTANTIATE_TEST_SUITE_P(Commands, EchoingLine, ::testing::ValuesIn(kEchoCases),
 
 // A silent drive gets only the read that goes before the first write: the command says that
 // read failed and that nothing was written, and the drive saw no write.
+// The TLS backend (OpenSSL here, Schannel on Windows: a plug-in Qt loads as the first TLS
+// socket is made, seconds of a process's start under Wine) is loaded for a server behind TLS
+// only: a serial read, a raw TCP port and the port list do without it. The dynamic loader
+// lists what each run loaded.
+TEST(CliProgram, OnlyAPortBehindTlsLoadsTheTlsBackend) {
+    SimDrive drive;
+    ASSERT_FALSE(drive.device().isEmpty());
+    QTcpServer unused;
+    ASSERT_TRUE(unused.listen(QHostAddress::LocalHost));
+    const QString closed = QString::number(unused.serverPort());
+    unused.close();
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+        bool loadsTls;
+    } const cases[] = {
+        {.name = "serial read", .arguments = {"--port", drive.device(), "--fast", "read"},
+         .exitCode = cli::kExitOk, .loadsTls = false},
+        {.name = "ports", .arguments = {"ports"}, .exitCode = cli::kExitOk, .loadsTls = false},
+        {.name = "raw TCP", .arguments = {"--port", "tcp://127.0.0.1:" + closed, "read"},
+         .exitCode = cli::kExitPort, .loadsTls = false},
+        {.name = "behind TLS", .arguments = {"--port", "tcp+tls://127.0.0.1:" + closed, "read"},
+         .exitCode = cli::kExitPort, .loadsTls = true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QProcess cli;
+        QProcessEnvironment env = cleanEnvironment();
+        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        env.insert(QStringLiteral("LD_DEBUG_OUTPUT"), dir.filePath(QStringLiteral("ld")));
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(VELTRANE_CLI_PROGRAM), c.arguments);
+        ASSERT_TRUE(cli.waitForStarted(kStartMs));
+        ASSERT_TRUE(finishes(cli));
+        EXPECT_EQ(cli.exitCode(), c.exitCode) << cli.readAllStandardError().toStdString();
+        QByteArray loaded;
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files)) {
+            QFile log(dir.filePath(name));
+            if (log.open(QIODevice::ReadOnly)) loaded += log.readAll();
+        }
+        ASSERT_TRUE(loaded.contains("libQt6Core")) << "the loader listed nothing";
+        EXPECT_EQ(loaded.contains("opensslbackend"), c.loadsTls);
+    }
+}
+
 TEST(CliProgram, AWriteToASilentDriveSaysItsFirstReadFailedAndNothingWasWritten) {
     QTemporaryDir dir;
     const QString file = dir.filePath("factory.txt");

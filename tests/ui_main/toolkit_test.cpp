@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -10,6 +15,7 @@
 #include <QPushButton>
 
 #include "ui/toolkit/access_keys.h"
+#include "ui/toolkit/dialog_folder.h"
 #include "ui/toolkit/file_filter.h"
 #include "ui/toolkit/message_box_service.h"
 #include "ui/toolkit/qt_file_dialogs.h"
@@ -160,6 +166,111 @@ TEST(BusyPointer, IsTheHourglassOverItsWindowOnly) {
     EXPECT_EQ(window.cursor().shape(), Qt::WaitCursor);
     pointer.setBusy(false);
     EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+}
+
+// Where the file dialogs start: the folder of the last file chosen while it is still there,
+// else the documents folder, else the home folder; never the program's own folder.
+TEST(DialogFolder, StartsInTheLastFolderChosenElseInTheDocuments) {
+    struct Case {
+        const char* name;
+        QString lastChosen;  // a file chosen in an earlier dialog, none when empty
+        QStringList folders;  // the folders that are there
+        QString documents;
+        QString start;
+    } const cases[] = {
+        {.name = "first run", .lastChosen = {}, .folders = {"/u/Documents", "/u"},
+         .documents = "/u/Documents", .start = "/u/Documents"},
+        {.name = "last folder", .lastChosen = "/u/line/drive.txt",
+         .folders = {"/u/line", "/u/Documents", "/u"}, .documents = "/u/Documents",
+         .start = "/u/line"},
+        {.name = "last folder gone", .lastChosen = "/media/stick/drive.txt",
+         .folders = {"/u/Documents", "/u"}, .documents = "/u/Documents",
+         .start = "/u/Documents"},
+        {.name = "no documents folder", .lastChosen = {}, .folders = {"/u"},
+         .documents = "/u/Documents", .start = "/u"},
+        {.name = "documents unknown", .lastChosen = {}, .folders = {"/u"}, .documents = {},
+         .start = "/u"},
+        {.name = "Windows", .lastChosen = "C:/Users/eng/Documents/sets/line.txt",
+         .folders = {"C:/Users/eng/Documents/sets", "C:/Users/eng/Documents"},
+         .documents = "C:/Users/eng/Documents", .start = "C:/Users/eng/Documents/sets"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QSettings settings(dir.filePath(QStringLiteral("Veltrane.conf")), QSettings::IniFormat);
+        const QStringList folders = c.folders;
+        ui::DialogFolder folder(settings, c.documents, QStringLiteral("/u"),
+                                [folders](const QString& path) { return folders.contains(path); });
+        folder.chosen(c.lastChosen);
+        EXPECT_EQ(folder.startFolder().toStdString(), c.start.toStdString());
+    }
+}
+
+// The last folder is kept in the settings: the next run of the program starts there too.
+TEST(DialogFolder, TheLastFolderIsKeptForTheNextRun) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Veltrane.conf"));
+    const auto anyFolder = [](const QString&) { return true; };
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        ui::DialogFolder folder(settings, QStringLiteral("/u/Documents"), QStringLiteral("/u"),
+                                anyFolder);
+        folder.chosen(QStringLiteral("/u/line/drive.txt"));
+    }
+    QSettings settings(file, QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QLatin1String(ui::DialogFolder::kSettingsKey)).toString(),
+              QStringLiteral("/u/line"));
+    ui::DialogFolder folder(settings, QStringLiteral("/u/Documents"), QStringLiteral("/u"),
+                            anyFolder);
+    EXPECT_EQ(folder.startFolder(), QStringLiteral("/u/line"));
+}
+
+// The real dialogs: Open starts in the documents folder the first time, not in the program's
+// folder (the working directory here), and Save As where the file opened was.
+TEST(QtFileDialogs, StartInTheDocumentsThenWhereTheLastFileWas) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows shows its own dialogs, which have no widget to look into";
+#else
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString documents = dir.filePath(QStringLiteral("Documents"));
+    const QString line = dir.filePath(QStringLiteral("line"));
+    ASSERT_TRUE(QDir().mkpath(documents));
+    ASSERT_TRUE(QDir().mkpath(line));
+    QFile set(line + QStringLiteral("/drive.txt"));
+    ASSERT_TRUE(set.open(QIODevice::WriteOnly));
+    set.close();
+    QSettings settings(dir.filePath(QStringLiteral("Veltrane.conf")), QSettings::IniFormat);
+    ui::DialogFolder folder(settings, documents, dir.path(),
+                            [](const QString& path) { return QFileInfo(path).isDir(); });
+    ui::QtFileDialogs dialogs(nullptr, folder);
+
+    // Looks at the dialog once it is up, then picks a file in it (or cancels: empty).
+    QStringList shownIn;
+    const auto answer = [&shownIn](const QString& pick) {
+        QTimer::singleShot(0, [&shownIn, pick] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            shownIn << dialog->directory().absolutePath();
+            if (pick.isEmpty()) {
+                dialog->reject();
+            } else {
+                dialog->selectFile(pick);
+                static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own: it takes the name
+            }
+        });
+    };
+    answer(QString());
+    EXPECT_EQ(dialogs.openFileName(QStringLiteral("text(*.txt)|*.txt")), std::nullopt);
+    answer(line + QStringLiteral("/drive.txt"));
+    EXPECT_EQ(dialogs.openFileName(QStringLiteral("text(*.txt)|*.txt")),
+              line + QStringLiteral("/drive.txt"));
+    answer(QString());
+    EXPECT_EQ(dialogs.saveFileName(QStringLiteral("text(*.txt)|*.txt")), std::nullopt);
+    EXPECT_EQ(shownIn, QStringList({documents, documents, line}));
+#endif
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
@@ -31,6 +30,7 @@
 #include "ui/toolkit/key_code.h"
 #include "ui/toolkit/number_box_editing.h"
 #include "ui/toolkit/twips.h"
+#include "ui/toolkit/qt_file_dialogs.h"
 
 namespace veltrane::ui::current_loop {
 
@@ -331,8 +331,8 @@ void CurrentLoopWindow::askSaveFile() {
     QString filter = m_session.capturedWith ? kCsvFilter : kPngFilter;
     const QString filters =
         m_session.capturedWith ? kCsvFilter + QStringLiteral(";;") + kPngFilter : kPngFilter;
-    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save Response"),
-                                                    QString(), filters, &filter);
+    QString fileName =
+        ui::askSaveFileName(this, QStringLiteral("Save Response"), filters, &filter);
     if (fileName.isEmpty()) return;
     const bool png = filter == kPngFilter;
     const QString suffix = png ? QStringLiteral("png") : QStringLiteral("csv");

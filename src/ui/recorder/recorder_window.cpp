@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -24,6 +23,7 @@
 #include "recorder/column_decimation.h"
 #include "recorder/recorded_registers.h"
 #include "ui/toolkit/services.h"
+#include "ui/toolkit/qt_file_dialogs.h"
 
 namespace veltrane::ui::recorder {
 
@@ -436,8 +436,8 @@ void RecorderWindow::closeEvent(QCloseEvent* event) {
 }
 
 void RecorderWindow::chooseFile() {
-    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Record to file"),
-                                                    QString(), QStringLiteral("CSV files (*.csv)"));
+    QString fileName = ui::askSaveFileName(this, QStringLiteral("Record to file"),
+                                           QStringLiteral("CSV files (*.csv)"));
     if (fileName.isEmpty()) {
         m_record->setChecked(false);
         return;
@@ -470,8 +470,8 @@ void RecorderWindow::copyPicture() const {
 }
 
 void RecorderWindow::askSavePicture() {
-    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Save picture"), QString(),
-                                                    QStringLiteral("PNG images (*.png)"));
+    QString fileName = ui::askSaveFileName(this, QStringLiteral("Save picture"),
+                                           QStringLiteral("PNG images (*.png)"));
     if (fileName.isEmpty()) return;
     if (QFileInfo(fileName).suffix().isEmpty()) fileName += QStringLiteral(".png");
     const QString why = savePicture(fileName);

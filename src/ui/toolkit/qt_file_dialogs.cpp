@@ -18,14 +18,17 @@ QString defaultSuffixOf(const QString& filter) {
     return suffix;
 }
 
-QtFileDialogs::QtFileDialogs(QWidget* parent) : m_parent(parent) {}
+QtFileDialogs::QtFileDialogs(QWidget* parent, DialogFolder& folder)
+    : m_parent(parent), m_folder(folder) {}
 
 std::optional<QString> QtFileDialogs::openFileName(const QString& filter) {
     QFileDialog dialog(m_parent.data());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(qtFileFilter(filter));
+    dialog.setDirectory(m_folder.startFolder());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    m_folder.chosen(dialog.selectedFiles().first());
     return dialog.selectedFiles().first();
 }
 
@@ -35,8 +38,18 @@ std::optional<QString> QtFileDialogs::saveFileName(const QString& filter) {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(qtFileFilter(filter));
     dialog.setDefaultSuffix(defaultSuffixOf(filter));
+    dialog.setDirectory(m_folder.startFolder());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    m_folder.chosen(dialog.selectedFiles().first());
     return dialog.selectedFiles().first();
+}
+
+QString askSaveFileName(QWidget* parent, const QString& caption, const QString& filters,
+                        QString* selectedFilter, DialogFolder& folder) {
+    const QString fileName = QFileDialog::getSaveFileName(parent, caption, folder.startFolder(),
+                                                          filters, selectedFilter);
+    folder.chosen(fileName);
+    return fileName;
 }
 
 }  // namespace veltrane::ui
