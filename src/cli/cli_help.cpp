@@ -90,12 +90,9 @@ QString programHelp(link::OsFamily os) {
         text += QStringLiteral("  %1%2\n")
                     .arg(info->synopsis.leftJustified(synopsisWidth), info->purpose);
     }
-    text += QLatin1Char('
-') + link::translated("cli", "Examples:") + QLatin1Char('
-');
+    text += QLatin1Char('\n') + link::translated("cli", "Examples:") + QLatin1Char('\n');
     for (const CommandInfo* info : byName) {
-        text += QStringLiteral("  %1
-").arg(exampleFor(*info, os));
+        text += QStringLiteral("  %1\n").arg(exampleFor(*info, os));
     }
     text += QStringLiteral(
         "\nExit codes:\n"
