@@ -21,6 +21,7 @@
 #include "link/port_names.h"
 #include "link/qt_wait_host.h"
 #include "link/system_serial_port.h"
+#include "link/translation.h"
 #include "parameters/app_state.h"
 #include "ui/main/main_window.h"
 #include "ui/main/product_icon.h"
@@ -41,23 +42,27 @@ struct ProgramOptions {
     // --trace FILE: every frame on the line into FILE while the tool runs, for support.
     QCommandLineOption trace{
         QStringLiteral("trace"),
-        QStringLiteral("Write every request and reply on the serial line to <file> (- for "
-                       "standard error)."),
-        QStringLiteral("file")};
+        veltrane::link::translated("app",
+                                   "Write every request and reply on the serial line to <file> "
+                                   "(- for standard error)."),
+        veltrane::link::translated("app", "file")};
     // --fast: the fast link for this run, whatever the "Fast Link" entry was left at.
     QCommandLineOption fast{
         QStringLiteral("fast"),
-        QStringLiteral("Take each reply as soon as it is complete (the \"Fast Link\" entry of "
-                       "the Drive menu) for this run; the requests stay the same.")};
+        veltrane::link::translated("app",
+                                   "Take each reply as soon as it is complete (the \"Fast Link\" "
+                                   "entry of the Drive menu) for this run; the requests stay the "
+                                   "same.")};
 
     // --language CODE: the windows' language for this run, whatever the settings say.
-    QCommandLineOption language{QStringLiteral("language"),
-                                QStringLiteral("Show the windows in <language>: en or zh_CN."),
-                                QStringLiteral("language")};
+    QCommandLineOption language{
+        QStringLiteral("language"),
+        veltrane::link::translated("app", "Show the windows in <language>: en or zh_CN."),
+        veltrane::link::translated("app", "language")};
 
     ProgramOptions() {
         parser.setApplicationDescription(
-            QStringLiteral("Tunes and configures the QZ318-RL drive."));
+            veltrane::link::translated("app", "Tunes and configures the QZ318-RL drive."));
         parser.addHelpOption();
         parser.addVersionOption();
         parser.addOption(trace);
@@ -173,8 +178,10 @@ int main(int argc, char** argv) {
         if (link.stats().requests > 0) trace->figures(host.microsecondCount(), link.stats());
         const QString lost = trace->finishFile();
         if (!lost.isEmpty()) {
-            std::fprintf(stderr, "veltrane: the trace %s is incomplete: %s\n",
-                         qPrintable(options.value(traceOption)), qPrintable(lost));
+            const QString text =
+                veltrane::link::translated("app", "veltrane: the trace %1 is incomplete: %2")
+                    .arg(options.value(traceOption), lost);
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
             if (code == 0) code = 7;
         }
     }

@@ -20,19 +20,22 @@
 #include <QStyleOptionButton>
 #include <QToolButton>
 
+#include <QSettings>
 #include <QTemporaryDir>
+#include "link/language.h"
 #include "support/main_window_rig.h"
 
+#include "ui/compare/compare_window.h"
 #include "ui/config_table/config_table_window.h"
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/diagnostics/error_log_window.h"
 #include "ui/diagnostics/offset_window.h"
-#include "ui/compare/compare_window.h"
 #include "ui/journal/changes_window.h"
 #include "ui/main/about_window.h"
 #include "ui/main/connection_dialog.h"
 #include "ui/main/drive_information_window.h"
 #include "ui/main/main_window.h"
+#include "ui/main/network_ports_dialog.h"
 #include "ui/property/property_window.h"
 #include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/status_lamp_panel.h"
@@ -45,6 +48,10 @@ namespace {
 struct WindowEnvironment : MainWindowRig {
     ui::UiContext& context = rig.context();
     QTemporaryDir dataFolder;  // the configuration table's database
+    // The network ports the connection dialog lists, kept in a file of the test's own.
+    QSettings keptSettings{dataFolder.filePath(QStringLiteral("Veltrane.conf")),
+                           QSettings::IniFormat};
+    link::KeptPorts kept{keptSettings};
 };
 
 struct WindowRow {
@@ -64,6 +71,21 @@ const std::vector<WindowRow>& windowRows() {
              auto& controller = env.window.controller();
              return new ui::main::Form2(env.context, controller, controller.commands(),
                                         [](int) { return QStringLiteral("/dev/ttyUSB0"); });
+         },
+         {}},
+        {"connection dialog with a network port",
+         [](WindowEnvironment& env) -> QWidget* {
+             auto& controller = env.window.controller();
+             env.kept.add({QStringLiteral("plant-7"), QStringLiteral("tcp://127.0.0.1:4001"), {}});
+             return new ui::main::Form2(
+                 env.context, controller, controller.commands(),
+                 [](int) { return QStringLiteral("/dev/ttyUSB0"); }, nullptr, {}, {}, &env.kept);
+         },
+         {}},
+        {"network ports",
+         [](WindowEnvironment& env) -> QWidget* {
+             env.kept.add({QStringLiteral("plant-7"), QStringLiteral("tcp://127.0.0.1:4001"), {}});
+             return new ui::main::NetworkPortsDialog(env.kept);
          },
          {}},
         {"drive information",
@@ -256,13 +278,30 @@ TEST(DesignFonts, MapTheDesignFamiliesToInstalledFaces) {
                      8.25);
 }
 
-TEST(CaptionFit, EveryCaptionFitsItsBox) {
+// The windows in a language, installed before they are made; English again after.
+struct InstalledLanguage {
+    explicit InstalledLanguage(const char* code)
+        : files(link::installLanguage(QString::fromLatin1(code))) {}
+    ~InstalledLanguage() { link::installLanguage(QStringLiteral("en")); }
+    InstalledLanguage(const InstalledLanguage&) = delete;
+    InstalledLanguage& operator=(const InstalledLanguage&) = delete;
+    const QStringList files;  // the translations loaded
+};
+
+// Every window in each language the program speaks, with its real translation.
+class CaptionFit : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CaptionFit, EveryCaptionFitsItsBox) {
 #ifdef Q_OS_WIN
     const QStringList missing = missingWindowsFaces();
     if (!missing.isEmpty()) {
         GTEST_SKIP() << "not installed here: " << missing.join(QStringLiteral(", ")).toStdString();
     }
 #endif
+    const InstalledLanguage language(GetParam());
+    if (QLatin1String(GetParam()) != QLatin1String("en")) {
+        ASSERT_FALSE(language.files.isEmpty()) << "no translation of " << GetParam() << " embedded";
+    }
     for (const WindowRow& row : windowRows()) {
         SCOPED_TRACE(row.name);
         WindowEnvironment env;
@@ -275,6 +314,9 @@ TEST(CaptionFit, EveryCaptionFitsItsBox) {
         EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, CaptionFit, ::testing::Values("en", "zh_CN"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace veltrane::testing

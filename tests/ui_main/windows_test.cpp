@@ -130,7 +130,8 @@ TEST_F(WindowFixture, MainWindowCaptionSizeAndMenuTree) {
 TEST(UserGuidePath, TheInstalledGuideThenTheBuildTreesThenTheSource) {
     const ui::main::UserGuidePlaces places{QStringLiteral("/usr/bin"),
                                            QStringLiteral("/b/docs/guide/index.html"),
-                                           QStringLiteral("/s/docs/guide/README.md")};
+                                           QStringLiteral("/s/docs/guide/README.md"),
+                                           {}};
     struct Case {
         std::vector<QString> present;
         QString expected;
@@ -150,12 +151,56 @@ TEST(UserGuidePath, TheInstalledGuideThenTheBuildTreesThenTheSource) {
         EXPECT_EQ(ui::main::userGuidePath(places, exists), c.expected) << c.expected.toStdString();
     }
     // Windows: the programs and the guide in one folder.
-    EXPECT_EQ(ui::main::userGuidePath({QStringLiteral("C:/Program Files/Veltrane"), {}, {}},
+    EXPECT_EQ(ui::main::userGuidePath({QStringLiteral("C:/Program Files/Veltrane"), {}, {}, {}},
                                       [](const QString& file) {
                                           return file ==
                                                  "C:/Program Files/Veltrane/guide/index.html";
                                       }),
               QStringLiteral("C:/Program Files/Veltrane/guide/index.html"));
+}
+
+// In Chinese the Chinese pages wherever they are, before the English guide anywhere.
+TEST(UserGuidePath, TheRunsLanguageFirstThenEnglish) {
+    struct Case {
+        QString language;
+        std::vector<QString> present;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"zh_CN",
+         {"/usr/share/doc/veltrane/guide/index.html",
+          "/usr/share/doc/veltrane/guide/zh_CN/index.html"},
+         "/usr/share/doc/veltrane/guide/zh_CN/index.html"},
+        {"zh_CN",
+         {"/usr/share/doc/veltrane/guide/index.html", "/b/docs/guide/zh_CN/index.html"},
+         "/b/docs/guide/zh_CN/index.html"},
+        {"zh_CN", {"/usr/bin/guide/zh_CN/index.html"}, "/usr/bin/guide/zh_CN/index.html"},
+        {"zh_CN",
+         {"/s/docs/guide/README.md", "/s/docs/guide/zh_CN/README.md"},
+         "/s/docs/guide/zh_CN/README.md"},
+        // A guide without the Chinese pages: the English one.
+        {"zh_CN",
+         {"/usr/share/doc/veltrane/guide/index.html"},
+         "/usr/share/doc/veltrane/guide/index.html"},
+        {"zh_CN", {}, ""},
+        // English never looks into the language folders.
+        {"en",
+         {"/usr/share/doc/veltrane/guide/zh_CN/index.html", "/s/docs/guide/README.md"},
+         "/s/docs/guide/README.md"},
+        {"",
+         {"/b/docs/guide/zh_CN/index.html", "/b/docs/guide/index.html"},
+         "/b/docs/guide/index.html"},
+    };
+    for (const Case& c : cases) {
+        const ui::main::UserGuidePlaces places{
+            QStringLiteral("/usr/bin"), QStringLiteral("/b/docs/guide/index.html"),
+            QStringLiteral("/s/docs/guide/README.md"), c.language};
+        const auto exists = [&c](const QString& file) {
+            return std::find(c.present.begin(), c.present.end(), file) != c.present.end();
+        };
+        EXPECT_EQ(ui::main::userGuidePath(places, exists), c.expected)
+            << c.language.toStdString() << " " << c.expected.toStdString();
+    }
 }
 
 TEST_F(WindowFixture, F1OpensTheUserGuideAndSaysSoWhenItCannot) {

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "link/translation.h"
 #include "ui/main/product_icon.h"
 #include "ui/toolkit/design_fonts.h"
 #include "ui/toolkit/twips.h"
@@ -10,7 +11,7 @@ namespace veltrane::ui::main {
 
 Info::Info(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Info"));
-    setWindowTitle(QStringLiteral("About Veltrane"));
+    setWindowTitle(link::translated("ui_main", "About Veltrane"));
     setFixedSize(twipsSizeToPixels(5760, 1560));
     setFont(designFont(QStringLiteral("MS Sans Serif"), 9.75));
 
@@ -26,8 +27,9 @@ Info::Info(QWidget* parent) : QWidget(parent) {
         QString text;
         QRect place;
     } labels[2] = {
-        {QStringLiteral("Veltrane Version QZ318-RL"), twipsRectToPixels(1485, 315, 3120, 255)},
-        {kAboutSecondLine, twipsRectToPixels(1440, 765, 3225, 255)},
+        {link::translated("ui_main", "Veltrane Version QZ318-RL"),
+         twipsRectToPixels(1485, 315, 3120, 255)},
+        {link::translated("ui_main", kAboutSecondLine), twipsRectToPixels(1440, 765, 3225, 255)},
     };
     for (int i = 0; i < 2; ++i) {
         m_label[i] = new QLabel(labels[i].text, this);

@@ -23,6 +23,7 @@ private:
 };
 
 // The second line of the About window.
-inline const QString kAboutSecondLine = QStringLiteral("Stepper drive tuning tool");
+inline constexpr const char* kAboutSecondLine =
+    QT_TRANSLATE_NOOP("ui_main", "Stepper drive tuning tool");
 
 }  // namespace veltrane::ui::main

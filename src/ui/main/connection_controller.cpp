@@ -44,9 +44,9 @@ void ConnectionController::load() {
     combo1Click(kBaudList);
     m_view.setListEnabled(kPortList, true);
     m_view.setListEnabled(kBaudList, false);
-    m_view.setOpenPortCaption(kOpenCaption);
+    m_view.setOpenPortCaption(link::translated("ui_main", kOpenCaption));
     if (open) {
-        m_view.setOpenPortCaption(kCloseCaption);
+        m_view.setOpenPortCaption(link::translated("ui_main", kCloseCaption));
         m_view.setListEnabled(kPortList, false);
         // The disabled list names the open port (a kept one by its name), and PortNumber
         // stays the open port's: every message about the port names it.
@@ -99,12 +99,12 @@ OpenAndRead openPortAndReadSet(UiContext context, DriveCommandSwitch& commands,
         }
         // A port another program holds is there: "not found" would send the user looking for
         // a cable.
-        const QString text =
-            result.holder.isEmpty()
-                ? kComNotFound
-                : kComInUse.arg(commands.portTitle(link.PortNumber), result.holder);
-        context.messages.show({text, kComNotFoundTitle, ui::MessageButtons::Ok,
-                               ui::MessageIcon::Warning, detail});
+        const QString text = result.holder.isEmpty()
+                                 ? link::translated("ui_main", kComNotFound)
+                                 : link::translated("ui_main", kComInUse)
+                                       .arg(commands.portTitle(link.PortNumber), result.holder);
+        context.messages.show({text, link::translated("ui_main", kComNotFoundTitle),
+                               ui::MessageButtons::Ok, ui::MessageIcon::Warning, detail});
         return OpenAndRead::NotOpened;
     }
     link.BaudKilo = baudKiloFromSettings(link.PortSettings);
@@ -138,7 +138,7 @@ OpenAndRead openPortAndReadSet(UiContext context, DriveCommandSwitch& commands,
 void ConnectionController::openThePort() {
     const OpenAndRead outcome = openPortAndReadSet(
         m_context, m_commands, m_parameters, m_view.busyPointer(), m_reading, [this] {
-            m_view.setOpenPortCaption(kCloseCaption);
+            m_view.setOpenPortCaption(link::translated("ui_main", kCloseCaption));
             m_view.setListEnabled(kPortList, false);
         });
     if (outcome == OpenAndRead::NotOpened) return;
@@ -155,7 +155,7 @@ void ConnectionController::closeThePort() {
     if (!m_commands.mayCloseThePort()) return;
     m_commands.setDriveCommandsEnabled(false);
     m_context.link.port().close();
-    m_view.setOpenPortCaption(kOpenCaption);
+    m_view.setOpenPortCaption(link::translated("ui_main", kOpenCaption));
     m_view.setListEnabled(kPortList, true);
     m_view.unload();
 }

@@ -6,18 +6,19 @@
 
 #include <QString>
 
+#include "link/translation.h"
 #include "ui/main/connection_view.h"
 #include "ui/main/drive_command_switch.h"
-#include "ui/toolkit/held_events.h"
 #include "ui/main/parameter_commands.h"
+#include "ui/toolkit/held_events.h"
 #include "ui/toolkit/not_copied.h"
 #include "ui/toolkit/ui_context.h"
 
 namespace veltrane::ui::main {
 
 // The caption of `openPort`: "Open" while the port is closed, "Close" while it is open.
-inline const QString kOpenCaption = QStringLiteral("Open");
-inline const QString kCloseCaption = QStringLiteral("Close");
+inline constexpr const char* kOpenCaption = QT_TRANSLATE_NOOP("ui_main", "Open");
+inline constexpr const char* kCloseCaption = QT_TRANSLATE_NOOP("ui_main", "Close");
 
 struct ListEntry {
     const char* text;
@@ -48,13 +49,13 @@ inline constexpr std::array<ListEntry, 3> kBaudEntries{{
     {"38400", 38400},
 }};
 
-inline const QString kComNotFound =
-    QStringLiteral("Com Not found! Please confirm connection and reconnect!");
-inline const QString kComNotFoundTitle = QStringLiteral("Com Err!");
+inline constexpr const char* kComNotFound =
+    QT_TRANSLATE_NOOP("ui_main", "Com Not found! Please confirm connection and reconnect!");
+inline constexpr const char* kComNotFoundTitle = QT_TRANSLATE_NOOP("ui_main", "Com Err!");
 // The same title when the system names another program that holds the port: "COM1 is in use
 // by process 4711 (minicom). Close that program, then open the port again."
-inline const QString kComInUse =
-    QStringLiteral("%1 is in use by %2. Close that program, then open the port again.");
+inline constexpr const char* kComInUse = QT_TRANSLATE_NOOP(
+    "ui_main", "%1 is in use by %2. Close that program, then open the port again.");
 
 // BaudKilo from a settings string: its leading number divided by 1000, remainder dropped
 // ("38400,n,8,2" -> 38, "9600,n,8,2" -> 9). 0 when the string starts with no number.

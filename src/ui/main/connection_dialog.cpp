@@ -11,15 +11,17 @@
 #include <QStyleOptionComboBox>
 #include <QToolButton>
 
+#include "link/translation.h"
 #include "ui/main/network_ports_dialog.h"
-#include "ui/toolkit/twips.h"
 #include "ui/toolkit/mdi_frame.h"
+#include "ui/toolkit/twips.h"
 
 namespace veltrane::ui::main {
 
 QString portTooltip(int portNumber, const QString& device, const link::NumberedPort* listed) {
     if (device.isEmpty()) {
-        return QStringLiteral("No serial device for COM%1 (set VELTRANE_COM%1 to name one)")
+        return link::translated("ui_main",
+                                "No serial device for COM%1 (set VELTRANE_COM%1 to name one)")
             .arg(portNumber);
     }
     if (listed != nullptr &&
@@ -49,24 +51,25 @@ Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands&
              std::function<QString(int)> describePort, QWidget* parent, const PortLister& listPorts,
              PortProber probe, link::KeptPorts* keptPorts)
     : QWidget(parent),
-      m_openPort(new QPushButton(QStringLiteral("Open"), this)),
+      m_openPort(new QPushButton(link::translated("ui_main", kOpenCaption), this)),
       m_busy(this),
       m_controller(context, *this, commands, parameters),
-      m_findDrive(new QPushButton(kFindDriveCaption, this)),
+      m_findDrive(new QPushButton(link::translated("ui_main", kFindDriveCaption), this)),
       m_probe(std::move(probe)),
       m_kept(keptPorts) {
     m_messages = &context.messages;
     if (!m_probe) m_probe = keptPortProber(context.link.host(), m_kept);
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Connect to Drive"));
+    setWindowTitle(link::translated("ui_main", "Connect to Drive"));
     setFixedSize(twipsSizeToPixels(2835, 2715));
 
-    const char* labelTexts[2] = {"Choose Serial Port :", "Choose Baudrate:"};
+    const char* labelTexts[2] = {QT_TRANSLATE_NOOP("ui_main", "Choose Serial Port :"),
+                                 QT_TRANSLATE_NOOP("ui_main", "Choose Baudrate:")};
     const QPoint labelPlaces[2] = {twipsToPixels(360, 360), twipsToPixels(360, 1320)};
     const QRect listPlaces[2] = {twipsRectToPixels(480, 720, 1215, 315),
                                  twipsRectToPixels(480, 1680, 1815, 315)};
     for (int i = 0; i < 2; ++i) {
-        m_Label1[i] = new QLabel(QString::fromLatin1(labelTexts[i]), this);
+        m_Label1[i] = new QLabel(link::translated("ui_main", labelTexts[i]), this);
         m_Label1[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
         m_Label1[i]->move(labelPlaces[i]);
         m_Label1[i]->adjustSize();
@@ -126,14 +129,14 @@ Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands&
     }
     m_findDrive->setObjectName(QStringLiteral("findDrive"));
     m_findDrive->setGeometry(twipsRectToPixels(1785, 705, 930, 345));
-    m_findDrive->setToolTip(kFindDriveTip);
+    m_findDrive->setToolTip(link::translated("ui_main", kFindDriveTip));
     connect(m_findDrive, &QPushButton::clicked, this, [this] { findTheDrive(); });
 
     if (m_kept != nullptr) {
         // Right of "Open", in the room the design leaves there.
         // A tool button: its narrow margins leave the caption room in the design's width.
         m_networkPorts = new QToolButton(this);
-        m_networkPorts->setText(kNetworkPortsCaption);
+        m_networkPorts->setText(link::translated("ui_main", kNetworkPortsCaption));
         m_networkPorts->setObjectName(QStringLiteral("networkPorts"));
         m_networkPorts->setGeometry(twipsRectToPixels(1995, 2280, 810, 375));
         m_networkPorts->setToolTip(networkPortsTip());
@@ -155,7 +158,7 @@ Form2::Form2(UiContext context, DriveCommandSwitch& commands, ParameterCommands&
 Form2::~Form2() = default;
 
 QAbstractButton* Form2::defaultButton() const {
-    return m_openPort->text() == kOpenCaption ? m_openPort : nullptr;
+    return m_openPort->text() == link::translated("ui_main", kOpenCaption) ? m_openPort : nullptr;
 }
 
 void Form2::listKeptPorts() {
@@ -170,8 +173,9 @@ void Form2::listKeptPorts() {
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const int number = link::keptPortNumber(i);
         list->addItem(link::portTitle(number, kept), number);
-        QString tip =
-            QStringLiteral("%1 (--port %2 on the command line)").arg(kept[i].address).arg(number);
+        QString tip = link::translated("ui_main", "%1 (--port %2 on the command line)")
+                          .arg(kept[i].address)
+                          .arg(number);
         if (!kept[i].problem.isEmpty()) tip += QLatin1Char('\n') + keptPortProblemText(kept[i].problem);
         list->setItemData(list->count() - 1, tip, Qt::ToolTipRole);
         m_entryDevices.push_back(kept[i].address);
@@ -277,21 +281,22 @@ void Form2::findTheDrive() {
         // As the user's choice: PortNumber follows.
         setListIndex(kPortList, found);
         m_controller.combo1Click(kPortList);
-        m_findDrive->setToolTip(kDriveFoundOn.arg(m_combo1[kPortList]->itemText(found)));
+        m_findDrive->setToolTip(
+            link::translated("ui_main", kDriveFoundOn).arg(m_combo1[kPortList]->itemText(found)));
         m_combo1[kPortList]->setToolTip(
             m_combo1[kPortList]->itemData(found, Qt::ToolTipRole).toString());
     } else {
-        m_findDrive->setToolTip(kDriveFoundNowhere);
-        m_messages->show(ui::Message(kDriveFoundNowhere, kFindDriveTitle,
-                                              ui::MessageButtons::Ok,
-                                              ui::MessageIcon::Information));
+        const QString nowhere = link::translated("ui_main", kDriveFoundNowhere);
+        m_findDrive->setToolTip(nowhere);
+        m_messages->show(ui::Message(nowhere, link::translated("ui_main", kFindDriveTitle),
+                                     ui::MessageButtons::Ok, ui::MessageIcon::Information));
     }
 }
 
 void Form2::setOpenPortCaption(const QString& caption) {
     m_openPort->setText(caption);
     // Drawn as the default button while Return presses it (defaultButton).
-    m_openPort->setDefault(caption == kOpenCaption);
+    m_openPort->setDefault(caption == link::translated("ui_main", kOpenCaption));
 }
 
 void Form2::unload() {

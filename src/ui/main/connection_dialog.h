@@ -99,13 +99,16 @@ private:
 Form2::PortProber keptPortProber(link::WaitHost& host, const link::KeptPorts* kept);
 
 // The texts of finding the drive.
-inline const QString kFindDriveCaption = QStringLiteral("Find");
-inline const QString kFindDriveTip = QStringLiteral(
+inline constexpr const char* kFindDriveCaption = QT_TRANSLATE_NOOP("ui_main", "Find");
+inline constexpr const char* kFindDriveTip = QT_TRANSLATE_NOOP(
+    "ui_main",
     "Find the drive: ask every listed port for register 0 (one read request each, which "
     "reaches whatever is on that port; nothing is written)");
-inline const QString kFindDriveTitle = QStringLiteral("Find the drive");
-inline const QString kDriveFoundOn = QStringLiteral("The drive answers on %1");
-inline const QString kDriveFoundNowhere = QStringLiteral(
+inline constexpr const char* kFindDriveTitle = QT_TRANSLATE_NOOP("ui_main", "Find the drive");
+inline constexpr const char* kDriveFoundOn =
+    QT_TRANSLATE_NOOP("ui_main", "The drive answers on %1");
+inline constexpr const char* kDriveFoundNowhere = QT_TRANSLATE_NOOP(
+    "ui_main",
     "The drive answered on none of the ports. Each port's tooltip says what it answered.");
 
 // The line a port entry's tooltip gets for a USB adapter whose latency timer holds each reply

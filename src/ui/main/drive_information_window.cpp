@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "link/link_stats.h"
+#include "link/translation.h"
 #include "ui/main/status_panel.h"
 
 #include "ui/toolkit/design_fonts.h"
@@ -20,18 +21,19 @@ struct Row {
     int rightX, rightY;
 };
 
-// Places in twips inside the frame. The texts keep their blanks.
+// Places in twips inside the frame. The texts keep their blanks. The left column is
+// translated; the right one holds the drive's values and units.
 constexpr std::array<Row, FrmDriveInformation::kRows> kRowsDesign{{
-    {"MODEL :", 450, 495, " QZ318-RL", 1305, 495},
-    {"INPUT VOLTAGE : ", 450, 840, "20 ~ 80 VDC", 2205, 840},
-    {"OUTPUT CURRENT :", 450, 1230, "0.5 ~ 5.0 A", 2430, 1230},
-    {"MATCHING MOTOR : ", 450, 1605, "NEMA42 ~ NEMA57", 2385, 1605},
-    {"DRIVE VERSION : ", 450, 1995, "1.0", 2115, 1995},
-    {"FIRMWARE VERSION :", 450, 2385, "1.0", 2655, 2385},
+    {QT_TRANSLATE_NOOP("ui_main", "MODEL :"), 450, 495, " QZ318-RL", 1305, 495},
+    {QT_TRANSLATE_NOOP("ui_main", "INPUT VOLTAGE : "), 450, 840, "20 ~ 80 VDC", 2205, 840},
+    {QT_TRANSLATE_NOOP("ui_main", "OUTPUT CURRENT :"), 450, 1230, "0.5 ~ 5.0 A", 2430, 1230},
+    {QT_TRANSLATE_NOOP("ui_main", "MATCHING MOTOR : "), 450, 1605, "NEMA42 ~ NEMA57", 2385, 1605},
+    {QT_TRANSLATE_NOOP("ui_main", "DRIVE VERSION : "), 450, 1995, "1.0", 2115, 1995},
+    {QT_TRANSLATE_NOOP("ui_main", "FIRMWARE VERSION :"), 450, 2385, "1.0", 2655, 2385},
 }};
 
-QLabel* makeLabel(const char* text, int x, int y, bool bold, QWidget* parent) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
+QLabel* makeLabel(const QString& text, int x, int y, bool bold, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
     QFont font = designFont(QStringLiteral("MS Sans Serif"), 8.25);
     font.setBold(bold);
     label->setFont(font);
@@ -63,7 +65,7 @@ QString longestFigures() {
         *count = kMany;
     }
     stats.roundTrips.add(kMany * 100);  // 99999.9 ms
-    return kLinkFigures.arg(link::describeStats(stats));
+    return link::translated("ui_main", kLinkFigures).arg(link::describeStats(stats));
 }
 // Figures refreshed while the window is shown.
 constexpr int kRefreshMs = 1000;
@@ -73,7 +75,7 @@ constexpr int kRefreshMs = 1000;
 FrmDriveInformation::FrmDriveInformation(QWidget* parent, std::function<QString()> linkFigures)
     : QWidget(parent), m_linkFigures(std::move(linkFigures)) {
     setObjectName(QStringLiteral("FrmDriveInformation"));
-    setWindowTitle(QStringLiteral("Drive Information"));
+    setWindowTitle(link::translated("ui_main", "Drive Information"));
     const QSize design = twipsSizeToPixels(kDesignWidthTwips, kDesignHeightTwips);
 
     m_frame = new QGroupBox(this);
@@ -81,9 +83,11 @@ FrmDriveInformation::FrmDriveInformation(QWidget* parent, std::function<QString(
     m_frame->setGeometry(twipsRectToPixels(45, -90, 5100, 2850));
     for (int i = 0; i < kRows; ++i) {
         const Row& row = kRowsDesign[i];
-        m_left[i] = makeLabel(row.left, row.leftX, row.leftY, true, m_frame);
+        m_left[i] =
+            makeLabel(link::translated("ui_main", row.left), row.leftX, row.leftY, true, m_frame);
         m_left[i]->setObjectName(QStringLiteral("leftLabel%1").arg(i));
-        m_right[i] = makeLabel(row.right, row.rightX, row.rightY, false, m_frame);
+        m_right[i] =
+            makeLabel(QString::fromLatin1(row.right), row.rightX, row.rightY, false, m_frame);
         m_right[i]->setObjectName(QStringLiteral("rightLabel%1").arg(i));
     }
 
@@ -106,7 +110,7 @@ FrmDriveInformation::FrmDriveInformation(QWidget* parent, std::function<QString(
 
 void FrmDriveInformation::refreshLinkFigures() {
     const QString figures = m_linkFigures ? m_linkFigures() : QString();
-    m_figures->setText(figures.isEmpty() ? kNoLinkFigures : figures);
+    m_figures->setText(figures.isEmpty() ? link::translated("ui_main", kNoLinkFigures) : figures);
 }
 
 void FrmDriveInformation::showEvent(QShowEvent* event) {

@@ -221,7 +221,7 @@ void MDIForm1::addUserGuideEntry() {
 void MDIForm1::openUserGuide() {
     const QString path =
         userGuidePath({QCoreApplication::applicationDirPath(), QStringLiteral(VELTRANE_BUILD_GUIDE),
-                       QStringLiteral(VELTRANE_SOURCE_GUIDE)},
+                       QStringLiteral(VELTRANE_SOURCE_GUIDE), m_controller.language()},
                       [](const QString& file) { return QFileInfo::exists(file); });
     if (path.isEmpty() || !m_openUrl(QUrl::fromLocalFile(path))) {
         m_context.messages.show(ui::Message(
@@ -239,7 +239,7 @@ QString MDIForm1::writerName() const {
         if (const QWidget* window = active->widget())
             return window->windowTitle().section(QStringLiteral(" - "), 0, 0);
     }
-    return QStringLiteral("Drive");
+    return link::translated("ui_main", "Drive");
 }
 
 void MDIForm1::buildStatusBar(StatusLampPanel& lamp) {

@@ -2,6 +2,7 @@
 
 #include "link/frame_trace.h"
 #include "link/network_address.h"
+#include "link/translation.h"
 #include "ui/main/connection_controller.h"
 
 #include "ui/toolkit/window_texts.h"
@@ -61,14 +62,14 @@ MainWindowController::CloseChoice MainWindowController::askAboutNotInEeprom(Clos
     QStringList names;
     for (int i : lost) names.push_back(parameters::ParameterName(i));
     const ui::MessageAnswer answer = m_context.messages.show(
-        ui::Message(kNotInEepromQuestion.arg(parameters::notInEepromText(
-                                                   static_cast<int>(lost.size())),
-                                               names.join(QStringLiteral(", ")),
-                                               closing == Closing::Port
-                                                   ? kCancelKeepsThePortOpen
-                                                   : kCancelKeepsVeltraneRunning),
-                      kNotInEepromTitle, ui::MessageButtons::YesNoCancel,
-                      ui::MessageIcon::Warning));
+        ui::Message(link::translated("ui_main", kNotInEepromQuestion)
+                        .arg(parameters::notInEepromText(static_cast<int>(lost.size())),
+                             names.join(QStringLiteral(", ")),
+                             link::translated("ui_main", closing == Closing::Port
+                                                             ? kCancelKeepsThePortOpen
+                                                             : kCancelKeepsVeltraneRunning)),
+                    link::translated("ui_main", kNotInEepromTitle), ui::MessageButtons::YesNoCancel,
+                    ui::MessageIcon::Warning));
     if (answer == ui::MessageAnswer::No) return CloseChoice::Close;
     return answer == ui::MessageAnswer::Yes ? CloseChoice::CommitThenClose : CloseChoice::Stay;
 }
@@ -86,9 +87,9 @@ bool MainWindowController::commitNotInEeprom() {
     // A drive that gave up has had the design's "Please check connection and restart!"; a
     // line that went away is told by whoever watches the port.
     if (committed == link::TxResult::Refused) {
-        m_context.messages.show(ui::Message(kNotInEepromCommitFailed, kNotInEepromTitle,
-                                              ui::MessageButtons::Ok,
-                                              ui::MessageIcon::Warning));
+        m_context.messages.show(ui::Message(link::translated("ui_main", kNotInEepromCommitFailed),
+                                            link::translated("ui_main", kNotInEepromTitle),
+                                            ui::MessageButtons::Ok, ui::MessageIcon::Warning));
     }
     return false;
 }
@@ -274,7 +275,7 @@ void MainWindowController::runParameterCommand(MenuEntry entry) {
     // boxes use no line, so the recorder's samples go on inside them.
     const link::DriveLink::Command command(m_context.link);
     const std::string_view caption = menuItem(entry).caption;
-    m_runningCommand = QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
+    m_runningCommand = link::translated("ui_main", caption.data());
     struct Ended {
         QString& name;
         const parameters::AppState& state;
@@ -306,7 +307,8 @@ void MainWindowController::runParameterCommand(MenuEntry entry) {
 
 QString MainWindowController::linkFigures() const {
     if (!portOpen()) return {};
-    return kLinkFigures.arg(link::describeStats(m_context.link.stats()));
+    return link::translated("ui_main", kLinkFigures)
+        .arg(link::describeStats(m_context.link.stats()));
 }
 
 bool MainWindowController::portOpen() const {
@@ -381,15 +383,17 @@ void MainWindowController::portLost(const QString& reason) {
     lost.known = m_context.state.ParametersKnown;
     m_lost = lost;
     watchForReturn();
-    QString text =
-        m_runningCommand.isEmpty() ? kConnectionLost : kConnectionLostDuring.arg(m_runningCommand);
+    QString text = m_runningCommand.isEmpty()
+                       ? link::translated("ui_main", kConnectionLost)
+                       : link::translated("ui_main", kConnectionLostDuring).arg(m_runningCommand);
     if (link::looksLikeNetworkAddress(portDevice(number))) {
         // A kept port by its name and address, another by its address.
         const QString server =
             link::isKeptPortNumber(number) ? portTitle(number) : portDevice(number);
         text = m_runningCommand.isEmpty()
-                   ? kServerConnectionLost.arg(server)
-                   : kServerConnectionLostDuring.arg(server, m_runningCommand);
+                   ? link::translated("ui_main", kServerConnectionLost).arg(server)
+                   : link::translated("ui_main", kServerConnectionLostDuring)
+                         .arg(server, m_runningCommand);
     }
     ui::Message message{text, kComError, ui::MessageButtons::Ok, ui::MessageIcon::Warning,
                           reason + QStringLiteral("\n\n") + lostLineAdvice()};
@@ -448,11 +452,12 @@ void MainWindowController::tellDifferences(
     for (const parameters::ComparedParameter& row :
          parameters::CompareParameterSets(before, m_context.state.DriveParameters)) {
         if (!row.differs || !knownBefore[static_cast<std::size_t>(row.index)]) continue;
-        lines << QStringLiteral("%1: the tool had %2, the drive holds %3")
+        lines << link::translated("ui_main", "%1: the tool had %2, the drive holds %3")
                      .arg(row.name, row.first, row.second);
     }
     if (lines.isEmpty()) return;
-    tell(kDriveDiffers.arg(lines.join(QLatin1Char('\n'))), kReconnectedTitle);
+    tell(link::translated("ui_main", kDriveDiffers).arg(lines.join(QLatin1Char('\n'))),
+         link::translated("ui_main", kReconnectedTitle));
 }
 
 QString MainWindowController::lostLineAdvice() const {
@@ -463,13 +468,15 @@ QString MainWindowController::lostLineAdvice() const {
         const std::optional<link::NetworkAddress> address = link::parseNetworkAddress(device);
         const QString server = address ? QStringLiteral("%1:%2").arg(address->host).arg(address->port)
                                        : device;
-        return QStringLiteral(
+        return link::translated(
+                   "ui_main",
                    "Check that the device server %1 is running and that the network reaches "
                    "it from this computer, then open the port again in Drive > Connect To "
                    "Drive.")
             .arg(server);
     }
-    return QStringLiteral(
+    return link::translated(
+        "ui_main",
         "Check the cable and the adapter, then open the port again in Drive > Connect To "
         "Drive.");
 }

@@ -180,34 +180,41 @@ private:
 
 // The question before the port closes with changes not in the EEPROM.
 // %3: what Cancel keeps, at Close the port open, at Exit the program running.
-inline const QString kNotInEepromQuestion = QStringLiteral(
-    "%1 (%2): the drive forgets them when it is switched off.\n\n"
-    "Commit them to the EEPROM now? Yes commits, No leaves them uncommitted, %3");
-inline const QString kCancelKeepsThePortOpen = QStringLiteral("Cancel keeps the port open.");
-inline const QString kCancelKeepsVeltraneRunning = QStringLiteral("Cancel keeps Veltrane running.");
-inline const QString kNotInEepromTitle = QStringLiteral("Changes not in EEPROM");
+inline constexpr const char* kNotInEepromQuestion =
+    QT_TRANSLATE_NOOP("ui_main",
+                      "%1 (%2): the drive forgets them when it is switched off.\n\n"
+                      "Commit them to the EEPROM now? Yes commits, No leaves them uncommitted, %3");
+inline constexpr const char* kCancelKeepsThePortOpen =
+    QT_TRANSLATE_NOOP("ui_main", "Cancel keeps the port open.");
+inline constexpr const char* kCancelKeepsVeltraneRunning =
+    QT_TRANSLATE_NOOP("ui_main", "Cancel keeps Veltrane running.");
+inline constexpr const char* kNotInEepromTitle =
+    QT_TRANSLATE_NOOP("ui_main", "Changes not in EEPROM");
 // The commit was not acknowledged.
-inline const QString kNotInEepromCommitFailed = QStringLiteral(
+inline constexpr const char* kNotInEepromCommitFailed = QT_TRANSLATE_NOOP(
+    "ui_main",
     "The EEPROM commit failed: the changes are still not in the drive's EEPROM. Nothing was "
     "closed.");
 
 // The loss of the connection, told once.
-inline const QString kConnectionLost = QStringLiteral("The connection to the drive was lost.");
+inline constexpr const char* kConnectionLost =
+    QT_TRANSLATE_NOOP("ui_main", "The connection to the drive was lost.");
 // A device server's: "The connection to the device server plant-7 — tcp://127.0.0.1:4711 was
 // lost."
-inline const QString kServerConnectionLost =
-    QStringLiteral("The connection to the device server %1 was lost.");
-inline const QString kServerConnectionLostDuring =
-    QStringLiteral("The connection to the device server %1 was lost; \"%2\" stopped there.");
+inline constexpr const char* kServerConnectionLost =
+    QT_TRANSLATE_NOOP("ui_main", "The connection to the device server %1 was lost.");
+inline constexpr const char* kServerConnectionLostDuring = QT_TRANSLATE_NOOP(
+    "ui_main", "The connection to the device server %1 was lost; \"%2\" stopped there.");
 // After reconnecting to a port that came back, when the drive holds other values.
-inline const QString kReconnectedTitle = QStringLiteral("Reconnected");
-inline const QString kDriveDiffers = QStringLiteral(
+inline constexpr const char* kReconnectedTitle = QT_TRANSLATE_NOOP("ui_main", "Reconnected");
+inline constexpr const char* kDriveDiffers = QT_TRANSLATE_NOOP(
+    "ui_main",
     "The drive holds other values than the tool knew before the connection was lost (a power "
     "cycle loses what was not saved to the EEPROM, or another drive is on the cable):\n%1\n"
     "Nothing was written; the tool now holds the drive's values.");
 // The same while a whole-set command ran: "The connection to the drive was lost; "Save To
 // Drive" stopped there."
-inline const QString kConnectionLostDuring =
-    QStringLiteral("The connection to the drive was lost; \"%1\" stopped there.");
+inline constexpr const char* kConnectionLostDuring =
+    QT_TRANSLATE_NOOP("ui_main", "The connection to the drive was lost; \"%1\" stopped there.");
 
 }  // namespace veltrane::ui::main

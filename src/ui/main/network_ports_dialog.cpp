@@ -13,11 +13,13 @@
 
 #include "link/network_address.h"
 #include "link/reply_wait.h"
+#include "link/translation.h"
 
 namespace veltrane::ui::main {
 
 QString networkPortsTip() {
-    return QStringLiteral(
+    return link::translated(
+               "ui_main",
                "Network ports: add, change or remove the serial device servers (%1, also behind "
                "TLS) kept in the settings and listed after the serial ports")
         .arg(link::schemeList(false, link::SchemeShown::Prefix));
@@ -28,7 +30,9 @@ QString keptPortListText(const link::KeptPort& port, int number) {
 }
 
 QString keptPortProblemText(const QString& problem) {
-    return problem.left(1).toUpper() + problem.mid(1) + QLatin1Char('.');
+    // A sentence: "%1." in English, "%1。" in Chinese.
+    return link::translated("ui_main", "%1.", "a sentence ending")
+        .arg(problem.left(1).toUpper() + problem.mid(1));
 }
 
 NetworkPortsDialog::NetworkPortsDialog(link::KeptPorts& kept, QWidget* parent)
@@ -43,11 +47,11 @@ NetworkPortsDialog::NetworkPortsDialog(link::KeptPorts& kept, QWidget* parent)
       m_pin(new QLineEdit(this)),
       m_replyWait(new QSpinBox(this)),
       m_reason(new QLabel(this)),
-      m_add(new QPushButton(withAccessKey(QStringLiteral("Add"), 'a'), this)),
-      m_change(new QPushButton(withAccessKey(QStringLiteral("Change"), 'h'), this)),
-      m_remove(new QPushButton(withAccessKey(QStringLiteral("Remove"), 'r'), this)) {
+      m_add(new QPushButton(withAccessKey(link::translated("ui_main", "Add"), 'a'), this)),
+      m_change(new QPushButton(withAccessKey(link::translated("ui_main", "Change"), 'h'), this)),
+      m_remove(new QPushButton(withAccessKey(link::translated("ui_main", "Remove"), 'r'), this)) {
     setObjectName(QStringLiteral("NetworkPorts"));
-    setWindowTitle(kNetworkPortsTitle);
+    setWindowTitle(link::translated("ui_main", kNetworkPortsTitle));
     m_list->setObjectName(QStringLiteral("keptPorts"));
     m_name->setObjectName(QStringLiteral("portName"));
     m_address->setObjectName(QStringLiteral("portAddress"));
@@ -59,24 +63,25 @@ NetworkPortsDialog::NetworkPortsDialog(link::KeptPorts& kept, QWidget* parent)
     m_reason->setObjectName(QStringLiteral("reason"));
     m_address->setPlaceholderText(link::schemeList(false, link::SchemeShown::Usage));
     m_address->setToolTip(link::allSchemesText());
-    m_caFile->setPlaceholderText(QStringLiteral("the system's authorities"));
-    m_pin->setPlaceholderText(QStringLiteral("SHA-256 fingerprint, for a server's own certificate"));
+    m_caFile->setPlaceholderText(link::translated("ui_main", "the system's authorities"));
+    m_pin->setPlaceholderText(
+        link::translated("ui_main", "SHA-256 fingerprint, for a server's own certificate"));
     m_replyWait->setRange(0, static_cast<int>(link::kMostReplyWaitMs));
     m_replyWait->setSingleStep(100);
-    m_replyWait->setToolTip(kReplyWaitTip);
+    m_replyWait->setToolTip(link::translated("ui_main", kReplyWaitTip));
     m_reason->setWordWrap(true);
     QPalette palette = m_reason->palette();
     palette.setColor(QPalette::WindowText, QColor(0x99, 0x00, 0x00));
     m_reason->setPalette(palette);
 
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Name:"), m_name);
-    fields->addRow(QStringLiteral("Address:"), m_address);
-    fields->addRow(QStringLiteral("TLS authority (CA file):"), m_caFile);
-    fields->addRow(QStringLiteral("Client certificate:"), m_certificate);
-    fields->addRow(QStringLiteral("Client key:"), m_key);
-    fields->addRow(QStringLiteral("Pinned fingerprint:"), m_pin);
-    fields->addRow(kReplyWaitCaption, m_replyWait);
+    fields->addRow(link::translated("ui_main", "Name:"), m_name);
+    fields->addRow(link::translated("ui_main", "Address:"), m_address);
+    fields->addRow(link::translated("ui_main", "TLS authority (CA file):"), m_caFile);
+    fields->addRow(link::translated("ui_main", "Client certificate:"), m_certificate);
+    fields->addRow(link::translated("ui_main", "Client key:"), m_key);
+    fields->addRow(link::translated("ui_main", "Pinned fingerprint:"), m_pin);
+    fields->addRow(link::translated("ui_main", kReplyWaitCaption), m_replyWait);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_add);
@@ -88,7 +93,9 @@ NetworkPortsDialog::NetworkPortsDialog(link::KeptPorts& kept, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(
-        QStringLiteral("Kept network ports (the number is --port's on the command line):"), this));
+        link::translated("ui_main",
+                         "Kept network ports (the number is --port's on the command line):"),
+        this));
     layout->addWidget(m_list);
     layout->addLayout(fields);
     layout->addWidget(m_reason);
@@ -170,7 +177,7 @@ bool NetworkPortsDialog::readFields(link::KeptPort& port) {
         QString why;
         const auto sha256 = link::parseSha256Fingerprint(pin, &why);
         if (!sha256) {
-            m_reason->setText(QStringLiteral("The fingerprint ") + why);
+            m_reason->setText(link::translated("ui_main", "The fingerprint %1").arg(why));
             return false;
         }
         port.tls.pinnedSha256 = *sha256;

@@ -66,10 +66,12 @@ QString keptPortListText(const link::KeptPort& port, int number);
 // sentence ("The network port plant-7 (1001) is not used: ...").
 QString keptPortProblemText(const QString& problem);
 
-inline const QString kNetworkPortsCaption = QStringLiteral("Net\u2026");
-inline const QString kNetworkPortsTitle = QStringLiteral("Network Ports");
-inline const QString kReplyWaitCaption = QStringLiteral("Extra reply &wait (ms):");
-inline const QString kReplyWaitTip = QStringLiteral(
+inline constexpr const char* kNetworkPortsCaption = QT_TRANSLATE_NOOP("ui_main", "Net\u2026");
+inline constexpr const char* kNetworkPortsTitle = QT_TRANSLATE_NOOP("ui_main", "Network Ports");
+inline constexpr const char* kReplyWaitCaption =
+    QT_TRANSLATE_NOOP("ui_main", "Extra reply &wait (ms):");
+inline constexpr const char* kReplyWaitTip = QT_TRANSLATE_NOOP(
+    "ui_main",
     "Added to the wait for every reply while this port is open, for a drive behind a slow "
     "network; 0 for none (the round trip the program measures is waited for anyway). "
     "--reply-wait on the command line takes its place.");

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "link/codec.h"
+#include "link/translation.h"
 #include "parameters/parameter_ranges.h"
 #include "parameters/parameter_transfer.h"
 #include "parameters/register_map.h"
@@ -63,9 +64,9 @@ bool ParameterCommands::ReadDriveSetting() {
         outcome = readAll();
     }
     finish(outcome,
-           {QStringLiteral("Read drive setting OK!"), QStringLiteral("Prompt"), MessageButtons::Ok,
-            MessageIcon::Information},
-           QStringLiteral("Read drive setting"));
+           {link::translated("ui_main", "Read drive setting OK!"),
+            link::translated("ui_main", "Prompt"), MessageButtons::Ok, MessageIcon::Information},
+           link::translated("ui_main", "Read drive setting"));
     return outcome == link::TxResult::Done;
 }
 
@@ -80,7 +81,7 @@ bool ParameterCommands::SaveParametersToDrive() {
     // Entries never read would go to the drive as whatever the program holds (zeros after
     // the start) and be committed as the drive's set.
     if (const QStringList unknown = UnknownParameterNames(m_state); !unknown.isEmpty()) {
-        messages.show({DownloadRefusedUnknown(unknown), QStringLiteral("Prompt!"),
+        messages.show({DownloadRefusedUnknown(unknown), link::translated("ui_main", "Prompt!"),
                        MessageButtons::Ok, MessageIcon::Warning});
         return false;
     }
@@ -91,11 +92,12 @@ bool ParameterCommands::SaveParametersToDrive() {
     if (const std::optional<int> bad = FirstUnsendableEntry(values)) {
         const int i = *bad;
         messages.show(
-            {QStringLiteral("Download refused: \"%1\" = %2 cannot be sent to register "
-                            "%3, which takes 0 to 65535. Nothing was written.")
+            {link::translated("ui_main",
+                              "Download refused: \"%1\" = %2 cannot be sent to register "
+                              "%3, which takes 0 to 65535. Nothing was written.")
                  .arg(ParameterName(i), QString::number(static_cast<double>(values[i]), 'g', 7))
                  .arg(StoredRegister(i)),
-             QStringLiteral("Prompt!"), MessageButtons::Ok, MessageIcon::Warning});
+             link::translated("ui_main", "Prompt!"), MessageButtons::Ok, MessageIcon::Warning});
         return false;
     }
 
@@ -107,9 +109,9 @@ bool ParameterCommands::SaveParametersToDrive() {
         return held && EncodeStoredValue(i, values[static_cast<std::size_t>(i)]) == held;
     };
     if (const QStringList outside = OutOfRangeEntries(values, driveHolds); !outside.isEmpty()) {
-        const ui::MessageAnswer answer =
-            messages.show({kOutOfRangeQuestion.arg(outside.join(QStringLiteral(", "))),
-                           QStringLiteral("Prompt!"), MessageButtons::YesNo, MessageIcon::Warning});
+        const ui::MessageAnswer answer = messages.show(
+            {kOutOfRangeQuestion.arg(outside.join(QStringLiteral(", "))),
+             link::translated("ui_main", "Prompt!"), MessageButtons::YesNo, MessageIcon::Warning});
         if (answer != ui::MessageAnswer::Yes) return false;
     }
 
@@ -135,19 +137,21 @@ bool ParameterCommands::SaveParametersToDrive() {
     }
     if (stoppedAt >= 0) {
         m_link.state().CommFault = true;
-        showSetWriteStopped(m_link, m_messages, QStringLiteral("Save To Drive"),
-                            QStringLiteral("Prompt!"), stoppedAt);
+        showSetWriteStopped(m_link, m_messages, link::translated("ui_main", "Save To Drive"),
+                            link::translated("ui_main", "Prompt!"), stoppedAt);
         return false;
     }
-    finish(outcome, {QStringLiteral("Download successfully!"), QStringLiteral("Prompt!")},
-           QStringLiteral("Download"));
+    finish(outcome,
+           {link::translated("ui_main", "Download successfully!"),
+            link::translated("ui_main", "Prompt!")},
+           link::translated("ui_main", "Download"));
     return outcome == link::TxResult::Done;
 }
 
 bool ParameterCommands::RestoreFactorySettings() {
     const ui::MessageAnswer answer =
-        m_messages.show({QStringLiteral("Are you sure to continue?"), QStringLiteral("Veltrane"),
-                         MessageButtons::YesNo});
+        m_messages.show({link::translated("ui_main", "Are you sure to continue?"),
+                         QStringLiteral("Veltrane"), MessageButtons::YesNo});
     if (answer != ui::MessageAnswer::Yes) return false;
 
     link::TxResult outcome = link::TxResult::Done;
@@ -165,9 +169,9 @@ bool ParameterCommands::RestoreFactorySettings() {
     // DriveParameters still holds the set from before: windows show the factory values
     // only once the set is read again.
     finish(outcome,
-           {QStringLiteral("Restore factory setting successfully."), QStringLiteral("Veltrane"),
-            MessageButtons::Ok, MessageIcon::Information},
-           QStringLiteral("Restore factory setting"));
+           {link::translated("ui_main", "Restore factory setting successfully."),
+            QStringLiteral("Veltrane"), MessageButtons::Ok, MessageIcon::Information},
+           link::translated("ui_main", "Restore factory setting"));
     return outcome == link::TxResult::Done;
 }
 
@@ -218,8 +222,9 @@ bool ParameterCommands::WriteEeprom() {
         link::Progress::Scope progress(m_link.progress());
         outcome = (CommitEeprom(m_link));
     }
-    finish(outcome, {QStringLiteral("Write EEprom OK!"), QStringLiteral("Prompt")},
-           QStringLiteral("Write EEPROM"));
+    finish(outcome,
+           {link::translated("ui_main", "Write EEprom OK!"), link::translated("ui_main", "Prompt")},
+           link::translated("ui_main", "Write EEPROM"));
     return outcome == link::TxResult::Done;
 }
 
@@ -244,8 +249,8 @@ void ParameterCommands::showComError() {
 }
 
 void ParameterCommands::showWriteDataError(const QString& description) {
-    m_messages.show({description, QStringLiteral("Write data error"), MessageButtons::Ok,
-                     MessageIcon::Warning});
+    m_messages.show({description, link::translated("ui_main", "Write data error"),
+                     MessageButtons::Ok, MessageIcon::Warning});
 }
 
 }  // namespace veltrane::ui::main

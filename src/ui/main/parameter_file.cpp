@@ -1,5 +1,6 @@
 #include "ui/main/parameter_file.h"
 
+#include "link/translation.h"
 #include "parameters/file_io.h"
 #include "parameters/parameter_ranges.h"
 #include "ui/toolkit/window_texts.h"
@@ -14,20 +15,32 @@ using ui::Message;
 using ui::MessageButtons;
 using ui::MessageIcon;
 
-const QString kLoadTitle = QStringLiteral("Prompt");
-const QString kSaveTitle = QStringLiteral("Save file");
+constexpr const char* kLoadTitle = QT_TRANSLATE_NOOP("ui_main", "Prompt");
+constexpr const char* kSaveTitle = QT_TRANSLATE_NOOP("ui_main", "Save file");
+
+QString loadTitle() {
+    return link::translated("ui_main", kLoadTitle);
+}
+QString saveTitle() {
+    return link::translated("ui_main", kSaveTitle);
+}
+QString parameterFileFilter() {
+    return link::translated("ui_main", kParameterFileFilter);
+}
 
 }  // namespace
 
 void LoadParameterFile(AppState& state, FileDialogs& dialogs, ui::MessageService& messages) {
-    const std::optional<QString> fileName = dialogs.openFileName(kParameterFileFilter);
+    const std::optional<QString> fileName = dialogs.openFileName(parameterFileFilter());
     if (!fileName) return;
 
     const FileContents file = ReadWholeFile(*fileName, kMostParameterFileBytes);
     if (!file.ok()) {
-        const QString text = file.opened ? QStringLiteral("Could not read the file: %1")
-                                         : QStringLiteral("Could not open the file: %1");
-        messages.show({text.arg(file.error), kLoadTitle, MessageButtons::Ok, MessageIcon::Warning});
+        const QString text = file.opened
+                                 ? link::translated("ui_main", "Could not read the file: %1")
+                                 : link::translated("ui_main", "Could not open the file: %1");
+        messages.show(
+            {text.arg(file.error), loadTitle(), MessageButtons::Ok, MessageIcon::Warning});
         return;
     }
     const QByteArray& bytes = file.bytes;
@@ -36,29 +49,31 @@ void LoadParameterFile(AppState& state, FileDialogs& dialogs, ui::MessageService
     // half of one set and half of another.
     const ParameterFileContents contents = ParseParameterFile(bytes);
     if (!contents.ok()) {
-        messages.show({contents.error + QStringLiteral(" The parameter set was not changed."),
-                       kLoadTitle, MessageButtons::Ok, MessageIcon::Warning});
+        messages.show({link::translated("ui_main", "%1 The parameter set was not changed.")
+                           .arg(contents.error),
+                       loadTitle(), MessageButtons::Ok, MessageIcon::Warning});
         return;
     }
     state.ParameterNames = contents.names;
     state.DriveParameters = contents.values;
     state.ParametersKnown.fill(true);
-    messages.show({QStringLiteral("Read config OK!"), kLoadTitle, MessageButtons::Ok,
+    messages.show({link::translated("ui_main", "Read config OK!"), loadTitle(), MessageButtons::Ok,
                    MessageIcon::Information});
     // The file is taken as it is; what the tool would not write unasked is named at once.
     if (const QStringList outside = OutOfRangeEntries(state.DriveParameters); !outside.isEmpty()) {
-        messages.show({kOutOfRangeLoaded.arg(outside.join(QStringLiteral(", "))), kLoadTitle,
+        messages.show({kOutOfRangeLoaded.arg(outside.join(QStringLiteral(", "))), loadTitle(),
                        MessageButtons::Ok, MessageIcon::Warning});
     }
 }
 
 void SaveParameterFile(AppState& state, FileDialogs& dialogs, ui::MessageService& messages) {
     if (FirstBadEntry(state.ParameterNames, state.DriveParameters)) {
-        messages.show({QStringLiteral("Data error,please read frist!"),
-                       QStringLiteral("Data Error"), MessageButtons::Ok, MessageIcon::Warning});
+        messages.show({link::translated("ui_main", "Data error,please read frist!"),
+                       link::translated("ui_main", "Data Error"), MessageButtons::Ok,
+                       MessageIcon::Warning});
         return;
     }
-    const std::optional<QString> fileName = dialogs.saveFileName(kParameterFileFilter);
+    const std::optional<QString> fileName = dialogs.saveFileName(parameterFileFilter());
     if (!fileName) return;
 
     const QByteArray bytes = FormatParameterFile(state.ParameterNames, state.DriveParameters);
@@ -66,11 +81,11 @@ void SaveParameterFile(AppState& state, FileDialogs& dialogs, ui::MessageService
     // network share leaves the old file as it was.
     const QString failed = WriteWholeFile(*fileName, bytes);
     if (!failed.isEmpty()) {
-        messages.show({QStringLiteral("Could not save the file: %1").arg(failed), kSaveTitle,
-                       MessageButtons::Ok, MessageIcon::Warning});
+        messages.show({link::translated("ui_main", "Could not save the file: %1").arg(failed),
+                       saveTitle(), MessageButtons::Ok, MessageIcon::Warning});
         return;
     }
-    messages.show({QStringLiteral("Save file OK!"), kSaveTitle, MessageButtons::Ok,
+    messages.show({link::translated("ui_main", "Save file OK!"), saveTitle(), MessageButtons::Ok,
                    MessageIcon::Information});
 }
 

@@ -15,7 +15,8 @@ namespace veltrane::ui::main {
 
 using parameters::AppState;
 
-inline const QString kParameterFileFilter = QStringLiteral("text(*.txt)|*.txt");
+inline constexpr const char* kParameterFileFilter =
+    QT_TRANSLATE_NOOP("ui_main", "text(*.txt)|*.txt");
 
 // "Open" and "Save as" of the File menu. Neither talks to the drive; both work with the
 // port open or closed. Cancel in a dialog ends the command without a message.

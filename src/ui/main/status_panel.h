@@ -15,8 +15,8 @@ inline constexpr const char* kNotConnected = QT_TRANSLATE_NOOP("ui_main", "Not c
 inline constexpr const char* kConnectionLostStatus = QT_TRANSLATE_NOOP("ui_main", "Connection lost");
 // The link's figures on the open connection (link::describeStats) in the panel's tooltip and
 // Drive Information, and Drive Information's line while no port is open.
-inline const QString kLinkFigures = QStringLiteral("Link: %1");
-inline const QString kNoLinkFigures = QStringLiteral("Link: no port open");
+inline constexpr const char* kLinkFigures = QT_TRANSLATE_NOOP("ui_main", "Link: %1");
+inline constexpr const char* kNoLinkFigures = QT_TRANSLATE_NOOP("ui_main", "Link: no port open");
 
 // The connection as the status bar names it: "COM1 — /dev/ttyUSB0, 38400 8N2",
 // "plant-7 — tcp://127.0.0.1:4711, 38400 8N2". port: the port's title (link::portTitle). The
