@@ -276,7 +276,7 @@ TEST(RecorderController, AFullDiskKeepsTheOldFileAndTheRecordingSoFar) {
     ASSERT_GE(lines.size(), 2);
     const QString upTo = QString::fromLatin1(lines.back().left(lines.back().indexOf(',')));
     ASSERT_EQ(rig.messages.shown.size(), 1U);
-    EXPECT_EQ(rig.messages.shown[0].title, kRecorderTitle);
+    EXPECT_EQ(rig.messages.shown[0].title, QStringLiteral("Recorder"));
     EXPECT_EQ(rig.messages.shown[0].text,
               QStringLiteral("The recording stopped: cannot write %1: No space left on device; %1 "
                              "is as it was, the samples up to %2 s are in %3.")
