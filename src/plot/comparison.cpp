@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "link/translation.h"
 #include "parameters/step_metrics.h"
 
 namespace veltrane::plot {
 
 QString captureLegend(const parameters::CaptureConditions& with, std::span<const float> amperes) {
     const parameters::StepMetrics metrics = parameters::computeStepMetrics(amperes, with.TestValue);
-    return QStringLiteral("P %1, I %2, %3 A: %4")
+    return link::translated("plot", "P %1, I %2, %3 A: %4")
         .arg(QString::number(static_cast<double>(with.ProportionalGain)),
              QString::number(static_cast<double>(with.IntegralGain)),
              QString::number(static_cast<double>(with.TestValue)),
@@ -47,7 +48,7 @@ std::optional<SampleReadout> readoutAt(std::span<const float> samples, PlotPoint
 }
 
 QString readoutText(const SampleReadout& readout) {
-    return QStringLiteral("Sample %1: %2 A")
+    return link::translated("plot", "Sample %1: %2 A")
         .arg(readout.sample)
         .arg(static_cast<double>(readout.amperes), 0, 'f', 3);
 }

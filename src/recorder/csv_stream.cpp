@@ -94,31 +94,43 @@ bool CsvStream::flush() {
 
 QString FinishCsvFile(CsvStream& csv, CsvFileSink& sink) {
     parameters::GrowingFile& file = sink.file();
-    const QString head = QStringLiteral("cannot write %1: ").arg(file.path());
-    const QString old =
-        file.replacesAFile() ? QStringLiteral("%1 is as it was, ").arg(file.path()) : QString();
+    // "cannot write PATH: WHY; WHAT BECAME OF IT", where an old file of that name is as it
+    // was before what became of the recording.
+    const auto said = [&file](const QString& why, QString what, bool old) {
+        if (old) {
+            what = link::translated("recorder", "%1 is as it was, %2").arg(file.path(), what);
+        }
+        return link::translated("recorder", "cannot write %1: %2; %3").arg(file.path(), why, what);
+    };
     if (csv.finish()) {
         const QString failed = file.finish();
         if (failed.isEmpty()) return {};
-        return head +
-               QStringLiteral("%1; %2the recording is in %3").arg(failed, old, file.location());
+        return said(failed,
+                    link::translated("recorder", "the recording is in %1").arg(file.location()),
+                    file.replacesAFile());
     }
     file.abandon();
-    const QString samples =
-        csv.samplesWritten() == 0
-            ? QString()
-            : QStringLiteral("the samples up to %1 s").arg(csv.writtenUpToS(), 0, 'f', 3);
-    QString text = head + csv.error() + QStringLiteral("; ");
+    const bool some = csv.samplesWritten() != 0;
+    const double upToS = csv.writtenUpToS();
     if (!file.beside()) {
         // A device or a FIFO: what went out is there.
-        return text + (samples.isEmpty() ? QStringLiteral("it holds no samples")
-                                         : QStringLiteral("it holds ") + samples);
+        return said(csv.error(),
+                    some ? link::translated("recorder", "it holds the samples up to %1 s")
+                               .arg(upToS, 0, 'f', 3)
+                         : link::translated("recorder", "it holds no samples"),
+                    false);
     }
-    text += old;
-    if (file.location().isEmpty())
-        return text + QStringLiteral("nothing of the recording reached the disk");
-    if (samples.isEmpty()) return text + QStringLiteral("%1 holds no samples").arg(file.location());
-    return text + QStringLiteral("%1 are in %2").arg(samples, file.location());
+    QString what;
+    if (file.location().isEmpty()) {
+        what = link::translated("recorder", "nothing of the recording reached the disk");
+    } else if (!some) {
+        what = link::translated("recorder", "%1 holds no samples").arg(file.location());
+    } else {
+        what = link::translated("recorder", "the samples up to %1 s are in %2")
+                   .arg(upToS, 0, 'f', 3)
+                   .arg(file.location());
+    }
+    return said(csv.error(), what, file.replacesAFile());
 }
 
 }  // namespace veltrane::recorder

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include "link/translation.h"
 #include "parameters/drive_records.h"
 #include "parameters/register_map.h"
 
@@ -63,7 +64,7 @@ QString RangesText(const RegisterList& registers, const QString& to) {
 
 QString RecordableText() {
     const QString dash = QStringLiteral("-");
-    return QStringLiteral("%1 and %2")
+    return link::translated("recorder", "%1 and %2")
         .arg(RangesText(ErrorRecords(), dash), RangesText(LiveReadings(), dash));
 }
 
@@ -84,8 +85,9 @@ std::optional<RegisterList> ParseRegisterList(const QString& text, QString& erro
         return std::nullopt;
     };
     const auto notARange = [&refuse](const QString& part) {
-        return refuse(QStringLiteral("\"%1\" is neither a register nor a range such as %2")
-                          .arg(part.trimmed(), RangesText(LiveReadings(), QStringLiteral("-"))));
+        return refuse(
+            link::translated("recorder", "\"%1\" is neither a register nor a range such as %2")
+                .arg(part.trimmed(), RangesText(LiveReadings(), QStringLiteral("-"))));
     };
     if (text.trimmed() == QLatin1String("all")) return AllRecordable();
     RegisterList registers;
@@ -99,7 +101,9 @@ std::optional<RegisterList> ParseRegisterList(const QString& text, QString& erro
         for (int r = *low; r <= *high; ++r) {
             const auto reg = static_cast<std::uint16_t>(r);
             if (!IsRecordable(reg)) {
-                return refuse(QStringLiteral("%1 is not one of %2").arg(r).arg(RecordableText()));
+                return refuse(link::translated("recorder", "%1 is not one of %2")
+                                  .arg(r)
+                                  .arg(RecordableText()));
             }
             registers.push_back(reg);
         }

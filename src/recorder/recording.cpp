@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include "link/translation.h"
 #include "parameters/drive_records.h"
 #include "parameters/register_map.h"
 
@@ -15,7 +16,8 @@ constexpr std::size_t kRecords = parameters::reg::kErrorRecordCount;
 
 QString MarkerText(std::uint16_t record) {
     const QStringList names = parameters::FaultNames(record);
-    return names.isEmpty() ? QStringLiteral("No fault") : names.join(QStringLiteral(", "));
+    return names.isEmpty() ? link::translated("recorder", "No fault")
+                           : names.join(QStringLiteral(", "));
 }
 
 std::vector<int> NewOrChangedRecords(const std::vector<std::uint16_t>& before,
@@ -105,7 +107,7 @@ double Recording::gapBefore(std::size_t index) const {
 }
 
 QString GapText(const Gap& gap) {
-    return QStringLiteral("no samples for %1 s").arg(gap.lengthS, 0, 'f', 1);
+    return link::translated("recorder", "no samples for %1 s").arg(gap.lengthS, 0, 'f', 1);
 }
 
 std::optional<CursorFigures> Recording::figures(int column, double cursorA,

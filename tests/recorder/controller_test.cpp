@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 
 #include "link/bytes.h"
+#include "link/language.h"
 #include "recorder/fake_view.h"
 #include "support/frames.h"
 #include "support/mount_namespace.h"
@@ -186,6 +187,33 @@ TEST(RecorderController, RecordToFileWritesWhatItHadThenStreams) {
 #endif
 }
 
+// What the recording's file holds reads the same in every language: the same samples
+// written under Chinese are the same bytes as under English, while the window speaks Chinese.
+TEST(RecorderController, ARecordingsFileIsTheSameInChinese) {
+    RecorderRig rig;
+    QTemporaryDir dir;
+    rig.controller.Open();
+    rig.sampleUntil(5);
+    rig.drive.model().raiseFault(0x0002);  // a marker, in the file as the record's value
+    rig.sampleUntil(10);
+    const auto written = [&](const QString& name) {
+        const QString path = dir.filePath(name);
+        EXPECT_EQ(rig.controller.recordToFile(path), QString());
+        rig.controller.stopRecordingToFile();
+        return contentsOf(path);
+    };
+    const QByteArray english = written(QStringLiteral("en.csv"));
+    ASSERT_FALSE(link::installLanguage(QStringLiteral("zh_CN")).isEmpty());
+    const QByteArray chinese = written(QStringLiteral("zh_CN.csv"));
+    rig.controller.togglePause();
+    const QString status = rig.view.status;
+    link::installLanguage(QStringLiteral("en"));
+    EXPECT_EQ(status, QStringLiteral("已暂停")) << "the window speaks Chinese meanwhile";
+    EXPECT_EQ(english.count('\n'), 1 + 10);
+    EXPECT_TRUE(english.startsWith("time_s,reg16_record0,"));
+    EXPECT_EQ(chinese, english);
+}
+
 // Whatever ends the file recording besides the button gives the file its name: the window's
 // close, a drive that falls silent, a port that goes away.
 TEST(RecorderController, TheFileTakesItsNameWhateverEndsTheRecording) {
@@ -276,7 +304,7 @@ TEST(RecorderController, AFullDiskKeepsTheOldFileAndTheRecordingSoFar) {
     ASSERT_GE(lines.size(), 2);
     const QString upTo = QString::fromLatin1(lines.back().left(lines.back().indexOf(',')));
     ASSERT_EQ(rig.messages.shown.size(), 1U);
-    EXPECT_EQ(rig.messages.shown[0].title, kRecorderTitle);
+    EXPECT_EQ(rig.messages.shown[0].title, QStringLiteral("Recorder"));
     EXPECT_EQ(rig.messages.shown[0].text,
               QStringLiteral("The recording stopped: cannot write %1: No space left on device; %1 "
                              "is as it was, the samples up to %2 s are in %3.")

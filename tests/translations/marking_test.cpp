@@ -2,6 +2,7 @@
 // that did not go through translation. A window is one row of kWindows.
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,21 @@
 #include "ui/main/network_ports_dialog.h"
 #include "ui/main/parameter_file.h"
 #include "ui_main/main_fakes.h"
+#include "app/tool_windows.h"
+#include "parameters/change_journal.h"
+#include "parameters/drive_records.h"
+#include "parameters/register_map.h"
+#include "parameters/set_comparison.h"
+#include "parameters/step_metrics.h"
+#include "plot/comparison.h"
+#include "recorder/recording.h"
+#include "support/main_window_rig.h"
+#include "translations/marking.h"
+#include "ui/compare/compare_window.h"
+#include "ui/diagnostics/error_log_window.h"
+#include "ui/diagnostics/offset_window.h"
+#include "ui/journal/changes_window.h"
+#include "ui/recorder/recorder_window.h"
 
 namespace veltrane::testing {
 namespace {
@@ -27,13 +43,17 @@ struct PseudoLanguage {
     PseudoLanguage() { installPseudoLanguage(); }
     ~PseudoLanguage() { installSourceLanguage(); }
 };
-struct MarkingRig : PseudoLanguage, MainWindowRig {};
+struct MarkingRig : PseudoLanguage, MainWindowRig {
+    MarkingRig() { app::registerToolWindows(window, rig.context()); }
+};
 
 struct MarkedWindow {
     const char* name;
     // The window to look at, with the rig brought to where it shows (connect(), choose()).
     std::function<QWidget*(MarkingRig&)> open;
     MarkingAllowance allowed = {};
+    // Texts of another folder the window shows as they come, known once it is open.
+    std::function<QStringList(MarkingRig&)> shownAsTheyCome = nullptr;
 };
 
 // The languages' names, each in its own language, are no texts.
@@ -66,6 +86,46 @@ const MarkingAllowance kDriveValues{
     .texts = {QStringLiteral("QZ318-RL"), QStringLiteral("NEMA42"), QStringLiteral("NEMA57"),
               QStringLiteral("Veltrane")},
     .patterns = {QRegularExpression(QStringLiteral("\\b(VDC|A)\\b"))}};
+// What the register map's folder words, as it words it in the language installed: the faults'
+// names, the parameters' names and units, the journal's lines. Its own translations mark
+// them; the windows show them as they come.
+MarkingAllowance parameterTexts() {
+    MarkingAllowance allowed = {.texts = parameters::FaultNames(0xFF), .patterns = {}};
+    const parameters::ParameterSet factory = parameters::FactoryDefaults();
+    for (const parameters::ComparedParameter& row :
+         parameters::CompareParameterSets(factory, factory)) {
+        allowed.texts << row.name << row.unit;
+    }
+    // The longest first, so that a name inside a longer one does not break it.
+    std::sort(allowed.texts.begin(), allowed.texts.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    allowed.texts.removeAll(QString());
+    return allowed;
+}
+
+// The recorder's columns and readings by the names its files give them ("reg34_analog"), and
+// the seconds of its axis.
+const QList<QRegularExpression> kRecordedNames{
+    QRegularExpression(QStringLiteral("\\breg\\d+_\\w+")),
+    QRegularExpression(QStringLiteral("\\b(record\\d|analog|external_pot|hi_speed_pot|decel_pot|"
+                                      "accel_pot|a_zero|b_zero|debug)\\b")),
+    QRegularExpression(QStringLiteral("\\b(A|B|s)\\b")),
+};
+
+// The recorder, opened on the connected drive, after samples of which one found a new fault.
+ui::recorder::RecorderWindow* recorderWithAMarker(MarkingRig& r) {
+    r.connect();
+    r.window.recorderAction()->trigger();
+    r.rig.clock.runPosted();
+    auto* recorder =
+        qobject_cast<ui::recorder::RecorderWindow*>(r.window.loadedWindow(WindowKind::Recorder));
+    if (recorder == nullptr) return nullptr;
+    recorder->controller().Open();
+    for (int i = 0; i < 5; ++i) recorder->controller().SampleTick();
+    r.rig.drive.model().raiseFault(0x0002);
+    for (int i = 0; i < 5; ++i) recorder->controller().SampleTick();
+    return recorder;
+}
 
 const MarkedWindow kWindows[] = {
     {.name = "main window",
@@ -120,6 +180,57 @@ const MarkedWindow kWindows[] = {
          return r.window.loadedWindow(WindowKind::About);
      },
      .allowed = kDriveValues},
+    {.name = "error log window",
+     .open = [](MarkingRig& r) -> QWidget* {
+         r.connect();
+         r.choose(MenuEntry::ErrorLog);
+         auto* log = r.tool<ui::diagnostics::Form4>(WindowKind::ErrorLog);
+         if (log != nullptr) log->controller().Open();  // the records read
+         r.rig.clock.runPosted();
+         return log;
+     },
+     .allowed = parameterTexts()},
+    {.name = "offset window, reading",
+     .open = [](MarkingRig& r) -> QWidget* {
+         r.connect();
+         r.choose(MenuEntry::ZeroPointDebug);
+         auto* offset =
+             qobject_cast<ui::diagnostics::Form7*>(r.window.loadedWindow(WindowKind::Offset));
+         if (offset == nullptr) return nullptr;
+         offset->cmdBegin()->click();  // "Read": now "Stop"
+         offset->controller().PollOffsets();
+         r.rig.clock.runPosted();
+         return offset;
+     }},
+    {.name = "changes window, with a change",
+     .open = [](MarkingRig& r) -> QWidget* {
+         r.connect();
+         // A write the drive took: a line of the journal, not in the EEPROM, to revert.
+         r.window.controller().journal().acknowledged(parameters::StoredRegister(0), 7);
+         r.window.changesAction()->trigger();
+         r.rig.clock.runPosted();
+         return r.tool<ui::journal::ChangesWindow>(WindowKind::Changes);
+     },
+     .shownAsTheyCome = [](MarkingRig& r) {
+         QStringList lines;
+         for (const parameters::JournalLine& line : r.window.controller().journal().lines())
+             lines << parameters::journalLineText(line);
+         return lines;
+     }},
+    {.name = "compare window, with a difference",
+     .open = [](MarkingRig& r) -> QWidget* {
+         r.connect();
+         r.window.compareAction()->trigger();
+         r.rig.clock.runPosted();
+         auto* compare = r.tool<ui::compare::CompareWindow>(WindowKind::Compare);
+         if (compare == nullptr) return nullptr;
+         compare->controller().chooseFirst(ui::compare::SetSource::Factory);
+         return compare;
+     },
+     .allowed = parameterTexts()},
+    {.name = "recorder window, with a marker",
+     .open = [](MarkingRig& r) -> QWidget* { return recorderWithAMarker(r); },
+     .allowed = {.texts = {}, .patterns = kRecordedNames}},
 };
 
 class Marking : public ::testing::TestWithParam<MarkedWindow> {};
@@ -128,7 +239,9 @@ TEST_P(Marking, EveryTextShownIsTranslated) {
     MarkingRig rig;
     QWidget* window = GetParam().open(rig);
     ASSERT_NE(window, nullptr);
-    const QStringList unmarked = unmarkedTexts(*window, GetParam().allowed);
+    MarkingAllowance allowed = GetParam().allowed;
+    if (GetParam().shownAsTheyCome) allowed.texts << GetParam().shownAsTheyCome(rig);
+    const QStringList unmarked = unmarkedTexts(*window, allowed);
     EXPECT_TRUE(unmarked.isEmpty()) << qPrintable(unmarked.join(QLatin1Char('\n')));
 }
 
@@ -209,6 +322,89 @@ TEST_P(MarkedMessage, EveryMessageShownIsTranslated) {
                                    {.texts = {QStringLiteral("Veltrane")}, .patterns = {}}),
                       QString())
                 << qPrintable(message.title);
+// What the windows of the recorder, the journal and the plot say in messages, and the texts
+// they draw: each marked throughout, but for values and what other folders word.
+struct ShownText {
+    const char* what;
+    // The texts, with the rig brought to where they show (or the messages it recorded).
+    std::function<QStringList(MarkingRig&)> texts;
+    MarkingAllowance allowed = {};
+};
+
+ui::recorder::RecorderWindow* openRecorder(MarkingRig& r) {
+    r.connect();
+    r.window.recorderAction()->trigger();
+    r.rig.clock.runPosted();
+    return qobject_cast<ui::recorder::RecorderWindow*>(r.window.loadedWindow(WindowKind::Recorder));
+}
+
+QStringList messageTexts(const MarkingRig& r) {
+    QStringList texts;
+    for (const ui::Message& message : r.rig.messages.shown) texts << message.text << message.title;
+    return texts;
+}
+
+TEST(MarkingOfMessages, WhatTheRecorderTheJournalAndThePlotSayIsTranslated) {
+    const ShownText rows[] = {
+#ifdef Q_OS_LINUX
+        {.what = "a recording to a full device",
+         .texts = [](MarkingRig& r) -> QStringList {
+             ui::recorder::RecorderWindow* recorder = openRecorder(r);
+             if (recorder == nullptr) return {QStringLiteral("no recorder")};
+             return {recorder->controller().recordToFile(QStringLiteral("/dev/full"))};
+         },
+         .allowed = {.texts = {QStringLiteral("No space left on device")},
+                     .patterns = portValues().patterns}},
+#endif
+        {.what = "the recorder's figures between its cursors",
+         .texts = [](MarkingRig& r) -> QStringList {
+             ui::recorder::RecorderWindow* recorder = recorderWithAMarker(r);
+             if (recorder == nullptr) return {QStringLiteral("no recorder")};
+             ui::recorder::RecorderController& controller = recorder->controller();
+             const QString before = controller.figuresText();
+             controller.setCursor(0, 0.0);
+             controller.setCursor(1, controller.recording().lastTimeS());
+             return {before, controller.figuresText(), controller.recording().markers().at(0).text};
+         },
+         .allowed = {.texts = parameters::FaultNames(0xFF), .patterns = kRecordedNames}},
+        {.what = "the recorder's pauses and markers as drawn",
+         .texts = [](MarkingRig&) -> QStringList {
+             return {recorder::GapText({.fromS = 1.0, .toS = 2.5, .lengthS = 1.5}),
+                     recorder::MarkerText(0)};
+         },
+         .allowed = {.texts = {}, .patterns = kRecordedNames}},
+        {.what = "the step plot's legend and readout",
+         .texts = [](MarkingRig&) -> QStringList {
+             const std::vector<float> amperes(100, 1.0F);
+             const parameters::CaptureConditions with{1000.0F, 200.0F, 1.0F};
+             return {plot::captureLegend(with, amperes),
+                     plot::readoutText({.sample = 57, .amperes = 1.023F})};
+         },
+         .allowed = {.texts = {parameters::metricsBrief(parameters::computeStepMetrics(
+                                   std::vector<float>(100, 1.0F), 1.0F))},
+                     .patterns = {QRegularExpression(QStringLiteral("\\b(P|I|A)\\b"))}}},
+        {.what = "Revert with nothing to revert, and with a change",
+         .texts = [](MarkingRig& r) -> QStringList {
+             r.connect();
+             r.window.changesAction()->trigger();
+             r.rig.clock.runPosted();
+             auto* changes = r.tool<ui::journal::ChangesWindow>(WindowKind::Changes);
+             if (changes == nullptr) return {QStringLiteral("no changes window")};
+             changes->controller().Revert();
+             r.window.controller().journal().acknowledged(parameters::StoredRegister(0), 7);
+             changes->controller().Revert();  // asked, answered Yes, reverted
+             r.rig.clock.runPosted();
+             return messageTexts(r);
+         },
+         .allowed = parameterTexts()},
+    };
+    for (const ShownText& row : rows) {
+        MarkingRig rig;
+        const QStringList texts = row.texts(rig);
+        EXPECT_FALSE(texts.isEmpty()) << row.what;
+        for (const QString& text : texts) {
+            EXPECT_FALSE(text.isEmpty()) << row.what;
+            EXPECT_EQ(unmarkedPart(text, row.allowed), QString()) << row.what << ": " << qPrintable(text);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "link/translation.h"
 #include "parameters/file_io.h"
 #include "parameters/parameter_file_format.h"
 #include "parameters/register_map.h"
@@ -18,12 +19,33 @@ const QString kParameterFiles = QStringLiteral("text(*.txt)|*.txt");
 
 }  // namespace
 
+QString compareCaption() {
+    return link::translated("ui_compare", "Compare");
+}
+
+QString driveNowName() {
+    return link::translated("ui_compare", "Drive now");
+}
+
+QString atConnectName() {
+    return link::translated("ui_compare", "At connect");
+}
+
+QString factoryName() {
+    return link::translated("ui_compare", "Factory");
+}
+
+QString noConnectSetText() {
+    return link::translated("ui_compare",
+                            "No set was read at connect: connect to the drive first.");
+}
+
 QString comparisonSummary(int differing) {
     if (differing == 0) {
-        return QStringLiteral("The two sets hold the same %1 values.")
+        return link::translated("ui_compare", "The two sets hold the same %1 values.")
             .arg(parameters::kParameterCount);
     }
-    return QStringLiteral("%1 of %2 parameters differ.")
+    return link::translated("ui_compare", "%1 of %2 parameters differ.")
         .arg(differing)
         .arg(parameters::kParameterCount);
 }
@@ -72,16 +94,17 @@ bool CompareController::choose(SetSource& side, SetSource source,
     const parameters::FileContents read =
         parameters::ReadWholeFile(*path, parameters::kMostParameterFileBytes);
     if (!read.ok()) {
-        const QString text = read.opened ? QStringLiteral("Could not read the file: %1")
-                                         : QStringLiteral("Could not open the file: %1");
-        m_ctx.messages.show(Message(text.arg(read.error), kCompareCaption, MessageButtons::Ok,
+        const QString text = read.opened
+                                 ? link::translated("ui_compare", "Could not read the file: %1")
+                                 : link::translated("ui_compare", "Could not open the file: %1");
+        m_ctx.messages.show(Message(text.arg(read.error), compareCaption(), MessageButtons::Ok,
                                     MessageIcon::Warning));
         return false;
     }
     const parameters::ParameterFileContents contents = parameters::ParseParameterFile(read.bytes);
     if (!contents.ok()) {
         m_ctx.messages.show(
-            Message(contents.error, kCompareCaption, MessageButtons::Ok, MessageIcon::Warning));
+            Message(contents.error, compareCaption(), MessageButtons::Ok, MessageIcon::Warning));
         return false;
     }
     side = source;
@@ -114,23 +137,39 @@ std::optional<ParameterSet> CompareController::setOf(
 }
 
 QString notOnDriveNote(std::uint16_t held, int index) {
-    return kNotOnDriveNote.arg(
-        parameters::FormatParameterValue(parameters::StoredValueFromRegister(index, held))
-            .trimmed());
+    return link::translated("ui_compare", " (drive: %1)")
+        .arg(parameters::FormatParameterValue(parameters::StoredValueFromRegister(index, held))
+                 .trimmed());
 }
 
 QString headingOf(SetSource source, const QString& fileName) {
     switch (source) {
         case SetSource::DriveNow:
-            return kDriveNowName;
+            return driveNowName();
         case SetSource::AtConnect:
-            return kAtConnectName;
+            return atConnectName();
         case SetSource::File:
             return fileName;
         case SetSource::Factory:
-            return kFactoryName;
+            return factoryName();
     }
     return {};
+}
+
+std::optional<std::vector<parameters::ComparedParameter>> CompareController::compared() const {
+    const std::optional<ParameterSet> a = setOf(m_first, m_firstFile);
+    const std::optional<ParameterSet> b = setOf(m_second, m_secondFile);
+    if (!a || !b) return std::nullopt;
+    std::vector<parameters::ComparedParameter> rows = parameters::CompareParameterSets(*a, *b);
+    // The set's entries the drive did not take show, beside them, what the drive holds.
+    for (parameters::ComparedParameter& row : rows) {
+        if (!parameters::NotOnDrive(m_ctx.state, row.index)) continue;
+        const QString held = notOnDriveNote(
+            *m_ctx.state.DriveConfirmed[static_cast<std::size_t>(row.index)], row.index);
+        if (m_first == SetSource::DriveNow) row.first += held;
+        if (m_second == SetSource::DriveNow) row.second += held;
+    }
+    return rows;
 }
 
 void CompareController::refresh() {
@@ -138,23 +177,14 @@ void CompareController::refresh() {
     m_view.setReadAgainEnabled(m_ctx.link.port().isOpen());
     m_firstHeading = headingOf(m_first, m_firstFileName);
     m_secondHeading = headingOf(m_second, m_secondFileName);
-    const std::optional<ParameterSet> a = setOf(m_first, m_firstFile);
-    const std::optional<ParameterSet> b = setOf(m_second, m_secondFile);
-    if (!a || !b) {
+    std::optional<std::vector<parameters::ComparedParameter>> rows = compared();
+    if (!rows) {
         m_rows.clear();
         m_view.showRows(m_firstHeading, m_secondHeading, m_rows);
-        m_view.setSummary(kNoConnectSet);
+        m_view.setSummary(noConnectSetText());
         return;
     }
-    m_rows = parameters::CompareParameterSets(*a, *b);
-    // The set's entries the drive did not take show, beside them, what the drive holds.
-    for (parameters::ComparedParameter& row : m_rows) {
-        if (!parameters::NotOnDrive(m_ctx.state, row.index)) continue;
-        const QString held = notOnDriveNote(
-            *m_ctx.state.DriveConfirmed[static_cast<std::size_t>(row.index)], row.index);
-        if (m_first == SetSource::DriveNow) row.first += held;
-        if (m_second == SetSource::DriveNow) row.second += held;
-    }
+    m_rows = std::move(*rows);
     m_view.showRows(m_firstHeading, m_secondHeading, m_rows);
     const int differing = parameters::DifferingCount(m_rows);
     m_view.setSummary(comparisonSummary(differing));
@@ -162,7 +192,13 @@ void CompareController::refresh() {
 
 void CompareController::Copy() {
     if (m_rows.empty()) return;
-    m_view.copyToClipboard(parameters::ComparisonText(m_rows, m_firstHeading, m_secondHeading));
+    // A copy for a report or a support request reads the same in every language: the rows,
+    // their notes and the sets' names afresh in English.
+    const link::SourceTexts english;
+    const std::optional<std::vector<parameters::ComparedParameter>> rows = compared();
+    if (!rows) return;
+    m_view.copyToClipboard(parameters::ComparisonText(*rows, headingOf(m_first, m_firstFileName),
+                                                      headingOf(m_second, m_secondFileName)));
 }
 
 void CompareController::ReadAgain() {

@@ -13,15 +13,13 @@
 namespace veltrane::ui::compare {
 
 // Texts of the "Compare" window.
-inline const QString kCompareCaption = QStringLiteral("Compare");
-inline const QString kDriveNowName = QStringLiteral("Drive now");
-inline const QString kAtConnectName = QStringLiteral("At connect");
-inline const QString kFactoryName = QStringLiteral("Factory");
+QString compareCaption();
+QString driveNowName();
+QString atConnectName();
+QString factoryName();
 // Beside a "Drive now" value the drive did not take: what it holds (" (drive: 100)").
-inline const QString kNotOnDriveNote = QStringLiteral(" (drive: %1)");
 QString notOnDriveNote(std::uint16_t held, int index);
-inline const QString kNoConnectSet =
-    QStringLiteral("No set was read at connect: connect to the drive first.");
+QString noConnectSetText();
 // The line under the table: "The two sets hold the same 16 values." or "3 of 16 parameters
 // differ.", the count the register map's.
 QString comparisonSummary(int differing);
@@ -36,8 +34,8 @@ QString headingOf(SetSource source, const QString& fileName);
 // the link to be idle (DriveLink::whenIdle) and reads once.
 class CompareController {
 public:
-    CompareController(UiContext ctx, const parameters::ChangeJournal& journal,
-                      FileDialogs& dialogs, std::function<bool()> readSet, CompareView& view);
+    CompareController(UiContext ctx, const parameters::ChangeJournal& journal, FileDialogs& dialogs,
+                      std::function<bool()> readSet, CompareView& view);
 
     // A box's choice. A file is asked for at once, or, chosen while the link is busy, once
     // it is idle (the dialog's events must not run inside a transaction's wait); Cancel, or a
@@ -57,9 +55,11 @@ private:
 
     bool choose(SetSource& side, SetSource source, std::optional<parameters::ParameterSet>& file,
                 QString& fileName);
-    std::optional<parameters::ParameterSet> setOf(SetSource source,
-                                                  const std::optional<parameters::ParameterSet>& file) const;
+    std::optional<parameters::ParameterSet> setOf(
+        SetSource source, const std::optional<parameters::ParameterSet>& file) const;
     void runReadAgain();
+    // The two sets side by side; none while a side has no set.
+    std::optional<std::vector<parameters::ComparedParameter>> compared() const;
 
     UiContext m_ctx;
     const parameters::ChangeJournal& m_journal;

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "link/translation.h"
 #include "ui/toolkit/mdi_frame.h"
 
 namespace veltrane::ui::compare {
@@ -22,7 +23,7 @@ namespace {
 
 // The boxes name a file "File..." until it is chosen.
 QString sourceText(SetSource source) {
-    return headingOf(source, QStringLiteral("File..."));
+    return headingOf(source, link::translated("ui_compare", "File..."));
 }
 
 QComboBox* sourceBox(QWidget* parent, const QString& name) {
@@ -40,7 +41,7 @@ CompareWindow::CompareWindow(UiContext ctx, const parameters::ChangeJournal& jou
                              FileDialogs& dialogs, std::function<bool()> readSet, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("Compare"));
-    setWindowTitle(kCompareCaption);
+    setWindowTitle(compareCaption());
 
     m_firstBox = sourceBox(this, QStringLiteral("FirstSet"));
     m_secondBox = sourceBox(this, QStringLiteral("SecondSet"));
@@ -50,9 +51,9 @@ CompareWindow::CompareWindow(UiContext ctx, const parameters::ChangeJournal& jou
         shown->setBuddy(buddy);
         return shown;
     };
-    choices->addWidget(label(QStringLiteral("&First set"), m_firstBox), 0, 0);
+    choices->addWidget(label(link::translated("ui_compare", "&First set"), m_firstBox), 0, 0);
     choices->addWidget(m_firstBox, 0, 1);
-    choices->addWidget(label(QStringLiteral("&Second set"), m_secondBox), 1, 0);
+    choices->addWidget(label(link::translated("ui_compare", "&Second set"), m_secondBox), 1, 0);
     choices->addWidget(m_secondBox, 1, 1);
     choices->setColumnStretch(1, 1);
 
@@ -69,13 +70,14 @@ CompareWindow::CompareWindow(UiContext ctx, const parameters::ChangeJournal& jou
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("CompareSummary"));
 
-    m_readAgain = new QPushButton(QStringLiteral("&Read again"), this);
+    m_readAgain = new QPushButton(link::translated("ui_compare", "&Read again"), this);
     m_readAgain->setObjectName(QStringLiteral("ReadAgain"));
-    m_readAgain->setToolTip(QStringLiteral("Reads the %1 parameters from the drive afresh")
-                                .arg(parameters::kParameterCount));
-    m_copy = new QPushButton(QStringLiteral("Co&py"), this);
+    m_readAgain->setToolTip(
+        link::translated("ui_compare", "Reads the %1 parameters from the drive afresh")
+            .arg(parameters::kParameterCount));
+    m_copy = new QPushButton(link::translated("ui_compare", "Co&py"), this);
     m_copy->setObjectName(QStringLiteral("Copy"));
-    m_close = new QPushButton(QStringLiteral("&Close"), this);
+    m_close = new QPushButton(link::translated("ui_compare", "&Close"), this);
     m_close->setObjectName(QStringLiteral("Close"));
 
     auto* buttons = new QHBoxLayout;
@@ -120,8 +122,9 @@ void CompareWindow::showSources(SetSource first, SetSource second) {
 
 void CompareWindow::showRows(const QString& firstHeading, const QString& secondHeading,
                              const std::vector<parameters::ComparedParameter>& rows) {
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Register"), QStringLiteral("Parameter"),
-                                        QStringLiteral("Unit"), firstHeading, secondHeading});
+    m_table->setHorizontalHeaderLabels(
+        {link::translated("ui_compare", "Register"), link::translated("ui_compare", "Parameter"),
+         link::translated("ui_compare", "Unit"), firstHeading, secondHeading});
     m_table->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const parameters::ComparedParameter& row = rows[static_cast<std::size_t>(r)];
@@ -135,7 +138,7 @@ void CompareWindow::showRows(const QString& firstHeading, const QString& secondH
             item->setFont(font);
             if (row.differs) {
                 item->setBackground(QBrush(kDifferingGround));
-                item->setToolTip(QStringLiteral("The two sets differ here"));
+                item->setToolTip(link::translated("ui_compare", "The two sets differ here"));
             }
             m_table->setItem(r, c, item);
         }

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "link/translation.h"
 #include "parameters/drive_records.h"
 #include "ui/toolkit/link_messages.h"
 #include "ui/toolkit/window_texts.h"
@@ -163,6 +164,8 @@ ErrorLogController::CloseAnswer ErrorLogController::Close() {
 }
 
 QString ErrorLogController::recordsText() const {
+    // A copy for a report or a support request reads the same in every language.
+    const link::SourceTexts english;
     QStringList lines;
     for (int k = 0; k < kRecords; ++k) {
         lines << parameters::DescribeErrorRecord(k, m_records[static_cast<std::size_t>(k)]);

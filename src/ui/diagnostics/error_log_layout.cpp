@@ -1,5 +1,6 @@
 #include "ui/diagnostics/error_log_layout.h"
 
+#include "link/translation.h"
 #include "parameters/drive_records.h"
 
 namespace veltrane::ui::diagnostics {
@@ -57,7 +58,8 @@ const std::array<RowLabel, 6>& RowLabels() {
 QString RowLabelText(int row) {
     for (const parameters::FaultKind& kind : parameters::kFaultKinds) {
         if (kind.bit == row) {
-            return QString::fromUtf8(kind.name.data(), static_cast<qsizetype>(kind.name.size()));
+            // The fault kinds are the register map's: their names are translated there.
+            return link::translated("parameters", kind.name.data());
         }
     }
     return {};

@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "link/translation.h"
 #include "ui/diagnostics/led_shape.h"
 #include "ui/diagnostics/window_places.h"
 #include "ui/toolkit/design_fonts.h"
@@ -43,7 +44,7 @@ const QColor kReleaseFace(255, 255, 128);
 
 Form4::Form4(veltrane::ui::UiContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral("Error Log"));
+    setWindowTitle(link::translated("ui_diagnostics", "Error Log"));
     setFont(veltrane::ui::designFont(QStringLiteral("MS Sans Serif"), 9.75));
     setFixedSize(twipsSizeToPixels(kErrorLogWidthTwips, kErrorLogHeightTwips));
     buildControls();
@@ -77,8 +78,8 @@ void Form4::buildControls() {
 
     for (int k = 0; k <= kRecords; ++k) {
         const bool counter = k == kRecords;
-        auto* label =
-            new QLabel(counter ? QStringLiteral("ErrCounter:") : QString::number(k), this);
+        auto* label = new QLabel(
+            counter ? link::translated("ui_diagnostics", "ErrCounter:") : QString::number(k), this);
         label->setObjectName(QStringLiteral("Label2(%1)").arg(k));
         label->setGeometry(pixels(counter ? kErrCounterPlace : ColumnNumberPlace(k)));
         label->setAlignment(Qt::AlignCenter);
@@ -92,11 +93,13 @@ void Form4::buildControls() {
         TwipsRect place;
         QColor face;
     } commands[] = {
-        {kReleaseProtection, "Release Protection", kReleaseProtectionPlace, kReleaseFace},
-        {kClearAllRecords, "Clear All Records", kClearAllRecordsPlace, kClearFace},
+        {kReleaseProtection, QT_TRANSLATE_NOOP("ui_diagnostics", "Release Protection"),
+         kReleaseProtectionPlace, kReleaseFace},
+        {kClearAllRecords, QT_TRANSLATE_NOOP("ui_diagnostics", "Clear All Records"),
+         kClearAllRecordsPlace, kClearFace},
     };
     for (const auto& c : commands) {
-        auto* button = new QPushButton(QString::fromUtf8(c.caption), this);
+        auto* button = new QPushButton(link::translated("ui_diagnostics", c.caption), this);
         button->setObjectName(QStringLiteral("Command1(%1)").arg(c.index));
         button->setGeometry(pixels(c.place));
         setFace(button, QPalette::Button, c.face);
@@ -120,8 +123,10 @@ void Form4::buildControls() {
 void Form4::updateToolTips() {
     for (int i = 0; i < kLedCount; ++i) {
         const QString name = RowLabelText(LedRow(i));
-        QString tip = QStringLiteral("Record %1").arg(LedRecord(i));
-        if (!name.isEmpty()) tip += QStringLiteral(": ") + name;
+        const QString tip =
+            name.isEmpty()
+                ? link::translated("ui_diagnostics", "Record %1").arg(LedRecord(i))
+                : link::translated("ui_diagnostics", "Record %1: %2").arg(LedRecord(i)).arg(name);
         m_leds[static_cast<std::size_t>(i)]->setToolTip(tip);
     }
 }

@@ -11,8 +11,6 @@
 namespace veltrane::ui::diagnostics {
 
 namespace {
-const QString kRead = QStringLiteral("Read");
-const QString kStop = QStringLiteral("Stop");
 // After a completed clear the count starts again here, so later clears come a tick sooner.
 constexpr std::int16_t kClearAfterTicks = 2;
 }  // namespace
@@ -27,10 +25,10 @@ void OffsetController::Open() {
 
 void OffsetController::ToggleReading() {
     if (m_closed) return;
-    if (m_view.caption() == kRead) {
+    if (m_view.caption() == OffsetText(kReadCaption)) {
         m_view.setTimer(OffsetTimer::Timer1, true, kPollIntervalMs);
         m_view.setTimer(OffsetTimer::Timer2, false, 0);
-        m_view.setCaption(kStop);
+        m_view.setCaption(OffsetText(kStopCaption));
     } else {
         stopReading();
     }
@@ -38,7 +36,7 @@ void OffsetController::ToggleReading() {
 
 void OffsetController::stopReading() {
     m_view.setTimer(OffsetTimer::Timer1, false, 0);
-    m_view.setCaption(kRead);
+    m_view.setCaption(OffsetText(kReadCaption));
     m_view.setTimer(OffsetTimer::Timer2, true, kStopTickMs);
 }
 
@@ -92,7 +90,7 @@ void OffsetController::StopTick() {
     if (m_stopTicks > kClearAfterTicks && !m_view.timerEnabled(OffsetTimer::Timer1) &&
         m_view.timerInterval(OffsetTimer::Timer1) == 0) {
         for (const parameters::Reading& reading : parameters::kReadings) {
-            m_view.setBoxText(reading.reg, IsDebugState(reading.reg) ? QStringLiteral("Stop Read")
+            m_view.setBoxText(reading.reg, IsDebugState(reading.reg) ? OffsetText(kStopRead)
                                                                      : QStringLiteral("0"));
         }
         m_view.setTimer(OffsetTimer::Timer2, false, 0);
@@ -120,7 +118,7 @@ QString OffsetController::readingsLine() const {
         QString value = m_view.boxText(reading.reg);
         // The debug state goes as a number, so that the line reads as plain pairs.
         if (IsDebugState(reading.reg)) {
-            value = value == QStringLiteral("Debuging") ? QStringLiteral("1") : QStringLiteral("0");
+            value = value == OffsetText(kDebuging) ? QStringLiteral("1") : QStringLiteral("0");
         }
         pairs << parameters::ReadingKey(reading) + QLatin1Char('=') + value;
     }

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "link/translation.h"
+
 namespace veltrane::ui::diagnostics {
 
 namespace {
@@ -22,7 +24,7 @@ constexpr int kAddedBoxLeft = 2610;
 
 struct DesignRow {
     std::string_view key;
-    const char* label;  // UTF-8
+    const char* label;  // translated where the row is laid out
     int labelLeft;
     int labelTop;
     const char* box;
@@ -32,22 +34,22 @@ struct DesignRow {
 
 // clang-format off
 constexpr DesignRow kDesignRows[] = {
-    {"analog", "Analog 0-5V Speed Mode :", 2295, 360, "txtVoltage",
+    {"analog", QT_TRANSLATE_NOOP("ui_diagnostics", "Analog 0-5V Speed Mode :"), 2295, 360, "txtVoltage",
         {4320, 360, kBoxWidth, kBoxHeight}, false},
-    {"external_pot", "External POT Mode :", 2655, 810, "txtEPOT",
+    {"external_pot", QT_TRANSLATE_NOOP("ui_diagnostics", "External POT Mode :"), 2655, 810, "txtEPOT",
         {4320, 821, kBoxWidth, kBoxHeight}, false},
-    {"hi_speed_pot", "HiSpeed Potentiometer :", 2385, 2250, "txtMaxVelocity",
+    {"hi_speed_pot", QT_TRANSLATE_NOOP("ui_diagnostics", "HiSpeed Potentiometer :"), 2385, 2250, "txtMaxVelocity",
         {4320, 2205, kBoxWidth, kBoxHeight}, false},
-    {"decel_pot", "Decel / LoSpeed Potentiometer :", 1845, 1800, "txtMinVelocity",
+    {"decel_pot", QT_TRANSLATE_NOOP("ui_diagnostics", "Decel / LoSpeed Potentiometer :"), 1845, 1800, "txtMinVelocity",
         {4320, 1743, kBoxWidth, kBoxHeight}, false},
-    {"accel_pot", "Accel / Ramp Potentiometer :", 2025, 1260, "txtAcceleration",
+    {"accel_pot", QT_TRANSLATE_NOOP("ui_diagnostics", "Accel / Ramp Potentiometer :"), 2025, 1260, "txtAcceleration",
         {4320, 1282, kBoxWidth, kBoxHeight}, false},
-    {"a_zero", "A-phase Current Zero Point : ", 495, 3870, "txtAPhasePoint",
+    {"a_zero", QT_TRANSLATE_NOOP("ui_diagnostics", "A-phase Current Zero Point : "), 495, 3870, "txtAPhasePoint",
         {2610, 3825, kBoxWidth, kBoxHeight}, true},
     // The B phase has a label of its own.
-    {"b_zero", "B-phase Current Zero Point : ", 3915, 3825, "txtBPhasePoint",
+    {"b_zero", QT_TRANSLATE_NOOP("ui_diagnostics", "B-phase Current Zero Point : "), 3915, 3825, "txtBPhasePoint",
         {6165, 3825, kBoxWidth, kBoxHeight}, true},
-    {kDebugStateKey, "Debug State :", 630, 4365, "txtDebugState",
+    {kDebugStateKey, QT_TRANSLATE_NOOP("ui_diagnostics", "Debug State :"), 630, 4365, "txtDebugState",
         {1980, 4410, kDebugBoxWidth, kBoxHeight}, true},
 };
 // clang-format on
@@ -65,9 +67,9 @@ OffsetLayout LayOutReadings(std::span<const parameters::Reading> readings) {
     OffsetLayout layout{{}, kDesignFrame, kDesignClientHeightTwips};
     for (const parameters::Reading& reading : readings) {
         if (const DesignRow* row = designRowOf(reading.key)) {
-            layout.rows.push_back({reading.reg, QString::fromUtf8(row->label), row->labelLeft,
-                                   row->labelTop, QString::fromUtf8(row->box), row->boxPlace,
-                                   row->takesFocus});
+            layout.rows.push_back({reading.reg, link::translated("ui_diagnostics", row->label),
+                                   row->labelLeft, row->labelTop, QString::fromUtf8(row->box),
+                                   row->boxPlace, row->takesFocus});
             continue;
         }
         const QString key = parameters::ReadingKey(reading);
@@ -85,6 +87,10 @@ OffsetLayout LayOutReadings(std::span<const parameters::Reading> readings) {
     return layout;
 }
 
+QString OffsetText(const char* text) {
+    return link::translated("ui_diagnostics", text);
+}
+
 bool IsDebugState(std::uint16_t reg) {
     const int index = parameters::IndexOfReading(reg);
     return index >= 0 &&
@@ -93,7 +99,7 @@ bool IsDebugState(std::uint16_t reg) {
 
 QString ReadingText(std::uint16_t reg, std::uint16_t value) {
     if (IsDebugState(reg)) {
-        return value == 0 ? QStringLiteral("Stop Debug") : QStringLiteral("Debuging");
+        return OffsetText(value == 0 ? kStopDebug : kDebuging);
     }
     return QString::number(value);
 }

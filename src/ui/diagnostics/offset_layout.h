@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QString>
+#include <QtGlobal>
 
 #include "parameters/drive_records.h"
 #include "ui/diagnostics/error_log_layout.h"
@@ -41,6 +42,15 @@ struct OffsetLayout {
 // the design has no place for (one the drive gained) gets a row of its own below the design's,
 // labelled with its key, and the frame and the window grow by a row for it.
 OffsetLayout LayOutReadings(std::span<const parameters::Reading> readings = parameters::kReadings);
+
+// The window's words, translated where they are shown (OffsetText): the button's two
+// captions, the debug state's two values, and what its box says once cleared after "Stop".
+inline constexpr const char* kReadCaption = QT_TRANSLATE_NOOP("ui_diagnostics", "Read");
+inline constexpr const char* kStopCaption = QT_TRANSLATE_NOOP("ui_diagnostics", "Stop");
+inline constexpr const char* kDebuging = QT_TRANSLATE_NOOP("ui_diagnostics", "Debuging");
+inline constexpr const char* kStopDebug = QT_TRANSLATE_NOOP("ui_diagnostics", "Stop Debug");
+inline constexpr const char* kStopRead = QT_TRANSLATE_NOOP("ui_diagnostics", "Stop Read");
+QString OffsetText(const char* text);
 
 // The reading that is a state, not a number: its box says "Debuging" or "Stop Debug".
 bool IsDebugState(std::uint16_t reg);

@@ -16,6 +16,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "link/translation.h"
 #include "parameters/drive_records.h"
 #include "ui/diagnostics/offset_layout.h"
 #include "ui/diagnostics/window_places.h"
@@ -52,7 +53,7 @@ QRect labelRect(const ReadingRow& row, QSize hint) {
 
 Form7::Form7(veltrane::ui::UiContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("Form7"));
-    setWindowTitle(QStringLiteral("Offset"));
+    setWindowTitle(link::translated("ui_diagnostics", "Offset"));
     setWindowFlags(kWindowFlags);
     setFont(ui::designFont(QStringLiteral("MS Sans Serif"), 8.25));
     buildControls();
@@ -87,13 +88,13 @@ void Form7::buildControls() {
         palette.setColor(QPalette::Text, text);
         palette.setColor(QPalette::Disabled, QPalette::Text, text);
         box->setPalette(palette);
-        box->setText(debug ? QStringLiteral("Stop Debug") : QStringLiteral("0"));
+        box->setText(debug ? OffsetText(kStopDebug) : QStringLiteral("0"));
         box->setEnabled(row.takesFocus);
         box->setReadOnly(true);
         m_boxes[i] = box;
     }
 
-    m_cmdBegin = new QPushButton(QStringLiteral("Read"), m_frame1);
+    m_cmdBegin = new QPushButton(OffsetText(kReadCaption), m_frame1);
     m_cmdBegin->setObjectName(QStringLiteral("cmdBegin"));
     m_cmdBegin->setGeometry(pixels(kCmdBeginPlace));
     connect(m_cmdBegin, &QPushButton::clicked, this, [this] { m_controller->ToggleReading(); });

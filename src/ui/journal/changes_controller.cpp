@@ -1,6 +1,7 @@
 #include "ui/journal/changes_controller.h"
 #include "ui/toolkit/window_texts.h"
 
+#include "link/translation.h"
 #include "parameters/journal_revert.h"
 #include "parameters/register_map.h"
 
@@ -10,6 +11,14 @@ using ui::Message;
 using ui::MessageAnswer;
 using ui::MessageButtons;
 using ui::MessageIcon;
+
+QString changesCaption() {
+    return link::translated("ui_journal", "Changes");
+}
+
+QString notCommittedText() {
+    return link::translated("ui_journal", "not committed to EEPROM: Save To Drive commits");
+}
 
 ChangesController::ChangesController(UiContext ctx, parameters::ChangeJournal& journal,
                                      ChangesView& view)
@@ -40,6 +49,8 @@ void ChangesController::refresh() {
 }
 
 void ChangesController::Copy() {
+    // A copy for a report or a support request reads the same in every language.
+    const link::SourceTexts english;
     m_view.copyToClipboard(m_journal.text());
 }
 
@@ -63,10 +74,12 @@ void ChangesController::runRevert() {
     if (m_ctx.windows.ToolWindowOpen)
         return tell(kShutOtherWindowFirst, kPromptTitle, MessageIcon::None);
     const std::vector<parameters::RevertStep> plan = m_journal.revertPlan();
+    const int planned = static_cast<int>(plan.size());
     if (plan.empty()) {
         return tell(
-            QStringLiteral("Nothing to revert: the drive holds the values read at connect."),
-            kChangesCaption, MessageIcon::Information);
+            link::translated("ui_journal",
+                             "Nothing to revert: the drive holds the values read at connect."),
+            changesCaption(), MessageIcon::Information);
     }
 
     QStringList names;
@@ -74,11 +87,13 @@ void ChangesController::runRevert() {
         names.push_back(parameters::ParameterName(step.index));
     link::DriveLink::Sequence sequence(m_ctx.link);
     const MessageAnswer answer = m_ctx.messages.show(
-        Message(QStringLiteral("Write back the values read at connect for %1 parameter(s): %2?\n"
-                               "(%3.)")
-                    .arg(plan.size())
-                    .arg(names.join(QStringLiteral(", ")), kNotCommitted),
-                kChangesCaption, MessageButtons::YesNo, MessageIcon::Information));
+        Message(link::translated("ui_journal",
+                                 "Write back the values read at connect for %n parameter(s): %1?\n"
+                                 "(%2.)",
+                                 nullptr, planned)
+                    .arg(names.join(link::translated("ui_journal", ", ", "between names")),
+                         notCommittedText()),
+                changesCaption(), MessageButtons::YesNo, MessageIcon::Information));
     if (answer != MessageAnswer::Yes) return;
 
     const parameters::RevertResult result =
@@ -87,20 +102,20 @@ void ChangesController::runRevert() {
     parameters::tellSetFollowers(m_ctx.state);
     switch (result.result) {
         case link::TxResult::Done:
-            return tell(QStringLiteral("Reverted %1 parameter(s), %2.")
-                            .arg(result.reverted)
-                            .arg(kNotCommitted),
-                        kChangesCaption, MessageIcon::Information);
+            return tell(link::translated("ui_journal", "Reverted %n parameter(s), %1.", nullptr,
+                                         result.reverted)
+                            .arg(notCommittedText()),
+                        changesCaption(), MessageIcon::Information);
         case link::TxResult::GaveUp:
-            return tell(
-                QStringLiteral("Revert stopped after %1 of %2 parameter(s): the drive did not "
-                               "answer. Check the connection.")
-                    .arg(result.reverted)
-                    .arg(plan.size()),
-                kChangesCaption, MessageIcon::Warning);
+            return tell(link::translated("ui_journal",
+                                         "Revert stopped after %1 of %n parameter(s): the drive "
+                                         "did not answer. Check the connection.",
+                                         nullptr, planned)
+                            .arg(result.reverted),
+                        changesCaption(), MessageIcon::Warning);
         case link::TxResult::Refused:
-            return tell(kCommandFailedBusy.arg(QStringLiteral("Revert")), kChangesCaption,
-                        MessageIcon::Warning);
+            return tell(kCommandFailedBusy.arg(link::translated("ui_journal", "Revert")),
+                        changesCaption(), MessageIcon::Warning);
     }
 }
 

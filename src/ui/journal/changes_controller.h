@@ -10,9 +10,9 @@
 namespace veltrane::ui::journal {
 
 // Texts of the "Changes" window.
-inline const QString kChangesCaption = QStringLiteral("Changes");
-inline const QString kNotCommitted =
-    QStringLiteral("not committed to EEPROM: Save To Drive commits");
+QString changesCaption();
+// The tail of what Revert says: it commits nothing.
+QString notCommittedText();
 
 // The "Changes" window: the journal of every write the drive acknowledged since the port
 // was opened, with Revert and Copy.

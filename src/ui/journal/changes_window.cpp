@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "link/translation.h"
 #include "ui/toolkit/mdi_frame.h"
 
 namespace veltrane::ui::journal {
@@ -16,19 +17,20 @@ namespace veltrane::ui::journal {
 ChangesWindow::ChangesWindow(UiContext ctx, parameters::ChangeJournal& journal, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("Changes"));
-    setWindowTitle(kChangesCaption);
+    setWindowTitle(changesCaption());
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("ChangeList"));
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_revert = new QPushButton(QStringLiteral("&Revert"), this);
+    m_revert = new QPushButton(link::translated("ui_journal", "&Revert"), this);
     m_revert->setObjectName(QStringLiteral("Revert"));
-    m_revert->setToolTip(QStringLiteral(
+    m_revert->setToolTip(link::translated(
+        "ui_journal",
         "Writes back the values read at connect; not committed to EEPROM: Save To Drive commits"));
-    m_copy = new QPushButton(QStringLiteral("Co&py"), this);
+    m_copy = new QPushButton(link::translated("ui_journal", "Co&py"), this);
     m_copy->setObjectName(QStringLiteral("Copy"));
-    m_close = new QPushButton(QStringLiteral("&Close"), this);
+    m_close = new QPushButton(link::translated("ui_journal", "&Close"), this);
     m_close->setObjectName(QStringLiteral("Close"));
 
     auto* buttons = new QHBoxLayout;
@@ -70,8 +72,9 @@ void ChangesWindow::setMarked(const std::vector<std::size_t>& rows) {
         font.setBold(on);
         item->setFont(font);
         item->setForeground(on ? QBrush(kNotInEepromColour) : QBrush());
-        item->setToolTip(on ? QStringLiteral("Not in the drive's EEPROM: lost at power-off "
-                                             "unless committed (Save To Drive)")
+        item->setToolTip(on ? link::translated("ui_journal",
+                                               "Not in the drive's EEPROM: lost at power-off "
+                                               "unless committed (Save To Drive)")
                             : QString());
     };
     for (std::size_t row : m_marked) mark(row, false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "link/translation.h"
 #include "ui/toolkit/link_messages.h"
 #include "ui/toolkit/services.h"
 
@@ -28,10 +29,19 @@ QString stopReason(const std::optional<link::LinkFailure>& failure) {
     }
     const QString described =
         failure && !failure->silent() ? link::describeFailure(*failure) : QString();
-    return described.isEmpty() ? QStringLiteral("the drive stopped answering") : described;
+    return described.isEmpty() ? link::translated("ui_recorder", "the drive stopped answering")
+                               : described;
 }
 
 }  // namespace
+
+QString recorderTitle() {
+    return link::translated("ui_recorder", "Recorder");
+}
+
+QString closeWaitsText() {
+    return link::translated("ui_recorder", "Recorder closes when the link is free");
+}
 
 RecorderController::RecorderController(UiContext ctx, RecorderView& view)
     : m_ctx(ctx),
@@ -80,7 +90,7 @@ void RecorderController::SampleTick() {
     if (m_closeHeld) {
         m_closeHeld = false;
         m_open = false;
-        if (m_ctx.link.progress().text() == kCloseWaitsText) m_ctx.link.progress().clear();
+        if (m_ctx.link.progress().text() == closeWaitsText()) m_ctx.link.progress().clear();
         m_view.reissueClose();
         return;
     }
@@ -142,8 +152,9 @@ void RecorderController::runDialog() {
 }
 
 void RecorderController::stopWith(const QString& reason) {
-    m_recording.stop(
-        QStringLiteral("Stopped at %1 s: %2").arg(m_recording.lastTimeS(), 0, 'f', 3).arg(reason));
+    m_recording.stop(link::translated("ui_recorder", "Stopped at %1 s: %2")
+                         .arg(m_recording.lastTimeS(), 0, 'f', 3)
+                         .arg(reason));
     endFile();
     updateStatus();
     m_view.samplesChanged();
@@ -164,16 +175,16 @@ void RecorderController::endFile() {
     if (!m_csv) return;
     const QString failed = finishFile();
     if (failed.isEmpty()) return;
-    m_ctx.messages.show(ui::Message(AsSentence(failed), kRecorderTitle, ui::MessageButtons::Ok,
+    m_ctx.messages.show(ui::Message(AsSentence(failed), recorderTitle(), ui::MessageButtons::Ok,
                                     ui::MessageIcon::Warning));
 }
 
 void RecorderController::stopFile() {
     const QString failed = finishFile();
-    stopWith(QStringLiteral("cannot write %1").arg(m_file.file().path()));
-    m_ctx.messages.show(ui::Message(QStringLiteral("The recording stopped: %1.").arg(failed),
-                                    kRecorderTitle, ui::MessageButtons::Ok,
-                                    ui::MessageIcon::Warning));
+    stopWith(link::translated("ui_recorder", "cannot write %1").arg(m_file.file().path()));
+    m_ctx.messages.show(
+        ui::Message(link::translated("ui_recorder", "The recording stopped: %1.").arg(failed),
+                    recorderTitle(), ui::MessageButtons::Ok, ui::MessageIcon::Warning));
 }
 
 void RecorderController::togglePause() {
@@ -187,7 +198,8 @@ void RecorderController::updateStatus() {
     if (const auto& reason = m_recording.stopReason()) {
         m_view.setStatus(*reason);
     } else {
-        m_view.setStatus(m_paused ? QStringLiteral("Paused") : QStringLiteral("Recording"));
+        m_view.setStatus(m_paused ? link::translated("ui_recorder", "Paused")
+                                  : link::translated("ui_recorder", "Recording"));
     }
     m_view.setPaused(m_paused, stopped());
 }
@@ -195,7 +207,8 @@ void RecorderController::updateStatus() {
 QString RecorderController::recordToFile(const QString& path) {
     stopRecordingToFile();
     const QString why = m_file.open(path);
-    if (!why.isEmpty()) return AsSentence(QStringLiteral("cannot write %1: %2").arg(path, why));
+    if (!why.isEmpty())
+        return AsSentence(link::translated("ui_recorder", "cannot write %1: %2").arg(path, why));
     const std::uint64_t now = nowMs();
     m_csv = std::make_unique<rec::CsvStream>(m_file, m_recording.registers(), now,
                                              rec::CsvLayout::RecordingWithGaps);
@@ -223,7 +236,7 @@ void RecorderController::stopRecordingToFile() {
 bool RecorderController::requestClose() {
     if (m_sampling) {
         m_closeHeld = true;
-        m_ctx.link.progress().report(kCloseWaitsText);
+        m_ctx.link.progress().report(closeWaitsText());
         return false;
     }
     return true;
@@ -280,29 +293,34 @@ void RecorderController::setCursor(int which, double timeS) {
 
 QString RecorderController::figuresText() const {
     if (!m_cursors[0] || !m_cursors[1]) {
-        return QStringLiteral("Cursors: click to set A, Shift+click (or right-click) to set B");
+        return link::translated("ui_recorder",
+                                "Cursors: click to set A, Shift+click (or right-click) to set B");
     }
     const double a = *m_cursors[0];
     const double b = *m_cursors[1];
-    QString text = QStringLiteral("A %1 s   B %2 s   B - A %3 s\n")
+    QString text = link::translated("ui_recorder", "A %1 s   B %2 s   B - A %3 s")
                        .arg(a, 0, 'f', 3)
                        .arg(b, 0, 'f', 3)
-                       .arg(b - a, 0, 'f', 3);
+                       .arg(b - a, 0, 'f', 3) +
+                   QLatin1Char('\n');
     for (const int c : shownColumns()) {
         const QString name = rec::ColumnName(m_recording.registers()[static_cast<std::size_t>(c)]);
         const auto figures = m_recording.figures(c, a, b);
         if (!figures) {
-            text += QStringLiteral("%1: no samples between the cursors\n").arg(name);
+            text +=
+                link::translated("ui_recorder", "%1: no samples between the cursors").arg(name) +
+                QLatin1Char('\n');
             continue;
         }
         // The difference B - A: the figures give later minus earlier.
         const int difference = b >= a ? figures->difference : -figures->difference;
-        text += QStringLiteral("%1: min %2  max %3  mean %4  B - A %5\n")
+        text += link::translated("ui_recorder", "%1: min %2  max %3  mean %4  B - A %5")
                     .arg(name)
                     .arg(figures->min)
                     .arg(figures->max)
                     .arg(figures->mean, 0, 'f', 1)
-                    .arg(difference);
+                    .arg(difference) +
+                QLatin1Char('\n');
     }
     return text.trimmed();
 }
@@ -324,7 +342,7 @@ QString RecorderController::readoutAt(double timeS) const {
 QString RecorderController::rateText() const {
     const auto rate = m_recording.rate();
     if (!rate) return {};
-    return QStringLiteral("%1 samples/s").arg(*rate, 0, 'f', 1);
+    return link::translated("ui_recorder", "%1 samples/s").arg(*rate, 0, 'f', 1);
 }
 
 }  // namespace veltrane::ui::recorder

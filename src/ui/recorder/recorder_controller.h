@@ -20,10 +20,10 @@ namespace veltrane::ui::recorder {
 
 using veltrane::recorder::Recording;
 
-// The title of the Recorder's messages.
-inline const QString kRecorderTitle = QStringLiteral("Recorder");
+// The window's title, and the title of its messages.
+QString recorderTitle();
 // The status bar while a close waits for the sample on the line.
-inline const QString kCloseWaitsText = QStringLiteral("Recorder closes when the link is free");
+QString closeWaitsText();
 
 // A pause in the samples of at least this long is marked in the plot and the file.
 inline constexpr double kMarkedGapS = 1.0;
@@ -141,7 +141,7 @@ private:
     bool m_open = false;
     bool m_sampling = false;  // a sample is on the line
     bool m_closeHeld = false;
-    std::function<void()> m_dialog;  // to open between two samples
+    std::function<void()> m_dialog;                 // to open between two samples
     std::optional<std::uint64_t> m_restingSinceUs;  // the timer rests for another window
     std::uint64_t m_usualSampleUs = 0;              // the last sample that was not held up
     double m_heldUpS = 0.0;  // the last sample was held up this long: marked on the next

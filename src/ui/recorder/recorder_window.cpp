@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 
 #include "parameters/file_io.h"
+#include "link/translation.h"
 #include "plot/comparison.h"
 #include "plot/picture_box.h"
 #include "recorder/column_decimation.h"
@@ -160,7 +161,9 @@ void PaintRecording(QPainter& painter, QSize size, const RecorderController& con
         painter.setPen(QPen(kMarkerColor, 1, Qt::DashLine));
         painter.drawLine(QPointF(x, 0), QPointF(x, plotHeight));
         names.emplace_back(x + 3,
-                           QStringLiteral("%1 (record %2)").arg(marker.text).arg(marker.record));
+                           link::translated("ui_recorder", "%1 (record %2)")
+                               .arg(marker.text)
+                               .arg(marker.record));
     }
     std::vector<std::pair<double, double>> extents;
     for (const auto& [x, text] : names) extents.emplace_back(x, metrics.horizontalAdvance(text));
@@ -240,7 +243,8 @@ RecorderPlot::RecorderPlot(RecorderController& controller, QWidget* parent)
     setMinimumSize(480, 260);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    setToolTip(QStringLiteral(
+    setToolTip(link::translated(
+        "ui_recorder",
         "Wheel or + and -: zoom; drag or Left and Right: move along the time axis; Home: the "
         "whole recording\nClick: cursor A; Shift+click or right-click: cursor B"));
 }
@@ -318,7 +322,7 @@ void RecorderPlot::keyPressEvent(QKeyEvent* event) {
 RecorderWindow::RecorderWindow(veltrane::ui::UiContext& ctx, QWidget* parent)
     : QWidget(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("Recorder"));
-    setWindowTitle(QStringLiteral("Recorder"));
+    setWindowTitle(recorderTitle());
     RecorderView& view = *this;
     m_controller = std::make_unique<RecorderController>(m_ctx, view);
     buildControls();
@@ -330,18 +334,18 @@ RecorderWindow::~RecorderWindow() = default;
 void RecorderWindow::buildControls() {
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    m_pause = new QPushButton(QStringLiteral("Pause"), this);
+    m_pause = new QPushButton(link::translated("ui_recorder", "Pause"), this);
     m_pause->setObjectName(QStringLiteral("Pause"));
-    m_record = new QPushButton(QStringLiteral("Record to file"), this);
+    m_record = new QPushButton(link::translated("ui_recorder", "Record to file"), this);
     m_record->setObjectName(QStringLiteral("RecordToFile"));
     m_record->setCheckable(true);
-    auto* copy = new QPushButton(QStringLiteral("Copy"), this);
+    auto* copy = new QPushButton(link::translated("ui_recorder", "Copy"), this);
     copy->setObjectName(QStringLiteral("Copy"));
-    auto* save = new QPushButton(QStringLiteral("Save picture"), this);
+    auto* save = new QPushButton(link::translated("ui_recorder", "Save picture"), this);
     save->setObjectName(QStringLiteral("SavePicture"));
-    auto* full = new QPushButton(QStringLiteral("Whole recording"), this);
+    auto* full = new QPushButton(link::translated("ui_recorder", "Whole recording"), this);
     full->setObjectName(QStringLiteral("WholeRecording"));
-    m_overlaid = new QCheckBox(QStringLiteral("Overlaid"), this);
+    m_overlaid = new QCheckBox(link::translated("ui_recorder", "Overlaid"), this);
     m_overlaid->setObjectName(QStringLiteral("Overlaid"));
     m_rate = new QLabel(this);
     m_rate->setObjectName(QStringLiteral("Rate"));
@@ -436,8 +440,8 @@ void RecorderWindow::closeEvent(QCloseEvent* event) {
 }
 
 void RecorderWindow::chooseFile() {
-    QString fileName = ui::askSaveFileName(this, QStringLiteral("Record to file"),
-                                           QStringLiteral("CSV files (*.csv)"));
+    QString fileName = ui::askSaveFileName(this, link::translated("ui_recorder", "Record to file"),
+                                           link::translated("ui_recorder", "CSV files (*.csv)"));
     if (fileName.isEmpty()) {
         m_record->setChecked(false);
         return;
@@ -447,7 +451,7 @@ void RecorderWindow::chooseFile() {
     if (!why.isEmpty()) {
         m_record->setChecked(false);
         m_ctx.messages.show(
-            ui::Message(why, kRecorderTitle, ui::MessageButtons::Ok, ui::MessageIcon::Warning));
+            ui::Message(why, recorderTitle(), ui::MessageButtons::Ok, ui::MessageIcon::Warning));
     }
 }
 
@@ -461,7 +465,7 @@ QImage RecorderWindow::picture() const {
 
 QString RecorderWindow::savePicture(const QString& fileName) const {
     const QByteArray bytes = plot::pngBytes(picture());
-    if (bytes.isEmpty()) return QStringLiteral("the picture could not be encoded");
+    if (bytes.isEmpty()) return link::translated("ui_recorder", "the picture could not be encoded");
     return parameters::WriteWholeFile(fileName, bytes);
 }
 
@@ -470,14 +474,14 @@ void RecorderWindow::copyPicture() const {
 }
 
 void RecorderWindow::askSavePicture() {
-    QString fileName = ui::askSaveFileName(this, QStringLiteral("Save picture"),
-                                           QStringLiteral("PNG images (*.png)"));
+    QString fileName = ui::askSaveFileName(this, link::translated("ui_recorder", "Save picture"),
+                                           link::translated("ui_recorder", "PNG images (*.png)"));
     if (fileName.isEmpty()) return;
     if (QFileInfo(fileName).suffix().isEmpty()) fileName += QStringLiteral(".png");
     const QString why = savePicture(fileName);
     if (!why.isEmpty()) {
         m_ctx.messages.show(
-            ui::Message(why, kRecorderTitle, ui::MessageButtons::Ok, ui::MessageIcon::Warning));
+            ui::Message(why, recorderTitle(), ui::MessageButtons::Ok, ui::MessageIcon::Warning));
     }
 }
 
@@ -496,7 +500,8 @@ void RecorderWindow::setStatus(const QString& text) {
 }
 
 void RecorderWindow::setPaused(bool paused, bool stopped) {
-    m_pause->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+    m_pause->setText(paused ? link::translated("ui_recorder", "Resume")
+                            : link::translated("ui_recorder", "Pause"));
     m_pause->setEnabled(!stopped);
 }
 
