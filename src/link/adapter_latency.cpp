@@ -120,16 +120,17 @@ QString latencyAdvice(const AdapterLatency& latency) {
     const QString head =
         translated("link", "the adapter holds each reply up to %1 ms").arg(latency.timerMs);
     if (latency.timerFile.isEmpty()) {
-        return head + translated("link",
+        return head +
+               translated("link",
                           "; to lower it: Device Manager > Ports > the port > Properties > "
                           "Port Settings > Advanced > Latency Timer (msec): 1, then plug the "
                           "adapter in again");
     }
     return head + translated("link",
-                      "; to lower it: echo 1 | sudo tee %1, or for good a udev rule "
-                      "(/etc/udev/rules.d/99-ftdi-latency.rules): ACTION==\"add\", "
-                      "SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
-                      "ATTR{latency_timer}=\"1\"")
+                             "; to lower it: echo 1 | sudo tee %1, or for good a udev rule "
+                             "(/etc/udev/rules.d/99-ftdi-latency.rules): ACTION==\"add\", "
+                             "SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
+                             "ATTR{latency_timer}=\"1\"")
                       .arg(latency.timerFile);
 }
 

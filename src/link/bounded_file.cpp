@@ -26,8 +26,9 @@ QString sizeText(qint64 bytes) {
 }
 
 QString tooLarge(const QString& what, const QString& path, qint64 size, qint64 most) {
-    return translated("link", "the %1 %2 is %3, more than the %4 a PEM file may have; it is not "
-                          "read")
+    return translated("link",
+                      "the %1 %2 is %3, more than the %4 a PEM file may have; it is not "
+                      "read")
         .arg(what, path, sizeText(size), sizeText(most));
 }
 
@@ -51,9 +52,10 @@ BoundedFile readBoundedFile(const QString& path, const QString& what, qint64 mos
     // that nothing can be put in its place between the look and the read.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        file.problem = errno == ENOENT ? notThere
-                                       : translated("link", "cannot read the %1 %2: %3")
-                                             .arg(what, path, QString::fromLocal8Bit(strerror(errno)));
+        file.problem = errno == ENOENT
+                           ? notThere
+                           : translated("link", "cannot read the %1 %2: %3")
+                                 .arg(what, path, QString::fromLocal8Bit(strerror(errno)));
         return file;
     }
     struct stat status {};
@@ -71,7 +73,8 @@ BoundedFile readBoundedFile(const QString& path, const QString& what, qint64 mos
     QFile reader;
     if (!reader.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        file.problem = translated("link", "cannot read the %1 %2: %3").arg(what, path, reader.errorString());
+        file.problem =
+            translated("link", "cannot read the %1 %2: %3").arg(what, path, reader.errorString());
         return file;
     }
 #else
@@ -81,7 +84,8 @@ BoundedFile readBoundedFile(const QString& path, const QString& what, qint64 mos
         return file;
     }
     if (!info.isFile()) {
-        file.problem = translated("link", "the %1 %2 is no regular file; it is not read").arg(what, path);
+        file.problem =
+            translated("link", "the %1 %2 is no regular file; it is not read").arg(what, path);
         return file;
     }
     if (info.size() > most) {
@@ -90,7 +94,8 @@ BoundedFile readBoundedFile(const QString& path, const QString& what, qint64 mos
     }
     QFile reader(path);
     if (!reader.open(QIODevice::ReadOnly)) {
-        file.problem = translated("link", "cannot read the %1 %2: %3").arg(what, path, reader.errorString());
+        file.problem =
+            translated("link", "cannot read the %1 %2: %3").arg(what, path, reader.errorString());
         return file;
     }
 #endif

@@ -47,8 +47,9 @@ QString keptPortAddress(int number, const std::vector<KeptPort>& kept) {
 }
 
 QString noKeptPortReason(int number) {
-    return translated("link", "no network port is kept as %1; the kept ones are listed after the "
-                          "serial ports (Connect To Drive, \"Net…\"; veltrane-cli ports)")
+    return translated("link",
+                      "no network port is kept as %1; the kept ones are listed after the "
+                      "serial ports (Connect To Drive, \"Net…\"; veltrane-cli ports)")
         .arg(number);
 }
 
@@ -56,8 +57,9 @@ QString keptPortProblem(const KeptPort& port, const std::vector<KeptPort>& other
     const QString name = port.name.trimmed();
     if (name.isEmpty()) return translated("link", "The port needs a name.");
     if (looksLikeNetworkAddress(name) || readPortNumber(name).number) {
-        return translated("link", "\"%1\" is a port number or an address; give the port a name "
-                              "such as \"plant-7\".")
+        return translated("link",
+                          "\"%1\" is a port number or an address; give the port a name "
+                          "such as \"plant-7\".")
             .arg(name);
     }
     for (const KeptPort& other : others) {
@@ -102,8 +104,9 @@ KeptPortsReading KeptPorts::read() const {
     // The settings file is the user's to edit: its count is not taken on trust.
     const int read = std::clamp(count, 0, kMostKeptPorts);
     if (count > read) {
-        reading.warnings << translated("link", "the settings name %1 network ports; the first %2 are "
-                                           "read, the rest is ignored (%3)")
+        reading.warnings << translated("link",
+                                       "the settings name %1 network ports; the first %2 are "
+                                       "read, the rest is ignored (%3)")
                                 .arg(count)
                                 .arg(read)
                                 .arg(m_settings.fileName());
@@ -128,7 +131,8 @@ KeptPortsReading KeptPorts::read() const {
                 // Without its pin the port would take any certificate the CA signed.
                 port.malformedPin = pin;
                 port.problem =
-                    translated("link", "the network port %1 (%2) is not used: its pinned fingerprint %3")
+                    translated("link",
+                               "the network port %1 (%2) is not used: its pinned fingerprint %3")
                         .arg(port.name)
                         .arg(keptPortNumber(reading.ports.size()))
                         .arg(why);
@@ -145,8 +149,8 @@ KeptPortsReading KeptPorts::read() const {
                 if (port.problem.isEmpty()) {
                     port.problem =
                         translated("link",
-                            "the network port %1 (%2) is not used: its extra "
-                            "reply wait \"%3\" is not 0..%4 milliseconds")
+                                   "the network port %1 (%2) is not used: its extra "
+                                   "reply wait \"%3\" is not 0..%4 milliseconds")
                             .arg(port.name, QString::number(keptPortNumber(reading.ports.size())),
                                  wait, QString::number(kMostReplyWaitMs));
                 }

@@ -30,7 +30,9 @@ QString bytesOf(std::size_t got, int expected) {
 
 // "1.9 s", "30 ms".
 QString durationText(std::uint64_t us) {
-    if (us >= 1000000) return translated("link", "%1 s").arg(QString::number(static_cast<double>(us) / 1e6, 'f', 1));
+    if (us >= 1000000)
+        return translated("link", "%1 s")
+            .arg(QString::number(static_cast<double>(us) / 1e6, 'f', 1));
     return translated("link", "%1 ms").arg((us + 500) / 1000);
 }
 
@@ -59,7 +61,8 @@ QString what(const Bytes& request, int expected, const Bytes& arrived, std::size
         const std::size_t count = std::size_t{request[4]} << 8 | request[5];
         if (arrived[2] == (2 * count & 0xFF) && crcClosesFirst(arrived, 2 * count + 5) &&
             size == 2 * count + 5) {
-            return translated("link", "%1; a one-byte count: %2").arg(bytesOf(size, expected), standard);
+            return translated("link", "%1; a one-byte count: %2")
+                .arg(bytesOf(size, expected), standard);
         }
     }
     // A standard Modbus exception: address, function + 128, code, CRC.
@@ -69,15 +72,15 @@ QString what(const Bytes& request, int expected, const Bytes& arrived, std::size
     if (size > want) {
         if (crcClosesFirst(arrived, want) && arrived[1] == function) {
             return translated("link",
-                       "%1 bytes for a reply of %2: a good reply and %3 surplus "
-                       "byte(s) (noise on the line, or a second device)")
+                              "%1 bytes for a reply of %2: a good reply and %3 surplus "
+                              "byte(s) (noise on the line, or a second device)")
                 .arg(size)
                 .arg(expected)
                 .arg(size - want);
         }
         return translated("link",
-                   "%1 bytes for a reply of %2 that make no good reply (noise on "
-                   "the line, another device or another baud rate)")
+                          "%1 bytes for a reply of %2 that make no good reply (noise on "
+                          "the line, another device or another baud rate)")
             .arg(size)
             .arg(expected);
     }
@@ -91,7 +94,8 @@ QString what(const Bytes& request, int expected, const Bytes& arrived, std::size
         return translated("link", "a reply from device %1; the drive is device 1").arg(arrived[0]);
     }
     if (!crcClosesFirst(arrived, want)) {
-        return translated("link", "a reply with a bad CRC (noise on the line or another baud rate)");
+        return translated("link",
+                          "a reply with a bad CRC (noise on the line or another baud rate)");
     }
     if (arrived[1] != function) {
         return translated("link", "a reply to function %1, not %2").arg(arrived[1]).arg(function);

@@ -14,7 +14,10 @@ using Protocol = NetworkAddress::Protocol;
 
 // A raw TCP port leaves the line to the server's own settings; an RFC 2217 port sets it up.
 constexpr NetworkScheme kSchemes[] = {
-    {.name = "tcp", .protocol = Protocol::RawTcp, .tls = false, .note = QT_TRANSLATE_NOOP("link", "raw")},
+    {.name = "tcp",
+     .protocol = Protocol::RawTcp,
+     .tls = false,
+     .note = QT_TRANSLATE_NOOP("link", "raw")},
     {.name = "rfc2217", .protocol = Protocol::Rfc2217, .tls = false, .note = ""},
     {.name = "tcp+tls", .protocol = Protocol::RawTcp, .tls = true, .note = ""},
     {.name = "rfc2217+tls", .protocol = Protocol::Rfc2217, .tls = true, .note = ""},
@@ -60,8 +63,9 @@ QString schemeList(bool tls, SchemeShown shown) {
     }
     // "a, b or c".
     const QString last = names.takeLast();
-    return names.isEmpty() ? last
-                          : translated("link", "%1 or %2").arg(names.join(QStringLiteral(", ")), last);
+    return names.isEmpty()
+               ? last
+               : translated("link", "%1 or %2").arg(names.join(QStringLiteral(", ")), last);
 }
 
 QString allSchemesText(SchemeShown tlsShown) {

@@ -177,11 +177,13 @@ OpenResult NetworkPort::openDevice(const PortTarget& target) {
 OpenResult NetworkPort::prepareTls(const QString& shown) {
     if (!QSslSocket::supportsSsl()) {
 #ifdef Q_OS_WIN
-        const QString hint = translated("link",
+        const QString hint = translated(
+            "link",
             "Qt's TLS backend for Windows, tls\\qschannelbackend.dll beside the program, is "
             "missing: install Veltrane again.");
 #else
-        const QString hint = translated("link", "Qt's TLS backend needs OpenSSL 3 (Debian: libssl3).");
+        const QString hint =
+            translated("link", "Qt's TLS backend needs OpenSSL 3 (Debian: libssl3).");
 #endif
         return {false, translated("link", "%1: this computer has no TLS library for Qt").arg(shown),
                 hint};
@@ -269,13 +271,14 @@ OpenResult NetworkPort::negotiate(const QString& shown) {
         }
         if (m_socket.state() != QAbstractSocket::ConnectedState) {
             QString why = translated("link",
-                "the server closed the connection while the line was "
-                "set up");
+                                     "the server closed the connection while the line was "
+                                     "set up");
             const QString said = serverSaid(m_data);
             if (!said.isEmpty()) why += translated("link", " (it said \"%1\")").arg(said);
             return {false, QStringLiteral("%1: %2").arg(shown, why),
-                    translated("link", "Another client may hold the server's port, or its serial "
-                                   "device may not open.")};
+                    translated("link",
+                               "Another client may hold the server's port, or its serial "
+                               "device may not open.")};
         }
         const qint64 left = m_timeouts.negotiationMs - timer.elapsed();
         if (left <= 0) {
@@ -283,8 +286,7 @@ OpenResult NetworkPort::negotiate(const QString& shown) {
                     m_telnet->heardTelnet()
                         ? QString()
                         : translated("link", "A raw TCP port is named %1.")
-                              .arg(networkScheme(NetworkAddress::Protocol::RawTcp, false)
-                                       .usage())};
+                              .arg(networkScheme(NetworkAddress::Protocol::RawTcp, false).usage())};
         }
         m_socket.waitForReadyRead(static_cast<int>(left));
     }

@@ -163,12 +163,14 @@ QString resolvePortArgument(const QString& text, QString* error) {
         return trimmed;  // a device path
     }
     if (read.value < 1 || read.value > kHighestPortNumber) {
-        return fail(translated("link", "port %1 is outside 1..%2").arg(read.value).arg(kHighestPortNumber));
+        return fail(
+            translated("link", "port %1 is outside 1..%2").arg(read.value).arg(kHighestPortNumber));
     }
     const QString device = resolvePortDevice(read.value);
     if (device.isEmpty()) {
-        return fail(translated("link", "there is no serial port %1 (set VELTRANE_COM%1 or use a "
-                                   "device path)")
+        return fail(translated("link",
+                               "there is no serial port %1 (set VELTRANE_COM%1 or use a "
+                               "device path)")
                         .arg(read.value));
     }
     return device;

@@ -103,13 +103,13 @@ QString PortOpenMessage(const PortOpenFacts& facts) {
     }
     if (!facts.exists) {
         return head + translated("link",
-                          "there is no such device. Check that the adapter is "
-                          "plugged in (veltrane-cli ports lists the ports).");
+                                 "there is no such device. Check that the adapter is "
+                                 "plugged in (veltrane-cli ports lists the ports).");
     }
     if (!facts.mayOpen) {
         return head + translated("link",
-                          "permission denied. Add your user to the dialout group "
-                          "(sudo usermod -aG dialout $USER) and log in again.");
+                                 "permission denied. Add your user to the dialout group "
+                                 "(sudo usermod -aG dialout $USER) and log in again.");
     }
     if (!facts.holder.isEmpty()) {
         return head + translated("link", "it is in use by %1.").arg(facts.holder);

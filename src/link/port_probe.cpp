@@ -89,9 +89,9 @@ QString ProbeAnswerText(const ProbeAnswer& answer) {
         const QString detail = describeFailure(*failure);
         // The port went away under the probe: it did not stay open for the read.
         if (failure->reason == FailureReason::PortClosed) return didNotOpen(detail);
-        return detail.isEmpty() ? translated("link", "other bytes came: another device")
-                                : translated("link", "other bytes came (%1): another device")
-                                      .arg(detail);
+        return detail.isEmpty()
+                   ? translated("link", "other bytes came: another device")
+                   : translated("link", "other bytes came (%1): another device").arg(detail);
     }
     return translated("link", "the drive answers (register 0 = %1%2)")
         .arg(answer.value)

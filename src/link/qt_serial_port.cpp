@@ -18,7 +18,8 @@ QString hintFor(QSerialPort::SerialPortError error) {
 #ifdef Q_OS_WIN
             return translated("link", "Another program may hold the port.");
 #else
-            return translated("link",
+            return translated(
+                "link",
                 "Permission denied: add your user to the 'dialout' group "
                 "(sudo usermod -aG dialout $USER) and log in again, or close the program that "
                 "holds the port.");

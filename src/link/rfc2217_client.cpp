@@ -49,11 +49,12 @@ constexpr CodeText kStopSizes[] = {
     {telnet::com::kStopOne, QT_TRANSLATE_NOOP("link", "1 stop bit")},
     {telnet::com::kStopTwo, QT_TRANSLATE_NOOP("link", "2 stop bits")},
     {3, QT_TRANSLATE_NOOP("link", "1.5 stop bits")}};
-constexpr CodeText kParities[] = {{telnet::com::kParityNone, QT_TRANSLATE_NOOP("link", "no parity")},
-                                  {telnet::com::kParityOdd, QT_TRANSLATE_NOOP("link", "odd parity")},
-                                  {telnet::com::kParityEven, QT_TRANSLATE_NOOP("link", "even parity")},
-                                  {4, QT_TRANSLATE_NOOP("link", "mark parity")},
-                                  {5, QT_TRANSLATE_NOOP("link", "space parity")}};
+constexpr CodeText kParities[] = {
+    {telnet::com::kParityNone, QT_TRANSLATE_NOOP("link", "no parity")},
+    {telnet::com::kParityOdd, QT_TRANSLATE_NOOP("link", "odd parity")},
+    {telnet::com::kParityEven, QT_TRANSLATE_NOOP("link", "even parity")},
+    {4, QT_TRANSLATE_NOOP("link", "mark parity")},
+    {5, QT_TRANSLATE_NOOP("link", "space parity")}};
 
 template <std::size_t N>
 QString codeText(const CodeText (&table)[N], std::uint8_t code, const char* other) {
@@ -157,9 +158,9 @@ void Rfc2217Client::onNegotiation(std::uint8_t verb, std::uint8_t option, Bytes&
                 settled();
             }
             if (option == telnet::kComPortOption && m_phase == Phase::Negotiating) {
-                fail(
-                    translated("link", "the server refused RFC 2217's com port option: it does not "
-                                   "let a client set up its serial line"));
+                fail(translated("link",
+                                "the server refused RFC 2217's com port option: it does not "
+                                "let a client set up its serial line"));
             }
             break;
         case telnet::kWill:
@@ -285,14 +286,14 @@ QString Rfc2217Client::problem() const {
     if (m_phase == Phase::Ready) return {};
     if (!m_heardTelnet) {
         return translated("link",
-                   "the server did not answer the telnet negotiation; is it a raw TCP port "
-                   "(%1)?")
+                          "the server did not answer the telnet negotiation; is it a raw TCP port "
+                          "(%1)?")
             .arg(networkScheme(NetworkAddress::Protocol::RawTcp, false).prefix());
     }
     if (!comPortAccepted()) {
         return translated("link",
-            "the server speaks telnet but did not take RFC 2217's com port "
-            "option");
+                          "the server speaks telnet but did not take RFC 2217's com port "
+                          "option");
     }
     QStringList missing;
     if (!m_baudAnswer) missing << translated("link", "baud rate");

@@ -58,8 +58,9 @@ std::optional<QByteArray> parseSha256Fingerprint(const QString& given, QString* 
         const char16_t u = c.toLower().unicode();
         if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f'))) {
             if (error != nullptr) {
-                *error = translated("link", "\"%1\" is no SHA-256 fingerprint: \"%2\" is not a hex "
-                                        "digit")
+                *error = translated("link",
+                                    "\"%1\" is no SHA-256 fingerprint: \"%2\" is not a hex "
+                                    "digit")
                              .arg(given.trimmed(), QString(c));
             }
             return std::nullopt;
@@ -68,8 +69,9 @@ std::optional<QByteArray> parseSha256Fingerprint(const QString& given, QString* 
     }
     if (hex.size() != 64) {
         if (error != nullptr) {
-            *error = translated("link", "\"%1\" is no SHA-256 fingerprint: it has %2 hex digits, "
-                                    "not 64")
+            *error = translated("link",
+                                "\"%1\" is no SHA-256 fingerprint: it has %2 hex digits, "
+                                "not 64")
                          .arg(given.trimmed())
                          .arg(hex.size());
         }
@@ -86,8 +88,9 @@ QString keyFileProblem(const QString& path, QFileDevice::Permissions permissions
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                             QFileDevice::ReadOther | QFileDevice::WriteOther;
     if ((permissions & others) == 0) return {};
-    return translated("link", "the private key %1 can be read or changed by other users, so it is "
-                          "no secret; it is not used. Make it yours alone: chmod 600 %1")
+    return translated("link",
+                      "the private key %1 can be read or changed by other users, so it is "
+                      "no secret; it is not used. Make it yours alone: chmod 600 %1")
         .arg(path);
 }
 
@@ -97,9 +100,10 @@ QString clientKeyProblem(const QString& path, QSsl::KeyAlgorithm algorithm,
     const QString kind = algorithm == QSsl::Ec    ? translated("link", "an EC key")
                          : algorithm == QSsl::Dsa ? translated("link", "a DSA key")
                                                   : translated("link", "not an RSA key");
-    return translated("link", "the private key %1 is %2; on Windows a client certificate needs an "
-                          "RSA key. Ask for a client certificate with an RSA key (openssl req "
-                          "-newkey rsa:2048 ...)")
+    return translated("link",
+                      "the private key %1 is %2; on Windows a client certificate needs an "
+                      "RSA key. Ask for a client certificate with an RSA key (openssl req "
+                      "-newkey rsa:2048 ...)")
         .arg(path, kind);
 }
 
@@ -138,17 +142,20 @@ TlsVerdict judgeTls(const TlsObservation& seen, const TlsSettings& settings) {
     if (!settings.pinnedSha256.isEmpty()) {
         if (seen.handshakeDone && seen.peerSha256.isEmpty()) {
             return refuse(TlsRefusal::FingerprintMismatch,
-                          translated("link", "the server showed no certificate to match the pinned "
-                                         "fingerprint"));
+                          translated("link",
+                                     "the server showed no certificate to match the pinned "
+                                     "fingerprint"));
         }
         if (!seen.peerSha256.isEmpty() && seen.peerSha256 != settings.pinnedSha256) {
             return refuse(TlsRefusal::FingerprintMismatch,
-                          translated("link", "the server's certificate is not the pinned one (its "
-                                         "SHA-256 fingerprint is %1)")
+                          translated("link",
+                                     "the server's certificate is not the pinned one (its "
+                                     "SHA-256 fingerprint is %1)")
                               .arg(sha256FingerprintText(seen.peerSha256)),
-                          translated("link", "If the server has a new certificate, pin its new "
-                                         "fingerprint; otherwise someone else answers at this "
-                                         "address."));
+                          translated("link",
+                                     "If the server has a new certificate, pin its new "
+                                     "fingerprint; otherwise someone else answers at this "
+                                     "address."));
         }
     } else if (!errors.empty()) {
         // The dates first: an expired certificate from an unknown authority is, to the user,
@@ -171,8 +178,9 @@ TlsVerdict judgeTls(const TlsObservation& seen, const TlsSettings& settings) {
                            E::CertificateRejected, E::InvalidCaCertificate,
                            E::CertificateSignatureFailed})) {
             return refuse(TlsRefusal::UnknownAuthority,
-                          translated("link", "the server's certificate is not signed by an "
-                                         "authority we trust"),
+                          translated("link",
+                                     "the server's certificate is not signed by an "
+                                     "authority we trust"),
                           translated("link", kTrustHint));
         }
         if (has(errors, E::HostNameMismatch)) {
@@ -182,13 +190,15 @@ TlsVerdict judgeTls(const TlsObservation& seen, const TlsSettings& settings) {
             return refuse(TlsRefusal::NameMismatch,
                           translated("link", "the server's certificate is for %1, not for %2")
                               .arg(names, seen.host),
-                          translated("link", "Use the name the certificate gives, or ask for a "
-                                         "certificate that names %1.")
+                          translated("link",
+                                     "Use the name the certificate gives, or ask for a "
+                                     "certificate that names %1.")
                               .arg(seen.host));
         }
         if (has(errors, E::NoPeerCertificate)) {
             return refuse(TlsRefusal::UnknownAuthority,
-                          translated("link", "the server showed no certificate"), translated("link", kTrustHint));
+                          translated("link", "the server showed no certificate"),
+                          translated("link", kTrustHint));
         }
         return refuse(TlsRefusal::Failed,
                       translated("link", "the server's certificate is not good: %1")
@@ -196,10 +206,12 @@ TlsVerdict judgeTls(const TlsObservation& seen, const TlsSettings& settings) {
     } else if (seen.chainEndsAtGivenAuthority == false) {
         // Good to the system, but the user named the authorities to trust.
         return refuse(TlsRefusal::UnknownAuthority,
-                      translated("link", "the server's certificate is not signed by an "
-                                     "authority we trust"),
-                      translated("link", "It is signed by an authority this computer trusts, not "
-                                     "by one in the CA file %1.")
+                      translated("link",
+                                 "the server's certificate is not signed by an "
+                                 "authority we trust"),
+                      translated("link",
+                                 "It is signed by an authority this computer trusts, not "
+                                 "by one in the CA file %1.")
                           .arg(settings.caFile));
     }
     // The server's verdict on us: an alert in the handshake (TLS 1.2) or just after it
@@ -214,13 +226,15 @@ TlsVerdict judgeTls(const TlsObservation& seen, const TlsSettings& settings) {
         if (!seen.sentCertificate) {
             return refuse(TlsRefusal::ClientCertificateWanted,
                           translated("link", "the server wants a client certificate"),
-                          translated("link", "Give a certificate and its private key that the "
-                                         "server's authority signed."));
+                          translated("link",
+                                     "Give a certificate and its private key that the "
+                                     "server's authority signed."));
         }
         return refuse(TlsRefusal::ClientCertificateRefused,
                       translated("link", "the server refused our client certificate"),
-                      translated("link", "The server does not trust the authority that signed it, "
-                                     "or the certificate has expired."));
+                      translated("link",
+                                 "The server does not trust the authority that signed it, "
+                                 "or the certificate has expired."));
     }
     if (!seen.handshakeDone) {
         const bool silent = seen.handshakeUnanswered && seen.peerSha256.isEmpty() &&

@@ -137,7 +137,8 @@ QSslConfiguration tlsConfiguration(const TlsSettings& settings, QString& problem
         }
         const QList<QSslCertificate> authorities = QSslCertificate::fromData(file.bytes, QSsl::Pem);
         if (authorities.isEmpty()) {
-            problem = translated("link", "the CA file %1 holds no PEM certificate").arg(settings.caFile);
+            problem =
+                translated("link", "the CA file %1 holds no PEM certificate").arg(settings.caFile);
             return config;
         }
         config.setCaCertificates(authorities);
@@ -175,14 +176,16 @@ QSslConfiguration tlsConfiguration(const TlsSettings& settings, QString& problem
 #endif
         const QSslKey key = readPrivateKey(keyFile.bytes);
         if (key.isNull()) {
-            problem = translated("link", "the private key %1 is no PEM private key (or it has a "
-                                     "passphrase)")
+            problem = translated("link",
+                                 "the private key %1 is no PEM private key (or it has a "
+                                 "passphrase)")
                           .arg(settings.keyFile);
             return config;
         }
         if (keyBelongsToCertificate(key, ours.front()) == false) {
-            problem = translated("link", "the private key %1 does not belong to the client "
-                                     "certificate %2 (it is another certificate's key)")
+            problem = translated("link",
+                                 "the private key %1 does not belong to the client "
+                                 "certificate %2 (it is another certificate's key)")
                           .arg(settings.keyFile, settings.certificateFile);
             return config;
         }

@@ -2,12 +2,12 @@
 
 #include <array>
 
-#include "link/translation.h"
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <vector>
+#include "link/translation.h"
 
 #include <QString>
 

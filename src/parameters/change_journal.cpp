@@ -15,7 +15,8 @@ QString journalLineText(const JournalLine& line) {
         case JournalKind::EepromCommit:
             return head + link::translated("parameters", "EEPROM commit");
         case JournalKind::FactoryRestore:
-            return head + link::translated("parameters", "Factory settings restored and committed to EEPROM");
+            return head + link::translated("parameters",
+                                           "Factory settings restored and committed to EEPROM");
         case JournalKind::Write:
             break;
     }

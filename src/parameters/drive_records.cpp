@@ -24,7 +24,8 @@ QString DescribeErrorRecord(int index, std::uint16_t record) {
     return link::translated("parameters", "Record %1: 0x%2 %3")
         .arg(index)
         .arg(record, 4, 16, QLatin1Char('0'))
-        .arg(names.isEmpty() ? link::translated("parameters", "none") : names.join(QStringLiteral(", ")));
+        .arg(names.isEmpty() ? link::translated("parameters", "none")
+                             : names.join(QStringLiteral(", ")));
 }
 
 QString ReadingKey(const Reading& reading) {

@@ -50,8 +50,10 @@ Found whatIsAt(const QString& path) {
     if (S_ISREG(status.st_mode)) return {Kind::Regular, {}};
     if (S_ISDIR(status.st_mode)) return {Kind::Folder, link::translated("parameters", "a folder")};
     if (S_ISFIFO(status.st_mode)) return {Kind::Other, link::translated("parameters", "a FIFO")};
-    if (S_ISCHR(status.st_mode)) return {Kind::Other, link::translated("parameters", "a character device")};
-    if (S_ISBLK(status.st_mode)) return {Kind::Other, link::translated("parameters", "a block device")};
+    if (S_ISCHR(status.st_mode))
+        return {Kind::Other, link::translated("parameters", "a character device")};
+    if (S_ISBLK(status.st_mode))
+        return {Kind::Other, link::translated("parameters", "a block device")};
     if (S_ISSOCK(status.st_mode)) return {Kind::Other, link::translated("parameters", "a socket")};
     return {Kind::Other, link::translated("parameters", "a special file")};
 #endif
@@ -67,9 +69,11 @@ QString folderOf(const QString& path) {
 QString folderRefused(const QString& path, const QString& reason) {
     const QString folder = folderOf(path);
     const QFileInfo info(folder);
-    if (!info.exists()) return link::translated("parameters", "the folder %1 does not exist").arg(folder);
+    if (!info.exists())
+        return link::translated("parameters", "the folder %1 does not exist").arg(folder);
     if (!info.isDir()) return link::translated("parameters", "%1 is not a folder").arg(folder);
-    return link::translated("parameters", "cannot create a new file in the folder %1: %2").arg(folder, reason);
+    return link::translated("parameters", "cannot create a new file in the folder %1: %2")
+        .arg(folder, reason);
 }
 
 // Why QSaveFile could not start on path: the file itself refuses, or the folder that would
@@ -98,7 +102,8 @@ QString reasonOf(const QFileDevice& file, int error) {
     const bool unknown =
         reason == QLatin1String("Unknown error") || reason == QFile().errorString();
     if (!reason.isEmpty() && !unknown) return reason;
-    return error != 0 ? systemReason(error) : link::translated("parameters", "the file did not take every byte");
+    return error != 0 ? systemReason(error)
+                      : link::translated("parameters", "the file did not take every byte");
 }
 
 // Writes every byte, going on after a short write: the write after one that took part of the

@@ -14,7 +14,8 @@ RevertResult RevertChanges(link::DriveLink& link, AppState& state,
     RevertResult outcome;
     const int total = static_cast<int>(plan.size());
     for (const RevertStep& step : plan) {
-        link.progress().report(link::translated("parameters", "Reverting"), outcome.reverted + 1, total);
+        link.progress().report(link::translated("parameters", "Reverting"), outcome.reverted + 1,
+                               total);
         outcome.result = link.write(step.reg, step.value);
         if (outcome.result != link::TxResult::Done) return outcome;
         const link::TxReply read = link.read(step.reg);

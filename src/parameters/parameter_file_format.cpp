@@ -57,10 +57,11 @@ QByteArrayView trimBlanks(QByteArrayView text) {
 }
 
 QString missingLine(int lineNumber, int lineCount) {
-    if (lineNumber == 1) return link::translated("parameters", "Line 1: missing; the file is empty.");
+    if (lineNumber == 1)
+        return link::translated("parameters", "Line 1: missing; the file is empty.");
     return link::translated("parameters",
-               "Line %1: missing; the file has only %2 lines and a parameter file "
-               "has %3.")
+                            "Line %1: missing; the file has only %2 lines and a parameter file "
+                            "has %3.")
         .arg(lineNumber)
         .arg(lineNumber - 1)
         .arg(lineCount);
@@ -68,8 +69,8 @@ QString missingLine(int lineNumber, int lineCount) {
 
 QString outOfRange(int index, int lineNumber, const QString& written, std::optional<float> value) {
     QString text = link::translated("parameters",
-                       "Line %1: %2 cannot be sent to the drive: register %3 takes 0 "
-                       "to 65535")
+                                    "Line %1: %2 cannot be sent to the drive: register %3 takes 0 "
+                                    "to 65535")
                        .arg(lineNumber)
                        .arg(written)
                        .arg(StoredRegister(index));
@@ -137,7 +138,8 @@ QString QuotedText(const QString& text) {
 }
 
 QString NotANumberText(QByteArrayView valueText) {
-    if (valueText.isEmpty()) return link::translated("parameters", "there is no value after \"=\".");
+    if (valueText.isEmpty())
+        return link::translated("parameters", "there is no value after \"=\".");
     return link::translated("parameters", "\"%1\" is not a number.")
         .arg(QuotedText(QString::fromLocal8Bit(valueText)));
 }
@@ -249,7 +251,8 @@ std::optional<ParameterLine> ParameterLineReader::next() {
 
     const std::optional<NameValueSplit> split = SplitNameValue(line->text);
     if (!split) {
-        m_error = link::translated("parameters", "Line %1: there is no \"=\" between the name and the value.")
+        m_error = link::translated("parameters",
+                                   "Line %1: there is no \"=\" between the name and the value.")
                       .arg(m_lineNumber);
         return std::nullopt;
     }
@@ -258,7 +261,9 @@ std::optional<ParameterLine> ParameterLineReader::next() {
     const QByteArrayView valueText = trimBlanks(split->value);
     const std::optional<ParsedNumber> number = ParseParameterNumber(valueText);
     if (!number) {
-        m_error = link::translated("parameters", "Line %1: %2").arg(m_lineNumber).arg(NotANumberText(valueText));
+        m_error = link::translated("parameters", "Line %1: %2")
+                      .arg(m_lineNumber)
+                      .arg(NotANumberText(valueText));
         return std::nullopt;
     }
     return ParameterLine{split->name, valueText, *number};

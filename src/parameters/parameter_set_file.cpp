@@ -50,16 +50,20 @@ bool takeValue(SetFileContents& contents, const SetFileOptions& options, const Q
             contents.values[index] = NearestHeldValue(index, taken);
             return true;
         case ValueVerdict::OutOfRange:
-            contents.error = link::translated("parameters", "%1: %2 %3 is outside %4, the range the windows accept.")
-                                 .arg(where, ParameterCaption(index), written, RangeText(index));
+            contents.error =
+                link::translated("parameters",
+                                 "%1: %2 %3 is outside %4, the range the windows accept.")
+                    .arg(where, ParameterCaption(index), written, RangeText(index));
             return false;
         case ValueVerdict::NotHeld: {
-            const QString unit = wholeNumbers
-                                     ? link::translated("parameters", "whole numbers")
-                                     : link::translated("parameters", "steps of 1/1024 A, read back to 0.01 A");
+            const QString unit =
+                wholeNumbers
+                    ? link::translated("parameters", "whole numbers")
+                    : link::translated("parameters", "steps of 1/1024 A, read back to 0.01 A");
             contents.error =
-                link::translated("parameters", "%1: %2 %3 cannot be held by register %4, which holds %5; the "
-                               "nearest value it holds is %6 (--round sends that).")
+                link::translated("parameters",
+                                 "%1: %2 %3 cannot be held by register %4, which holds %5; the "
+                                 "nearest value it holds is %6 (--round sends that).")
                     .arg(where, ParameterCaption(index), written)
                     .arg(StoredRegister(index))
                     .arg(unit, numberText(check.nearest));
@@ -116,8 +120,9 @@ SetFileContents readNamedText(const QByteArray& bytes, const SetFileOptions& opt
         const QString where = link::translated("parameters", "Line %1").arg(lineNumber);
         const std::optional<NameValueSplit> split = SplitNameValue(line);
         if (!split) {
-            contents.error = link::translated("parameters", "%1: \"%2\" is not a \"name = value\" line.")
-                                 .arg(where, shown(line));
+            contents.error =
+                link::translated("parameters", "%1: \"%2\" is not a \"name = value\" line.")
+                    .arg(where, shown(line));
             return contents;
         }
         // The strict rule: a second "=" makes the line mean two things and is refused; name
@@ -131,20 +136,23 @@ SetFileContents readNamedText(const QByteArray& bytes, const SetFileOptions& opt
         const QString name = QString::fromLocal8Bit(split->name).trimmed();
         const std::optional<int> index = ParameterIndexOf(name);
         if (!index) {
-            contents.error = link::translated("parameters",
+            contents.error =
+                link::translated("parameters",
                                  "%1: \"%2\" is not a parameter name (the names are those the "
                                  "windows write, such as \"Proportional Gain\"; --by-position "
                                  "takes the lines in order whatever they say).")
-                                 .arg(where, QuotedText(name));
+                    .arg(where, QuotedText(name));
             return contents;
         }
-        if (!firstNaming(contents, where, *index, QT_TRANSLATE_NOOP("parameters", "line %1"), lineNumber, seenAt)) {
+        if (!firstNaming(contents, where, *index, QT_TRANSLATE_NOOP("parameters", "line %1"),
+                         lineNumber, seenAt)) {
             return contents;
         }
         const std::optional<ParsedNumber> number = ParseParameterNumber(valueText);
         const QString written = QuotedText(QString::fromLocal8Bit(valueText));
         if (!number) {
-            contents.error = link::translated("parameters", "%1: %2").arg(where, NotANumberText(valueText));
+            contents.error =
+                link::translated("parameters", "%1: %2").arg(where, NotANumberText(valueText));
             return contents;
         }
         const float value = number->outOfRange ? std::numeric_limits<float>::infinity()
@@ -172,7 +180,8 @@ SetFileContents readJson(const QByteArray& bytes, const SetFileOptions& options)
         return contents;
     }
     if (!document.isArray()) {
-        contents.error = link::translated("parameters", "JSON: an array of {\"name\", \"value\"} is expected.");
+        contents.error =
+            link::translated("parameters", "JSON: an array of {\"name\", \"value\"} is expected.");
         return contents;
     }
     std::array<int, kParameterCount> seenAt{};
@@ -184,8 +193,9 @@ SetFileContents readJson(const QByteArray& bytes, const SetFileOptions& options)
         const QJsonValue value = entry.value(QStringLiteral("value"));
         if (!nameValue.isString() || !value.isDouble()) {
             contents.error =
-                link::translated("parameters", "%1: an object with a text \"name\" and a number \"value\" is "
-                               "expected.")
+                link::translated("parameters",
+                                 "%1: an object with a text \"name\" and a number \"value\" is "
+                                 "expected.")
                     .arg(where);
             return contents;
         }
@@ -195,8 +205,8 @@ SetFileContents readJson(const QByteArray& bytes, const SetFileOptions& options)
                                  .arg(where, QuotedText(nameValue.toString()));
             return contents;
         }
-        if (!firstNaming(contents, where, *index, QT_TRANSLATE_NOOP("parameters", "entry %1"), static_cast<int>(n + 1),
-                         seenAt)) {
+        if (!firstNaming(contents, where, *index, QT_TRANSLATE_NOOP("parameters", "entry %1"),
+                         static_cast<int>(n + 1), seenAt)) {
             return contents;
         }
         const QJsonValue reg = entry.value(QStringLiteral("register"));
@@ -231,8 +241,8 @@ SetFileContents readByPosition(const QByteArray& bytes, const SetFileOptions& op
         return contents;
     }
     for (int i = 0; i < kParameterCount; ++i) {
-        if (!takeValue(contents, options, link::translated("parameters", "Line %1").arg(i + 1), i, parsed.values[i],
-                       parsed.valueTexts[i], parsed.wholeTexts[i])) {
+        if (!takeValue(contents, options, link::translated("parameters", "Line %1").arg(i + 1), i,
+                       parsed.values[i], parsed.valueTexts[i], parsed.wholeTexts[i])) {
             return contents;
         }
     }

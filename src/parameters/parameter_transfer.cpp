@@ -68,8 +68,8 @@ SetStep readSetOnce(link::DriveLink& link, std::array<float, kParameterCount>& v
     int next = 0;
     if (shape == SetReadShape::Runs) {
         for (const auto& [first, count] : ParameterRuns()) {
-            link.progress().report(link::translated("parameters", "Reading parameters"), first + count,
-                                   kParameterCount);
+            link.progress().report(link::translated("parameters", "Reading parameters"),
+                                   first + count, kParameterCount);
             bool fellBack = false;
             const link::TxReply result = readRun(link, first, count, fellBack);
             if (fellBack) {
@@ -86,7 +86,8 @@ SetStep readSetOnce(link::DriveLink& link, std::array<float, kParameterCount>& v
         if (!step.fellBackToSingleReads) return step;
     }
     for (int i = next; i < kParameterCount; ++i) {
-        link.progress().report(link::translated("parameters", "Reading parameters"), i + 1, kParameterCount);
+        link.progress().report(link::translated("parameters", "Reading parameters"), i + 1,
+                               kParameterCount);
         const link::TxReply result = link.read(StoredRegister(i), 1.0F, kReadAttempts);
         if (result != link::TxResult::Done) {
             step.result = result;
@@ -149,7 +150,8 @@ WriteSetOutcome WriteParameterRows(link::DriveLink& link, std::span<const float>
     const int count = static_cast<int>(std::min<std::size_t>(values.size(), kParameterCount));
     for (int i = 0; i < count; ++i) {
         if (options.progressSteps > 0) {
-            link.progress().report(link::translated("parameters", "Writing"), i + 1, options.progressSteps);
+            link.progress().report(link::translated("parameters", "Writing"), i + 1,
+                                   options.progressSteps);
         }
         const link::TxResult written = link.WriteRegisterChecked(
             kDevice, StoredRegister(i), StoredValueToRegister(i, values[i]));

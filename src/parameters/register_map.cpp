@@ -69,16 +69,16 @@ std::array<float, kParameterCount> FactoryDefaults() {
 
 QString CountInWords(int n) {
     static const char* const kWords[] = {
-        QT_TRANSLATE_NOOP("parameters", "zero"),      QT_TRANSLATE_NOOP("parameters", "one"),
-        QT_TRANSLATE_NOOP("parameters", "two"),       QT_TRANSLATE_NOOP("parameters", "three"),
-        QT_TRANSLATE_NOOP("parameters", "four"),      QT_TRANSLATE_NOOP("parameters", "five"),
-        QT_TRANSLATE_NOOP("parameters", "six"),       QT_TRANSLATE_NOOP("parameters", "seven"),
-        QT_TRANSLATE_NOOP("parameters", "eight"),     QT_TRANSLATE_NOOP("parameters", "nine"),
-        QT_TRANSLATE_NOOP("parameters", "ten"),       QT_TRANSLATE_NOOP("parameters", "eleven"),
-        QT_TRANSLATE_NOOP("parameters", "twelve"),    QT_TRANSLATE_NOOP("parameters", "thirteen"),
-        QT_TRANSLATE_NOOP("parameters", "fourteen"),  QT_TRANSLATE_NOOP("parameters", "fifteen"),
-        QT_TRANSLATE_NOOP("parameters", "sixteen"),   QT_TRANSLATE_NOOP("parameters", "seventeen"),
-        QT_TRANSLATE_NOOP("parameters", "eighteen"),  QT_TRANSLATE_NOOP("parameters", "nineteen"),
+        QT_TRANSLATE_NOOP("parameters", "zero"),     QT_TRANSLATE_NOOP("parameters", "one"),
+        QT_TRANSLATE_NOOP("parameters", "two"),      QT_TRANSLATE_NOOP("parameters", "three"),
+        QT_TRANSLATE_NOOP("parameters", "four"),     QT_TRANSLATE_NOOP("parameters", "five"),
+        QT_TRANSLATE_NOOP("parameters", "six"),      QT_TRANSLATE_NOOP("parameters", "seven"),
+        QT_TRANSLATE_NOOP("parameters", "eight"),    QT_TRANSLATE_NOOP("parameters", "nine"),
+        QT_TRANSLATE_NOOP("parameters", "ten"),      QT_TRANSLATE_NOOP("parameters", "eleven"),
+        QT_TRANSLATE_NOOP("parameters", "twelve"),   QT_TRANSLATE_NOOP("parameters", "thirteen"),
+        QT_TRANSLATE_NOOP("parameters", "fourteen"), QT_TRANSLATE_NOOP("parameters", "fifteen"),
+        QT_TRANSLATE_NOOP("parameters", "sixteen"),  QT_TRANSLATE_NOOP("parameters", "seventeen"),
+        QT_TRANSLATE_NOOP("parameters", "eighteen"), QT_TRANSLATE_NOOP("parameters", "nineteen"),
         QT_TRANSLATE_NOOP("parameters", "twenty")};
     if (n < 0 || n >= static_cast<int>(std::size(kWords))) return QString::number(n);
     return link::translated("parameters", kWords[n]);

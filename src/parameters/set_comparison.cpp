@@ -42,8 +42,8 @@ QString DifferenceLine(const ComparedParameter& row, const QString& firstName,
 
 QString ComparisonText(const std::vector<ComparedParameter>& rows, const QString& firstName,
                        const QString& secondName) {
-    QString text =
-        link::translated("parameters", "Register\tParameter\tUnit\t%1\t%2\tDiffers\n").arg(firstName, secondName);
+    QString text = link::translated("parameters", "Register\tParameter\tUnit\t%1\t%2\tDiffers\n")
+                       .arg(firstName, secondName);
     for (const ComparedParameter& row : rows) {
         text += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
                     .arg(row.reg)

@@ -63,8 +63,8 @@ QString metricsSummary(const StepMetrics& metrics) {
 }
 
 QString metricsBrief(const StepMetrics& metrics) {
-    const QString settling =
-        metrics.settlingSamples ? QString::number(*metrics.settlingSamples) : link::translated("parameters", "n/a");
+    const QString settling = metrics.settlingSamples ? QString::number(*metrics.settlingSamples)
+                                                     : link::translated("parameters", "n/a");
     return link::translated("parameters", "overshoot %1, rise %2, settling %3")
         .arg(orNotAvailable(metrics.overshootPercent, 1, QStringLiteral(" %")),
              orNotAvailable(metrics.riseSamples, 1, QString()), settling);
