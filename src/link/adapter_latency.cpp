@@ -1,5 +1,7 @@
 #include "link/adapter_latency.h"
 
+#include "link/translation.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -116,18 +118,19 @@ AdapterLatency adapterLatencyOf(const QString& device) {
 QString latencyAdvice(const AdapterLatency& latency) {
     if (!latency.holdsReplies()) return {};
     const QString head =
-        QStringLiteral("the adapter holds each reply up to %1 ms").arg(latency.timerMs);
+        translated("link", "the adapter holds each reply up to %1 ms").arg(latency.timerMs);
     if (latency.timerFile.isEmpty()) {
-        return head + QStringLiteral(
+        return head +
+               translated("link",
                           "; to lower it: Device Manager > Ports > the port > Properties > "
                           "Port Settings > Advanced > Latency Timer (msec): 1, then plug the "
                           "adapter in again");
     }
-    return head + QStringLiteral(
-                      "; to lower it: echo 1 | sudo tee %1, or for good a udev rule "
-                      "(/etc/udev/rules.d/99-ftdi-latency.rules): ACTION==\"add\", "
-                      "SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
-                      "ATTR{latency_timer}=\"1\"")
+    return head + translated("link",
+                             "; to lower it: echo 1 | sudo tee %1, or for good a udev rule "
+                             "(/etc/udev/rules.d/99-ftdi-latency.rules): ACTION==\"add\", "
+                             "SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", "
+                             "ATTR{latency_timer}=\"1\"")
                       .arg(latency.timerFile);
 }
 

@@ -19,7 +19,8 @@ struct AdapterLatency {
     int timerMs = 0;        // as found
     QString timerFile;      // Linux: the sysfs file it was read from
     bool lowered = false;   // low-latency mode was set, and the timer now reads 1 ms
-    QString refusal;        // why it was not lowered, when that was asked and refused
+    QString refusal;        // why it was not lowered, when that was asked and refused (for
+                            // the trace, so in English)
     // Whether each reply may be held up for longer than a millisecond now.
     bool holdsReplies() const { return hasTimer && !lowered && timerMs > 1; }
 };

@@ -1,5 +1,7 @@
 #include "link/bounded_file.h"
 
+#include "link/translation.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -24,18 +26,19 @@ QString sizeText(qint64 bytes) {
 }
 
 QString tooLarge(const QString& what, const QString& path, qint64 size, qint64 most) {
-    return QStringLiteral("the %1 %2 is %3, more than the %4 a PEM file may have; it is not "
-                          "read")
+    return translated("link",
+                      "the %1 %2 is %3, more than the %4 a PEM file may have; it is not "
+                      "read")
         .arg(what, path, sizeText(size), sizeText(most));
 }
 
 #ifndef Q_OS_WIN
 QString kindOf(mode_t mode) {
-    if (S_ISFIFO(mode)) return QStringLiteral("a FIFO");
-    if (S_ISDIR(mode)) return QStringLiteral("a folder");
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("a device");
-    if (S_ISSOCK(mode)) return QStringLiteral("a socket");
-    return QStringLiteral("no regular file");
+    if (S_ISFIFO(mode)) return translated("link", "a FIFO");
+    if (S_ISDIR(mode)) return translated("link", "a folder");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return translated("link", "a device");
+    if (S_ISSOCK(mode)) return translated("link", "a socket");
+    return translated("link", "no regular file");
 }
 #endif
 
@@ -43,20 +46,21 @@ QString kindOf(mode_t mode) {
 
 BoundedFile readBoundedFile(const QString& path, const QString& what, qint64 most) {
     BoundedFile file;
-    const QString notThere = QStringLiteral("the %1 %2 is not there").arg(what, path);
+    const QString notThere = translated("link", "the %1 %2 is not there").arg(what, path);
 #ifndef Q_OS_WIN
     // Opened without waiting (a FIFO opens at once then), and judged by what was opened, so
     // that nothing can be put in its place between the look and the read.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        file.problem = errno == ENOENT ? notThere
-                                       : QStringLiteral("cannot read the %1 %2: %3")
-                                             .arg(what, path, QString::fromLocal8Bit(strerror(errno)));
+        file.problem = errno == ENOENT
+                           ? notThere
+                           : translated("link", "cannot read the %1 %2: %3")
+                                 .arg(what, path, QString::fromLocal8Bit(strerror(errno)));
         return file;
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        file.problem = QStringLiteral("the %1 %2 is %3, not a file; it is not read")
+        file.problem = translated("link", "the %1 %2 is %3, not a file; it is not read")
                            .arg(what, path, kindOf(status.st_mode));
         ::close(fd);
         return file;
@@ -69,7 +73,8 @@ BoundedFile readBoundedFile(const QString& path, const QString& what, qint64 mos
     QFile reader;
     if (!reader.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        file.problem = QStringLiteral("cannot read the %1 %2: %3").arg(what, path, reader.errorString());
+        file.problem =
+            translated("link", "cannot read the %1 %2: %3").arg(what, path, reader.errorString());
         return file;
     }
 #else
@@ -79,7 +84,8 @@ BoundedFile readBoundedFile(const QString& path, const QString& what, qint64 mos
         return file;
     }
     if (!info.isFile()) {
-        file.problem = QStringLiteral("the %1 %2 is no regular file; it is not read").arg(what, path);
+        file.problem =
+            translated("link", "the %1 %2 is no regular file; it is not read").arg(what, path);
         return file;
     }
     if (info.size() > most) {
@@ -88,7 +94,8 @@ BoundedFile readBoundedFile(const QString& path, const QString& what, qint64 mos
     }
     QFile reader(path);
     if (!reader.open(QIODevice::ReadOnly)) {
-        file.problem = QStringLiteral("cannot read the %1 %2: %3").arg(what, path, reader.errorString());
+        file.problem =
+            translated("link", "cannot read the %1 %2: %3").arg(what, path, reader.errorString());
         return file;
     }
 #endif

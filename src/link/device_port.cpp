@@ -1,5 +1,7 @@
 #include "link/device_port.h"
 
+#include "link/translation.h"
+
 #include "link/port_names.h"
 
 namespace veltrane::link {
@@ -8,11 +10,11 @@ OpenResult resolvePortTarget(int portNumber, const QString& settings, const Port
                              PortTarget& target) {
     target.device = resolve(portNumber);
     if (!parsePortSettings(settings, target.settings)) {
-        return {false, QStringLiteral("Invalid port settings \"%1\".").arg(settings), {}};
+        return {false, translated("link", "Invalid port settings \"%1\".").arg(settings), {}};
     }
     if (target.device.isEmpty()) {
-        return {false, QStringLiteral("There is no serial device for COM%1.").arg(portNumber),
-                QStringLiteral("Plug in the adapter, or set VELTRANE_COM%1 to its device.")
+        return {false, translated("link", "There is no serial device for COM%1.").arg(portNumber),
+                translated("link", "Plug in the adapter, or set VELTRANE_COM%1 to its device.")
                     .arg(portNumber)};
     }
     return {true, {}, {}};

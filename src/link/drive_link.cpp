@@ -659,7 +659,7 @@ void DriveLink::noteLine() {
     m_reportedEcho = now;
     if (m_trace && now == LineEcho::Echoes) {
         m_trace->note(m_host.microsecondCount(),
-                      kLineRepeatsRequests.toStdString() + "; its echo is taken off the input");
+                      std::string(kLineRepeatsRequests) + "; its echo is taken off the input");
     }
     if (m_lineListener) m_lineListener(now);
 }

@@ -61,7 +61,7 @@ std::unique_ptr<FrameTrace> FrameTrace::openFile(const QString& path, QString& e
         // started afresh.
         file->stream = std::fopen(QFile::encodeName(path).constData(), "w");
         if (file->stream == nullptr) {
-            error = QStringLiteral("Cannot write the trace file %1: %2")
+            error = translated("link", "Cannot write the trace file %1: %2")
                         .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
             return nullptr;
         }
@@ -87,7 +87,7 @@ QString FrameTrace::finishFile() {
     if (!m_file) return {};
     File& file = *m_file;
     if (file.firstLost != 0) {
-        return QStringLiteral("%1 (from line %2 on)")
+        return translated("link", "%1 (from line %2 on)")
             .arg(QString::fromLocal8Bit(std::strerror(file.error)))
             .arg(file.firstLost);
     }
@@ -103,7 +103,7 @@ QString FrameTrace::finishFile() {
         if (failed != 0 && errno != EINVAL) file.syncError = errno;
     }
     if (file.syncError == 0) return {};
-    return QStringLiteral("%1 (when it was synced to the disk)")
+    return translated("link", "%1 (when it was synced to the disk)")
         .arg(QString::fromLocal8Bit(std::strerror(file.syncError)));
 }
 
@@ -128,6 +128,8 @@ void FrameTrace::note(std::uint64_t timeUs, const std::string& text) {
 }
 
 void FrameTrace::figures(std::uint64_t timeUs, const LinkStats& stats) {
+    // The figures' words are those of the English trace.
+    const SourceTexts english;
     note(timeUs, "link: " + describeStats(stats).toStdString());
 }
 

@@ -1,5 +1,7 @@
 #include "link/kept_ports.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 
 #include <QSettings>
@@ -35,7 +37,7 @@ QString portTitle(int number, const std::vector<KeptPort>& kept) {
     if (const KeptPort* port = keptPortOf(number, kept)) {
         return QStringLiteral("%1 \u2014 %2").arg(port->name, port->address);
     }
-    if (isKeptPortNumber(number)) return QStringLiteral("network port %1").arg(number);
+    if (isKeptPortNumber(number)) return translated("link", "network port %1").arg(number);
     return QStringLiteral("COM%1").arg(number);
 }
 
@@ -45,22 +47,24 @@ QString keptPortAddress(int number, const std::vector<KeptPort>& kept) {
 }
 
 QString noKeptPortReason(int number) {
-    return QStringLiteral("no network port is kept as %1; the kept ones are listed after the "
-                          "serial ports (Connect To Drive, \"Net…\"; veltrane-cli ports)")
+    return translated("link",
+                      "no network port is kept as %1; the kept ones are listed after the "
+                      "serial ports (Connect To Drive, \"Net…\"; veltrane-cli ports)")
         .arg(number);
 }
 
 QString keptPortProblem(const KeptPort& port, const std::vector<KeptPort>& others) {
     const QString name = port.name.trimmed();
-    if (name.isEmpty()) return QStringLiteral("The port needs a name.");
+    if (name.isEmpty()) return translated("link", "The port needs a name.");
     if (looksLikeNetworkAddress(name) || readPortNumber(name).number) {
-        return QStringLiteral("\"%1\" is a port number or an address; give the port a name "
-                              "such as \"plant-7\".")
+        return translated("link",
+                          "\"%1\" is a port number or an address; give the port a name "
+                          "such as \"plant-7\".")
             .arg(name);
     }
     for (const KeptPort& other : others) {
         if (other.name.trimmed().compare(name, Qt::CaseInsensitive) == 0) {
-            return QStringLiteral("A port named \"%1\" is kept already.").arg(name);
+            return translated("link", "A port named \"%1\" is kept already.").arg(name);
         }
     }
     if (!looksLikeNetworkAddress(port.address)) {
@@ -73,18 +77,18 @@ QString keptPortProblem(const KeptPort& port, const std::vector<KeptPort>& other
         case TlsPartsClash::None:
             break;
         case TlsPartsClash::WithoutTls:
-            return QStringLiteral("The TLS settings go with a port behind TLS: %1.")
+            return translated("link", "The TLS settings go with a port behind TLS: %1.")
                 .arg(schemeList(true, SchemeShown::Usage));
         case TlsPartsClash::CertificateWithoutKey:
-            return QStringLiteral("The client certificate needs its key.");
+            return translated("link", "The client certificate needs its key.");
         case TlsPartsClash::KeyWithoutCertificate:
-            return QStringLiteral("The key needs its client certificate.");
+            return translated("link", "The key needs its client certificate.");
     }
     if (port.replyWaitMs > kMostReplyWaitMs) {
-        return QStringLiteral("The extra reply wait is 0..%1 ms.").arg(kMostReplyWaitMs);
+        return translated("link", "The extra reply wait is 0..%1 ms.").arg(kMostReplyWaitMs);
     }
     if (others.size() >= static_cast<std::size_t>(kMostKeptPorts)) {
-        return QStringLiteral("At most %1 network ports are kept.").arg(kMostKeptPorts);
+        return translated("link", "At most %1 network ports are kept.").arg(kMostKeptPorts);
     }
     return {};
 }
@@ -100,8 +104,9 @@ KeptPortsReading KeptPorts::read() const {
     // The settings file is the user's to edit: its count is not taken on trust.
     const int read = std::clamp(count, 0, kMostKeptPorts);
     if (count > read) {
-        reading.warnings << QStringLiteral("the settings name %1 network ports; the first %2 are "
-                                           "read, the rest is ignored (%3)")
+        reading.warnings << translated("link",
+                                       "the settings name %1 network ports; the first %2 are "
+                                       "read, the rest is ignored (%3)")
                                 .arg(count)
                                 .arg(read)
                                 .arg(m_settings.fileName());
@@ -126,7 +131,8 @@ KeptPortsReading KeptPorts::read() const {
                 // Without its pin the port would take any certificate the CA signed.
                 port.malformedPin = pin;
                 port.problem =
-                    QStringLiteral("the network port %1 (%2) is not used: its pinned fingerprint %3")
+                    translated("link",
+                               "the network port %1 (%2) is not used: its pinned fingerprint %3")
                         .arg(port.name)
                         .arg(keptPortNumber(reading.ports.size()))
                         .arg(why);
@@ -142,9 +148,9 @@ KeptPortsReading KeptPorts::read() const {
                 port.malformedReplyWait = wait;
                 if (port.problem.isEmpty()) {
                     port.problem =
-                        QStringLiteral(
-                            "the network port %1 (%2) is not used: its extra "
-                            "reply wait \"%3\" is not 0..%4 milliseconds")
+                        translated("link",
+                                   "the network port %1 (%2) is not used: its extra "
+                                   "reply wait \"%3\" is not 0..%4 milliseconds")
                             .arg(port.name, QString::number(keptPortNumber(reading.ports.size())),
                                  wait, QString::number(kMostReplyWaitMs));
                 }
@@ -196,7 +202,7 @@ QString KeptPorts::add(const KeptPort& port) {
 
 QString KeptPorts::change(std::size_t index, const KeptPort& port) {
     std::vector<KeptPort> ports = list();
-    if (index >= ports.size()) return QStringLiteral("There is no such network port.");
+    if (index >= ports.size()) return translated("link", "There is no such network port.");
     std::vector<KeptPort> others = ports;
     others.erase(others.begin() + static_cast<std::ptrdiff_t>(index));
     const QString problem = keptPortProblem(port, others);
@@ -210,7 +216,7 @@ QString KeptPorts::change(std::size_t index, const KeptPort& port) {
 
 QString KeptPorts::remove(std::size_t index) {
     std::vector<KeptPort> ports = list();
-    if (index >= ports.size()) return QStringLiteral("There is no such network port.");
+    if (index >= ports.size()) return translated("link", "There is no such network port.");
     ports.erase(ports.begin() + static_cast<std::ptrdiff_t>(index));
     write(ports);
     return {};

@@ -25,13 +25,15 @@ QString hexShown(const Bytes& bytes) {
 }
 
 QString bytesOf(std::size_t got, int expected) {
-    return QStringLiteral("%1 of %2 bytes").arg(got).arg(expected);
+    return translated("link", "%1 of %2 bytes").arg(got).arg(expected);
 }
 
 // "1.9 s", "30 ms".
 QString durationText(std::uint64_t us) {
-    if (us >= 1000000) return QString::number(static_cast<double>(us) / 1e6, 'f', 1) + QStringLiteral(" s");
-    return QString::number((us + 500) / 1000) + QStringLiteral(" ms");
+    if (us >= 1000000)
+        return translated("link", "%1 s")
+            .arg(QString::number(static_cast<double>(us) / 1e6, 'f', 1));
+    return translated("link", "%1 ms").arg((us + 500) / 1000);
 }
 
 bool startsWith(const Bytes& bytes, const Bytes& lead) {
@@ -45,64 +47,70 @@ QString what(const Bytes& request, int expected, const Bytes& arrived, std::size
     const std::uint8_t function = request.size() > 1 ? request[1] : 0;
     const auto want = static_cast<std::size_t>(expected);
     const QString standard =
-        QStringLiteral("this device speaks standard Modbus, not the QZ318-RL framing");
+        translated("link", "this device speaks standard Modbus, not the QZ318-RL framing");
 
     // Our own request ahead of more bytes: the line hands back what we send.
     if (size > request.size() && startsWith(arrived, request)) {
-        return QStringLiteral("%1 bytes for a reply of %2, our own request first (%3)")
+        return translated("link", "%1 bytes for a reply of %2, our own request first (%3)")
             .arg(size)
             .arg(expected)
-            .arg(kLineRepeatsRequests);
+            .arg(lineRepeatsRequestsText());
     }
     // A standard Modbus read reply: address, 3, a one-byte count, the data, the CRC.
     if (function == kRead && request.size() >= 6 && arrived.size() >= 5 && arrived[1] == kRead) {
         const std::size_t count = std::size_t{request[4]} << 8 | request[5];
         if (arrived[2] == (2 * count & 0xFF) && crcClosesFirst(arrived, 2 * count + 5) &&
             size == 2 * count + 5) {
-            return bytesOf(size, expected) + QStringLiteral("; a one-byte count: ") + standard;
+            return translated("link", "%1; a one-byte count: %2")
+                .arg(bytesOf(size, expected), standard);
         }
     }
     // A standard Modbus exception: address, function + 128, code, CRC.
     if (arrived.size() >= 5 && arrived[1] == (function | 0x80) && crcClosesFirst(arrived, 5)) {
-        return QStringLiteral("an exception reply (code %1): ").arg(arrived[2]) + standard;
+        return translated("link", "an exception reply (code %1): %2").arg(arrived[2]).arg(standard);
     }
     if (size > want) {
         if (crcClosesFirst(arrived, want) && arrived[1] == function) {
-            return QStringLiteral(
-                       "%1 bytes for a reply of %2: a good reply and %3 surplus "
-                       "byte(s) (noise on the line, or a second device)")
+            return translated("link",
+                              "%1 bytes for a reply of %2: a good reply and %3 surplus "
+                              "byte(s) (noise on the line, or a second device)")
                 .arg(size)
                 .arg(expected)
                 .arg(size - want);
         }
-        return QStringLiteral(
-                   "%1 bytes for a reply of %2 that make no good reply (noise on "
-                   "the line, another device or another baud rate)")
+        return translated("link",
+                          "%1 bytes for a reply of %2 that make no good reply (noise on "
+                          "the line, another device or another baud rate)")
             .arg(size)
             .arg(expected);
     }
     if (size < want) {
-        return bytesOf(size, expected) +
-               QStringLiteral(
-                   "; the reply stopped short (a loose connection, another device "
-                   "or another baud rate)");
+        return translated("link",
+                          "%1; the reply stopped short (a loose connection, another device "
+                          "or another baud rate)")
+            .arg(bytesOf(size, expected));
     }
     if (arrived[0] != 1) {
-        return QStringLiteral("a reply from device %1; the drive is device 1").arg(arrived[0]);
+        return translated("link", "a reply from device %1; the drive is device 1").arg(arrived[0]);
     }
     if (!crcClosesFirst(arrived, want)) {
-        return QStringLiteral("a reply with a bad CRC (noise on the line or another baud rate)");
+        return translated("link",
+                          "a reply with a bad CRC (noise on the line or another baud rate)");
     }
     if (arrived[1] != function) {
-        return QStringLiteral("a reply to function %1, not %2").arg(arrived[1]).arg(function);
+        return translated("link", "a reply to function %1, not %2").arg(arrived[1]).arg(function);
     }
-    return QStringLiteral("a reply that does not match the request");
+    return translated("link", "a reply that does not match the request");
 }
 
 }  // namespace
 
+QString lineRepeatsRequestsText() {
+    return translated("link", kLineRepeatsRequests);
+}
+
 QString portWentAwayText(const QString& reason) {
-    const QString text = QString::fromUtf8(kPortWentAway);
+    const QString text = translated("link", kPortWentAway);
     return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
 }
 
@@ -116,8 +124,8 @@ const FailureReasonRow& failureRow(FailureReason reason) {
 
 QString describeFailure(const LinkFailure& failure) {
     if (const char* said = failureRow(failure.reason).said) {
-        QString text = QString::fromUtf8(said);
-        text.replace(QStringLiteral("{line}"), kLineRepeatsRequests);
+        QString text = *said != '\0' ? translated("link", said) : QString();
+        text.replace(QStringLiteral("{line}"), lineRepeatsRequestsText());
         if (text.contains(QStringLiteral("{bytes}"))) {
             text.replace(QStringLiteral("{bytes}"), hexShown(failure.arrived));
         }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "link/bytes.h"
+#include "link/translation.h"
 
 namespace veltrane::link {
 
@@ -29,7 +30,8 @@ enum class FailureReason {
 };
 
 // The one text for a port that went away under its user.
-inline constexpr char kPortWentAway[] = "the port went away (adapter unplugged?)";
+inline constexpr char kPortWentAway[] =
+    QT_TRANSLATE_NOOP("link", "the port went away (adapter unplugged?)");
 // kPortWentAway, with the system's reason after a colon when there is one: "the port went
 // away (adapter unplugged?): Input/output error".
 QString portWentAwayText(const QString& reason = QString());
@@ -48,7 +50,7 @@ struct FailureReasonRow {
     // The drive did not answer: nothing came, or only our own request.
     bool silent = false;
     // What describeFailure says when the reason says it all (empty: nothing to say); null
-    // when it looks at the bytes that came.
+    // when it looks at the bytes that came. In English here, translated where it is said.
     const char* said = nullptr;
     FailureCount counted = FailureCount::Other;
     // The answer had another shape than a read of several registers asks for (an exception,
@@ -58,33 +60,48 @@ struct FailureReasonRow {
 };
 
 inline constexpr FailureReasonRow kFailureReasons[] = {
-    {.reason = FailureReason::TimedOut, .silent = true, .said = "",
+    {.reason = FailureReason::TimedOut,
+     .silent = true,
+     .said = "",
      .counted = FailureCount::TimeOuts},
     {.reason = FailureReason::ShortReply, .counted = FailureCount::Length, .otherShape = true},
     {.reason = FailureReason::SurplusBytes, .counted = FailureCount::Length},
-    {.reason = FailureReason::WrongDeviceOrFunction, .checkVerdict = "wrong device or function",
+    {.reason = FailureReason::WrongDeviceOrFunction,
+     .checkVerdict = "wrong device or function",
      .otherShape = true},
-    {.reason = FailureReason::CrcFailed, .checkVerdict = "CRC failed",
+    {.reason = FailureReason::CrcFailed,
+     .checkVerdict = "CRC failed",
      .counted = FailureCount::Crc},
-    {.reason = FailureReason::ByteCountMismatch, .checkVerdict = "byte count mismatch",
-     .counted = FailureCount::Length, .otherShape = true},
-    {.reason = FailureReason::EchoMismatch, .checkVerdict = "echo mismatch",
-     .counted = FailureCount::Echo, .otherShape = true},
-    {.reason = FailureReason::OwnEchoOnly, .silent = true,
-     .said = "only our own request came back; {line}", .counted = FailureCount::Echo},
+    {.reason = FailureReason::ByteCountMismatch,
+     .checkVerdict = "byte count mismatch",
+     .counted = FailureCount::Length,
+     .otherShape = true},
+    {.reason = FailureReason::EchoMismatch,
+     .checkVerdict = "echo mismatch",
+     .counted = FailureCount::Echo,
+     .otherShape = true},
+    {.reason = FailureReason::OwnEchoOnly,
+     .silent = true,
+     .said = QT_TRANSLATE_NOOP("link", "only our own request came back; {line}"),
+     .counted = FailureCount::Echo},
     {.reason = FailureReason::OwnEchoCorrupted,
-     .said = "our request came back from the line with bytes changed: noise on the line "
-             "({line}) ({bytes})",
+     .said = QT_TRANSLATE_NOOP("link",
+                               "our request came back from the line with bytes changed: noise "
+                               "on the line ({line}) ({bytes})"),
      .counted = FailureCount::Echo},
     {.reason = FailureReason::PortClosed, .said = kPortWentAway},
     {.reason = FailureReason::AnsweredTwice,
-     .said = "the drive answered twice: a copy of a reply came {after} after it ({bytes}), so "
-             "which request a reply answered cannot be told (a device server or a radio link "
-             "that repeats, or a second master on the line)"},
+     .said = QT_TRANSLATE_NOOP("link",
+                               "the drive answered twice: a copy of a reply came {after} after "
+                               "it ({bytes}), so which request a reply answered cannot be told "
+                               "(a device server or a radio link that repeats, or a second "
+                               "master on the line)")},
     {.reason = FailureReason::UnplacedReply,
-     .said = "a reply came {after} late, after its request had been given up ({bytes}), so "
-             "which request a reply answered cannot be told (a slow network or device server: "
-             "give the port a longer reply wait)"},
+     .said = QT_TRANSLATE_NOOP("link",
+                               "a reply came {after} late, after its request had been given up "
+                               "({bytes}), so which request a reply answered cannot be told (a "
+                               "slow network or device server: give the port a longer reply "
+                               "wait)")},
 };
 
 // The row of reason.
@@ -107,9 +124,11 @@ struct LinkFailure {
     bool silent() const { return failureRow(reason).silent; }
 };
 
-// What repeating our requests means, in the user's words.
-inline const QString kLineRepeatsRequests =
-    QStringLiteral("the line repeats our requests: a two-wire RS-485 adapter");
+// What repeating our requests means, in the user's words: the English the trace writes, and
+// lineRepeatsRequestsText() in the user's language.
+inline constexpr char kLineRepeatsRequests[] =
+    QT_TRANSLATE_NOOP("link", "the line repeats our requests: a two-wire RS-485 adapter");
+QString lineRepeatsRequestsText();
 
 // What came instead of a good reply, in the user's words, with the bytes: "7 of 8 bytes; a
 // one-byte count: this device speaks standard Modbus, not the QZ318-RL framing (01 03 02

@@ -1,5 +1,7 @@
 #include "link/link_stats.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 
 namespace veltrane::link {
@@ -77,9 +79,9 @@ QString ms(std::optional<std::uint64_t> us) {
 
 QString describeStats(const LinkStats& s) {
     QString text =
-        QStringLiteral(
-            "requests %1, replies %2, retries %3, time-outs %4, late %5, doubled %6, "
-            "unplaced %7, fences %8, CRC %9, length %10, echo %11, other %12")
+        translated("link",
+                   "requests %1, replies %2, retries %3, time-outs %4, late %5, doubled %6, "
+                   "unplaced %7, fences %8, CRC %9, length %10, echo %11, other %12")
             .arg(s.requests)
             .arg(s.repliesTaken)
             .arg(s.retries)
@@ -92,9 +94,9 @@ QString describeStats(const LinkStats& s) {
             .arg(s.lengthFailures)
             .arg(s.echoFailures)
             .arg(s.otherFailures);
-    text += QStringLiteral("; round trip %1 / %2 / %3 ms (min / median / max)")
-                .arg(ms(s.roundTrips.minUs()), ms(s.roundTrips.medianUs()),
-                     ms(s.roundTrips.maxUs()));
+    text +=
+        translated("link", "; round trip %1 / %2 / %3 ms (min / median / max)")
+            .arg(ms(s.roundTrips.minUs()), ms(s.roundTrips.medianUs()), ms(s.roundTrips.maxUs()));
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "link/network_port.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 
 #include <QElapsedTimer>
@@ -21,33 +23,34 @@ namespace veltrane::link {
 namespace {
 
 // Why a raw connection ends whose server takes none of the requests.
-const QString kServerReadsNothing = QStringLiteral("the server reads nothing of what is sent");
+constexpr char kServerReadsNothing[] =
+    QT_TRANSLATE_NOOP("link", "the server reads nothing of what is sent");
 
 // What to tell the user about a connection that did not come up, and what to do about it.
 OpenResult connectFailure(const QAbstractSocket& socket, const NetworkAddress& address, int timeoutMs) {
     const QString shown = address.text();
     switch (socket.error()) {
         case QAbstractSocket::ConnectionRefusedError:
-            return {false, QStringLiteral("%1: the connection was refused").arg(shown),
-                    QStringLiteral("Check that the device server runs and that %1 is its port.")
+            return {false, translated("link", "%1: the connection was refused").arg(shown),
+                    translated("link", "Check that the device server runs and that %1 is its port.")
                         .arg(address.port)};
         case QAbstractSocket::HostNotFoundError:
             return {false,
-                    QStringLiteral("%1: the host \"%2\" is not known").arg(shown, address.host),
-                    QStringLiteral("Check the host name.")};
+                    translated("link", "%1: the host \"%2\" is not known").arg(shown, address.host),
+                    translated("link", "Check the host name.")};
         case QAbstractSocket::SocketTimeoutError:
         case QAbstractSocket::UnknownSocketError:
             return {false,
-                    QStringLiteral("%1: no answer from %2 within %3 s")
+                    translated("link", "%1: no answer from %2 within %3 s")
                         .arg(shown, address.host)
                         .arg(timeoutMs / 1000.0),
-                    QStringLiteral("Check the address and that the server can be reached.")};
+                    translated("link", "Check the address and that the server can be reached.")};
         case QAbstractSocket::RemoteHostClosedError:
-            return {false, QStringLiteral("%1: the server closed the connection").arg(shown),
-                    QStringLiteral("Another client may hold the server's port.")};
+            return {false, translated("link", "%1: the server closed the connection").arg(shown),
+                    translated("link", "Another client may hold the server's port.")};
         default:
             return {false, QStringLiteral("%1: %2").arg(shown, socket.errorString()),
-                    QStringLiteral("Check the address and that the server can be reached.")};
+                    translated("link", "Check the address and that the server can be reached.")};
     }
 }
 
@@ -195,13 +198,15 @@ OpenResult NetworkPort::openDevice(const PortTarget& target) {
 OpenResult NetworkPort::prepareTls(const QString& shown) {
     if (!QSslSocket::supportsSsl()) {
 #ifdef Q_OS_WIN
-        const QString hint = QStringLiteral(
+        const QString hint = translated(
+            "link",
             "Qt's TLS backend for Windows, tls\\qschannelbackend.dll beside the program, is "
             "missing: install Veltrane again.");
 #else
-        const QString hint = QStringLiteral("Qt's TLS backend needs OpenSSL 3 (Debian: libssl3).");
+        const QString hint =
+            translated("link", "Qt's TLS backend needs OpenSSL 3 (Debian: libssl3).");
 #endif
-        return {false, QStringLiteral("%1: this computer has no TLS library for Qt").arg(shown),
+        return {false, translated("link", "%1: this computer has no TLS library for Qt").arg(shown),
                 hint};
     }
     QString problem;
@@ -286,23 +291,23 @@ OpenResult NetworkPort::negotiate(const QString& shown) {
             return {false, QStringLiteral("%1: %2").arg(shown, m_telnet->problem()), {}};
         }
         if (m_socket->state() != QAbstractSocket::ConnectedState) {
-            QString why = QStringLiteral(
-                "the server closed the connection while the line was "
-                "set up");
+            QString why = translated("link",
+                                     "the server closed the connection while the line was "
+                                     "set up");
             const QString said = serverSaid(m_data);
-            if (!said.isEmpty()) why += QStringLiteral(" (it said \"%1\")").arg(said);
+            if (!said.isEmpty()) why += translated("link", " (it said \"%1\")").arg(said);
             return {false, QStringLiteral("%1: %2").arg(shown, why),
-                    QStringLiteral("Another client may hold the server's port, or its serial "
-                                   "device may not open.")};
+                    translated("link",
+                               "Another client may hold the server's port, or its serial "
+                               "device may not open.")};
         }
         const qint64 left = m_timeouts.negotiationMs - timer.elapsed();
         if (left <= 0) {
             return {false, QStringLiteral("%1: %2").arg(shown, m_telnet->problem()),
                     m_telnet->heardTelnet()
                         ? QString()
-                        : QStringLiteral("A raw TCP port is named %1.")
-                              .arg(networkScheme(NetworkAddress::Protocol::RawTcp, false)
-                                       .usage())};
+                        : translated("link", "A raw TCP port is named %1.")
+                              .arg(networkScheme(NetworkAddress::Protocol::RawTcp, false).usage())};
         }
         m_socket->waitForReadyRead(static_cast<int>(left));
     }
@@ -404,7 +409,7 @@ void NetworkPort::pump() {
                                            static_cast<std::size_t>(chunk.size()), m_data);
     if (m_data.size() > kMostInputHeld) m_data.resize(kMostInputHeld);
     if (m_telnet->keepsNegotiating()) {
-        refuseServer(kServerKeepsNegotiating);
+        refuseServer(translated("link", kServerKeepsNegotiating));
         return;
     }
     if (!answer.empty()) sendRaw(answer);
@@ -447,7 +452,7 @@ void NetworkPort::takeRaw(const QByteArray& chunk) {
     }
     if (opensWithTelnet(m_head)) {
         m_head.clear();
-        goLost(QStringLiteral("the server at %1 speaks telnet; for an RFC 2217 server use %2%3")
+        goLost(translated("link", "the server at %1 speaks telnet; for an RFC 2217 server use %2%3")
                    .arg(deviceName(),
                         networkScheme(NetworkAddress::Protocol::Rfc2217, false).prefix(),
                         deviceName().section(QStringLiteral("://"), 1)));
@@ -468,7 +473,7 @@ void NetworkPort::sendRaw(const Bytes& bytes) {
     const qint64 held = m_socket->bytesToWrite() +
                         (m_tlsSocket != nullptr ? m_tlsSocket->encryptedBytesToWrite() : 0);
     if (held > static_cast<qint64>(kMostOutputHeld)) {
-        refuseServer(m_telnet ? kServerKeepsNegotiating : kServerReadsNothing);
+        refuseServer(translated("link", m_telnet ? kServerKeepsNegotiating : kServerReadsNothing));
     }
 }
 
@@ -493,7 +498,7 @@ void NetworkPort::onDisconnected() {
     if (!m_open) return;
     pump();  // the last bytes, which may say why
     if (!m_open) return;
-    QString reason = QStringLiteral("the server at %1 closed the connection").arg(deviceName());
+    QString reason = translated("link", "the server at %1 closed the connection").arg(deviceName());
     if (m_address && m_address->tls && !m_receivedAny) {
         // Closed before it ever answered: a server that took its time to turn us down.
         TlsObservation seen = m_tlsSeen;
@@ -505,7 +510,7 @@ void NetworkPort::onDisconnected() {
     Bytes last = m_data;
     last.insert(last.end(), m_head.begin(), m_head.end());
     const QString said = serverSaid(last);
-    if (!said.isEmpty()) reason += QStringLiteral(" (it said \"%1\")").arg(said);
+    if (!said.isEmpty()) reason += translated("link", " (it said \"%1\")").arg(said);
     goLost(reason);
 }
 

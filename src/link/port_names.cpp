@@ -1,5 +1,7 @@
 #include "link/port_names.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 
 #include "link/network_address.h"
@@ -148,7 +150,7 @@ QString resolvePortArgument(const QString& text, QString* error) {
         if (error != nullptr) *error = why;
         return QString();
     };
-    if (trimmed.isEmpty()) return fail(QStringLiteral("no port given"));
+    if (trimmed.isEmpty()) return fail(translated("link", "no port given"));
     if (looksLikeNetworkAddress(trimmed)) {
         QString why;
         const auto address = parseNetworkAddress(trimmed, &why);
@@ -157,16 +159,18 @@ QString resolvePortArgument(const QString& text, QString* error) {
     }
     const PortNumberText read = readPortNumber(trimmed);
     if (!read.number) {
-        if (read.comName) return fail(QStringLiteral("\"%1\" is not a port name").arg(trimmed));
+        if (read.comName) return fail(translated("link", "\"%1\" is not a port name").arg(trimmed));
         return trimmed;  // a device path
     }
     if (read.value < 1 || read.value > kHighestPortNumber) {
-        return fail(QStringLiteral("port %1 is outside 1..%2").arg(read.value).arg(kHighestPortNumber));
+        return fail(
+            translated("link", "port %1 is outside 1..%2").arg(read.value).arg(kHighestPortNumber));
     }
     const QString device = resolvePortDevice(read.value);
     if (device.isEmpty()) {
-        return fail(QStringLiteral("there is no serial port %1 (set VELTRANE_COM%1 or use a "
-                                   "device path)")
+        return fail(translated("link",
+                               "there is no serial port %1 (set VELTRANE_COM%1 or use a "
+                               "device path)")
                         .arg(read.value));
     }
     return device;

@@ -1,5 +1,7 @@
 #include "link/port_open_failure.h"
 
+#include "link/translation.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -107,8 +109,8 @@ QString portHolder(const QString& device) {
             if (comm.open(QIODevice::ReadOnly)) {
                 name = QString::fromLocal8Bit(comm.readAll()).trimmed();
             }
-            holders << (name.isEmpty() ? QStringLiteral("process %1").arg(pid)
-                                       : QStringLiteral("process %1 (%2)").arg(pid, name));
+            holders << (name.isEmpty() ? translated("link", "process %1").arg(pid)
+                                       : translated("link", "process %1 (%2)").arg(pid, name));
             break;
         }
     }
@@ -121,48 +123,49 @@ QString portHolder(const QString& device) {
 QString HoldersText(const QStringList& holders) {
     if (holders.size() <= 1) return holders.value(0);
     if (holders.size() <= kHoldersNamed) {
-        return holders.first(holders.size() - 1).join(QStringLiteral(", ")) +
-               QStringLiteral(" and ") + holders.last();
+        return translated("link", "%1 and %2")
+            .arg(holders.first(holders.size() - 1).join(QStringLiteral(", ")), holders.last());
     }
-    return holders.first(kHoldersNamed).join(QStringLiteral(", ")) +
-           QStringLiteral(" \u2026 and %1 more").arg(holders.size() - kHoldersNamed);
+    return translated("link", "%1 … and %2 more")
+        .arg(holders.first(kHoldersNamed).join(QStringLiteral(", ")))
+        .arg(holders.size() - kHoldersNamed);
 }
 
 QString PortOpenMessage(const PortOpenFacts& facts) {
-    const QString head = QStringLiteral("cannot open %1: ").arg(facts.device);
+    const QString head = translated("link", "cannot open %1: ").arg(facts.device);
     if (facts.network) {
         // The network port names the address in its reason, and has no device file.
         QString reason = facts.reason;
         const QString prefix = facts.device + QStringLiteral(": ");
         if (reason.startsWith(prefix)) reason = reason.mid(prefix.size());
-        if (reason.isEmpty()) reason = QStringLiteral("the connection failed");
+        if (reason.isEmpty()) reason = translated("link", "the connection failed");
         return head + reason +
                (facts.hint.isEmpty() ? QString() : QStringLiteral(". ") + facts.hint);
     }
     if (!facts.exists) {
-        return head + QStringLiteral(
-                          "there is no such device. Check that the adapter is "
-                          "plugged in (veltrane-cli ports lists the ports).");
+        return head + translated("link",
+                                 "there is no such device. Check that the adapter is "
+                                 "plugged in (veltrane-cli ports lists the ports).");
     }
     if (!facts.mayOpen) {
-        return head + (facts.os == OsFamily::Windows ? QStringLiteral("access is denied. ")
-                                                     : QStringLiteral("permission denied. ")) +
+        return head + (facts.os == OsFamily::Windows ? translated("link", "access is denied. ")
+                                                     : translated("link", "permission denied. ")) +
                NoAccessAdvice(facts.os);
     }
     if (!facts.holder.isEmpty()) {
-        return head + QStringLiteral("it is in use by %1.").arg(facts.holder);
+        return head + translated("link", "it is in use by %1.").arg(facts.holder);
     }
     // The binding names the device in its reason; it is named once already.
     QString reason = facts.reason;
     const QString prefix = facts.device + QStringLiteral(": ");
     while (reason.startsWith(prefix)) reason = reason.mid(prefix.size());
-    if (reason.isEmpty()) reason = QStringLiteral("the system gave no reason");
+    if (reason.isEmpty()) reason = translated("link", "the system gave no reason");
     QString text = head + reason;
     // The binding's advice about groups is for users without access, which this one has.
     if (!facts.hint.isEmpty() && !facts.hint.contains(QLatin1String("dialout"))) {
         text += QLatin1Char(' ') + facts.hint;
     } else if (facts.hint.contains(QLatin1String("dialout"))) {
-        text += QStringLiteral(". Another program may hold the port.");
+        text += translated("link", ". Another program may hold the port.");
     }
     return text;
 }

@@ -1,5 +1,7 @@
 #include "link/port_probe.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 
 #include <QHostAddress>
@@ -68,31 +70,31 @@ void probeOne(const QString& device, WaitHost& host, const ProbePortMaker& makeP
 namespace {
 
 QString didNotOpen(const QString& detail) {
-    return detail.isEmpty() ? QStringLiteral("did not open")
-                            : QStringLiteral("did not open: %1").arg(detail);
+    return detail.isEmpty() ? translated("link", "did not open")
+                            : translated("link", "did not open: %1").arg(detail);
 }
 
 }  // namespace
 
 QString ProbeAnswerText(const ProbeAnswer& answer) {
     if (const std::optional<PortOpenFacts>& facts = answer.notOpened) {
-        if (!facts->holder.isEmpty()) return QStringLiteral("in use by %1").arg(facts->holder);
-        if (!facts->exists) return QStringLiteral("no such device");
-        if (!facts->mayOpen) return QStringLiteral("no permission");
+        if (!facts->holder.isEmpty()) return translated("link", "in use by %1").arg(facts->holder);
+        if (!facts->exists) return translated("link", "no such device");
+        if (!facts->mayOpen) return translated("link", "no permission");
         return didNotOpen(facts->reason);
     }
     if (const std::optional<LinkFailure>& failure = answer.failure) {
-        if (failure->silent()) return QStringLiteral("silent");
+        if (failure->silent()) return translated("link", "silent");
         const QString detail = describeFailure(*failure);
         // The port went away under the probe: it did not stay open for the read.
         if (failure->reason == FailureReason::PortClosed) return didNotOpen(detail);
-        return detail.isEmpty() ? QStringLiteral("other bytes came: another device")
-                                : QStringLiteral("other bytes came (%1): another device")
-                                      .arg(detail);
+        return detail.isEmpty()
+                   ? translated("link", "other bytes came: another device")
+                   : translated("link", "other bytes came (%1): another device").arg(detail);
     }
-    return QStringLiteral("the drive answers (register 0 = %1%2)")
+    return translated("link", "the drive answers (register 0 = %1%2)")
         .arg(answer.value)
-        .arg(answer.echo == LineEcho::Echoes ? QStringLiteral("; ") + kLineRepeatsRequests
+        .arg(answer.echo == LineEcho::Echoes ? QStringLiteral("; ") + lineRepeatsRequestsText()
                                              : QString());
 }
 

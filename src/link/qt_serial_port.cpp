@@ -1,5 +1,7 @@
 #include "link/qt_serial_port.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 
 #include "link/link_failure.h"
@@ -14,17 +16,18 @@ QString hintFor(QSerialPort::SerialPortError error) {
     switch (error) {
         case QSerialPort::PermissionError:
 #ifdef Q_OS_WIN
-            return QStringLiteral("Another program may hold the port.");
+            return translated("link", "Another program may hold the port.");
 #else
-            return QStringLiteral(
+            return translated(
+                "link",
                 "Permission denied: add your user to the 'dialout' group "
                 "(sudo usermod -aG dialout $USER) and log in again, or close the program that "
                 "holds the port.");
 #endif
         case QSerialPort::DeviceNotFoundError:
-            return QStringLiteral("Check that the USB adapter is plugged in.");
+            return translated("link", "Check that the USB adapter is plugged in.");
         case QSerialPort::OpenError:
-            return QStringLiteral("Another program may hold the port.");
+            return translated("link", "Another program may hold the port.");
         default:
             return {};
     }

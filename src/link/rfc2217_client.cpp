@@ -1,5 +1,7 @@
 #include "link/rfc2217_client.h"
 
+#include "link/translation.h"
+
 #include <cstring>
 
 #include <QStringList>
@@ -44,29 +46,32 @@ struct CodeText {
 };
 
 constexpr CodeText kStopSizes[] = {
-    {telnet::com::kStopOne, "1 stop bit"}, {telnet::com::kStopTwo, "2 stop bits"}, {3, "1.5 stop bits"}};
-constexpr CodeText kParities[] = {{telnet::com::kParityNone, "no parity"},
-                                  {telnet::com::kParityOdd, "odd parity"},
-                                  {telnet::com::kParityEven, "even parity"},
-                                  {4, "mark parity"},
-                                  {5, "space parity"}};
+    {telnet::com::kStopOne, QT_TRANSLATE_NOOP("link", "1 stop bit")},
+    {telnet::com::kStopTwo, QT_TRANSLATE_NOOP("link", "2 stop bits")},
+    {3, QT_TRANSLATE_NOOP("link", "1.5 stop bits")}};
+constexpr CodeText kParities[] = {
+    {telnet::com::kParityNone, QT_TRANSLATE_NOOP("link", "no parity")},
+    {telnet::com::kParityOdd, QT_TRANSLATE_NOOP("link", "odd parity")},
+    {telnet::com::kParityEven, QT_TRANSLATE_NOOP("link", "even parity")},
+    {4, QT_TRANSLATE_NOOP("link", "mark parity")},
+    {5, QT_TRANSLATE_NOOP("link", "space parity")}};
 
 template <std::size_t N>
 QString codeText(const CodeText (&table)[N], std::uint8_t code, const char* other) {
     for (const CodeText& row : table) {
-        if (row.code == code) return QString::fromLatin1(row.text);
+        if (row.code == code) return translated("link", row.text);
     }
-    return QString::fromLatin1(other).arg(code);
+    return translated("link", other).arg(code);
 }
 
 QString stopSizeText(std::uint8_t code) {
-    return codeText(kStopSizes, code, "stop size %1");
+    return codeText(kStopSizes, code, QT_TRANSLATE_NOOP("link", "stop size %1"));
 }
 
 }  // namespace
 
 QString describeParity(std::uint8_t code) {
-    return codeText(kParities, code, "parity %1");
+    return codeText(kParities, code, QT_TRANSLATE_NOOP("link", "parity %1"));
 }
 
 Rfc2217Client::Rfc2217Client(const PortSettings& settings) : m_settings(settings) {}
@@ -153,9 +158,9 @@ void Rfc2217Client::onNegotiation(std::uint8_t verb, std::uint8_t option, Bytes&
                 settled();
             }
             if (option == telnet::kComPortOption && m_phase == Phase::Negotiating) {
-                fail(
-                    QStringLiteral("the server refused RFC 2217's com port option: it does not "
-                                   "let a client set up its serial line"));
+                fail(translated("link",
+                                "the server refused RFC 2217's com port option: it does not "
+                                "let a client set up its serial line"));
             }
             break;
         case telnet::kWill:
@@ -212,7 +217,7 @@ void Rfc2217Client::onComPort(const Bytes& payload, Bytes& out) {
     // modem state and answers to other commands need nothing.
     if (m_phase != Phase::Negotiating || !m_settingsSent) return;
     auto malformed = [this](const char* what) {
-        fail(QStringLiteral("the server's answer to %1 is malformed").arg(QLatin1String(what)));
+        fail(translated("link", "the server's answer to %1 is malformed").arg(QLatin1String(what)));
     };
     switch (command) {
         case telnet::com::kServerOffset + telnet::com::kSetBaudRate:
@@ -243,21 +248,21 @@ void Rfc2217Client::checkReady() {
     const std::uint8_t stop =
         m_settings.stopBits == 2 ? telnet::com::kStopTwo : telnet::com::kStopOne;
     if (m_baudAnswer && *m_baudAnswer != static_cast<std::uint32_t>(m_settings.baud)) {
-        return fail(QStringLiteral("the server set %1 baud where %2 was asked")
+        return fail(translated("link", "the server set %1 baud where %2 was asked")
                         .arg(*m_baudAnswer)
                         .arg(m_settings.baud));
     }
     if (m_dataSizeAnswer && *m_dataSizeAnswer != m_settings.dataBits) {
-        return fail(QStringLiteral("the server set %1 data bits where %2 were asked")
+        return fail(translated("link", "the server set %1 data bits where %2 were asked")
                         .arg(*m_dataSizeAnswer)
                         .arg(m_settings.dataBits));
     }
     if (m_parityAnswer && *m_parityAnswer != parity) {
-        return fail(QStringLiteral("the server set %1 where %2 was asked")
+        return fail(translated("link", "the server set %1 where %2 was asked")
                         .arg(describeParity(*m_parityAnswer), describeParity(parity)));
     }
     if (m_stopSizeAnswer && *m_stopSizeAnswer != stop) {
-        return fail(QStringLiteral("the server set %1 where %2 were asked")
+        return fail(translated("link", "the server set %1 where %2 were asked")
                         .arg(stopSizeText(*m_stopSizeAnswer), stopSizeText(stop)));
     }
     if (m_baudAnswer && m_dataSizeAnswer && m_parityAnswer && m_stopSizeAnswer) {
@@ -280,22 +285,22 @@ QString Rfc2217Client::problem() const {
     if (m_phase == Phase::Failed) return m_problem;
     if (m_phase == Phase::Ready) return {};
     if (!m_heardTelnet) {
-        return QStringLiteral(
-                   "the server did not answer the telnet negotiation; is it a raw TCP port "
-                   "(%1)?")
+        return translated("link",
+                          "the server did not answer the telnet negotiation; is it a raw TCP port "
+                          "(%1)?")
             .arg(networkScheme(NetworkAddress::Protocol::RawTcp, false).prefix());
     }
     if (!comPortAccepted()) {
-        return QStringLiteral(
-            "the server speaks telnet but did not take RFC 2217's com port "
-            "option");
+        return translated("link",
+                          "the server speaks telnet but did not take RFC 2217's com port "
+                          "option");
     }
     QStringList missing;
-    if (!m_baudAnswer) missing << QStringLiteral("baud rate");
-    if (!m_dataSizeAnswer) missing << QStringLiteral("data bits");
-    if (!m_parityAnswer) missing << QStringLiteral("parity");
-    if (!m_stopSizeAnswer) missing << QStringLiteral("stop bits");
-    return QStringLiteral("the server did not confirm the line's %1")
+    if (!m_baudAnswer) missing << translated("link", "baud rate");
+    if (!m_dataSizeAnswer) missing << translated("link", "data bits");
+    if (!m_parityAnswer) missing << translated("link", "parity");
+    if (!m_stopSizeAnswer) missing << translated("link", "stop bits");
+    return translated("link", "the server did not confirm the line's %1")
         .arg(missing.join(QStringLiteral(", ")));
 }
 

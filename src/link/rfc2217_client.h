@@ -96,8 +96,8 @@ private:
 
 // Why a connection ends whose server sends negotiation without end and reads nothing of
 // ours: the answers would pile up unsent.
-inline const QString kServerKeepsNegotiating =
-    QStringLiteral("the server keeps negotiating and reads nothing");
+inline constexpr char kServerKeepsNegotiating[] =
+    QT_TRANSLATE_NOOP("link", "the server keeps negotiating and reads nothing");
 
 // The words for a line's settings: "38400 baud, 8 data bits, no parity, 2 stop bits".
 QString describeParity(std::uint8_t rfc2217Parity);

@@ -1,5 +1,7 @@
 #include "link/tls_check.h"
 
+#include "link/translation.h"
+
 #include "link/network_address.h"
 
 #include <algorithm>
@@ -36,7 +38,8 @@ TlsVerdict refuse(TlsRefusal why, QString reason, QString hint = {}) {
 // Qt's name of Windows' own TLS (QSslSocket::activeBackend()).
 const QLatin1String kSchannel("schannel");
 
-const QString kTrustHint = QStringLiteral(
+constexpr char kTrustHint[] = QT_TRANSLATE_NOOP(
+    "link",
     "Give the authority that signed it as a CA file, or pin the server's certificate by its "
     "SHA-256 fingerprint.");
 
@@ -55,8 +58,9 @@ std::optional<QByteArray> parseSha256Fingerprint(const QString& given, QString* 
         const char16_t u = c.toLower().unicode();
         if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f'))) {
             if (error != nullptr) {
-                *error = QStringLiteral("\"%1\" is no SHA-256 fingerprint: \"%2\" is not a hex "
-                                        "digit")
+                *error = translated("link",
+                                    "\"%1\" is no SHA-256 fingerprint: \"%2\" is not a hex "
+                                    "digit")
                              .arg(given.trimmed(), QString(c));
             }
             return std::nullopt;
@@ -65,8 +69,9 @@ std::optional<QByteArray> parseSha256Fingerprint(const QString& given, QString* 
     }
     if (hex.size() != 64) {
         if (error != nullptr) {
-            *error = QStringLiteral("\"%1\" is no SHA-256 fingerprint: it has %2 hex digits, "
-                                    "not 64")
+            *error = translated("link",
+                                "\"%1\" is no SHA-256 fingerprint: it has %2 hex digits, "
+                                "not 64")
                          .arg(given.trimmed())
                          .arg(hex.size());
         }
@@ -83,20 +88,22 @@ QString keyFileProblem(const QString& path, QFileDevice::Permissions permissions
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                             QFileDevice::ReadOther | QFileDevice::WriteOther;
     if ((permissions & others) == 0) return {};
-    return QStringLiteral("the private key %1 can be read or changed by other users, so it is "
-                          "no secret; it is not used. Make it yours alone: chmod 600 %1")
+    return translated("link",
+                      "the private key %1 can be read or changed by other users, so it is "
+                      "no secret; it is not used. Make it yours alone: chmod 600 %1")
         .arg(path);
 }
 
 QString clientKeyProblem(const QString& path, QSsl::KeyAlgorithm algorithm,
                          const QString& backend) {
     if (backend != kSchannel || algorithm == QSsl::Rsa) return {};
-    const QString kind = algorithm == QSsl::Ec    ? QStringLiteral("an EC key")
-                         : algorithm == QSsl::Dsa ? QStringLiteral("a DSA key")
-                                                  : QStringLiteral("not an RSA key");
-    return QStringLiteral("the private key %1 is %2; on Windows a client certificate needs an "
-                          "RSA key. Ask for a client certificate with an RSA key (openssl req "
-                          "-newkey rsa:2048 ...)")
+    const QString kind = algorithm == QSsl::Ec    ? translated("link", "an EC key")
+                         : algorithm == QSsl::Dsa ? translated("link", "a DSA key")
+                                                  : translated("link", "not an RSA key");
+    return translated("link",
+                      "the private key %1 is %2; on Windows a client certificate needs an "
+                      "RSA key. Ask for a client certificate with an RSA key (openssl req "
+                      "-newkey rsa:2048 ...)")
         .arg(path, kind);
 }
 
@@ -119,13 +126,13 @@ TlsPartsClash tlsPartsClash(bool behindTls, const TlsParts& given) {
 }
 
 QString notTlsReason(const QString& addressWithoutTls) {
-    return QStringLiteral("the server does not speak TLS; without TLS the port is %1")
+    return translated("link", "the server does not speak TLS; without TLS the port is %1")
         .arg(addressWithoutTls.isEmpty() ? schemeList(false, SchemeShown::Usage)
                                          : addressWithoutTls);
 }
 
 QString speaksTlsReason(const QString& address, const QString& addressWithTls) {
-    return QStringLiteral("the server at %1 speaks TLS; behind TLS the port is %2")
+    return translated("link", "the server at %1 speaks TLS; behind TLS the port is %2")
         .arg(address, addressWithTls);
 }
 
@@ -135,32 +142,35 @@ TlsVerdict judgeTls(const TlsObservation& seen, const TlsSettings& settings) {
     if (!settings.pinnedSha256.isEmpty()) {
         if (seen.handshakeDone && seen.peerSha256.isEmpty()) {
             return refuse(TlsRefusal::FingerprintMismatch,
-                          QStringLiteral("the server showed no certificate to match the pinned "
-                                         "fingerprint"));
+                          translated("link",
+                                     "the server showed no certificate to match the pinned "
+                                     "fingerprint"));
         }
         if (!seen.peerSha256.isEmpty() && seen.peerSha256 != settings.pinnedSha256) {
             return refuse(TlsRefusal::FingerprintMismatch,
-                          QStringLiteral("the server's certificate is not the pinned one (its "
-                                         "SHA-256 fingerprint is %1)")
+                          translated("link",
+                                     "the server's certificate is not the pinned one (its "
+                                     "SHA-256 fingerprint is %1)")
                               .arg(sha256FingerprintText(seen.peerSha256)),
-                          QStringLiteral("If the server has a new certificate, pin its new "
-                                         "fingerprint; otherwise someone else answers at this "
-                                         "address."));
+                          translated("link",
+                                     "If the server has a new certificate, pin its new "
+                                     "fingerprint; otherwise someone else answers at this "
+                                     "address."));
         }
     } else if (!errors.empty()) {
         // The dates first: an expired certificate from an unknown authority is, to the user,
         // first of all expired.
         if (has(errors, E::CertificateExpired)) {
             return refuse(TlsRefusal::Expired,
-                          QStringLiteral("the server's certificate expired on %1")
+                          translated("link", "the server's certificate expired on %1")
                               .arg(day(seen.peerNotAfter)),
-                          QStringLiteral("The server needs a new certificate."));
+                          translated("link", "The server needs a new certificate."));
         }
         if (has(errors, E::CertificateNotYetValid)) {
             return refuse(TlsRefusal::NotYetValid,
-                          QStringLiteral("the server's certificate is not valid before %1")
+                          translated("link", "the server's certificate is not valid before %1")
                               .arg(day(seen.peerNotBefore)),
-                          QStringLiteral("Check this computer's clock and the server's."));
+                          translated("link", "Check this computer's clock and the server's."));
         }
         if (anyOf(errors, {E::UnableToGetIssuerCertificate, E::UnableToGetLocalIssuerCertificate,
                            E::UnableToVerifyFirstCertificate, E::SelfSignedCertificate,
@@ -168,35 +178,40 @@ TlsVerdict judgeTls(const TlsObservation& seen, const TlsSettings& settings) {
                            E::CertificateRejected, E::InvalidCaCertificate,
                            E::CertificateSignatureFailed})) {
             return refuse(TlsRefusal::UnknownAuthority,
-                          QStringLiteral("the server's certificate is not signed by an "
-                                         "authority we trust"),
-                          kTrustHint);
+                          translated("link",
+                                     "the server's certificate is not signed by an "
+                                     "authority we trust"),
+                          translated("link", kTrustHint));
         }
         if (has(errors, E::HostNameMismatch)) {
             const QString names = seen.peerNames.isEmpty()
-                                      ? QStringLiteral("no name")
+                                      ? translated("link", "no name")
                                       : seen.peerNames.join(QStringLiteral(", "));
             return refuse(TlsRefusal::NameMismatch,
-                          QStringLiteral("the server's certificate is for %1, not for %2")
+                          translated("link", "the server's certificate is for %1, not for %2")
                               .arg(names, seen.host),
-                          QStringLiteral("Use the name the certificate gives, or ask for a "
-                                         "certificate that names %1.")
+                          translated("link",
+                                     "Use the name the certificate gives, or ask for a "
+                                     "certificate that names %1.")
                               .arg(seen.host));
         }
         if (has(errors, E::NoPeerCertificate)) {
             return refuse(TlsRefusal::UnknownAuthority,
-                          QStringLiteral("the server showed no certificate"), kTrustHint);
+                          translated("link", "the server showed no certificate"),
+                          translated("link", kTrustHint));
         }
         return refuse(TlsRefusal::Failed,
-                      QStringLiteral("the server's certificate is not good: %1")
+                      translated("link", "the server's certificate is not good: %1")
                           .arg(QSslError(errors.front()).errorString()));
     } else if (seen.chainEndsAtGivenAuthority == false) {
         // Good to the system, but the user named the authorities to trust.
         return refuse(TlsRefusal::UnknownAuthority,
-                      QStringLiteral("the server's certificate is not signed by an "
-                                     "authority we trust"),
-                      QStringLiteral("It is signed by an authority this computer trusts, not "
-                                     "by one in the CA file %1.")
+                      translated("link",
+                                 "the server's certificate is not signed by an "
+                                 "authority we trust"),
+                      translated("link",
+                                 "It is signed by an authority this computer trusts, not "
+                                 "by one in the CA file %1.")
                           .arg(settings.caFile));
     }
     // The server's verdict on us: an alert in the handshake (TLS 1.2) or just after it
@@ -210,14 +225,16 @@ TlsVerdict judgeTls(const TlsObservation& seen, const TlsSettings& settings) {
     if (certificateAlert || (seen.handshakeDone && seen.closedAfterHandshake)) {
         if (!seen.sentCertificate) {
             return refuse(TlsRefusal::ClientCertificateWanted,
-                          QStringLiteral("the server wants a client certificate"),
-                          QStringLiteral("Give a certificate and its private key that the "
-                                         "server's authority signed."));
+                          translated("link", "the server wants a client certificate"),
+                          translated("link",
+                                     "Give a certificate and its private key that the "
+                                     "server's authority signed."));
         }
         return refuse(TlsRefusal::ClientCertificateRefused,
-                      QStringLiteral("the server refused our client certificate"),
-                      QStringLiteral("The server does not trust the authority that signed it, "
-                                     "or the certificate has expired."));
+                      translated("link", "the server refused our client certificate"),
+                      translated("link",
+                                 "The server does not trust the authority that signed it, "
+                                 "or the certificate has expired."));
     }
     if (!seen.handshakeDone) {
         const bool silent = seen.handshakeUnanswered && seen.peerSha256.isEmpty() &&
@@ -230,8 +247,8 @@ TlsVerdict judgeTls(const TlsObservation& seen, const TlsSettings& settings) {
             return refuse(TlsRefusal::NotTls, notTlsReason(seen.addressWithoutTls));
         }
         return refuse(TlsRefusal::Failed,
-                      QStringLiteral("the TLS handshake failed (%1)")
-                          .arg(seen.libraryError.isEmpty() ? QStringLiteral("no answer")
+                      translated("link", "the TLS handshake failed (%1)")
+                          .arg(seen.libraryError.isEmpty() ? translated("link", "no answer")
                                                            : seen.libraryError));
     }
     return {};

@@ -1,5 +1,7 @@
 #include "link/tls_configuration.h"
 
+#include "link/translation.h"
+
 #include <vector>
 
 #include <QFile>
@@ -128,41 +130,42 @@ QSslConfiguration tlsConfiguration(const TlsSettings& settings, QString& problem
     config.setProtocol(QSsl::TlsV1_2OrLater);
     if (!settings.caFile.isEmpty()) {
         const BoundedFile file =
-            readBoundedFile(settings.caFile, QStringLiteral("CA file"), kMostPemFileBytes);
+            readBoundedFile(settings.caFile, translated("link", "CA file"), kMostPemFileBytes);
         if (!file.ok()) {
             problem = file.problem;
             return config;
         }
         const QList<QSslCertificate> authorities = QSslCertificate::fromData(file.bytes, QSsl::Pem);
         if (authorities.isEmpty()) {
-            problem = QStringLiteral("the CA file %1 holds no PEM certificate").arg(settings.caFile);
+            problem =
+                translated("link", "the CA file %1 holds no PEM certificate").arg(settings.caFile);
             return config;
         }
         config.setCaCertificates(authorities);
     }
     if (settings.certificateFile.isEmpty() != settings.keyFile.isEmpty()) {
         problem = settings.keyFile.isEmpty()
-                      ? QStringLiteral("the client certificate %1 has no private key with it")
+                      ? translated("link", "the client certificate %1 has no private key with it")
                             .arg(settings.certificateFile)
-                      : QStringLiteral("the private key %1 has no client certificate with it")
+                      : translated("link", "the private key %1 has no client certificate with it")
                             .arg(settings.keyFile);
         return config;
     }
     if (!settings.certificateFile.isEmpty()) {
         const BoundedFile certificate = readBoundedFile(
-            settings.certificateFile, QStringLiteral("client certificate"), kMostPemFileBytes);
+            settings.certificateFile, translated("link", "client certificate"), kMostPemFileBytes);
         if (!certificate.ok()) {
             problem = certificate.problem;
             return config;
         }
         const QList<QSslCertificate> ours = QSslCertificate::fromData(certificate.bytes, QSsl::Pem);
         if (ours.isEmpty()) {
-            problem = QStringLiteral("the client certificate %1 holds no PEM certificate")
+            problem = translated("link", "the client certificate %1 holds no PEM certificate")
                           .arg(settings.certificateFile);
             return config;
         }
         const BoundedFile keyFile =
-            readBoundedFile(settings.keyFile, QStringLiteral("private key"), kMostPemFileBytes);
+            readBoundedFile(settings.keyFile, translated("link", "private key"), kMostPemFileBytes);
         if (!keyFile.ok()) {
             problem = keyFile.problem;
             return config;
@@ -173,14 +176,16 @@ QSslConfiguration tlsConfiguration(const TlsSettings& settings, QString& problem
 #endif
         const QSslKey key = readPrivateKey(keyFile.bytes);
         if (key.isNull()) {
-            problem = QStringLiteral("the private key %1 is no PEM private key (or it has a "
-                                     "passphrase)")
+            problem = translated("link",
+                                 "the private key %1 is no PEM private key (or it has a "
+                                 "passphrase)")
                           .arg(settings.keyFile);
             return config;
         }
         if (keyBelongsToCertificate(key, ours.front()) == false) {
-            problem = QStringLiteral("the private key %1 does not belong to the client "
-                                     "certificate %2 (it is another certificate's key)")
+            problem = translated("link",
+                                 "the private key %1 does not belong to the client "
+                                 "certificate %2 (it is another certificate's key)")
                           .arg(settings.keyFile, settings.certificateFile);
             return config;
         }

@@ -1,5 +1,7 @@
 #include "link/win32_serial_port.h"
 
+#include "link/translation.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -23,7 +25,7 @@ QString systemMessage(DWORD error) {
         FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
                        0, text, static_cast<DWORD>(std::size(text)), nullptr);
     QString message = QString::fromWCharArray(text, static_cast<qsizetype>(length)).trimmed();
-    if (message.isEmpty()) message = QStringLiteral("system error %1").arg(error);
+    if (message.isEmpty()) message = translated("link", "system error %1").arg(error);
     return message;
 }
 
@@ -32,10 +34,10 @@ QString hintFor(DWORD error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
-            return QStringLiteral("Check that the USB adapter is plugged in.");
+            return translated("link", "Check that the USB adapter is plugged in.");
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
-            return QStringLiteral("Another program may hold the port.");
+            return translated("link", "Another program may hold the port.");
         default:
             return {};
     }

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <array>
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <vector>
+#include "link/translation.h"
 
 #include <QString>
 
 #include "link/link_state.h"
+#include "link/translation.h"
 #include "parameters/register_map.h"
 
 namespace veltrane::parameters {
@@ -86,8 +89,8 @@ inline std::vector<int> EntriesNotOnDrive(const AppState& state) {
 // What the status bar says of them: "1 change not on the drive", "2 changes not on the
 // drive".
 inline QString notOnDriveText(int count) {
-    return count == 1 ? QStringLiteral("1 change not on the drive")
-                      : QStringLiteral("%1 changes not on the drive").arg(count);
+    return count == 1 ? link::translated("parameters", "1 change not on the drive")
+                      : link::translated("parameters", "%1 changes not on the drive").arg(count);
 }
 
 }  // namespace veltrane::parameters

@@ -1,5 +1,7 @@
 #include "parameters/capture_csv.h"
 
+#include "link/translation.h"
+
 #include "parameters/number_text.h"
 
 namespace veltrane::parameters {
@@ -23,6 +25,8 @@ QString metricOrEmpty(const std::optional<float>& value, int decimals) {
 
 QString captureCsv(const CaptureConditions& conditions, std::span<const float> amperes,
                    const StepMetrics& metrics) {
+    // What scripts and other programs read stays English in every language.
+    const link::SourceTexts english;
     const int bandPercent = static_cast<int>(kSettlingBand * 100.0F + 0.5F);
     const QString settling =
         metrics.settlingSamples ? QString::number(*metrics.settlingSamples) : QString();

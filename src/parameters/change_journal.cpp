@@ -1,5 +1,7 @@
 #include "parameters/change_journal.h"
 
+#include "link/translation.h"
+
 #include "parameters/register_map.h"
 
 #include <algorithm>
@@ -11,9 +13,10 @@ QString journalLineText(const JournalLine& line) {
                          line.source + QStringLiteral("  ");
     switch (line.kind) {
         case JournalKind::EepromCommit:
-            return head + QStringLiteral("EEPROM commit");
+            return head + link::translated("parameters", "EEPROM commit");
         case JournalKind::FactoryRestore:
-            return head + QStringLiteral("Factory settings restored and committed to EEPROM");
+            return head + link::translated("parameters",
+                                           "Factory settings restored and committed to EEPROM");
         case JournalKind::Write:
             break;
     }
@@ -28,14 +31,14 @@ QString journalLineText(const JournalLine& line) {
                QString::fromLatin1(parameter.unit.data(), qsizetype(parameter.unit.size()));
     };
     const QString before = line.before ? valueText(*line.before) : QStringLiteral("?");
-    QString where = QStringLiteral("register %1").arg(line.reg);
+    QString where = link::translated("parameters", "register %1").arg(line.reg);
     if (!line.name.isEmpty()) where += QLatin1Char(' ') + line.name;
     return head + where + QStringLiteral(": %1 -> %2").arg(before, valueText(line.after));
 }
 
 QString notInEepromText(int count) {
-    return count == 1 ? QStringLiteral("1 change not in EEPROM")
-                      : QStringLiteral("%1 changes not in EEPROM").arg(count);
+    return count == 1 ? link::translated("parameters", "1 change not in EEPROM")
+                      : link::translated("parameters", "%1 changes not in EEPROM").arg(count);
 }
 
 ChangeJournal::FactoryRestore::FactoryRestore(ChangeJournal& journal) : m_journal(journal) {
@@ -151,7 +154,7 @@ std::vector<std::size_t> ChangeJournal::linesNotInEeprom() const {
 
 QString ChangeJournal::text() const {
     QString out;
-    if (!m_portTitle.isEmpty()) out += QStringLiteral("Port %1\n").arg(m_portTitle);
+    if (!m_portTitle.isEmpty()) out += link::translated("parameters", "Port %1\n").arg(m_portTitle);
     for (const JournalLine& line : m_lines) out += journalLineText(line) + QLatin1Char('\n');
     return out;
 }

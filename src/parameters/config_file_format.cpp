@@ -70,7 +70,7 @@ ConfigFileContents ParseConfigFile(const QByteArray& bytes) {
             return contents;
         }
         if (line->number.outOfRange) {
-            contents.error = QStringLiteral("Line %1: %2 is too large a number.")
+            contents.error = link::translated("parameters", "Line %1: %2 is too large a number.")
                                  .arg(reader.lineNumber())
                                  .arg(QString::fromUtf8(line->valueText));
             return contents;

@@ -1,5 +1,7 @@
 #include "parameters/drive_diagnostics.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 
 #include "link/codec.h"
@@ -14,7 +16,7 @@ constexpr std::uint32_t kErrorLogSettleMs = 120;
 
 link::TxResult ReadErrorRecords(link::DriveLink& link, ErrorRecords& records) {
     link::Progress::Scope progress(link.progress());
-    link.progress().report(QStringLiteral("Reading error log"));
+    link.progress().report(link::translated("parameters", "Reading error log"));
     std::vector<std::uint16_t> values(records.size());
     const link::TxResult result =
         ReadRegisterRun(link, reg::kErrorRecords, kErrorLogAttempts, false, values);

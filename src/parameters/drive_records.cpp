@@ -1,13 +1,19 @@
 #include "parameters/drive_records.h"
 
+#include "link/translation.h"
+
 namespace veltrane::parameters {
+
+QString FaultName(const FaultKind& kind) {
+    return link::translated("parameters", kind.name.data());
+}
 
 QStringList FaultNames(std::uint16_t record) {
     const std::uint8_t flags = ErrorFlags(record);
     QStringList names;
     for (const FaultKind& kind : kFaultKinds) {
         if ((flags >> kind.bit) & 1U) {
-            names << QString::fromUtf8(kind.name.data(), static_cast<qsizetype>(kind.name.size()));
+            names << FaultName(kind);
         }
     }
     return names;
@@ -15,10 +21,11 @@ QStringList FaultNames(std::uint16_t record) {
 
 QString DescribeErrorRecord(int index, std::uint16_t record) {
     const QStringList names = FaultNames(record);
-    return QStringLiteral("Record %1: 0x%2 %3")
+    return link::translated("parameters", "Record %1: 0x%2 %3")
         .arg(index)
         .arg(record, 4, 16, QLatin1Char('0'))
-        .arg(names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", ")));
+        .arg(names.isEmpty() ? link::translated("parameters", "none")
+                             : names.join(QStringLiteral(", ")));
 }
 
 QString ReadingKey(const Reading& reading) {

@@ -17,17 +17,18 @@ namespace veltrane::parameters {
 
 struct FaultKind {
     int bit;
-    std::string_view name;  // the error log's row label
+    std::string_view name;  // the error log's row label; FaultName gives it translated
 };
 
 // The fault kinds the drive reports, by bit. Bits 5 and 7 carry nothing the tool shows.
 inline constexpr std::array<FaultKind, 6> kFaultKinds{{
-    {0, "Over Current"},
-    {1, "Over Voltage"},
-    {2, "Low Voltage"},
-    {3, "Phase Error"},
-    {4, "编码器"},
-    {6, "跟踪误差"},
+    {0, QT_TRANSLATE_NOOP("parameters", "Over Current")},
+    {1, QT_TRANSLATE_NOOP("parameters", "Over Voltage")},
+    {2, QT_TRANSLATE_NOOP("parameters", "Low Voltage")},
+    {3, QT_TRANSLATE_NOOP("parameters", "Phase Error")},
+    // The design names these two in Chinese in every language.
+    {4, QT_TRANSLATE_NOOP("parameters", "编码器")},
+    {6, QT_TRANSLATE_NOOP("parameters", "跟踪误差")},
 }};
 
 // The low byte of a record.
@@ -35,7 +36,9 @@ inline std::uint8_t ErrorFlags(std::uint16_t record) {
     return static_cast<std::uint8_t>(record & 0xFFU);
 }
 
-// The names of the faults set in a record, in bit order.
+// The name of a fault kind in the user's language.
+QString FaultName(const FaultKind& kind);
+// The names of the faults set in a record, in bit order, in the user's language.
 QStringList FaultNames(std::uint16_t record);
 
 // One record as a line of text: "Record 0: 0x0009 Over Current, Phase Error" ("none" when no

@@ -1,5 +1,7 @@
 #include "parameters/file_io.h"
 
+#include "link/translation.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -38,20 +40,22 @@ Found whatIsAt(const QString& path) {
     // Windows has no device nodes or FIFOs among the files.
     const QFileInfo info(path);
     if (!info.exists()) return {};
-    if (info.isDir()) return {Kind::Folder, QStringLiteral("a folder")};
+    if (info.isDir()) return {Kind::Folder, link::translated("parameters", "a folder")};
     if (info.isFile()) return {Kind::Regular, {}};
-    return {Kind::Other, QStringLiteral("a device")};
+    return {Kind::Other, link::translated("parameters", "a device")};
 #else
     struct stat status {};
     // Through symbolic links: a link to a device is written as the device.
     if (::stat(QFile::encodeName(path).constData(), &status) != 0) return {};
     if (S_ISREG(status.st_mode)) return {Kind::Regular, {}};
-    if (S_ISDIR(status.st_mode)) return {Kind::Folder, QStringLiteral("a folder")};
-    if (S_ISFIFO(status.st_mode)) return {Kind::Other, QStringLiteral("a FIFO")};
-    if (S_ISCHR(status.st_mode)) return {Kind::Other, QStringLiteral("a character device")};
-    if (S_ISBLK(status.st_mode)) return {Kind::Other, QStringLiteral("a block device")};
-    if (S_ISSOCK(status.st_mode)) return {Kind::Other, QStringLiteral("a socket")};
-    return {Kind::Other, QStringLiteral("a special file")};
+    if (S_ISDIR(status.st_mode)) return {Kind::Folder, link::translated("parameters", "a folder")};
+    if (S_ISFIFO(status.st_mode)) return {Kind::Other, link::translated("parameters", "a FIFO")};
+    if (S_ISCHR(status.st_mode))
+        return {Kind::Other, link::translated("parameters", "a character device")};
+    if (S_ISBLK(status.st_mode))
+        return {Kind::Other, link::translated("parameters", "a block device")};
+    if (S_ISSOCK(status.st_mode)) return {Kind::Other, link::translated("parameters", "a socket")};
+    return {Kind::Other, link::translated("parameters", "a special file")};
 #endif
 }
 
@@ -65,9 +69,11 @@ QString folderOf(const QString& path) {
 QString folderRefused(const QString& path, const QString& reason) {
     const QString folder = folderOf(path);
     const QFileInfo info(folder);
-    if (!info.exists()) return QStringLiteral("the folder %1 does not exist").arg(folder);
-    if (!info.isDir()) return QStringLiteral("%1 is not a folder").arg(folder);
-    return QStringLiteral("cannot create a new file in the folder %1: %2").arg(folder, reason);
+    if (!info.exists())
+        return link::translated("parameters", "the folder %1 does not exist").arg(folder);
+    if (!info.isDir()) return link::translated("parameters", "%1 is not a folder").arg(folder);
+    return link::translated("parameters", "cannot create a new file in the folder %1: %2")
+        .arg(folder, reason);
 }
 
 // Why QSaveFile could not start on path: the file itself refuses, or the folder that would
@@ -91,8 +97,13 @@ QString openRefused(const QString& path, const QString& qtReason) {
 // The reason Qt gives, or what the system said last when Qt has none.
 QString reasonOf(const QFileDevice& file, int error) {
     const QString reason = file.errorString();
-    if (!reason.isEmpty() && reason != QLatin1String("Unknown error")) return reason;
-    return error != 0 ? systemReason(error) : QStringLiteral("the file did not take every byte");
+    // Qt's own "Unknown error" (a file's reason before anything failed, in the language Qt
+    // speaks) says nothing.
+    const bool unknown =
+        reason == QLatin1String("Unknown error") || reason == QFile().errorString();
+    if (!reason.isEmpty() && !unknown) return reason;
+    return error != 0 ? systemReason(error)
+                      : link::translated("parameters", "the file did not take every byte");
 }
 
 // Writes every byte, going on after a short write: the write after one that took part of the
@@ -186,7 +197,7 @@ QString GrowingFile::open(const QString& path) {
     const Found found = whatIsAt(path);
     switch (found.kind) {
         case Kind::Folder:
-            return QStringLiteral("it is a folder");
+            return link::translated("parameters", "it is a folder");
         case Kind::Other:
             // A device or a FIFO takes the bytes as they come; a FIFO waits for its reader.
             m_file.setFileName(path);
@@ -229,7 +240,7 @@ QString GrowingFile::open(const QString& path) {
 }
 
 QString GrowingFile::write(const QByteArray& bytes) {
-    if (!m_file.isOpen()) return QStringLiteral("the file is not open");
+    if (!m_file.isOpen()) return link::translated("parameters", "the file is not open");
     return writeAll(m_file, bytes);
 }
 
@@ -239,7 +250,7 @@ void GrowingFile::cutTo(qint64 size) {
 }
 
 QString GrowingFile::finish() {
-    if (!m_file.isOpen()) return QStringLiteral("the file is not open");
+    if (!m_file.isOpen()) return link::translated("parameters", "the file is not open");
     if (!m_beside) {
         m_file.close();
         return {};
@@ -267,7 +278,7 @@ QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
     const Found found = whatIsAt(path);
     switch (found.kind) {
         case Kind::Folder:
-            return QStringLiteral("it is a folder");
+            return link::translated("parameters", "it is a folder");
         case Kind::Other:
             return writeInPlace(path, bytes);
         case Kind::Missing:
@@ -281,7 +292,7 @@ QString CheckFileWritable(const QString& path) {
     const Found found = whatIsAt(path);
     switch (found.kind) {
         case Kind::Folder:
-            return QStringLiteral("it is a folder");
+            return link::translated("parameters", "it is a folder");
         case Kind::Other: {
             // Opening a FIFO would wait for its reader: the permission alone is asked.
             if (QFileInfo(path).isWritable()) return {};
@@ -301,9 +312,9 @@ QString CheckFileWritable(const QString& path) {
 
 FileContents ReadWholeFile(const QString& path, qint64 most) {
     const Found found = whatIsAt(path);
-    if (found.kind == Kind::Folder) return {{}, QStringLiteral("it is a folder")};
+    if (found.kind == Kind::Folder) return {{}, link::translated("parameters", "it is a folder")};
     if (found.kind == Kind::Other) {
-        return {{}, QStringLiteral("it is %1, not a regular file").arg(found.what)};
+        return {{}, link::translated("parameters", "it is %1, not a regular file").arg(found.what)};
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {{}, file.errorString()};

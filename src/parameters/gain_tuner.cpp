@@ -1,5 +1,7 @@
 #include "parameters/gain_tuner.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -107,8 +109,8 @@ QString trialSummary(const TuneTrial& trial, int maxTests) {
         trial.metrics.overshootPercent
             ? QString::number(static_cast<double>(*trial.metrics.overshootPercent), 'f', 1) +
                   QStringLiteral(" %")
-            : QStringLiteral("n/a");
-    return QStringLiteral("Test %1/%2: P %3, I %4, overshoot %5")
+            : link::translated("parameters", "n/a");
+    return link::translated("parameters", "Test %1/%2: P %3, I %4, overshoot %5")
         .arg(trial.number)
         .arg(maxTests)
         .arg(static_cast<double>(trial.proportionalGain))
@@ -117,7 +119,7 @@ QString trialSummary(const TuneTrial& trial, int maxTests) {
 }
 
 QString trialFigures(const TuneTrial& trial) {
-    return QStringLiteral("P %1, I %2: %3")
+    return link::translated("parameters", "P %1, I %2: %3")
         .arg(static_cast<double>(trial.proportionalGain))
         .arg(static_cast<double>(trial.integralGain))
         .arg(metricsSummary(trial.metrics));

@@ -1,5 +1,7 @@
 #include "parameters/journal_revert.h"
 
+#include "link/translation.h"
+
 #include "link/codec.h"
 #include "parameters/register_map.h"
 
@@ -12,7 +14,8 @@ RevertResult RevertChanges(link::DriveLink& link, AppState& state,
     RevertResult outcome;
     const int total = static_cast<int>(plan.size());
     for (const RevertStep& step : plan) {
-        link.progress().report(QStringLiteral("Reverting"), outcome.reverted + 1, total);
+        link.progress().report(link::translated("parameters", "Reverting"), outcome.reverted + 1,
+                               total);
         outcome.result = link.write(step.reg, step.value);
         if (outcome.result != link::TxResult::Done) return outcome;
         const link::TxReply read = link.read(step.reg);

@@ -57,25 +57,26 @@ QByteArrayView trimBlanks(QByteArrayView text) {
 }
 
 QString missingLine(int lineNumber, int lineCount) {
-    if (lineNumber == 1) return QStringLiteral("Line 1: missing; the file is empty.");
-    return QStringLiteral(
-               "Line %1: missing; the file has only %2 lines and a parameter file "
-               "has %3.")
+    if (lineNumber == 1)
+        return link::translated("parameters", "Line 1: missing; the file is empty.");
+    return link::translated("parameters",
+                            "Line %1: missing; the file has only %2 lines and a parameter file "
+                            "has %3.")
         .arg(lineNumber)
         .arg(lineNumber - 1)
         .arg(lineCount);
 }
 
 QString outOfRange(int index, int lineNumber, const QString& written, std::optional<float> value) {
-    QString text = QStringLiteral(
-                       "Line %1: %2 cannot be sent to the drive: register %3 takes 0 "
-                       "to 65535")
+    QString text = link::translated("parameters",
+                                    "Line %1: %2 cannot be sent to the drive: register %3 takes 0 "
+                                    "to 65535")
                        .arg(lineNumber)
                        .arg(written)
                        .arg(StoredRegister(index));
     if (value && kStoredParameters[index].encoding == Encoding::Amperes1024) {
         text +=
-            QStringLiteral(", and %1 x 1024 is %2")
+            link::translated("parameters", ", and %1 x 1024 is %2")
                 .arg(written, QString::number(static_cast<double>(AmpsToCounts(*value)), 'g', 7));
     }
     return text + QLatin1Char('.');
@@ -133,12 +134,13 @@ std::optional<NameValueSplit> SplitNameValue(QByteArrayView line) {
 QString QuotedText(const QString& text) {
     if (text.size() <= kMostQuotedCharacters) return text;
     return text.first(kMostQuotedCharacters) +
-           QStringLiteral("\u2026 (%1 characters)").arg(text.size());
+           link::translated("parameters", "… (%1 characters)").arg(text.size());
 }
 
 QString NotANumberText(QByteArrayView valueText) {
-    if (valueText.isEmpty()) return QStringLiteral("there is no value after \"=\".");
-    return QStringLiteral("\"%1\" is not a number.")
+    if (valueText.isEmpty())
+        return link::translated("parameters", "there is no value after \"=\".");
+    return link::translated("parameters", "\"%1\" is not a number.")
         .arg(QuotedText(QString::fromLocal8Bit(valueText)));
 }
 
@@ -249,7 +251,8 @@ std::optional<ParameterLine> ParameterLineReader::next() {
 
     const std::optional<NameValueSplit> split = SplitNameValue(line->text);
     if (!split) {
-        m_error = QStringLiteral("Line %1: there is no \"=\" between the name and the value.")
+        m_error = link::translated("parameters",
+                                   "Line %1: there is no \"=\" between the name and the value.")
                       .arg(m_lineNumber);
         return std::nullopt;
     }
@@ -258,7 +261,9 @@ std::optional<ParameterLine> ParameterLineReader::next() {
     const QByteArrayView valueText = trimBlanks(split->value);
     const std::optional<ParsedNumber> number = ParseParameterNumber(valueText);
     if (!number) {
-        m_error = QStringLiteral("Line %1: %2").arg(m_lineNumber).arg(NotANumberText(valueText));
+        m_error = link::translated("parameters", "Line %1: %2")
+                      .arg(m_lineNumber)
+                      .arg(NotANumberText(valueText));
         return std::nullopt;
     }
     return ParameterLine{split->name, valueText, *number};

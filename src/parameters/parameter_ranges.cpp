@@ -54,7 +54,7 @@ QStringList OutOfRangeEntries(const std::array<float, kParameterCount>& values,
         if (CheckParameterValue(i, value).verdict != ValueVerdict::OutOfRange) continue;
         out.push_back(
             QStringLiteral("%1 = %2 (%3)")
-                .arg(ParameterName(i), FormatParameterValue(value).trimmed(), RangeText(i)));
+                .arg(ParameterCaption(i), FormatParameterValue(value).trimmed(), RangeText(i)));
     }
     return out;
 }

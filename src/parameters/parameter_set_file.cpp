@@ -1,5 +1,7 @@
 #include "parameters/parameter_set_file.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -38,8 +40,8 @@ bool takeValue(SetFileContents& contents, const SetFileOptions& options, const Q
     }
     if (check.verdict == ValueVerdict::NotHeld && options.round) {
         taken = check.nearest;
-        contents.rounded << QStringLiteral("%1: %2 %3 is sent as %4.")
-                                .arg(where, ParameterName(index), written, numberText(taken));
+        contents.rounded << link::translated("parameters", "%1: %2 %3 is sent as %4.")
+                                .arg(where, ParameterCaption(index), written, numberText(taken));
         check = CheckParameterValue(index, taken);
     }
     switch (check.verdict) {
@@ -48,17 +50,21 @@ bool takeValue(SetFileContents& contents, const SetFileOptions& options, const Q
             contents.values[index] = NearestHeldValue(index, taken);
             return true;
         case ValueVerdict::OutOfRange:
-            contents.error = QStringLiteral("%1: %2 %3 is outside %4, the range the windows accept.")
-                                 .arg(where, ParameterName(index), written, RangeText(index));
+            contents.error =
+                link::translated("parameters",
+                                 "%1: %2 %3 is outside %4, the range the windows accept.")
+                    .arg(where, ParameterCaption(index), written, RangeText(index));
             return false;
         case ValueVerdict::NotHeld: {
-            const QString unit = wholeNumbers
-                                     ? QStringLiteral("whole numbers")
-                                     : QStringLiteral("steps of 1/1024 A, read back to 0.01 A");
+            const QString unit =
+                wholeNumbers
+                    ? link::translated("parameters", "whole numbers")
+                    : link::translated("parameters", "steps of 1/1024 A, read back to 0.01 A");
             contents.error =
-                QStringLiteral("%1: %2 %3 cannot be held by register %4, which holds %5; the "
-                               "nearest value it holds is %6 (--round sends that).")
-                    .arg(where, ParameterName(index), written)
+                link::translated("parameters",
+                                 "%1: %2 %3 cannot be held by register %4, which holds %5; the "
+                                 "nearest value it holds is %6 (--round sends that).")
+                    .arg(where, ParameterCaption(index), written)
                     .arg(StoredRegister(index))
                     .arg(unit, numberText(check.nearest));
             return false;
@@ -68,14 +74,14 @@ bool takeValue(SetFileContents& contents, const SetFileOptions& options, const Q
 }
 
 // The parameters no line named, for the message about them.
-// The parameter index named at place number `at` ("line", "entry"): false, with the error,
-// when an earlier place named it already; otherwise the place is kept.
-bool firstNaming(SetFileContents& contents, const QString& where, int index, const QString& place,
+// The parameter index named at place number `at` (place: "line %1", "entry %1"): false, with
+// the error, when an earlier place named it already; otherwise the place is kept.
+bool firstNaming(SetFileContents& contents, const QString& where, int index, const char* place,
                  int at, std::array<int, kParameterCount>& seenAt) {
     if (seenAt[index] != 0) {
-        contents.error = QStringLiteral("%1: %2 again; %3 %4 names it already.")
-                             .arg(where, ParameterName(index), place)
-                             .arg(seenAt[index]);
+        contents.error = link::translated("parameters", "%1: %2 again; %3 names it already.")
+                             .arg(where, ParameterCaption(index),
+                                  link::translated("parameters", place).arg(seenAt[index]));
         return false;
     }
     seenAt[index] = at;
@@ -85,13 +91,15 @@ bool firstNaming(SetFileContents& contents, const QString& where, int index, con
 bool checkAllNamed(SetFileContents& contents, const std::array<int, kParameterCount>& seenAt) {
     QStringList missing;
     for (int i = 0; i < kParameterCount; ++i) {
-        if (seenAt[i] == 0) missing << ParameterName(i);
+        if (seenAt[i] == 0) missing << ParameterCaption(i);
     }
     if (missing.isEmpty()) return true;
-    contents.error = QStringLiteral("%1 %2 missing; a parameter file names all %3.")
-                         .arg(missing.join(QStringLiteral(", ")),
-                              missing.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"))
-                         .arg(kParameterCount);
+    contents.error =
+        (missing.size() == 1
+             ? link::translated("parameters", "%1 is missing; a parameter file names all %2.")
+             : link::translated("parameters", "%1 are missing; a parameter file names all %2."))
+            .arg(missing.join(QStringLiteral(", ")))
+            .arg(kParameterCount);
     return false;
 }
 
@@ -109,38 +117,42 @@ SetFileContents readNamedText(const QByteArray& bytes, const SetFileOptions& opt
         const QByteArrayView line = next->text;
         if (line.trimmed().isEmpty()) continue;
 
-        const QString where = QStringLiteral("Line %1").arg(lineNumber);
+        const QString where = link::translated("parameters", "Line %1").arg(lineNumber);
         const std::optional<NameValueSplit> split = SplitNameValue(line);
         if (!split) {
-            contents.error = QStringLiteral("%1: \"%2\" is not a \"name = value\" line.")
-                                 .arg(where, shown(line));
+            contents.error =
+                link::translated("parameters", "%1: \"%2\" is not a \"name = value\" line.")
+                    .arg(where, shown(line));
             return contents;
         }
         // The strict rule: a second "=" makes the line mean two things and is refused; name
         // and value are taken without any white space around them, and the name must be one
         // of the parameters'.
         if (split->secondEquals) {
-            contents.error = QStringLiteral("%1: more than one \"=\".").arg(where);
+            contents.error = link::translated("parameters", "%1: more than one \"=\".").arg(where);
             return contents;
         }
         const QByteArrayView valueText = split->value.trimmed();
         const QString name = QString::fromLocal8Bit(split->name).trimmed();
         const std::optional<int> index = ParameterIndexOf(name);
         if (!index) {
-            contents.error = QStringLiteral(
+            contents.error =
+                link::translated("parameters",
                                  "%1: \"%2\" is not a parameter name (the names are those the "
                                  "windows write, such as \"Proportional Gain\"; --by-position "
                                  "takes the lines in order whatever they say).")
-                                 .arg(where, QuotedText(name));
+                    .arg(where, QuotedText(name));
             return contents;
         }
-        if (!firstNaming(contents, where, *index, QStringLiteral("line"), lineNumber, seenAt)) {
+        if (!firstNaming(contents, where, *index, QT_TRANSLATE_NOOP("parameters", "line %1"),
+                         lineNumber, seenAt)) {
             return contents;
         }
         const std::optional<ParsedNumber> number = ParseParameterNumber(valueText);
         const QString written = QuotedText(QString::fromLocal8Bit(valueText));
         if (!number) {
-            contents.error = QStringLiteral("%1: %2").arg(where, NotANumberText(valueText));
+            contents.error =
+                link::translated("parameters", "%1: %2").arg(where, NotANumberText(valueText));
             return contents;
         }
         const float value = number->outOfRange ? std::numeric_limits<float>::infinity()
@@ -150,7 +162,7 @@ SetFileContents readNamedText(const QByteArray& bytes, const SetFileOptions& opt
         }
     }
     if (lineNumber == 0) {
-        contents.error = QStringLiteral("the file is empty.");
+        contents.error = link::translated("parameters", "the file is empty.");
         return contents;
     }
     checkAllNamed(contents, seenAt);
@@ -162,43 +174,45 @@ SetFileContents readJson(const QByteArray& bytes, const SetFileOptions& options)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        contents.error = QStringLiteral("JSON: %1 at character %2.")
+        contents.error = link::translated("parameters", "JSON: %1 at character %2.")
                              .arg(parseError.errorString())
                              .arg(parseError.offset);
         return contents;
     }
     if (!document.isArray()) {
-        contents.error = QStringLiteral("JSON: an array of {\"name\", \"value\"} is expected.");
+        contents.error =
+            link::translated("parameters", "JSON: an array of {\"name\", \"value\"} is expected.");
         return contents;
     }
     std::array<int, kParameterCount> seenAt{};
     const QJsonArray set = document.array();
     for (qsizetype n = 0; n < set.size(); ++n) {
-        const QString where = QStringLiteral("Entry %1").arg(n + 1);
+        const QString where = link::translated("parameters", "Entry %1").arg(n + 1);
         const QJsonObject entry = set.at(n).toObject();
         const QJsonValue nameValue = entry.value(QStringLiteral("name"));
         const QJsonValue value = entry.value(QStringLiteral("value"));
         if (!nameValue.isString() || !value.isDouble()) {
             contents.error =
-                QStringLiteral("%1: an object with a text \"name\" and a number \"value\" is "
-                               "expected.")
+                link::translated("parameters",
+                                 "%1: an object with a text \"name\" and a number \"value\" is "
+                                 "expected.")
                     .arg(where);
             return contents;
         }
         const std::optional<int> index = ParameterIndexOf(nameValue.toString());
         if (!index) {
-            contents.error = QStringLiteral("%1: \"%2\" is not a parameter name.")
+            contents.error = link::translated("parameters", "%1: \"%2\" is not a parameter name.")
                                  .arg(where, QuotedText(nameValue.toString()));
             return contents;
         }
-        if (!firstNaming(contents, where, *index, QStringLiteral("entry"), static_cast<int>(n + 1),
-                         seenAt)) {
+        if (!firstNaming(contents, where, *index, QT_TRANSLATE_NOOP("parameters", "entry %1"),
+                         static_cast<int>(n + 1), seenAt)) {
             return contents;
         }
         const QJsonValue reg = entry.value(QStringLiteral("register"));
         if (!reg.isUndefined() && reg.toDouble(-1.0) != StoredRegister(*index)) {
-            contents.error = QStringLiteral("%1: %2 is register %3, not %4.")
-                                 .arg(where, ParameterName(*index))
+            contents.error = link::translated("parameters", "%1: %2 is register %3, not %4.")
+                                 .arg(where, ParameterCaption(*index))
                                  .arg(StoredRegister(*index))
                                  .arg(reg.toVariant().toString());
             return contents;
@@ -227,8 +241,8 @@ SetFileContents readByPosition(const QByteArray& bytes, const SetFileOptions& op
         return contents;
     }
     for (int i = 0; i < kParameterCount; ++i) {
-        if (!takeValue(contents, options, QStringLiteral("Line %1").arg(i + 1), i, parsed.values[i],
-                       parsed.valueTexts[i], parsed.wholeTexts[i])) {
+        if (!takeValue(contents, options, link::translated("parameters", "Line %1").arg(i + 1), i,
+                       parsed.values[i], parsed.valueTexts[i], parsed.wholeTexts[i])) {
             return contents;
         }
     }
@@ -248,7 +262,7 @@ bool looksLikeJson(const QByteArray& bytes) {
 QString ParameterSetSizeError(const QByteArray& bytes) {
     static_assert(kMostParameterFileBytes == 1 << 20, "the text names the limit");
     if (bytes.size() <= kMostParameterFileBytes) return {};
-    return QStringLiteral("more than 1 MiB; that is no parameter file.");
+    return link::translated("parameters", "more than 1 MiB; that is no parameter file.");
 }
 
 SetFileContents ReadParameterSetFile(const QByteArray& bytes, const SetFileOptions& options) {

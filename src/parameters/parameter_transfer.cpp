@@ -1,5 +1,7 @@
 #include "parameters/parameter_transfer.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 
 #include "link/codec.h"
@@ -66,8 +68,8 @@ SetStep readSetOnce(link::DriveLink& link, std::array<float, kParameterCount>& v
     int next = 0;
     if (shape == SetReadShape::Runs) {
         for (const auto& [first, count] : ParameterRuns()) {
-            link.progress().report(QStringLiteral("Reading parameters"), first + count,
-                                   kParameterCount);
+            link.progress().report(link::translated("parameters", "Reading parameters"),
+                                   first + count, kParameterCount);
             bool fellBack = false;
             const link::TxReply result = readRun(link, first, count, fellBack);
             if (fellBack) {
@@ -84,7 +86,8 @@ SetStep readSetOnce(link::DriveLink& link, std::array<float, kParameterCount>& v
         if (!step.fellBackToSingleReads) return step;
     }
     for (int i = next; i < kParameterCount; ++i) {
-        link.progress().report(QStringLiteral("Reading parameters"), i + 1, kParameterCount);
+        link.progress().report(link::translated("parameters", "Reading parameters"), i + 1,
+                               kParameterCount);
         const link::TxReply result = link.read(StoredRegister(i), 1.0F, kReadAttempts);
         if (result != link::TxResult::Done) {
             step.result = result;
@@ -147,7 +150,8 @@ WriteSetOutcome WriteParameterRows(link::DriveLink& link, std::span<const float>
     const int count = static_cast<int>(std::min<std::size_t>(values.size(), kParameterCount));
     for (int i = 0; i < count; ++i) {
         if (options.progressSteps > 0) {
-            link.progress().report(QStringLiteral("Writing"), i + 1, options.progressSteps);
+            link.progress().report(link::translated("parameters", "Writing"), i + 1,
+                                   options.progressSteps);
         }
         const link::TxResult written = link.WriteRegisterChecked(
             kDevice, StoredRegister(i), StoredValueToRegister(i, values[i]));
@@ -210,12 +214,12 @@ WriteSetOutcome WriteParameterRows(link::DriveLink& link, std::span<const float>
 }
 
 link::TxResult CommitEeprom(link::DriveLink& link) {
-    link.progress().report(QStringLiteral("Committing to EEPROM"));
+    link.progress().report(link::translated("parameters", "Committing to EEPROM"));
     return link.WriteRegisterChecked(kDevice, reg::kEepromCommit, 1.0F);
 }
 
 link::TxResult CommitFactoryEepromStep(link::DriveLink& link) {
-    link.progress().report(QStringLiteral("Committing to EEPROM"));
+    link.progress().report(link::translated("parameters", "Committing to EEPROM"));
     return CommitFactoryEeprom(link);
 }
 

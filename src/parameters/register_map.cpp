@@ -1,6 +1,7 @@
 #include "parameters/register_map.h"
 
 #include "link/codec.h"
+#include "link/translation.h"
 
 namespace veltrane::parameters {
 
@@ -31,10 +32,15 @@ QString ParameterNameAsHeld(int index) {
     return fromView(kStoredParameters.at(index).name);
 }
 
+QString ParameterCaption(int index) {
+    // The table's texts end where their literals do.
+    return link::translated("parameters", kStoredParameters.at(index).name.data()).trimmed();
+}
+
 QString RegisterName(std::uint16_t r) {
-    if (const int index = IndexOfRegister(r); index >= 0) return ParameterName(index);
+    if (const int index = IndexOfRegister(r); index >= 0) return ParameterCaption(index);
     for (const CommandRegister& command : kCommandRegisters) {
-        if (command.reg == r) return fromView(command.purpose);
+        if (command.reg == r) return link::translated("parameters", command.purpose.data());
     }
     return QString();
 }
@@ -63,11 +69,19 @@ std::array<float, kParameterCount> FactoryDefaults() {
 
 QString CountInWords(int n) {
     static const char* const kWords[] = {
-        "zero",    "one",     "two",       "three",    "four",     "five",    "six",
-        "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen",
-        "fourteen", "fifteen", "sixteen",  "seventeen", "eighteen", "nineteen", "twenty"};
+        QT_TRANSLATE_NOOP("parameters", "zero"),     QT_TRANSLATE_NOOP("parameters", "one"),
+        QT_TRANSLATE_NOOP("parameters", "two"),      QT_TRANSLATE_NOOP("parameters", "three"),
+        QT_TRANSLATE_NOOP("parameters", "four"),     QT_TRANSLATE_NOOP("parameters", "five"),
+        QT_TRANSLATE_NOOP("parameters", "six"),      QT_TRANSLATE_NOOP("parameters", "seven"),
+        QT_TRANSLATE_NOOP("parameters", "eight"),    QT_TRANSLATE_NOOP("parameters", "nine"),
+        QT_TRANSLATE_NOOP("parameters", "ten"),      QT_TRANSLATE_NOOP("parameters", "eleven"),
+        QT_TRANSLATE_NOOP("parameters", "twelve"),   QT_TRANSLATE_NOOP("parameters", "thirteen"),
+        QT_TRANSLATE_NOOP("parameters", "fourteen"), QT_TRANSLATE_NOOP("parameters", "fifteen"),
+        QT_TRANSLATE_NOOP("parameters", "sixteen"),  QT_TRANSLATE_NOOP("parameters", "seventeen"),
+        QT_TRANSLATE_NOOP("parameters", "eighteen"), QT_TRANSLATE_NOOP("parameters", "nineteen"),
+        QT_TRANSLATE_NOOP("parameters", "twenty")};
     if (n < 0 || n >= static_cast<int>(std::size(kWords))) return QString::number(n);
-    return QString::fromLatin1(kWords[n]);
+    return link::translated("parameters", kWords[n]);
 }
 
 }  // namespace veltrane::parameters

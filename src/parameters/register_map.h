@@ -23,7 +23,9 @@ struct ParameterRange {
 // One stored parameter: everything any window, file reader, journal or command knows of it.
 struct StoredParameter {
     std::uint16_t reg;
-    std::string_view name;  // ParameterNames entry, trailing blank included
+    // ParameterNames entry, trailing blank included: the English of the files, which
+    // ParameterCaption gives in the user's language.
+    std::string_view name;
     Encoding encoding;
     // The widest range the windows accept: the property window's sliders and boxes, the
     // current-loop window's gain ranges and the configuration table's range texts. The
@@ -82,46 +84,47 @@ inline constexpr std::uint16_t kPulseInputMode = 255;
 inline constexpr auto kStoredParameters = std::to_array<StoredParameter>({
     // register, name, encoding, range, unit, factory,
     //     configuration table name and range text
-    {reg::kProportionalGain, "Proportional Gain ", Encoding::Raw, {0.0F, 3000.0F}, "", 1000.0F,
-        u"电流环比例增益P", u"0--3000"},
-    {reg::kIntegralGain, "Integral Gain ", Encoding::Raw, {0.0F, 1000.0F}, "", 200.0F,
-        u"电流环积分增益I", u"0--1000"},
-    {reg::kUserCurrent, "User Set Current Value ", Encoding::Amperes1024, {0.0F, 7.0F}, "A", 1.0F,
-        u"用户设置电流值", u"0.1--5.6 单位0.1A"},
-    {reg::kMicroStep, "User Set Micro Step ", Encoding::Raw, {1.0F, 512.0F}, "", 1.0F,
-        u"用户设置细分数", u"1--512"},
-    {reg::kAmplitude1, "Amplitude1 ", Encoding::Raw, {0.0F, 3500.0F}, "", 0.0F,
-        u"低速振动抑制幅值1", u"0--3500"},
-    {reg::kPhase1, "Phase1 ", Encoding::Raw, {0.0F, 1608.0F}, "", 0.0F,
-        u"低速振动抑制相位1", u"0--1608"},
-    {reg::kAmplitude2, "Amplitude2 ", Encoding::Raw, {0.0F, 3500.0F}, "", 0.0F,
-        u"低速振动抑制幅值2", u"0--3500"},
-    {reg::kPhase2, "Phase2 ", Encoding::Raw, {0.0F, 1608.0F}, "", 0.0F,
-        u"低速振动抑制相位2", u"0--1608"},
-    {reg::kAmplitude3, "Amplitude3 ", Encoding::Raw, {0.0F, 256.0F}, "", 128.0F,
-        u"低速振动抑制幅值3", u"0--256"},
-    {reg::kPhase3, "Phase3 ", Encoding::Raw, {0.0F, 256.0F}, "", 128.0F,
-        u"低速振动抑制相位3", u"0--256"},
-    {reg::kIdleCurrent, "Idle Current ", Encoding::Raw, {0.0F, 100.0F}, "%", 50.0F,
-        u"空闲电流幅度", u"0--100 单位：%"},
-    {reg::kIdleCurrentDelay, "Idle Current Delay ", Encoding::Raw, {10.0F, 3000.0F}, "ms", 2000.0F,
-        u"空闲电流时间", u"10--3000 单位：ms"},
-    {reg::kPulseFilter, "Input Pulse Filter Enable ", Encoding::Raw, {0.0F, 1.0F}, "", 0.0F,
-        u"输入脉冲滤波使能", u"0或者1"},
-    {reg::kDamping, "Moderato Control Coefficient ", Encoding::Raw, {0.0F, 6000.0F}, "", 1000.0F,
-        u"中速振动抑制系数", u"0--6000"},
+    {reg::kProportionalGain, QT_TRANSLATE_NOOP("parameters", "Proportional Gain "),
+        Encoding::Raw, {0.0F, 3000.0F}, "", 1000.0F, u"电流环比例增益P", u"0--3000"},
+    {reg::kIntegralGain, QT_TRANSLATE_NOOP("parameters", "Integral Gain "),
+        Encoding::Raw, {0.0F, 1000.0F}, "", 200.0F, u"电流环积分增益I", u"0--1000"},
+    {reg::kUserCurrent, QT_TRANSLATE_NOOP("parameters", "User Set Current Value "),
+        Encoding::Amperes1024, {0.0F, 7.0F}, "A", 1.0F, u"用户设置电流值", u"0.1--5.6 单位0.1A"},
+    {reg::kMicroStep, QT_TRANSLATE_NOOP("parameters", "User Set Micro Step "),
+        Encoding::Raw, {1.0F, 512.0F}, "", 1.0F, u"用户设置细分数", u"1--512"},
+    {reg::kAmplitude1, QT_TRANSLATE_NOOP("parameters", "Amplitude1 "),
+        Encoding::Raw, {0.0F, 3500.0F}, "", 0.0F, u"低速振动抑制幅值1", u"0--3500"},
+    {reg::kPhase1, QT_TRANSLATE_NOOP("parameters", "Phase1 "),
+        Encoding::Raw, {0.0F, 1608.0F}, "", 0.0F, u"低速振动抑制相位1", u"0--1608"},
+    {reg::kAmplitude2, QT_TRANSLATE_NOOP("parameters", "Amplitude2 "),
+        Encoding::Raw, {0.0F, 3500.0F}, "", 0.0F, u"低速振动抑制幅值2", u"0--3500"},
+    {reg::kPhase2, QT_TRANSLATE_NOOP("parameters", "Phase2 "),
+        Encoding::Raw, {0.0F, 1608.0F}, "", 0.0F, u"低速振动抑制相位2", u"0--1608"},
+    {reg::kAmplitude3, QT_TRANSLATE_NOOP("parameters", "Amplitude3 "),
+        Encoding::Raw, {0.0F, 256.0F}, "", 128.0F, u"低速振动抑制幅值3", u"0--256"},
+    {reg::kPhase3, QT_TRANSLATE_NOOP("parameters", "Phase3 "),
+        Encoding::Raw, {0.0F, 256.0F}, "", 128.0F, u"低速振动抑制相位3", u"0--256"},
+    {reg::kIdleCurrent, QT_TRANSLATE_NOOP("parameters", "Idle Current "),
+        Encoding::Raw, {0.0F, 100.0F}, "%", 50.0F, u"空闲电流幅度", u"0--100 单位：%"},
+    {reg::kIdleCurrentDelay, QT_TRANSLATE_NOOP("parameters", "Idle Current Delay "),
+        Encoding::Raw, {10.0F, 3000.0F}, "ms", 2000.0F, u"空闲电流时间", u"10--3000 单位：ms"},
+    {reg::kPulseFilter, QT_TRANSLATE_NOOP("parameters", "Input Pulse Filter Enable "),
+        Encoding::Raw, {0.0F, 1.0F}, "", 0.0F, u"输入脉冲滤波使能", u"0或者1"},
+    {reg::kDamping, QT_TRANSLATE_NOOP("parameters", "Moderato Control Coefficient "),
+        Encoding::Raw, {0.0F, 6000.0F}, "", 1000.0F, u"中速振动抑制系数", u"0--6000"},
     // Bits 3..15 are the drive's own: the whole word is accepted.
-    {reg::kPulseInputMode, "Input Pulse Mode ", Encoding::Raw, {0.0F, 65535.0F}, "", 0.0F,
-        u"脉冲输入模式选择", u""},
-    {reg::kStopMode, "Motor Stop Mode ", Encoding::Raw, {0.0F, 1.0F}, "", 0.0F,
-        nullptr, nullptr},
+    {reg::kPulseInputMode, QT_TRANSLATE_NOOP("parameters", "Input Pulse Mode "),
+        Encoding::Raw, {0.0F, 65535.0F}, "", 0.0F, u"脉冲输入模式选择", u""},
+    {reg::kStopMode, QT_TRANSLATE_NOOP("parameters", "Motor Stop Mode "),
+        Encoding::Raw, {0.0F, 1.0F}, "", 0.0F, nullptr, nullptr},
 });
 // clang-format on
 
 // How many parameters the drive stores: the table's rows.
 inline constexpr int kParameterCount = static_cast<int>(kStoredParameters.size());
 
-// The count as the texts say it: "sixteen" (the number itself past twenty).
+// The count as the texts say it, in the user's language: "sixteen" (the number itself past
+// twenty).
 QString CountInWords(int n);
 // "the sixteen parameters": the set's count in words.
 inline QString ParameterCountWords() { return CountInWords(kParameterCount); }
@@ -160,18 +163,18 @@ struct CommandRegister {
     std::string_view purpose;
 };
 inline constexpr std::array<CommandRegister, 12> kCommandRegisters{{
-    {reg::kStepTest, "Step test mode"},
-    {reg::kStepAmplitude, "Step test value"},
-    {reg::kPulseGenerator, "Pulse generator"},
-    {reg::kEepromCommit, "EEPROM commit"},
-    {reg::kErrorRecords, "Error records"},
-    {reg::kPulseVelocity, "Pulse generator velocity"},
-    {reg::kPulseDistance, "Pulse generator move distance"},
-    {reg::kPulseRepeat, "Pulse generator repeat times"},
-    {reg::kPulsePositive, "Pulse generator direction"},
-    {reg::kPulseInterval, "Pulse generator interval"},
-    {reg::kPulseBothWays, "Pulse generator both ways"},
-    {reg::kPulserClose, "Pulse generator close"},
+    {reg::kStepTest, QT_TRANSLATE_NOOP("parameters", "Step test mode")},
+    {reg::kStepAmplitude, QT_TRANSLATE_NOOP("parameters", "Step test value")},
+    {reg::kPulseGenerator, QT_TRANSLATE_NOOP("parameters", "Pulse generator")},
+    {reg::kEepromCommit, QT_TRANSLATE_NOOP("parameters", "EEPROM commit")},
+    {reg::kErrorRecords, QT_TRANSLATE_NOOP("parameters", "Error records")},
+    {reg::kPulseVelocity, QT_TRANSLATE_NOOP("parameters", "Pulse generator velocity")},
+    {reg::kPulseDistance, QT_TRANSLATE_NOOP("parameters", "Pulse generator move distance")},
+    {reg::kPulseRepeat, QT_TRANSLATE_NOOP("parameters", "Pulse generator repeat times")},
+    {reg::kPulsePositive, QT_TRANSLATE_NOOP("parameters", "Pulse generator direction")},
+    {reg::kPulseInterval, QT_TRANSLATE_NOOP("parameters", "Pulse generator interval")},
+    {reg::kPulseBothWays, QT_TRANSLATE_NOOP("parameters", "Pulse generator both ways")},
+    {reg::kPulserClose, QT_TRANSLATE_NOOP("parameters", "Pulse generator close")},
 }};
 
 // Amperes to the drive's current unit and back (1024 units per ampere), in Single arithmetic.
@@ -187,8 +190,11 @@ inline float CountsToAmps(float counts) {
 QString ParameterName(int index);
 // "Proportional Gain ": the name as ParameterNames holds it from the start.
 QString ParameterNameAsHeld(int index);
-// What a register is called: its parameter's name, or what the command does ("EEPROM
-// commit"); empty for a register the program does not name.
+// The name of entry index as the user reads it, in the user's language ("Proportional Gain",
+// "比例增益"): for windows and messages; files and what reads them keep ParameterName.
+QString ParameterCaption(int index);
+// What a register is called, in the user's language: its parameter's caption, or what the
+// command does ("EEPROM commit"); empty for a register the program does not name.
 QString RegisterName(std::uint16_t reg);
 
 // The range the windows accept for entry index.

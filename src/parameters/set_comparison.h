@@ -17,7 +17,7 @@ using ParameterSet = std::array<float, kParameterCount>;
 struct ComparedParameter {
     int index = 0;
     std::uint16_t reg = 0;
-    QString name;  // "Proportional Gain"
+    QString name;  // ParameterCaption: "Proportional Gain"
     QString unit;  // "A", "%", "ms"; empty when none
     QString first;
     QString second;

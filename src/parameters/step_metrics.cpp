@@ -1,5 +1,7 @@
 #include "parameters/step_metrics.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -24,7 +26,7 @@ std::optional<float> firstCrossing(std::span<const float> samples, float level) 
 
 QString orNotAvailable(const std::optional<float>& value, int decimals, const QString& unit) {
     return value ? QString::number(static_cast<double>(*value), 'f', decimals) + unit
-                 : QStringLiteral("n/a");
+                 : link::translated("parameters", "n/a");
 }
 
 }  // namespace
@@ -50,20 +52,20 @@ StepMetrics computeStepMetrics(std::span<const float> samples, float setPoint) {
 }
 
 QString metricsSummary(const StepMetrics& metrics) {
-    const QString samples = QStringLiteral(" samples");
+    const QString samples = link::translated("parameters", " samples");
     const QString settling = metrics.settlingSamples
                                  ? QString::number(*metrics.settlingSamples) + samples
-                                 : QStringLiteral("n/a");
-    return QStringLiteral("Overshoot %1, rise (10-90 %) %2, settling (%3 %) %4")
+                                 : link::translated("parameters", "n/a");
+    return link::translated("parameters", "Overshoot %1, rise (10-90 %) %2, settling (%3 %) %4")
         .arg(orNotAvailable(metrics.overshootPercent, 1, QStringLiteral(" %")),
              orNotAvailable(metrics.riseSamples, 1, samples),
              QString::number(static_cast<int>(kSettlingBand * 100.0F + 0.5F)), settling);
 }
 
 QString metricsBrief(const StepMetrics& metrics) {
-    const QString settling =
-        metrics.settlingSamples ? QString::number(*metrics.settlingSamples) : QStringLiteral("n/a");
-    return QStringLiteral("overshoot %1, rise %2, settling %3")
+    const QString settling = metrics.settlingSamples ? QString::number(*metrics.settlingSamples)
+                                                     : link::translated("parameters", "n/a");
+    return link::translated("parameters", "overshoot %1, rise %2, settling %3")
         .arg(orNotAvailable(metrics.overshootPercent, 1, QStringLiteral(" %")),
              orNotAvailable(metrics.riseSamples, 1, QString()), settling);
 }
