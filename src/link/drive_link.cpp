@@ -658,8 +658,9 @@ void DriveLink::noteLine() {
     if (now == m_reportedEcho || now == LineEcho::Unknown) return;
     m_reportedEcho = now;
     if (m_trace && now == LineEcho::Echoes) {
-        m_trace->note(m_host.microsecondCount(),
-                      std::string(kLineRepeatsRequests) + "; its echo is taken off the input");
+        std::string note = kLineRepeatsRequests;
+        note.append("; its echo is taken off the input");
+        m_trace->note(m_host.microsecondCount(), note);
     }
     if (m_lineListener) m_lineListener(now);
 }
