@@ -347,8 +347,9 @@ QString pageText(const QDir& guide, const QString& page) {
 }
 
 // The claims of the guide that the program decides: each text the program shows or writes
-// stands on its page as the program has it. Returns the number of claims that do not hold.
-int checkGuideClaims(const QDir& guide) {
+// stands on its page as the program has it, in the guide's language (a Chinese page quotes a
+// caption in corner brackets). Returns the number of claims that do not hold.
+int checkGuideClaims(const QDir& guide, bool chinese) {
     Scene scene;
     scene.window.controller().choose(MenuEntry::ConnectToDerive);
     const QString dialogCaption = scene.window.connectionDialog()
@@ -364,11 +365,17 @@ int checkGuideClaims(const QDir& guide) {
         QString text;
         const char* what;
     } claims[] = {
-        {"connect.md", QLatin1Char('"') + dialogCaption + QLatin1Char('"'),
+        {"connect.md",
+         chinese ? QStringLiteral("「%1」").arg(dialogCaption)
+                 : QLatin1Char('"') + dialogCaption + QLatin1Char('"'),
          "the connection dialog's caption"},
-        {"connect.md", QStringLiteral("\"COM1\" .. \"COM12\", then one entry for each port"),
+        {"connect.md",
+         chinese ? QStringLiteral("对话框列出 \"COM1\" .. \"COM12\"")
+                 : QStringLiteral("\"COM1\" .. \"COM12\", then one entry for each port"),
          "the ports the dialog lists"},
-        {"connect.md", QStringLiteral("A number 1..%1").arg(veltrane::link::kHighestPortNumber),
+        {"connect.md",
+         (chinese ? QStringLiteral("编号 1..%1") : QStringLiteral("A number 1..%1"))
+             .arg(veltrane::link::kHighestPortNumber),
          "the port numbers"},
         {"parameter-set.md", QLatin1Char('`') + line + QLatin1Char('`'), "the file's line"},
         {"parameter-set.md", crlf ? QStringLiteral("CR LF") : QStringLiteral("LF"),
@@ -498,7 +505,7 @@ int main(int argc, char** argv) {
                 ++failures;
             }
         }
-        failures += checkGuideClaims(guide);
+        failures += checkGuideClaims(guide, language == QStringLiteral("zh_CN"));
         // A window counts as shown when a picture the guide names shows it.
         std::set<WindowKind> inGuide;
         for (const QString& name : named) {
