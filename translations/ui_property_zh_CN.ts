@@ -186,5 +186,17 @@
         <source>Input should be:0~%1</source>
         <translation>输入应为：0~%1</translation>
     </message>
+    <message>
+        <source>上限阀值:</source>
+        <translation>上限阈值：</translation>
+    </message>
+    <message>
+        <source>下限阀值:</source>
+        <translation>下限阈值：</translation>
+    </message>
+    <message>
+        <source>捕捉</source>
+        <translation>捕捉</translation>
+    </message>
 </context>
 </TS>

@@ -156,11 +156,12 @@ void Form3::buildResonanceArea(QGroupBox* frame, int area) {
     makeBox(frame, {array, 2}, 1170, 750, 735, 285);
     makeSlider(frame, phase, 2000, 720, 5900, 390);
     // The thresholds only receive what the load reads; nothing shows them.
-    const QString captions[2] = {QStringLiteral("上限阀值:"), QStringLiteral("下限阀值:")};
+    const QString captions[2] = {link::translated("ui_property", "上限阀值:"),
+                                 link::translated("ui_property", "下限阀值:")};
     for (int index = 0; index < 2; ++index) {
         makeLabel(frame, captions[index], 120, 300, 900)->hide();
         makeBox(frame, {array, index}, 1170, 300, 735, 285)->hide();
-        auto* capture = new QPushButton(QStringLiteral("捕捉"), frame);
+        auto* capture = new QPushButton(link::translated("ui_property", "捕捉"), frame);
         capture->setGeometry(place(2000, 300, 600, 285));
         capture->hide();
     }
