@@ -34,6 +34,11 @@
 #include "ui/diagnostics/offset_window.h"
 #include "ui/journal/changes_window.h"
 #include "ui/recorder/recorder_window.h"
+#include "ui/current_loop/current_loop_window.h"
+#include "ui/property/property_window.h"
+#include "ui/toolkit/link_messages.h"
+#include "ui/toolkit/not_on_drive_mark.h"
+#include "ui/toolkit/window_texts.h"
 
 namespace veltrane::testing {
 namespace {
@@ -126,6 +131,32 @@ ui::recorder::RecorderWindow* recorderWithAMarker(MarkingRig& r) {
     for (int i = 0; i < 5; ++i) recorder->controller().SampleTick();
     return recorder;
 }
+
+// The property window, opened on the connected drive and its set read.
+ui::property::Form3* openProperty(MarkingRig& r) {
+    r.connect();
+    r.choose(MenuEntry::P_test);
+    r.rig.clock.runPosted();
+    return r.tool<ui::property::Form3>(WindowKind::Property);
+}
+
+// The current-loop window, opened on the connected drive, with a step test's plot drawn.
+ui::current_loop::CurrentLoopWindow* currentLoopWithATest(MarkingRig& r) {
+    r.connect();
+    r.choose(MenuEntry::I_test);
+    r.rig.clock.runPosted();
+    auto* loop = r.tool<ui::current_loop::CurrentLoopWindow>(WindowKind::CurrentLoop);
+    if (loop == nullptr) return nullptr;
+    loop->textBox(2)->setText(QStringLiteral("1"));
+    loop->testButton()->click();
+    r.rig.clock.runPosted();
+    return loop;
+}
+
+// The units the two windows print beside their boxes, as the drive's figures have them.
+const MarkingAllowance kToolUnits{
+    .texts = {},
+    .patterns = {QRegularExpression(QStringLiteral("\\b(A|rps|ms|P|I)\\b"))}};
 
 const MarkedWindow kWindows[] = {
     {.name = "main window",
@@ -231,6 +262,25 @@ const MarkedWindow kWindows[] = {
     {.name = "recorder window, with a marker",
      .open = [](MarkingRig& r) -> QWidget* { return recorderWithAMarker(r); },
      .allowed = {.texts = {}, .patterns = kRecordedNames}},
+    // One window with its four parts: drive property (the motor), anti-resonance, inputs and
+    // outputs, the internal pulser.
+    {.name = "property window, read",
+     .open = [](MarkingRig& r) -> QWidget* { return openProperty(r); },
+     .allowed = kToolUnits},
+    {.name = "property window, internal pulser running",
+     .open = [](MarkingRig& r) -> QWidget* {
+         ui::property::Form3* property = openProperty(r);
+         if (property == nullptr) return nullptr;
+         property->command(ui::property::Command::Start)->click();  // now "Stop"
+         r.rig.clock.runPosted();
+         return property;
+     },
+     .allowed = kToolUnits},
+    {.name = "current-loop window, with a step test",
+     .open = [](MarkingRig& r) -> QWidget* { return currentLoopWithATest(r); },
+     .allowed = {.texts = {parameters::metricsBrief(parameters::computeStepMetrics(
+                     std::vector<float>(100, 1.0F), 1.0F))},
+                 .patterns = kToolUnits.patterns}},
 };
 
 class Marking : public ::testing::TestWithParam<MarkedWindow> {};
@@ -409,6 +459,88 @@ TEST(MarkingOfMessages, WhatTheRecorderTheJournalAndThePlotSayIsTranslated) {
         for (const QString& text : texts) {
             EXPECT_FALSE(text.isEmpty()) << row.what;
             EXPECT_EQ(unmarkedPart(text, row.allowed), QString()) << row.what << ": " << qPrintable(text);
+        }
+    }
+}
+
+// What the toolkit, the property window and the current-loop window say in messages and
+// tooltips: each marked throughout, but for values and the design's title "QZ318RL".
+TEST(MarkingOfMessages, WhatTheToolkitThePropertyAndTheCurrentLoopWindowsSayIsTranslated) {
+    using ui::property::BoxArray;
+    using ui::property::Form3;
+    const MarkingAllowance values{.texts = {QStringLiteral("QZ318RL")},
+                                  .patterns = kToolUnits.patterns};
+    const ShownText rows[] = {
+        {.what = "the link's failures as the windows tell them",
+         .texts = [](MarkingRig& r) -> QStringList {
+             ui::LinkMessages told(r.rig.messages, r.rig.lamp);
+             told.unknownFunction();
+             told.replyRejected(link::FailureReason::WrongDeviceOrFunction);
+             told.replyRejected(link::FailureReason::CrcFailed);
+             told.gaveUp();
+             ui::showSetWriteStopped(r.rig.link, r.rig.messages,
+                                     ui::toolkitText(ui::kPromptTitle),
+                                     ui::toolkitText(ui::kPromptTitle), 0);
+             return messageTexts(r);
+         },
+         .allowed = parameterTexts()},
+        {.what = "the one-tool-window rule",
+         .texts = [](MarkingRig& r) -> QStringList {
+             openProperty(r);
+             r.choose(MenuEntry::ErrorLog);  // another window is open
+             return messageTexts(r);
+         }},
+        {.what = "the mark of a value not on the drive",
+         .texts = [](MarkingRig&) -> QStringList {
+             return {ui::notOnDriveTip(QStringLiteral("2.50")).toString()};
+         }},
+        {.what = "the property window's boxes out of their ranges, and its close",
+         .texts = [](MarkingRig& r) -> QStringList {
+             Form3* property = openProperty(r);
+             if (property == nullptr) return {QStringLiteral("no property window")};
+             ui::property::PropertyController& controller = property->controller();
+             for (int box : {9, 8, 5}) {  // current, micro step, damping
+                 property->box({BoxArray::Text1, box})->setText(QStringLiteral("99999"));
+                 controller.motor().LostFocus(box);
+             }
+             property->box({BoxArray::Text2, 3})->setText(QStringLiteral("99999"));
+             controller.antiResonance().BoxCommit({BoxArray::Text2, 3});
+             property->box({BoxArray::Text4, 5})->setText(QStringLiteral("99999"));
+             controller.generator().StartClick();  // refused: repeat times too large
+             property->box({BoxArray::Text4, 4})->setText(QStringLiteral("99999"));  // put back
+             property->box({BoxArray::Text4, 5})->setText(QStringLiteral("5"));
+             controller.generator().StartClick();
+             r.rig.clock.runPosted();
+             r.rig.messages.answers.push_back(ui::MessageAnswer::No);
+             controller.window().requestClose();  // asks about the running pulser
+             return messageTexts(r);
+         },
+         .allowed = values},
+        {.what = "the current-loop window's auto-tune questions and its tooltip",
+         .texts = [](MarkingRig& r) -> QStringList {
+             ui::current_loop::CurrentLoopWindow* loop = currentLoopWithATest(r);
+             if (loop == nullptr) return {QStringLiteral("no current-loop window")};
+             const QString tip = loop->findChild<QWidget*>(QStringLiteral("Picture1"))->toolTip();
+             loop->textBox(2)->setText(QStringLiteral("0"));
+             loop->controller().AutoTune();  // no test value
+             loop->textBox(2)->setText(QStringLiteral("1"));
+             r.rig.messages.answers.push_back(ui::MessageAnswer::No);
+             loop->controller().AutoTune();  // asked, answered No
+             return messageTexts(r) << tip;
+         },
+         .allowed = {.texts = {parameters::metricsBrief(parameters::computeStepMetrics(
+                                   std::vector<float>(100, 1.0F), 1.0F)),
+                               QStringLiteral("QZ318RL")},
+                     .patterns = kToolUnits.patterns}},
+    };
+    for (const ShownText& row : rows) {
+        MarkingRig rig;
+        const QStringList texts = row.texts(rig);
+        EXPECT_FALSE(texts.isEmpty()) << row.what;
+        for (const QString& text : texts) {
+            EXPECT_FALSE(text.isEmpty()) << row.what;
+            EXPECT_EQ(unmarkedPart(text, row.allowed), QString())
+                << row.what << ": " << qPrintable(text);
         }
     }
 }

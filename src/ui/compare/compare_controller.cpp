@@ -68,7 +68,8 @@ void CompareController::chooseFirst(SetSource source) {
         m_held.heldWhileBusy(kHeldFirstFile, [this] { chooseFirst(SetSource::File); })) {
         return;
     }
-    if (!choose(m_first, source, m_firstFile, m_firstFileName)) m_view.showSources(m_first, m_second);
+    if (!choose(m_first, source, m_firstFile, m_firstFileName))
+        m_view.showSources(m_first, m_second);
     refresh();
 }
 
@@ -82,8 +83,8 @@ void CompareController::chooseSecond(SetSource source) {
     refresh();
 }
 
-bool CompareController::choose(SetSource& side, SetSource source,
-                               std::optional<ParameterSet>& file, QString& fileName) {
+bool CompareController::choose(SetSource& side, SetSource source, std::optional<ParameterSet>& file,
+                               QString& fileName) {
     if (source != SetSource::File) {
         side = source;
         return true;
@@ -211,8 +212,8 @@ void CompareController::ReadAgain() {
 
 void CompareController::runReadAgain() {
     if (!m_ctx.link.port().isOpen()) {
-        m_ctx.messages.show(
-            Message(kConfigureComFirst, kComError, MessageButtons::Ok, MessageIcon::None));
+        m_ctx.messages.show(Message(toolkitText(kConfigureComFirst), toolkitText(kComError),
+                                    MessageButtons::Ok, MessageIcon::None));
         return;
     }
     if (m_readSet) m_readSet();

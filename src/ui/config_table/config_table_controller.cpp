@@ -390,7 +390,7 @@ void ConfigTableController::finish(link::TxResult outcome, const QString& succes
     // A line that went away is told once, by whoever watches the port.
     if (outcome == link::TxResult::GaveUp && m_ctx.link.portLost()) return;
     const QString text =
-        outcome == link::TxResult::Refused ? kCommandFailedBusy : kCommandFailedSilent;
+        toolkitText(outcome == link::TxResult::Refused ? kCommandFailedBusy : kCommandFailedSilent);
     m_ctx.messages.show(
         Message(text.arg(command), kPromptTitle, MessageButtons::Ok, MessageIcon::Warning));
 }

@@ -22,9 +22,13 @@ constexpr int kAttempts = 12;
 constexpr int kCurrentLoopWindow = 1;  // this window's element of OpenToolWindows
 constexpr int kCloseSettleMs = 500;    // after test mode has ended, before the window goes
 
-const QString kAutoTune = QStringLiteral("Auto-Tune");
-const QString kTest = QStringLiteral("Test");
-const QString kCancel = QStringLiteral("Cancel");
+constexpr const char* kAutoTune = QT_TRANSLATE_NOOP("ui_current_loop", "Auto-Tune");
+constexpr const char* kTest = QT_TRANSLATE_NOOP("ui_current_loop", "Test");
+constexpr const char* kCancel = QT_TRANSLATE_NOOP("ui_current_loop", "Cancel");
+
+QString loopText(const char* source) {
+    return link::translated("ui_current_loop", source);
+}
 
 }  // namespace
 
@@ -39,7 +43,9 @@ CurrentLoopController::CurrentLoopController(UiContext ctx, CurrentLoopSession& 
     m_session.plot.EndComparison();
 }
 
-CurrentLoopController::~CurrentLoopController() { m_ctx.state.SetFollowers.erase(this); }
+CurrentLoopController::~CurrentLoopController() {
+    m_ctx.state.SetFollowers.erase(this);
+}
 
 // --- Entry points: run now when the link is idle, otherwise hold back ---------------------
 
@@ -179,8 +185,7 @@ void CurrentLoopController::showTheGains() {
     }
 }
 
-void CurrentLoopController::markGain(int index, int parameter,
-                                     std::optional<std::uint16_t> shown) {
+void CurrentLoopController::markGain(int index, int parameter, std::optional<std::uint16_t> shown) {
     if (index < 0 || index >= static_cast<int>(m_shownGains.size())) return;
     m_shownGains[static_cast<std::size_t>(index)] = {parameter, shown};
     const std::optional<std::uint16_t> held =
@@ -266,15 +271,18 @@ void CurrentLoopController::runTune() {
     values.TestValue = takeBox(kTestValueBox, BoxLimit::TestValue);
     if (!(values.TestValue > 0.0F)) {
         m_ctx.messages.show(ui::Message(
-            QStringLiteral("Enter a test value above 0 first: every test steps the current by it."),
-            kAutoTune, ui::MessageButtons::Ok, ui::MessageIcon::Information));
+            link::translated(
+                "ui_current_loop",
+                "Enter a test value above 0 first: every test steps the current by it."),
+            loopText(kAutoTune), ui::MessageButtons::Ok, ui::MessageIcon::Information));
         return;
     }
     parameters::TuneOptions options;
     options.testValue = values.TestValue;
     const auto& b = options.bounds;
     const QString question =
-        QStringLiteral(
+        link::translated(
+            "ui_current_loop",
             "Auto-tune the current loop?\n\n"
             "Up to %1 step tests of %2 A, proportional gain %3 to %4, integral gain %5 to %6, "
             "for the quickest rise with at most %7 % overshoot, settled within the capture.\n\n"
@@ -284,13 +292,13 @@ void CurrentLoopController::runTune() {
             .arg(formatSingle(options.testValue), formatSingle(b.minProportional),
                  formatSingle(b.maxProportional), formatSingle(b.minIntegral),
                  formatSingle(b.maxIntegral), formatSingle(options.maxOvershootPercent));
-    if (m_ctx.messages.show(ui::Message(question, kAutoTune, ui::MessageButtons::YesNo,
+    if (m_ctx.messages.show(ui::Message(question, loopText(kAutoTune), ui::MessageButtons::YesNo,
                                         ui::MessageIcon::Information)) != ui::MessageAnswer::Yes)
         return;
 
     m_ctx.lamp.show(kLampBusy);
     m_ctx.state.link.CommFault = false;
-    m_view.setTestCaption(kCancel);
+    m_view.setTestCaption(loopText(kCancel));
 
     parameters::GainTuner tuner(m_ctx.link, options);
     tuner.onTrial = [this, &options](const parameters::TuneTrial& trial) {
@@ -301,7 +309,7 @@ void CurrentLoopController::runTune() {
     // The gains the drive has: the last ones this window read or wrote.
     const parameters::TuneResult result = tuner.run(values.ProportionalGain, values.IntegralGain);
     m_tuner = nullptr;
-    m_view.setTestCaption(kTest);
+    m_view.setTestCaption(loopText(kTest));
     m_view.showProgress(QString());
 
     if (result.outcome == parameters::TuneOutcome::GaveUp) return failureTail();
@@ -312,13 +320,13 @@ void CurrentLoopController::runTune() {
 bool CurrentLoopController::keepOrPutBack(const parameters::TuneResult& result) {
     using parameters::TuneOutcome;
     auto& values = m_session.values;
-    const QString tests = QString::number(result.trials.size());
+    const int tests = static_cast<int>(result.trials.size());
     const QString oldGains =
-        QStringLiteral("P %1, I %2")
+        link::translated("ui_current_loop", "P %1, I %2")
             .arg(formatSingle(result.oldProportionalGain), formatSingle(result.oldIntegralGain));
-    const auto tell = [this](const QString& text) {
-        m_ctx.messages.show(
-            ui::Message(text, kAutoTune, ui::MessageButtons::Ok, ui::MessageIcon::Information));
+    const auto tell = [this](const QString& said) {
+        m_ctx.messages.show(ui::Message(said, loopText(kAutoTune), ui::MessageButtons::Ok,
+                                        ui::MessageIcon::Information));
     };
     // The plot goes back to the capture at the gains the drive has again.
     const auto showBefore = [this, &result] {
@@ -331,16 +339,20 @@ bool CurrentLoopController::keepOrPutBack(const parameters::TuneResult& result) 
             showBefore();
             // A close stopped the tune: the window goes without more questions.
             if (!m_held.isHeld(kHeldClose)) {
-                tell(QStringLiteral("Auto-tune stopped after %1 tests; the old gains (%2) are "
-                                    "back on the drive.")
-                         .arg(tests, oldGains));
+                tell(link::translated("ui_current_loop",
+                                      "Auto-tune stopped after %n tests; the old gains (%1) are "
+                                      "back on the drive.",
+                                      nullptr, tests)
+                         .arg(oldGains));
             }
             return true;
         case TuneOutcome::TargetMissed:
             showBefore();
-            tell(QStringLiteral("No gains met the target in %1 tests; the old gains (%2) are "
-                                "back on the drive.")
-                     .arg(tests, oldGains));
+            tell(link::translated("ui_current_loop",
+                                  "No gains met the target in %n tests; the old gains (%1) are "
+                                  "back on the drive.",
+                                  nullptr, tests)
+                     .arg(oldGains));
             return true;
         case TuneOutcome::GaveUp:
             return false;
@@ -351,12 +363,13 @@ bool CurrentLoopController::keepOrPutBack(const parameters::TuneResult& result) 
     const QString before =
         result.before() != nullptr ? parameters::trialFigures(*result.before()) : QString();
     const QString question =
-        QStringLiteral(
-            "Auto-tune met the target in %1 tests.\n\nBefore: %2\nAfter: %3\n\n"
-            "Keep the new gains? No puts back the old ones (%4).")
-            .arg(tests, before, parameters::trialFigures(best), oldGains);
+        link::translated("ui_current_loop",
+                         "Auto-tune met the target in %n tests.\n\nBefore: %1\nAfter: %2\n\n"
+                         "Keep the new gains? No puts back the old ones (%3).",
+                         nullptr, tests)
+            .arg(before, parameters::trialFigures(best), oldGains);
     const bool keep =
-        m_ctx.messages.show(ui::Message(question, kAutoTune, ui::MessageButtons::YesNo,
+        m_ctx.messages.show(ui::Message(question, loopText(kAutoTune), ui::MessageButtons::YesNo,
                                         ui::MessageIcon::Information)) == ui::MessageAnswer::Yes;
     if (!keep) {
         showBefore();

@@ -19,18 +19,19 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include "link/translation.h"
 #include "parameters/file_io.h"
 #include "parameters/parameter_ranges.h"
 #include "plot/comparison.h"
 #include "ui/current_loop/capture_export.h"
 #include "ui/current_loop/plot_picture.h"
 #include "ui/toolkit/design_fonts.h"
+#include "ui/toolkit/key_code.h"
 #include "ui/toolkit/mdi_frame.h"
 #include "ui/toolkit/not_on_drive_mark.h"
-#include "ui/toolkit/key_code.h"
 #include "ui/toolkit/number_box_editing.h"
-#include "ui/toolkit/twips.h"
 #include "ui/toolkit/qt_file_dialogs.h"
+#include "ui/toolkit/twips.h"
 
 namespace veltrane::ui::current_loop {
 
@@ -60,13 +61,19 @@ QRect placeRect(const Place& place) {
 }
 
 const QString kAppTitle = QStringLiteral("QZ318RL");
-const QString kCsvFilter = QStringLiteral("CSV files (*.csv)");
-const QString kPngFilter = QStringLiteral("PNG images (*.png)");
+constexpr const char* kCsvFilter = QT_TRANSLATE_NOOP("ui_current_loop", "CSV files (*.csv)");
+constexpr const char* kPngFilter = QT_TRANSLATE_NOOP("ui_current_loop", "PNG images (*.png)");
+constexpr const char* kWindowCaption = QT_TRANSLATE_NOOP("ui_current_loop", "Current Loop Tuning");
+
+QString windowText(const char* source) {
+    return link::translated("ui_current_loop", source);
+}
 
 // Writes the file whole or leaves the old one as it was; why not in why.
 bool saveWhole(const QString& fileName, const QByteArray& bytes, QString* why) {
-    const QString failed = bytes.isEmpty() ? QStringLiteral("there is nothing to save")
-                                           : parameters::WriteWholeFile(fileName, bytes);
+    const QString failed = bytes.isEmpty()
+                               ? link::translated("ui_current_loop", "there is nothing to save")
+                               : parameters::WriteWholeFile(fileName, bytes);
     if (why != nullptr) *why = failed;
     return failed.isEmpty();
 }
@@ -79,7 +86,7 @@ CurrentLoopWindow::CurrentLoopWindow(veltrane::ui::UiContext& ctx, QWidget* pare
 CurrentLoopWindow::CurrentLoopWindow(veltrane::ui::UiContext& ctx, CurrentLoopSession& session,
                                      QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_session(session) {
-    setWindowTitle(QStringLiteral("Current Loop Tuning"));
+    setWindowTitle(windowText(kWindowCaption));
     setFont(designFont(QStringLiteral("MS Sans Serif"), 12.0));
     setFixedSize(twipsSizeToPixels(kClientWidthTwips, kClientHeightTwips));
     buildControls();
@@ -95,8 +102,9 @@ void CurrentLoopWindow::buildControls() {
     m_picture1->setObjectName(QStringLiteral("Picture1"));
     m_picture1->setGeometry(placeRect(kPicture1));
 
-    const QString captions[3] = {QStringLiteral("Proportional Gain :"),
-                                 QStringLiteral("Integral Gain :"), QStringLiteral("Test Value :")};
+    const QString captions[3] = {link::translated("ui_current_loop", "Proportional Gain :"),
+                                 link::translated("ui_current_loop", "Integral Gain :"),
+                                 link::translated("ui_current_loop", "Test Value :")};
     const QFont controlFont = designFont(QStringLiteral("MS Sans Serif"), 8.25);
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(captions[i], this);
@@ -126,7 +134,7 @@ void CurrentLoopWindow::buildControls() {
         m_boxes[static_cast<std::size_t>(i)] = box;
     }
 
-    m_command1 = new QPushButton(QStringLiteral("Test"), this);
+    m_command1 = new QPushButton(link::translated("ui_current_loop", "Test"), this);
     m_command1->setObjectName(QStringLiteral("Command1"));
     m_command1->setFont(controlFont);
     m_command1->setGeometry(placeRect(kCommand1));
@@ -160,7 +168,7 @@ void CurrentLoopWindow::buildControls() {
     // as Delete does while the plot has the focus.
     m_plotMenu = new QMenu(m_picture1);
     m_plotMenu->setObjectName(QStringLiteral("PlotMenu"));
-    m_clearAction = m_plotMenu->addAction(QStringLiteral("Clear"));
+    m_clearAction = m_plotMenu->addAction(link::translated("ui_current_loop", "Clear"));
     m_clearAction->setObjectName(QStringLiteral("Clear"));
     connect(m_clearAction, &QAction::triggered, this, [this] { clearEarlierCaptures(); });
     m_picture1->onContextMenu = [this](QPoint at) { showPlotMenu(at); };
@@ -210,8 +218,9 @@ void CurrentLoopWindow::showEvent(QShowEvent* event) {
 void CurrentLoopWindow::closeEvent(QCloseEvent* event) {
     // A second close while the first one waits for the drive: the first one goes ahead. A
     // refused one is asked again once the running transactions have ended.
-    if (!closeGoesAhead(event, m_closing, [this] { return m_controller->requestClose(); },
-                        SecondClose::Ignored)) {
+    if (!closeGoesAhead(
+            event, m_closing, [this] { return m_controller->requestClose(); },
+            SecondClose::Ignored)) {
         return;
     }
     m_controller->Close();
@@ -310,7 +319,8 @@ void CurrentLoopWindow::updatePlotToolTip() {
 
 bool CurrentLoopWindow::saveCaptureCsv(const QString& fileName, QString* why) {
     if (!m_session.capturedWith) {
-        if (why != nullptr) *why = QStringLiteral("there is no capture to save");
+        if (why != nullptr)
+            *why = link::translated("ui_current_loop", "there is no capture to save");
         return false;
     }
     const auto& samples = m_session.plot.CaptureSamples;
@@ -328,21 +338,23 @@ void CurrentLoopWindow::copyPlot() {
 }
 
 void CurrentLoopWindow::askSaveFile() {
-    QString filter = m_session.capturedWith ? kCsvFilter : kPngFilter;
+    const QString csvFilter = windowText(kCsvFilter);
+    const QString pngFilter = windowText(kPngFilter);
+    QString filter = m_session.capturedWith ? csvFilter : pngFilter;
     const QString filters =
-        m_session.capturedWith ? kCsvFilter + QStringLiteral(";;") + kPngFilter : kPngFilter;
-    QString fileName =
-        ui::askSaveFileName(this, QStringLiteral("Save Response"), filters, &filter);
+        m_session.capturedWith ? csvFilter + QStringLiteral(";;") + pngFilter : pngFilter;
+    QString fileName = ui::askSaveFileName(
+        this, link::translated("ui_current_loop", "Save Response"), filters, &filter);
     if (fileName.isEmpty()) return;
-    const bool png = filter == kPngFilter;
+    const bool png = filter == pngFilter;
     const QString suffix = png ? QStringLiteral("png") : QStringLiteral("csv");
     if (QFileInfo(fileName).suffix().isEmpty()) fileName += QLatin1Char('.') + suffix;
     QString why;
     const bool written = png ? savePlotPng(fileName, &why) : saveCaptureCsv(fileName, &why);
     if (!written) {
-        m_ctx.messages.show(ui::Message(QStringLiteral("Cannot write %1: %2").arg(fileName, why),
-                                        kAppTitle, ui::MessageButtons::Ok,
-                                        ui::MessageIcon::Warning));
+        m_ctx.messages.show(ui::Message(
+            link::translated("ui_current_loop", "Cannot write %1: %2").arg(fileName, why),
+            kAppTitle, ui::MessageButtons::Ok, ui::MessageIcon::Warning));
     }
 }
 
@@ -384,7 +396,7 @@ void CurrentLoopWindow::setTestCaption(const QString& caption) {
 
 void CurrentLoopWindow::showProgress(const QString& text) {
     // The window has no room for a status line: the progress goes into its caption.
-    const QString caption = QStringLiteral("Current Loop Tuning");
+    const QString caption = windowText(kWindowCaption);
     setWindowTitle(text.isEmpty() ? caption : caption + QStringLiteral(" - ") + text);
 }
 

@@ -68,11 +68,12 @@ void ChangesController::tell(const QString& text, const QString& title, MessageI
 
 void ChangesController::runRevert() {
     if (!m_ctx.link.port().isOpen()) {
-        return tell(kConfigureComFirst, kComError, MessageIcon::None);
+        return tell(toolkitText(kConfigureComFirst), toolkitText(kComError), MessageIcon::None);
     }
     // A tool window holds its own copy of what it shows and writes on every change.
     if (m_ctx.windows.ToolWindowOpen)
-        return tell(kShutOtherWindowFirst, kPromptTitle, MessageIcon::None);
+        return tell(toolkitText(kShutOtherWindowFirst), toolkitText(kPromptTitle),
+                    MessageIcon::None);
     const std::vector<parameters::RevertStep> plan = m_journal.revertPlan();
     const int planned = static_cast<int>(plan.size());
     if (plan.empty()) {
@@ -84,7 +85,7 @@ void ChangesController::runRevert() {
 
     QStringList names;
     for (const parameters::RevertStep& step : plan)
-        names.push_back(parameters::ParameterName(step.index));
+        names.push_back(parameters::ParameterCaption(step.index));
     link::DriveLink::Sequence sequence(m_ctx.link);
     const MessageAnswer answer = m_ctx.messages.show(
         Message(link::translated("ui_journal",
@@ -114,8 +115,9 @@ void ChangesController::runRevert() {
                             .arg(result.reverted),
                         changesCaption(), MessageIcon::Warning);
         case link::TxResult::Refused:
-            return tell(kCommandFailedBusy.arg(link::translated("ui_journal", "Revert")),
-                        changesCaption(), MessageIcon::Warning);
+            return tell(
+                toolkitText(kCommandFailedBusy).arg(link::translated("ui_journal", "Revert")),
+                changesCaption(), MessageIcon::Warning);
     }
 }
 

@@ -60,7 +60,7 @@ MainWindowController::CloseChoice MainWindowController::askAboutNotInEeprom(Clos
     const std::vector<int> lost = m_journal.notInEeprom();
     if (lost.empty() || !portOpen()) return CloseChoice::Close;
     QStringList names;
-    for (int i : lost) names.push_back(parameters::ParameterName(i));
+    for (int i : lost) names.push_back(parameters::ParameterCaption(i));
     const ui::MessageAnswer answer = m_context.messages.show(
         ui::Message(link::translated("ui_main", kNotInEepromQuestion)
                         .arg(parameters::notInEepromText(static_cast<int>(lost.size())),
@@ -145,8 +145,8 @@ void MainWindowController::chooseLanguage(const QString& code) {
     if (code == before) return;
     m_chosenLanguage = code;
     if (m_rememberLanguage) m_rememberLanguage(code);
-    m_context.messages.show(
-        ui::Message(QString::fromUtf8(kLanguageChangeText), QString::fromUtf8(kLanguageChangeTitle)));
+    m_context.messages.show(ui::Message(QString::fromUtf8(kLanguageChangeText),
+                                        QString::fromUtf8(kLanguageChangeTitle)));
 }
 
 void MainWindowController::setFastLink(bool on) {
@@ -167,7 +167,8 @@ void MainWindowController::checkAdapterLatency() {
     const link::AdapterLatency latency = port.adapterLatency(true);
     if (latency.device.isEmpty()) return;
     if (link::FrameTrace* trace = m_context.link.trace()) {
-        trace->note(m_context.link.host().microsecondCount(), link::latencyNote(latency).toStdString());
+        trace->note(m_context.link.host().microsecondCount(),
+                    link::latencyNote(latency).toStdString());
     }
     m_status.setAdapterLatency(latency);
 }
@@ -331,25 +332,25 @@ void MainWindowController::openExclusive(WindowKind kind) {
 
 void MainWindowController::errorLog() {
     if (!portOpen()) {
-        tell(kConfigureComFirst, kComError);
+        tell(toolkitText(kConfigureComFirst), toolkitText(kComError));
     } else if (!m_context.windows.ToolWindowOpen) {
         openExclusive(WindowKind::ErrorLog);
     } else {
         // The error log has no flag of its own: choosing it again while it is open gets the
         // same answer as any other window open.
-        tell(kShutOtherWindowFirst, kPromptTitle);
+        tell(toolkitText(kShutOtherWindowFirst), toolkitText(kPromptTitle));
     }
 }
 
 void MainWindowController::currentLoopTuning() {
     if (!portOpen()) {
-        tell(kConfigureComFirst, kComError);
+        tell(toolkitText(kConfigureComFirst), toolkitText(kComError));
     } else if (!m_context.windows.ToolWindowOpen) {
         openExclusive(WindowKind::CurrentLoop);
     } else if (m_context.windows.OpenToolWindows[1]) {
         // Already open: nothing.
     } else {
-        tell(kShutOtherWindowFirst, kPromptTitle);
+        tell(toolkitText(kShutOtherWindowFirst), toolkitText(kPromptTitle));
     }
 }
 
@@ -358,7 +359,7 @@ void MainWindowController::property() {
     busy.setBusy(true);
     if (!portOpen()) {
         busy.setBusy(false);
-        tell(kConfigureComFirst, kComError);
+        tell(toolkitText(kConfigureComFirst), toolkitText(kComError));
     } else if (!m_context.windows.ToolWindowOpen) {
         // The property window's load talks to the drive under the hourglass.
         openExclusive(WindowKind::Property);
@@ -366,7 +367,7 @@ void MainWindowController::property() {
     } else if (m_context.windows.OpenToolWindows[3]) {
         busy.setBusy(false);
     } else {
-        tell(kShutOtherWindowFirst, kPromptTitle);
+        tell(toolkitText(kShutOtherWindowFirst), toolkitText(kPromptTitle));
         busy.setBusy(false);
     }
 }
@@ -395,8 +396,9 @@ void MainWindowController::portLost(const QString& reason) {
                    : link::translated("ui_main", kServerConnectionLostDuring)
                          .arg(server, m_runningCommand);
     }
-    ui::Message message{text, kComError, ui::MessageButtons::Ok, ui::MessageIcon::Warning,
-                          reason + QStringLiteral("\n\n") + lostLineAdvice()};
+    ui::Message message{text, toolkitText(kComError), ui::MessageButtons::Ok,
+                        ui::MessageIcon::Warning,
+                        reason + QStringLiteral("\n\n") + lostLineAdvice()};
     // Whatever was talking to the drive stops at once without a message of its own
     // (DriveLink::portLost); this is the one the user gets, once it has stopped.
     m_context.link.whenIdle(m_alive, [this, message] {
@@ -421,7 +423,8 @@ void MainWindowController::watchForReturn() {
 }
 
 QString MainWindowController::portTitle(int number) const {
-    return link::portTitle(number, m_kept != nullptr ? m_kept->list() : std::vector<link::KeptPort>{});
+    return link::portTitle(number,
+                           m_kept != nullptr ? m_kept->list() : std::vector<link::KeptPort>{});
 }
 
 QString MainWindowController::portDevice(int number) const {
@@ -466,8 +469,8 @@ QString MainWindowController::lostLineAdvice() const {
     if (link::looksLikeNetworkAddress(device)) {
         // A device server's connection: no cable of ours to check.
         const std::optional<link::NetworkAddress> address = link::parseNetworkAddress(device);
-        const QString server = address ? QStringLiteral("%1:%2").arg(address->host).arg(address->port)
-                                       : device;
+        const QString server =
+            address ? QStringLiteral("%1:%2").arg(address->host).arg(address->port) : device;
         return link::translated(
                    "ui_main",
                    "Check that the device server %1 is running and that the network reaches "

@@ -75,7 +75,7 @@ bool ParameterCommands::ReadDriveSetting() {
 bool ParameterCommands::SaveParametersToDrive() {
     auto& messages = m_messages;
     if (!m_link.port().isOpen()) {
-        messages.show({kConfigureComFirst, kComError});
+        messages.show({toolkitText(kConfigureComFirst), toolkitText(kComError)});
         return false;
     }
     // Entries never read would go to the drive as whatever the program holds (zeros after
@@ -95,7 +95,7 @@ bool ParameterCommands::SaveParametersToDrive() {
             {link::translated("ui_main",
                               "Download refused: \"%1\" = %2 cannot be sent to register "
                               "%3, which takes 0 to 65535. Nothing was written.")
-                 .arg(ParameterName(i), QString::number(static_cast<double>(values[i]), 'g', 7))
+                 .arg(ParameterCaption(i), QString::number(static_cast<double>(values[i]), 'g', 7))
                  .arg(StoredRegister(i)),
              link::translated("ui_main", "Prompt!"), MessageButtons::Ok, MessageIcon::Warning});
         return false;
@@ -110,7 +110,7 @@ bool ParameterCommands::SaveParametersToDrive() {
     };
     if (const QStringList outside = OutOfRangeEntries(values, driveHolds); !outside.isEmpty()) {
         const ui::MessageAnswer answer = messages.show(
-            {kOutOfRangeQuestion.arg(outside.join(QStringLiteral(", "))),
+            {toolkitText(kOutOfRangeQuestion).arg(outside.join(QStringLiteral(", "))),
              link::translated("ui_main", "Prompt!"), MessageButtons::YesNo, MessageIcon::Warning});
         if (answer != ui::MessageAnswer::Yes) return false;
     }
@@ -239,7 +239,7 @@ void ParameterCommands::finish(link::TxResult outcome, const ui::Message& succes
     // A line that went away is told once, by whoever watches the port.
     if (outcome == link::TxResult::GaveUp && m_link.portLost()) return;
     const QString text =
-        outcome == link::TxResult::Refused ? kCommandFailedBusy : kCommandFailedSilent;
+        toolkitText(outcome == link::TxResult::Refused ? kCommandFailedBusy : kCommandFailedSilent);
     m_messages.show(
         {text.arg(failedCommand), success.title, MessageButtons::Ok, MessageIcon::Warning});
 }

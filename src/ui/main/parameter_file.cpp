@@ -61,8 +61,8 @@ void LoadParameterFile(AppState& state, FileDialogs& dialogs, ui::MessageService
                    MessageIcon::Information});
     // The file is taken as it is; what the tool would not write unasked is named at once.
     if (const QStringList outside = OutOfRangeEntries(state.DriveParameters); !outside.isEmpty()) {
-        messages.show({kOutOfRangeLoaded.arg(outside.join(QStringLiteral(", "))), loadTitle(),
-                       MessageButtons::Ok, MessageIcon::Warning});
+        messages.show({toolkitText(kOutOfRangeLoaded).arg(outside.join(QStringLiteral(", "))),
+                       loadTitle(), MessageButtons::Ok, MessageIcon::Warning});
     }
 }
 

@@ -74,8 +74,9 @@ void AntiResonanceController::runCommit(BoxId box) {
     if (!std::isfinite(number) || !inRange(s.slider, number)) {
         // The slider cannot take it, and the drive must not get it.
         const SliderRange range = sliderRange(s.slider);
-        m_w.tell(QStringLiteral("Input should be:%1~%2").arg(range.min).arg(range.max),
-                 kPromptTitle);
+        m_w.tell(
+            link::translated("ui_property", "Input should be:%1~%2").arg(range.min).arg(range.max),
+            toolkitText(kPromptTitle));
         m_w.view.setBoxText(box, QString::number(m_w.view.sliderPosition(s.slider)));
         return;
     }

@@ -42,8 +42,9 @@ const LoadRead kLoadReads[] = {
     {reg::kStopMode, Fill::StopMode, {BoxArray::Text1, 0}},
 };
 
-const QString kCloseQuestion = QStringLiteral("Close the InternerPulser?");
-const QString kTipsTitle = QStringLiteral("Tips!");
+constexpr const char* kCloseQuestion =
+    QT_TRANSLATE_NOOP("ui_property", "Close the InternerPulser?");
+constexpr const char* kTipsTitle = QT_TRANSLATE_NOOP("ui_property", "Tips!");
 
 }  // namespace
 
@@ -152,8 +153,8 @@ void LoadCloseController::showTheSet() {
     const auto wordOf = [&state](std::uint16_t r) -> std::optional<std::uint16_t> {
         const int index = parameters::IndexOfRegister(r);
         if (index < 0 || !state.ParametersKnown[static_cast<std::size_t>(index)]) return {};
-        return parameters::EncodeStoredValue(index,
-                                             state.DriveParameters[static_cast<std::size_t>(index)]);
+        return parameters::EncodeStoredValue(
+            index, state.DriveParameters[static_cast<std::size_t>(index)]);
     };
     for (const LoadRead& read : kLoadReads) {
         const std::optional<std::uint16_t> word = wordOf(read.reg);
@@ -208,8 +209,10 @@ bool LoadCloseController::requestClose() {
         return false;
     }
     if (m_w.view.isCommandVisible(Command::Stop)) {
-        const ui::MessageAnswer answer = m_w.ctx.messages.show(ui::Message(
-            kCloseQuestion, kTipsTitle, ui::MessageButtons::YesNo, ui::MessageIcon::Information));
+        const ui::MessageAnswer answer = m_w.ctx.messages.show(
+            ui::Message(link::translated("ui_property", kCloseQuestion),
+                        link::translated("ui_property", kTipsTitle), ui::MessageButtons::YesNo,
+                        ui::MessageIcon::Information));
         if (answer == ui::MessageAnswer::Yes) {
             if (m_w.busy()) {
                 // Asked during a sequence: the generator is stopped after the sequence's

@@ -34,20 +34,21 @@ struct BoxRule {
     double max;
     double lowest;    // numbers below this (or not above it, for the current) are replaced
     QString lowText;  // by this text
-    QString message;
+    const char* message;
 };
 
 const BoxRule& ruleOf(int index) {
     static const BoxRule rules[] = {
         {kCurrentBox, reg::kUserCurrent, entry::kUserCurrent, highOf(entry::kUserCurrent),
          lowOf(entry::kUserCurrent), QStringLiteral("0"),
-         QStringLiteral("Please input suitable Peak Current(0~7A)")},
+         QT_TRANSLATE_NOOP("ui_property", "Please input suitable Peak Current(0~7A)")},
         {kMicroStepBox, reg::kMicroStep, entry::kMicroStep, highOf(entry::kMicroStep),
          lowOf(entry::kMicroStep), QStringLiteral("1"),
-         QStringLiteral("Please insert suitable MicroStep(1~512)!")},
+         QT_TRANSLATE_NOOP("ui_property", "Please insert suitable MicroStep(1~512)!")},
         // Damping below 1 becomes 0: its lowest accepted value is the range's 0 all the same.
         {kDampingBox, reg::kDamping, entry::kDamping, highOf(entry::kDamping), 1.0,
-         QStringLiteral("0"), QStringLiteral("Please input suitable Electronic Damping(0~6000)!")},
+         QStringLiteral("0"),
+         QT_TRANSLATE_NOOP("ui_property", "Please input suitable Electronic Damping(0~6000)!")},
     };
     for (const BoxRule& rule : rules) {
         if (rule.index == index) return rule;
@@ -81,10 +82,10 @@ void MotorInputController::runLostFocus(int index) {
     const bool belowLimit = index == kCurrentBox ? number <= rule.lowest : number < rule.lowest;
     if (number > rule.max) {
         m_w.view.setBoxText(box, QString::number(rule.max));
-        m_w.tell(rule.message, kPromptTitle);
+        m_w.tell(link::translated("ui_property", rule.message), toolkitText(kPromptTitle));
     } else if (belowLimit) {
         m_w.view.setBoxText(box, rule.lowText);
-        m_w.tell(rule.message, kPromptTitle);
+        m_w.tell(link::translated("ui_property", rule.message), toolkitText(kPromptTitle));
     }
     number = Val(m_w.view.boxText(box));
 

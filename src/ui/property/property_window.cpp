@@ -16,11 +16,12 @@
 #include <QSlider>
 #include <QTimer>
 
-#include "ui/toolkit/not_on_drive_mark.h"
+#include "link/translation.h"
 #include "ui/toolkit/design_fonts.h"
-#include "ui/toolkit/mdi_frame.h"
 #include "ui/toolkit/input_blocker.h"
 #include "ui/toolkit/key_code.h"
+#include "ui/toolkit/mdi_frame.h"
+#include "ui/toolkit/not_on_drive_mark.h"
 #include "ui/toolkit/number_box_editing.h"
 #include "ui/toolkit/twips.h"
 
@@ -68,7 +69,7 @@ Form3::Form3(UiContext& ctx, QWidget* parent) : Form3(ctx, programSession(), par
 Form3::Form3(UiContext& ctx, PropertySession& session, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_session(session) {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Drive Property"));
+    setWindowTitle(link::translated("ui_property", "Drive Property"));
     setFont(controlFont());
     setFixedSize(twipsSizeToPixels(kClientWidthTwips, kClientHeightTwips));
     buildControls();
@@ -79,23 +80,26 @@ Form3::Form3(UiContext& ctx, PropertySession& session, QWidget* parent)
 Form3::~Form3() = default;
 
 void Form3::buildControls() {
-    auto* frame3 = makeFrame(this, QStringLiteral("Frame3"),
-                             QStringLiteral("Anti-resonance Tuning"), 45, 90, 8340, 4110);
-    const QString areaCaptions[3] = {QStringLiteral("The 1st Resonance Area"),
-                                     QStringLiteral("The 2nd Resonance Area"),
-                                     QStringLiteral("The 3rd Resonance Area")};
+    auto* frame3 =
+        makeFrame(this, QStringLiteral("Frame3"),
+                  link::translated("ui_property", "Anti-resonance Tuning"), 45, 90, 8340, 4110);
+    const QString areaCaptions[3] = {link::translated("ui_property", "The 1st Resonance Area"),
+                                     link::translated("ui_property", "The 2nd Resonance Area"),
+                                     link::translated("ui_property", "The 3rd Resonance Area")};
     const int areaIndexes[3] = {0, 2, 3};
     for (int area = 0; area < 3; ++area) {
         auto* frame = makeFrame(frame3, QStringLiteral("Frame1_%1").arg(areaIndexes[area]),
                                 areaCaptions[area], 120, 240 + area * 1290, 8100, 1230);
         buildResonanceArea(frame, area);
     }
-    buildMotor(
-        makeFrame(this, QStringLiteral("Frame1_1"), QStringLiteral("Motor"), 45, 4275, 8355, 1680));
-    buildInputs(makeFrame(this, QStringLiteral("Frame4"), QStringLiteral("Inputs And Outputs"), 45,
-                          5985, 8340, 1500));
+    buildMotor(makeFrame(this, QStringLiteral("Frame1_1"), link::translated("ui_property", "Motor"),
+                         45, 4275, 8355, 1680));
+    buildInputs(makeFrame(this, QStringLiteral("Frame4"),
+                          link::translated("ui_property", "Inputs And Outputs"), 45, 5985, 8340,
+                          1500));
     buildGenerator(makeFrame(this, QStringLiteral("Frame1_4"),
-                             QStringLiteral("Build-in Controller"), 45, 7560, 8415, 1875));
+                             link::translated("ui_property", "Build-in Controller"), 45, 7560, 8415,
+                             1875));
 }
 
 QLineEdit* Form3::makeBox(QWidget* parent, BoxId id, int left, int top, int width, int height) {
@@ -145,36 +149,37 @@ void Form3::buildResonanceArea(QGroupBox* frame, int area) {
                                        : BoxArray::Text4;
     const Slider amplitude = static_cast<Slider>(area * 2);
     const Slider phase = static_cast<Slider>(area * 2 + 1);
-    makeLabel(frame, QStringLiteral("Amplitude :"), 120, 330, 1000);
+    makeLabel(frame, link::translated("ui_property", "Amplitude :"), 120, 330, 1000);
     makeBox(frame, {array, 3}, 1170, 300, 735, 285);
     makeSlider(frame, amplitude, 2000, 270, 5900, 390);
-    makeLabel(frame, QStringLiteral("Phase :"), 120, 780, 1000);
+    makeLabel(frame, link::translated("ui_property", "Phase :"), 120, 780, 1000);
     makeBox(frame, {array, 2}, 1170, 750, 735, 285);
     makeSlider(frame, phase, 2000, 720, 5900, 390);
     // The thresholds only receive what the load reads; nothing shows them.
-    const QString captions[2] = {QStringLiteral("上限阀值:"), QStringLiteral("下限阀值:")};
+    const QString captions[2] = {link::translated("ui_property", "上限阀值:"),
+                                 link::translated("ui_property", "下限阀值:")};
     for (int index = 0; index < 2; ++index) {
         makeLabel(frame, captions[index], 120, 300, 900)->hide();
         makeBox(frame, {array, index}, 1170, 300, 735, 285)->hide();
-        auto* capture = new QPushButton(QStringLiteral("捕捉"), frame);
+        auto* capture = new QPushButton(link::translated("ui_property", "捕捉"), frame);
         capture->setGeometry(place(2000, 300, 600, 285));
         capture->hide();
     }
 }
 
 void Form3::buildMotor(QGroupBox* frame) {
-    makeLabel(frame, QStringLiteral("Dynamic Current : "), 120, 480, 1440);
+    makeLabel(frame, link::translated("ui_property", "Dynamic Current : "), 120, 480, 1440);
     makeBox(frame, {BoxArray::Text1, 9}, 1575, 450, 735, 285)->setText(QStringLiteral("3"));
     makeLabel(frame, QStringLiteral("A"), 2370, 480, 240);
-    makeLabel(frame, QStringLiteral("Microstep :"), 3240, 480, 900);
+    makeLabel(frame, link::translated("ui_property", "Microstep :"), 3240, 480, 900);
     makeBox(frame, {BoxArray::Text1, 8}, 4185, 450, 735, 285)->setText(QStringLiteral("8"));
-    makeLabel(frame, QStringLiteral("Electronic Damping :"), 5580, 480, 1620);
+    makeLabel(frame, link::translated("ui_property", "Electronic Damping :"), 5580, 480, 1620);
     makeBox(frame, {BoxArray::Text1, 5}, 7245, 450, 735, 285)->setText(QStringLiteral("2000"));
 
-    auto* frame5 = makeFrame(frame, QStringLiteral("Frame5"), QStringLiteral("Stop Mode"), 120, 870,
-                             8100, 690);
-    const QString captions[2] = {QStringLiteral("Decelerated Stop"),
-                                 QStringLiteral("Immediate Stop")};
+    auto* frame5 = makeFrame(frame, QStringLiteral("Frame5"),
+                             link::translated("ui_property", "Stop Mode"), 120, 870, 8100, 690);
+    const QString captions[2] = {link::translated("ui_property", "Decelerated Stop"),
+                                 link::translated("ui_property", "Immediate Stop")};
     const int lefts[2] = {540, 3150};
     const int tops[2] = {270, 315};
     for (int index = 0; index < 2; ++index) {
@@ -194,15 +199,20 @@ void Form3::buildInputs(QGroupBox* frame) {
         int left;
         int first;  // the options index of the upper option
     };
-    const Group groups[3] = {{"Frame2_1", "Input Pulse Mode", 270, 2},
-                             {"Frame2_0", "Active Pulse Edge", 3105, 0},
-                             {"Frame2_2", "Direction Logic", 5850, 4}};
-    const QString captions[6] = {
-        QStringLiteral("Rising"), QStringLiteral("Falling"), QStringLiteral("Pulse And Direction"),
-        QStringLiteral("CW/CCW"), QStringLiteral("Negtive"), QStringLiteral("Positive")};
+    const Group groups[3] = {
+        {"Frame2_1", QT_TRANSLATE_NOOP("ui_property", "Input Pulse Mode"), 270, 2},
+        {"Frame2_0", QT_TRANSLATE_NOOP("ui_property", "Active Pulse Edge"), 3105, 0},
+        {"Frame2_2", QT_TRANSLATE_NOOP("ui_property", "Direction Logic"), 5850, 4}};
+    const QString captions[6] = {link::translated("ui_property", "Rising"),
+                                 link::translated("ui_property", "Falling"),
+                                 link::translated("ui_property", "Pulse And Direction"),
+                                 link::translated("ui_property", "CW/CCW"),
+                                 link::translated("ui_property", "Negtive", "direction logic"),
+                                 link::translated("ui_property", "Positive", "direction logic")};
     for (const Group& group : groups) {
-        auto* box = makeFrame(frame, QLatin1String(group.name), QLatin1String(group.caption),
-                              group.left, 360, 2100, 1005);
+        auto* box =
+            makeFrame(frame, QLatin1String(group.name),
+                      link::translated("ui_property", group.caption), group.left, 360, 2100, 1005);
         QPalette palette = box->palette();
         palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
         box->setPalette(palette);
@@ -243,7 +253,7 @@ void Form3::syncOptionFocusPolicies() {
 
 void Form3::buildGenerator(QGroupBox* frame) {
     makeSlider(frame, Slider::Slider4, 180, 315, 7770, 300);
-    makeLabel(frame, QStringLiteral("Velociy :"), 225, 720, 900);
+    makeLabel(frame, link::translated("ui_property", "Velociy :"), 225, 720, 900);
     m_label2 = makeLabel(frame, QStringLiteral("0.1"), 1125, 720, 735);
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_label2->setAlignment(Qt::AlignCenter);
@@ -254,8 +264,9 @@ void Form3::buildGenerator(QGroupBox* frame) {
     m_label2->setPalette(grey);
     makeLabel(frame, QStringLiteral(" rps"), 1935, 720, 450);
 
-    const QString checkCaptions[2] = {QStringLiteral("Positive And Negative"),
-                                      QStringLiteral("Positive")};
+    const QString checkCaptions[2] = {
+        link::translated("ui_property", "Positive And Negative"),
+        link::translated("ui_property", "Positive", "pulser's direction")};
     const int checkLefts[2] = {3465, 6480};
     for (int index = 0; index < 2; ++index) {
         auto* check = new QCheckBox(checkCaptions[index], frame);
@@ -265,18 +276,19 @@ void Form3::buildGenerator(QGroupBox* frame) {
         m_checks[static_cast<std::size_t>(index)] = check;
     }
 
-    makeLabel(frame, QStringLiteral("Repeat Times:"), 135, 1170, 1260);
+    makeLabel(frame, link::translated("ui_property", "Repeat Times:"), 135, 1170, 1260);
     makeBox(frame, {BoxArray::Text4, 5}, 1395, 1125, 735, 285)->setText(QStringLiteral("5"));
-    makeLabel(frame, QStringLiteral("Move Distance:"), 3420, 1125, 1350);
+    makeLabel(frame, link::translated("ui_property", "Move Distance:"), 3420, 1125, 1350);
     QLineEdit* distance = makeBox(frame, {BoxArray::Text4, 4}, 4770, 1080, 735, 285);
     distance->setText(QStringLiteral("10"));
     connect(distance, &QLineEdit::textChanged, this,
             [this] { m_controller->generator().BoxChanged(4); });
-    makeLabel(frame, QStringLiteral("Interval :"), 6300, 1125, 765);
+    makeLabel(frame, link::translated("ui_property", "Interval :"), 6300, 1125, 765);
     makeBox(frame, {BoxArray::Text4, 6}, 7065, 1080, 735, 285)->setText(QStringLiteral("50"));
     makeLabel(frame, QStringLiteral("ms"), 7875, 1080, 300);
 
-    const QString captions[2] = {QStringLiteral("Start"), QStringLiteral("Stop")};
+    const QString captions[2] = {link::translated("ui_property", "Start"),
+                                 link::translated("ui_property", "Stop")};
     const QColor colours[2] = {QColor(0, 192, 0), QColor(224, 0, 0)};
     const int lefts[2] = {3510, 3555};
     for (int index = 0; index < 2; ++index) {
@@ -478,10 +490,6 @@ void Form3::showWindow() {
     show();
 }
 
-namespace {
-const QString kReadingPlaceholder = QStringLiteral("reading…");
-}  // namespace
-
 void Form3::setTakesInput(bool takes) {
     if (takes) {
         m_inputBlocker.reset();
@@ -491,8 +499,9 @@ void Form3::setTakesInput(bool takes) {
     // While the window reads the drive, what it has not read yet shows that it is being
     // read: a box still empty says so, and the pulse-input options hold no selection
     // until the drive's word selects them.
+    const QString reading = link::translated("ui_property", "reading…");
     for (const auto& [key, box] : m_boxes) {
-        box->setPlaceholderText(takes ? QString() : kReadingPlaceholder);
+        box->setPlaceholderText(takes ? QString() : reading);
     }
     if (takes) return;
     for (QRadioButton* option : m_options) {

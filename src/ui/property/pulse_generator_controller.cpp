@@ -66,12 +66,14 @@ void PulseGeneratorController::runStart() {
         float value;
         const char* box;
     };
-    for (const Check& check : {Check{repeat, "Repeat Times"}, Check{distance, "Move Distance"},
-                               Check{interval, "Interval"}}) {
+    for (const Check& check : {Check{repeat, QT_TRANSLATE_NOOP("ui_property", "Repeat Times")},
+                               Check{distance, QT_TRANSLATE_NOOP("ui_property", "Move Distance")},
+                               Check{interval, QT_TRANSLATE_NOOP("ui_property", "Interval")}}) {
         const double sent = roundHalfEven(check.value);
         if (!std::isfinite(sent) || sent > kRegisterMax) {
-            m_w.tell(QStringLiteral("%1 should be:0~65535").arg(QLatin1String(check.box)),
-                     kPromptTitle);
+            m_w.tell(link::translated("ui_property", "%1 should be:0~65535")
+                         .arg(link::translated("ui_property", check.box)),
+                     toolkitText(kPromptTitle));
             return;
         }
     }

@@ -22,8 +22,9 @@ void WindowShared::act(HeldEvents& held, int kind, std::function<void()> work) {
 
 void WindowShared::markBox(BoxId box, int parameter, std::optional<std::uint16_t> shown,
                            std::optional<Slider> slider) {
-    const ShownWord& kept = m_shownWords.insert_or_assign({static_cast<int>(box.array), box.index},
-                                                          ShownWord{box, parameter, shown, slider})
+    const ShownWord& kept = m_shownWords
+                                .insert_or_assign({static_cast<int>(box.array), box.index},
+                                                  ShownWord{box, parameter, shown, slider})
                                 .first->second;
     applyMark(kept);
 }
@@ -46,7 +47,7 @@ void WindowShared::applyMark(const ShownWord& shown) {
 bool WindowShared::putBackIntoRange(BoxId box, double number, int max) {
     if (!(number < 0.0 || number > max)) return false;  // inside, or not a number: left as it is
     view.setBoxText(box, number < 0.0 ? QStringLiteral("0") : QString::number(max));
-    tell(QStringLiteral("Input should be:0~%1").arg(max), kAppTitle);
+    tell(link::translated("ui_property", "Input should be:0~%1").arg(max), kAppTitle);
     return true;
 }
 

@@ -10,7 +10,7 @@ void LinkMessages::writeBusy(bool busy) {
 }
 
 void LinkMessages::unknownFunction() {
-    m_messages.show({kPcError, kComError});
+    m_messages.show({toolkitText(kPcError), toolkitText(kComError)});
 }
 
 void LinkMessages::replyRejected(link::FailureReason reason) {
@@ -19,28 +19,29 @@ void LinkMessages::replyRejected(link::FailureReason reason) {
     // transaction gives up.
     const struct {
         link::FailureReason reason;
-        const QString& text;
+        const char* text;
     } told[] = {
         {link::FailureReason::WrongDeviceOrFunction, kReceiveDeviceNumFailed},
         {link::FailureReason::CrcFailed, kCrcFailed},
     };
     for (const auto& row : told) {
-        if (row.reason == reason) m_messages.show({row.text, kComError});
+        if (row.reason == reason) m_messages.show({toolkitText(row.text), toolkitText(kComError)});
     }
 }
 
 void LinkMessages::gaveUp() {
-    m_messages.show({kCheckConnection, kComError});
+    m_messages.show({toolkitText(kCheckConnection), toolkitText(kComError)});
 }
 
 void showCheckConnection(const link::DriveLink& link, ui::MessageService& messages) {
-    if (!link.portLost()) messages.show({kCheckConnection, kComError});
+    if (!link.portLost()) messages.show({toolkitText(kCheckConnection), toolkitText(kComError)});
 }
 
 void showSetWriteStopped(const link::DriveLink& link, ui::MessageService& messages,
                          const QString& command, const QString& title, int index) {
     if (link.portLost()) return;
-    const QString text = kSetWriteStopped.arg(command)
+    const QString text = toolkitText(kSetWriteStopped)
+                             .arg(command)
                              .arg(parameters::StoredRegister(index))
                              .arg(parameters::RegisterName(parameters::StoredRegister(index)));
     messages.show({text, title, MessageButtons::Ok, MessageIcon::Warning});

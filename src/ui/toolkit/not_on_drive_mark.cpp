@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include "ui/toolkit/window_texts.h"
+
 namespace veltrane::ui {
 
 namespace {
@@ -14,7 +16,7 @@ const QColor kNotOnDriveGround(0xff, 0xd8, 0xd0);
 }  // namespace
 
 QVariant notOnDriveTip(const QString& driveText) {
-    return driveText.isEmpty() ? QVariant() : QVariant(kNotOnDriveTip.arg(driveText));
+    return driveText.isEmpty() ? QVariant() : QVariant(toolkitText(kNotOnDriveTip).arg(driveText));
 }
 
 QVariant notOnDriveGround(const QString& driveText) {
@@ -24,12 +26,11 @@ QVariant notOnDriveGround(const QString& driveText) {
 void markNotOnDrive(QWidget& control, const QString& driveText) {
     control.setToolTip(notOnDriveTip(driveText).toString());
     // The ground of this control only, not of anything it holds.
-    control.setStyleSheet(
-        driveText.isEmpty()
-            ? QString()
-            : QStringLiteral("%1 { background: %2; }")
-                  .arg(QString::fromLatin1(control.metaObject()->className()),
-                       kNotOnDriveGround.name()));
+    control.setStyleSheet(driveText.isEmpty()
+                              ? QString()
+                              : QStringLiteral("%1 { background: %2; }")
+                                    .arg(QString::fromLatin1(control.metaObject()->className()),
+                                         kNotOnDriveGround.name()));
 }
 
 }  // namespace veltrane::ui

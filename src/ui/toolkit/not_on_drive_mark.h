@@ -2,14 +2,15 @@
 
 #include <QString>
 #include <QVariant>
+#include <QtGlobal>
 
 class QWidget;
 
 namespace veltrane::ui {
 
 // A control's tooltip while its value did not reach the drive: %1 what the drive holds.
-inline const QString kNotOnDriveTip =
-    QStringLiteral("Not on the drive: the drive did not take this value and holds %1.");
+inline constexpr const char* kNotOnDriveTip = QT_TRANSLATE_NOOP(
+    "ui_toolkit", "Not on the drive: the drive did not take this value and holds %1.");
 
 // The one mark of a value the drive did not take: a red ground and kNotOnDriveTip naming
 // what the drive holds (driveText). An empty driveText takes the mark away; the control's
