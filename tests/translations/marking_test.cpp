@@ -322,6 +322,10 @@ TEST_P(MarkedMessage, EveryMessageShownIsTranslated) {
                                    {.texts = {QStringLiteral("Veltrane")}, .patterns = {}}),
                       QString())
                 << qPrintable(message.title);
+        }
+    }
+}
+
 // What the windows of the recorder, the journal and the plot say in messages, and the texts
 // they draw: each marked throughout, but for values and what other folders word.
 struct ShownText {
