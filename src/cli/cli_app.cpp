@@ -1,5 +1,7 @@
 #include "cli/cli_app.h"
 
+#include "link/translation.h"
+
 #include <memory>
 #include <optional>
 #include <variant>
@@ -32,6 +34,8 @@ bool parseArguments(QCommandLineParser& parser, const QStringList& arguments) {
 // What a run's link saw, for the end of the run: --stats and the many-drives report.
 struct LinkEnd {
     std::optional<QString> figures;  // describeStats; none when no port was opened
+    // The same in English, for the run's result that the many-drives report takes.
+    std::optional<QString> sourceFigures;
     bool show = false;               // --stats
 };
 
@@ -57,7 +61,7 @@ int printHelp(const QStringList& about, CliOutput& output) {
     }
     const QString text = CommandHelpText(about.front());
     if (text.isEmpty()) {
-        return UsageError(output, QStringLiteral("unknown command \"%1\"").arg(about.front()));
+        return UsageError(output, link::translated("cli", "unknown command \"%1\"").arg(about.front()));
     }
     output.print(text);
     return kExitOk;
@@ -82,17 +86,17 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
         return kExitOk;
     }
 
-    if (positional.isEmpty()) return usage(QStringLiteral("no command given"));
+    if (positional.isEmpty()) return usage(link::translated("cli", "no command given"));
     const QString name = positional.front();
     const CommandInfo* found = commandNamed(name);
-    if (found == nullptr) return usage(QStringLiteral("unknown command \"%1\"").arg(name));
+    if (found == nullptr) return usage(link::translated("cli", "unknown command \"%1\"").arg(name));
     const CommandInfo& info = *found;
     const Invocation call{parser, positional, info.synopsis, platform, output};
     if (!info.arguments.allows(positional.size() - 1)) return call.synopsisError();
     for (const OptionRow& option : optionTable()) {
         if (option.reach != OptionReach::Command) continue;
         if (isSet(option.id) && !info.takes(option.id)) {
-            return usage(QStringLiteral("--%1 does not go with %2").arg(option.longName(), name));
+            return usage(link::translated("cli", "--%1 does not go with %2").arg(option.longName(), name));
         }
     }
 
@@ -118,7 +122,7 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
         QString error;
         trace = link::FrameTrace::openFile(value(Opt::Trace), error);
         if (!trace) {
-            output.error(QStringLiteral("cannot write the trace: %1").arg(error));
+            output.error(link::translated("cli", "cannot write the trace: %1").arg(error));
             return kExitOutput;
         }
     }
@@ -138,6 +142,10 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
     platform.linkReady(session.link());
     int code = std::get<Run>(prepared)(session);
     end.figures = link::describeStats(session.link().stats());
+    {
+        const link::SourceTexts english;
+        end.sourceFigures = link::describeStats(session.link().stats());
+    }
     // Values left on the drive without a commit are lost at power-off: said on the way out
     // of a command that did what it was asked (a failure has said what it left).
     if (code == kExitOk) session.warnNotInEeprom(
@@ -149,7 +157,7 @@ int runCommand(const QStringList& arguments, CliPlatform& platform, CliOutput& o
         trace->figures(session.link().host().microsecondCount(), session.link().stats());
         const QString lost = trace->finishFile();
         if (!lost.isEmpty()) {
-            output.error(QStringLiteral("the trace %1 is incomplete: %2")
+            output.error(link::translated("cli", "the trace %1 is incomplete: %2")
                              .arg(value(Opt::Trace), lost));
             if (code == kExitOk || code == kExitMismatch) code = kExitOutput;
         }
@@ -192,16 +200,16 @@ int RunCli(const QStringList& arguments, CliPlatform& platform, QIODevice& out, 
     int code = runCommand(arguments, platform, output, end);
     // Whatever the command did, output that did not arrive is an error of its own.
     if (output.outFailed()) {
-        output.error(QStringLiteral("cannot write to standard output: %1").arg(output.outError()));
+        output.error(link::translated("cli", "cannot write to standard output: %1").arg(output.outError()));
         if (code == kExitOk || code == kExitMismatch) code = kExitOutput;
     }
     // The last line, whatever the outcome: the figures of a run that failed are the ones
     // most wanted.
-    if (end.show && end.figures) output.figures(QStringLiteral("link: ") + *end.figures);
+    if (end.show && end.figures) output.figures(link::translated("cli", "link: %1").arg(*end.figures));
     if (!resultFile.isEmpty()) {
         QFile file(resultFile);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            file.write(RunResultJson({code, output.errors(), end.figures.value_or(QString())}));
+            file.write(RunResultJson({code, output.errors(), end.sourceFigures.value_or(QString())}));
         }
     }
     return code;

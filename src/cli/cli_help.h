@@ -15,4 +15,10 @@ QString HelpText(link::OsFamily os = link::kThisOs);
 // an unknown command.
 QString CommandHelpText(const QString& name, link::OsFamily os = link::kThisOs);
 
+// The columns text takes in a terminal: two for each Chinese (wide) character.
+qsizetype DisplayWidth(const QString& text);
+// text broken into lines of at most width columns: at blanks, and between wide characters
+// (never before full-width punctuation); its own line breaks kept.
+QString WrapToWidth(const QString& text, qsizetype width);
+
 }  // namespace veltrane::cli

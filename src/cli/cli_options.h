@@ -62,10 +62,16 @@ struct OptionRow {
     Opt id;
     QStringList names;  // a short name first, the long name last
     QString valueName;  // empty for a switch
-    // What it does; the commands it goes with are their rows' to say (command_table.h). A
-    // many-drives option's lines are separated by '\n'.
-    QString description;
+    // What it does, in English (QT_TRANSLATE_NOOP in context "cli"); the commands it goes
+    // with are their rows' to say (command_table.h). A many-drives option's lines are
+    // separated by '\n'.
+    const char* about;
     OptionReach reach;
+    // The figures that fill the text's %1, %2, worded when the help is shown.
+    QStringList (*aboutArguments)() = nullptr;
+
+    // What it does in the user's language.
+    QString description() const;
 
     QString longName() const { return names.back(); }
     bool takesValue() const { return !valueName.isEmpty(); }

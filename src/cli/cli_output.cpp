@@ -1,5 +1,7 @@
 #include "cli/cli_output.h"
 
+#include "link/translation.h"
+
 #include "cli/exit_codes.h"
 #include "parameters/file_io.h"
 
@@ -16,7 +18,7 @@ bool CliOutput::printBytes(const QByteArray& bytes) {
     m_outFailed = true;
     m_outError = m_out.errorString();
     if (m_outError.isEmpty() || m_outError == QLatin1String("Unknown error")) {
-        m_outError = QStringLiteral("not all of the output was taken");
+        m_outError = link::translated("cli", "not all of the output was taken");
     }
     return false;
 }
@@ -35,7 +37,7 @@ void CliOutput::note(const QString& text) {
 
 void CliOutput::warning(const QString& text) {
     clearProgressLine();
-    writeErr(QStringLiteral("veltrane-cli: warning: %1\n").arg(text).toUtf8());
+    writeErr(link::translated("cli", "veltrane-cli: warning: %1\n").arg(text).toUtf8());
 }
 
 void CliOutput::figures(const QString& text) {
@@ -73,7 +75,7 @@ bool SaveFile(CliOutput& output, const QString& path, const QByteArray& bytes) {
     if (path == QLatin1String("-")) return output.printBytes(bytes);
     const QString failed = parameters::WriteWholeFile(path, bytes);
     if (failed.isEmpty()) return true;
-    output.error(QStringLiteral("cannot write %1: %2").arg(path, failed));
+    output.error(link::translated("cli", "cannot write %1: %2").arg(path, failed));
     return false;
 }
 
@@ -83,7 +85,7 @@ QString CheckWritable(const QString& path) {
 }
 
 int UsageError(CliOutput& output, const QString& text) {
-    output.error(text + QStringLiteral(" (see veltrane-cli --help)"));
+    output.error(text + link::translated("cli", " (see veltrane-cli --help)"));
     return kExitUsage;
 }
 

@@ -1,5 +1,7 @@
 #include "cli/cli_session.h"
 
+#include "link/translation.h"
+
 #include "link/port_settings.h"
 #include "parameters/parameter_names.h"
 
@@ -33,11 +35,17 @@ Session::~Session() {
 void Session::warnNotInEeprom(const QString& commitCommand) {
     const std::size_t count = m_journal.notInEeprom().size();
     if (count == 0) return;
-    m_output.warning(
-        QStringLiteral("%1 not in the drive's EEPROM (lost at power-off); \"%2\" commits %3")
-            .arg(count == 1 ? QStringLiteral("1 parameter is")
-                            : QStringLiteral("%1 parameters are").arg(count),
-                 commitCommand, count == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+    // Two sentences, as a language that counts differently words them.
+    m_output.warning(count == 1
+                         ? link::translated("cli",
+                                            "1 parameter is not in the drive's EEPROM (lost at "
+                                            "power-off); \"%1\" commits it")
+                               .arg(commitCommand)
+                         : link::translated("cli",
+                                            "%1 parameters are not in the drive's EEPROM (lost at "
+                                            "power-off); \"%2\" commits them")
+                               .arg(count)
+                               .arg(commitCommand));
 }
 
 int Session::driveFailure(const QString& what, const QString& outcome) {
@@ -60,14 +68,14 @@ int Session::driveFailure(const QString& what, const std::optional<link::LinkFai
     const bool told = failure && (failure->reason == link::FailureReason::AnsweredTwice ||
                                   failure->reason == link::FailureReason::UnplacedReply);
     if (!described.isEmpty() && !told && seen.doubledSetAside > 0) {
-        described += QStringLiteral("; the drive has answered twice on this line (%1 copies)")
+        described += link::translated("cli", "; the drive has answered twice on this line (%1 copies)")
                          .arg(seen.doubledSetAside);
     }
     if (failure && !failure->silent() && !described.isEmpty()) {
         m_output.error(QStringLiteral("%1: %2").arg(what, described) + tail);
         return kExitCheckFailed;
     }
-    QString text = QStringLiteral("%1: the drive did not answer on %2").arg(what, m_device);
+    QString text = link::translated("cli", "%1: the drive did not answer on %2").arg(what, m_device);
     if (!described.isEmpty()) text += QStringLiteral(" (%1)").arg(described);
     m_output.error(text + tail);
     return kExitSilent;

@@ -39,7 +39,9 @@ inline constexpr char kExampleDevice[] = "{device}";
 struct CommandInfo {
     QString name;
     QString synopsis;
-    QString purpose;
+    // What it does, in English (QT_TRANSLATE_NOOP in context "cli"), without a capital or a
+    // full stop: purposeText() in the user's language.
+    const char* purpose;
     // A command line as a user types it; kExampleDevice in it stands for a device of the
     // system the help is for ("/dev/ttyUSB0", "COM3").
     QString example;
@@ -49,7 +51,10 @@ struct CommandInfo {
     ArgumentCount arguments = 0;  // positional arguments after the command
     Prepared (*prepare)(const Invocation&) = nullptr;
     unsigned traits = kNoTraits;
+    // The figures that fill the purpose's %1, worded when the help is shown.
+    QStringList (*purposeArguments)() = nullptr;
 
+    QString purposeText() const;
     bool has(CommandTrait trait) const { return (traits & trait) != 0; }
     bool takes(Opt option) const;
 };

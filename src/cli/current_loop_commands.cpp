@@ -1,5 +1,7 @@
 #include "cli/current_loop_commands.h"
 
+#include "link/translation.h"
+
 #include <optional>
 
 #include "cli/step_chart.h"
@@ -19,17 +21,17 @@ using parameters::StepTestStage;
 QString stageText(StepTestStage stage) {
     switch (stage) {
         case StepTestStage::ProportionalGain:
-            return QStringLiteral("writing the proportional gain (register 0)");
+            return link::translated("cli", "writing the proportional gain (register 0)");
         case StepTestStage::IntegralGain:
-            return QStringLiteral("writing the integral gain (register 1)");
+            return link::translated("cli", "writing the integral gain (register 1)");
         case StepTestStage::Amplitude:
-            return QStringLiteral("writing the step amplitude (register 4)");
+            return link::translated("cli", "writing the step amplitude (register 4)");
         case StepTestStage::Start:
-            return QStringLiteral("starting the step test (register 2 = 1)");
+            return link::translated("cli", "starting the step test (register 2 = 1)");
         case StepTestStage::Capture:
             break;
     }
-    return QStringLiteral("reading the capture (registers 5..204)");
+    return link::translated("cli", "reading the capture (registers 5..204)");
 }
 
 QString number(float value) {
@@ -53,12 +55,12 @@ bool saveExports(CliOutput& output, const CaptureExports& exports,
         }
     }
     if (!exports.pngFile.isEmpty()) {
-        const QString title = QStringLiteral("Step response: %1, step %2 A")
+        const QString title = link::translated("cli", "Step response: %1, step %2 A")
                                   .arg(gainsText(with.ProportionalGain, with.IntegralGain),
                                        number(with.TestValue));
         const QByteArray bytes = plot::pngBytes(stepChart(capture, with.TestValue, title).image);
         if (bytes.isEmpty()) {
-            output.error(QStringLiteral("cannot write %1: the plot could not be encoded as PNG")
+            output.error(link::translated("cli", "cannot write %1: the plot could not be encoded as PNG")
                              .arg(exports.pngFile));
             return false;
         }
@@ -83,7 +85,7 @@ private:
 };
 
 QString mayBeInTestMode(const QString& gains, const QString& oldGains) {
-    return QStringLiteral("stopped at once: the drive may still be in test mode (register 2 = "
+    return link::translated("cli", "stopped at once: the drive may still be in test mode (register 2 = "
                           "1), with the gains %1 on it; its own were %2")
         .arg(gains, oldGains);
 }
@@ -105,11 +107,11 @@ struct OldGains {
 QString readGainsOnce(link::DriveLink& link, OldGains& gains) {
     if (parameters::ReadLiveReading(link, parameters::reg::kProportionalGain,
                                     gains.proportional) != link::TxResult::Done) {
-        return QStringLiteral("reading the proportional gain (register 0)");
+        return link::translated("cli", "reading the proportional gain (register 0)");
     }
     if (parameters::ReadLiveReading(link, parameters::reg::kIntegralGain, gains.integral) !=
         link::TxResult::Done) {
-        return QStringLiteral("reading the integral gain (register 1)");
+        return link::translated("cli", "reading the integral gain (register 1)");
     }
     return {};
 }
@@ -126,7 +128,7 @@ std::optional<int> readGainsCertain(Session& session, OldGains& gains) {
         if (certainty.certain()) return std::nullopt;
         if (pass == 1) {
             certainty.failWithDoubt();
-            return session.driveFailure(QStringLiteral("reading the gains (registers 0 and 1)"));
+            return session.driveFailure(link::translated("cli", "reading the gains (registers 0 and 1)"));
         }
     }
 }
@@ -134,7 +136,7 @@ std::optional<int> readGainsCertain(Session& session, OldGains& gains) {
 // Reads the gains; the exit code of the failure, or nullopt when both were read.
 std::optional<int> readGains(Session& session, OldGains& gains) {
     link::DriveLink& link = session.link();
-    link.progress().report(QStringLiteral("Reading the gains"));
+    link.progress().report(link::translated("cli", "Reading the gains"));
     if (const auto failed = readGainsCertain(session, gains)) return failed;
     // Gains put back afterwards leave nothing that is not in the EEPROM.
     session.journal().readBeforeWriting(parameters::reg::kProportionalGain,
@@ -162,18 +164,18 @@ int StepCommand(Session& session, const parameters::StepSettings& settings, bool
         // The drive's own gains first: a stopped step, or --restore, puts them back.
         if (const auto failed = readGains(session, old)) return *failed;
         if (session.stopRequested()) {
-            output.error(QStringLiteral("stopped before the step test; nothing was written"));
+            output.error(link::translated("cli", "stopped before the step test; nothing was written"));
             return kExitMismatch;
         }
         AtOnceStop atOnce(session.platform());
         atOnce.warn(mayBeInTestMode(
             gainsText(settings.proportionalGain, settings.integralGain), old.text()));
-        link.progress().report(QStringLiteral("Step test"));
+        link.progress().report(link::translated("cli", "Step test"));
         test = parameters::runStepTest(link, settings);
         // The drive leaves test mode whatever happened: after a failed step the line may have
         // come back, and a drive left in test mode does not run the motor. A stop request
         // waits for this too (the test itself takes about a second).
-        link.progress().report(QStringLiteral("Ending test mode"));
+        link.progress().report(link::translated("cli", "Ending test mode"));
         const bool ended = parameters::endTestMode(link) == link::TxResult::Done;
         // The figures go out before the gains are settled: output that nobody takes any
         // more stops the step like a signal, and the old gains go back.
@@ -183,14 +185,14 @@ int StepCommand(Session& session, const parameters::StepSettings& settings, bool
             output.print(parameters::metricsSummary(metrics) + QLatin1Char('\n'));
         }
         if (ended) {
-            atOnce.warn(QStringLiteral("stopped at once: test mode is off, but the gains %1 "
+            atOnce.warn(link::translated("cli", "stopped at once: test mode is off, but the gains %1 "
                                        "may still be on the drive; its own were %2")
                             .arg(gainsText(settings.proportionalGain, settings.integralGain),
                                  old.text()));
         }
         bool gainsBack = true;
         if (restore || session.stopRequested()) {
-            link.progress().report(QStringLiteral("Putting the old gains back"));
+            link.progress().report(link::translated("cli", "Putting the old gains back"));
             gainsBack = parameters::writeGains(link, old.proportional, old.integral) ==
                         link::TxResult::Done;
             // What the drive holds now, as it answers: the message names it (a stop goes
@@ -206,35 +208,35 @@ int StepCommand(Session& session, const parameters::StepSettings& settings, bool
         if (!test.ok()) {
             const int code = session.driveFailure(stageText(test.stage), test.failure);
             if (!ended) {
-                output.error(QStringLiteral(
+                output.error(link::translated("cli",
                     "the drive may still be in test mode: register 2 = 0 was not answered"));
             }
             return code;
         }
         if (!ended)
-            return session.driveFailure(QStringLiteral("ending test mode (register 2 = 0)"));
+            return session.driveFailure(link::translated("cli", "ending test mode (register 2 = 0)"));
         if (readBackDiffers) {
-            output.error(QStringLiteral("putting the old gains (%1) back: the drive answers %2")
+            output.error(link::translated("cli", "putting the old gains (%1) back: the drive answers %2")
                              .arg(old.text(), readBack.text()));
             return kExitMismatch;
         }
         if (!gainsBack) {
             return session.driveFailure(
-                QStringLiteral("putting the old gains (%1) back").arg(old.text()));
+                link::translated("cli", "putting the old gains (%1) back").arg(old.text()));
         }
     }
     if (session.stopRequested()) {
-        output.error(QStringLiteral("stopped: test mode is off and the old gains (%1) are back "
+        output.error(link::translated("cli", "stopped: test mode is off and the old gains (%1) are back "
                                     "on the drive")
                          .arg(old.text()));
         return kExitMismatch;
     }
     if (restored) {
-        output.note(QStringLiteral("The old gains (%1, read before the test) are back on the "
+        output.note(link::translated("cli", "The old gains (%1, read before the test) are back on the "
                                    "drive: it answers %2.")
                         .arg(old.text(), readBack.text()));
     } else {
-        output.note(QStringLiteral("The gains %1 stay on the drive, not committed to EEPROM "
+        output.note(link::translated("cli", "The gains %1 stay on the drive, not committed to EEPROM "
                                    "(--restore puts the old ones, %2, back).")
                         .arg(gainsText(settings.proportionalGain, settings.integralGain),
                              old.text()));
@@ -272,7 +274,7 @@ int TuneCommand(Session& session, const parameters::TuneOptions& options,
     {
         // The tuner's gains change from test to test: the warning names the old ones.
         AtOnceStop atOnce(session.platform());
-        atOnce.warn(QStringLiteral("stopped at once: the drive may still be in test mode "
+        atOnce.warn(link::translated("cli", "stopped at once: the drive may still be in test mode "
                                    "(register 2 = 1), with the tune's gains on it; its own "
                                    "were %1")
                         .arg(old.text()));
@@ -285,13 +287,13 @@ int TuneCommand(Session& session, const parameters::TuneOptions& options,
         case parameters::TuneOutcome::TargetMet:
             break;
         case parameters::TuneOutcome::TargetMissed:
-            output.error(QStringLiteral("no gains met the target (overshoot at most %1 %, settled "
+            output.error(link::translated("cli", "no gains met the target (overshoot at most %1 %, settled "
                                         "within the capture) in %2 tests; the old gains (%3) are "
                                         "back on the drive")
                              .arg(number(options.maxOvershootPercent), tests, oldGains));
             return kExitMismatch;
         case parameters::TuneOutcome::Cancelled:
-            output.error(QStringLiteral(
+            output.error(link::translated("cli",
                              "stopped after %1 tests; test mode is off and the old gains (%2) "
                              "are back on the drive")
                              .arg(tests, oldGains));
@@ -299,12 +301,12 @@ int TuneCommand(Session& session, const parameters::TuneOptions& options,
         case parameters::TuneOutcome::GaveUp:
         case parameters::TuneOutcome::Refused: {
             const int code =
-                session.driveFailure(QStringLiteral("auto-tune after %1 tests").arg(tests),
+                session.driveFailure(link::translated("cli", "auto-tune after %1 tests").arg(tests),
                                      result.failure);
             output.error(
                 result.gainsRestored
-                    ? QStringLiteral("the old gains (%1) are back on the drive").arg(oldGains)
-                    : QStringLiteral("the old gains (%1) could not be written back; the "
+                    ? link::translated("cli", "the old gains (%1) are back on the drive").arg(oldGains)
+                    : link::translated("cli", "the old gains (%1) could not be written back; the "
                                      "drive may hold other gains")
                           .arg(oldGains));
             return code;
@@ -313,10 +315,10 @@ int TuneCommand(Session& session, const parameters::TuneOptions& options,
 
     const parameters::TuneTrial& best = *result.best;
     if (const parameters::TuneTrial* before = result.before()) {
-        output.print(QStringLiteral("Before: %1\n").arg(parameters::trialFigures(*before)));
+        output.print(link::translated("cli", "Before: %1\n").arg(parameters::trialFigures(*before)));
     }
-    output.print(QStringLiteral("After:  %1\n").arg(parameters::trialFigures(best)));
-    output.note(QStringLiteral("The gains %1 are on the drive, not committed to EEPROM.")
+    output.print(link::translated("cli", "After:  %1\n").arg(parameters::trialFigures(best)));
+    output.note(link::translated("cli", "The gains %1 are on the drive, not committed to EEPROM.")
                     .arg(gainsText(best.proportionalGain, best.integralGain)));
     const parameters::CaptureConditions with{best.proportionalGain, best.integralGain,
                                              options.testValue};
@@ -334,14 +336,14 @@ std::optional<float> gainOption(const QString& option, const QString& text, int 
     const double value = text.trimmed().toDouble(&ok);
     const parameters::ParameterRange range = parameters::RangeOf(index);
     if (!ok || !(value >= range.low && value <= range.high)) {
-        error = QStringLiteral("--%1 takes a whole number %2")
+        error = link::translated("cli", "--%1 takes a whole number %2")
                     .arg(option, parameters::RangeText(index));
         return std::nullopt;
     }
     const auto single = static_cast<float>(value);
     const parameters::ValueCheck check = parameters::CheckParameterValue(index, single);
     if (check.verdict != parameters::ValueVerdict::Fits || single != value) {
-        error = QStringLiteral(
+        error = link::translated("cli",
                     "--%1 %2: register %3 holds whole numbers; the nearest it holds "
                     "is %4")
                     .arg(option, text.trimmed())
@@ -376,7 +378,7 @@ Prepared PrepareStep(const Invocation& call) {
     if (!ki) return call.usage(error);
     const parameters::ParameterRange amplitude = parameters::kStepAmplitudeRange;
     const auto amps = NumberIn(call.value(Opt::Amps), amplitude.low, amplitude.high);
-    if (!amps) return call.usage(QStringLiteral("--amps takes 0 to 5 amperes"));
+    if (!amps) return call.usage(link::translated("cli", "--amps takes 0 to 5 amperes"));
     const parameters::StepSettings step{*kp, *ki, *amps};
     const auto exports = exportsOf(call);
     if (const int* code = std::get_if<int>(&exports)) return *code;
@@ -392,13 +394,13 @@ Prepared PrepareTune(const Invocation& call) {
     const parameters::ParameterRange amplitude = parameters::kStepAmplitudeRange;
     const auto amps = NumberIn(call.value(Opt::Amps), amplitude.low, amplitude.high);
     if (!amps || *amps <= 0.0F) {
-        return call.usage(QStringLiteral("--amps takes more than 0 and up to 5 amperes"));
+        return call.usage(link::translated("cli", "--amps takes more than 0 and up to 5 amperes"));
     }
     parameters::TuneOptions tune;
     tune.testValue = *amps;
     if (call.isSet(Opt::MaxTests)) {
         const auto value = WholeNumberIn(call.value(Opt::MaxTests), 1, 100);
-        if (!value) return call.usage(QStringLiteral("--max-tests takes 1..100 tests"));
+        if (!value) return call.usage(link::translated("cli", "--max-tests takes 1..100 tests"));
         tune.maxTests = *value;
     }
     const auto exports = exportsOf(call);

@@ -1,5 +1,7 @@
 #include "cli/diagnostics_commands.h"
 
+#include "link/translation.h"
+
 #include "parameters/drive_records.h"
 
 namespace veltrane::cli {
@@ -10,17 +12,17 @@ int ErrorsCommand(Session& session, std::optional<parameters::ErrorLogCommand> c
     link::Progress::Scope progress(link.progress());
     if (command) {
         const bool clear = *command == parameters::ErrorLogCommand::ClearAllRecords;
-        link.progress().report(clear ? QStringLiteral("Clearing error records")
-                                     : QStringLiteral("Releasing protection"));
+        link.progress().report(clear ? link::translated("cli", "Clearing error records")
+                                     : link::translated("cli", "Releasing protection"));
         if (parameters::SendErrorLogCommand(link, *command) != link::TxResult::Done) {
             return session.driveFailure(
-                QStringLiteral("writing %1 to register 16").arg(clear ? 1 : 0));
+                link::translated("cli", "writing %1 to register 16").arg(clear ? 1 : 0));
         }
     }
-    link.progress().report(QStringLiteral("Reading error log"));
+    link.progress().report(link::translated("cli", "Reading error log"));
     parameters::ErrorRecords records{};
     if (parameters::ReadErrorRecords(link, records) != link::TxResult::Done) {
-        return session.driveFailure(QStringLiteral("reading the error records (registers 16..25)"));
+        return session.driveFailure(link::translated("cli", "reading the error records (registers 16..25)"));
     }
     link.progress().clear();
     for (std::size_t k = 0; k < records.size(); ++k) {
@@ -32,7 +34,7 @@ int ErrorsCommand(Session& session, std::optional<parameters::ErrorLogCommand> c
 
 Prepared PrepareErrors(const Invocation& call) {
     if (call.isSet(Opt::Clear) && call.isSet(Opt::Release)) {
-        return call.usage(QStringLiteral("--clear and --release go one at a time"));
+        return call.usage(link::translated("cli", "--clear and --release go one at a time"));
     }
     std::optional<parameters::ErrorLogCommand> command;
     if (call.isSet(Opt::Clear)) command = parameters::ErrorLogCommand::ClearAllRecords;

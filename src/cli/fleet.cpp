@@ -1,5 +1,7 @@
 #include "cli/fleet.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -118,7 +120,7 @@ FleetArguments parseArguments(const QStringList& arguments) {
         const OptionRow* option = optionNamed(name);
         if (option != nullptr && option->takesValue() && !value) {
             if (i + 1 >= arguments.size()) {
-                parsed.error = QStringLiteral("--%1 needs a value").arg(name);
+                parsed.error = link::translated("cli", "--%1 needs a value").arg(name);
                 return parsed;
             }
             value = arguments.at(++i);
@@ -191,7 +193,7 @@ struct Drive {
     QString resultFile;                       // the run's result (RunResult)
     QString errorsResultFile;
     QByteArray errBuffer;
-    QString state = QStringLiteral("waiting");
+    QString state = link::translated("cli", "waiting");
     bool finished = false;
 };
 
@@ -272,7 +274,7 @@ private:
                              if (error == QProcess::FailedToStart) commandEnded(drive, -2);
                          });
         ++m_running;
-        drive.state = QStringLiteral("starting");
+        drive.state = link::translated("cli", "starting");
 #ifdef Q_OS_WIN
         // A process group of its own and no console: a Ctrl+C at the console reaches the
         // front end alone, which ends the drives' commands and reports them stopped (under
@@ -348,23 +350,23 @@ private:
         if (code == -2) {
             drive.record.exitCode = kExitUsage;
             drive.record.message =
-                QStringLiteral("cannot start %1: %2").arg(m_program, drive.process->errorString());
+                link::translated("cli", "cannot start %1: %2").arg(m_program, drive.process->errorString());
         } else if (code == -1 && (m_stopping || m_platform.interrupted())) {
             // As an interrupted step or tune: the drive did not get the whole command.
             drive.record.exitCode = kExitMismatch;
             drive.record.message =
-                QStringLiteral("stopped by a signal before the command had ended");
+                link::translated("cli", "stopped by a signal before the command had ended");
         } else if (code == -1) {
             drive.record.exitCode = kExitPort;
-            drive.record.message = QStringLiteral("the command ended abnormally (%1)")
+            drive.record.message = link::translated("cli", "the command ended abnormally (%1)")
                                        .arg(drive.process->errorString());
         } else {
             drive.record.exitCode = code;
         }
         drive.record.output = QString::fromUtf8(drive.process->readAllStandardOutput());
-        drive.state = drive.record.exitCode == kExitOk ? QStringLiteral("done")
-                                                       : QStringLiteral("%1 (exit %2): %3")
-                                                             .arg(ResultName(drive.record.exitCode))
+        drive.state = drive.record.exitCode == kExitOk ? link::translated("cli", "done")
+                                                       : link::translated("cli", "%1 (exit %2): %3")
+                                                             .arg(ResultCaption(drive.record.exitCode))
                                                              .arg(drive.record.exitCode)
                                                              .arg(drive.record.message);
         if (m_withErrors && !m_stopping) {
@@ -391,7 +393,7 @@ private:
                     const QString why =
                         errorsOf(drive.errorsResultFile).join(QLatin1Char('\n')).trimmed();
                     drive.record.errorsMessage =
-                        why.isEmpty() ? QStringLiteral("cannot read the error log") : why;
+                        why.isEmpty() ? link::translated("cli", "cannot read the error log") : why;
                 }
                 driveDone(drive);
             });
@@ -401,15 +403,15 @@ private:
                              drive.record.errorsMessage = process->errorString();
                              driveDone(drive);
                          });
-        drive.state += QStringLiteral(", reading the error log");
+        drive.state += link::translated("cli", ", reading the error log");
         m_dirty = true;
         process->start(m_program, QStringList{OptionFlag(Opt::Port), drive.record.port} +
                                       m_errorsArguments);
     }
 
     void driveDone(Drive& drive) {
-        if (drive.state.endsWith(QStringLiteral(", reading the error log"))) {
-            drive.state.chop(QStringLiteral(", reading the error log").size());
+        if (drive.state.endsWith(link::translated("cli", ", reading the error log"))) {
+            drive.state.chop(link::translated("cli", ", reading the error log").size());
         }
         m_dirty = true;
         if (!showsLines() && !m_quiet) {
@@ -480,21 +482,21 @@ QString FleetHelpText() {
         lines.replace(QLatin1Char('\n'), QStringLiteral("\n") + QString(24, QLatin1Char(' ')));
         return QStringLiteral("  %1%2\n").arg(left.leftJustified(22), lines);
     };
-    QString text = QStringLiteral("\nSeveral drives at once (%1):\n")
+    QString text = link::translated("cli", "\nSeveral drives at once (%1):\n")
                        .arg(ManyDrivesCommands().join(QStringLiteral(", ")));
     text += row(QStringLiteral("--port LIST"),
-                QStringLiteral("ports separated by commas, each as --port takes it, N-M for\n"
+                link::translated("cli", "ports separated by commas, each as --port takes it, N-M for\n"
                                "the numbers N to M, \"all\" for every port \"ports\" lists;\n"
                                "one process per port, one progress line per port"));
     for (const OptionRow& option : optionTable()) {
         if (option.reach != OptionReach::ManyDrives) continue;
         QString left = QStringLiteral("--") + option.longName();
         if (option.takesValue()) left += QLatin1Char(' ') + option.valueName;
-        text += row(left, option.description);
+        text += row(left, option.description());
     }
     text += row(QStringLiteral("read -o DIR"),
-                QStringLiteral("one file per drive in DIR, named after its port"));
-    text += QStringLiteral(
+                link::translated("cli", "one file per drive in DIR, named after its port"));
+    text += link::translated("cli",
         "  The exit code is the highest of the drives' exit codes.\n"
         "  Example: veltrane-cli --port 1-8 --fast write drive.txt --report line.csv\n");
     return text;
@@ -530,7 +532,7 @@ struct FleetPlan {
 // "read, write, diff, errors and factory-reset".
 QString commandsInWords(const QStringList& names) {
     if (names.size() < 2) return names.join(QString());
-    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + link::translated("cli", " and ") +
            names.back();
 }
 
@@ -541,7 +543,7 @@ constexpr qint64 kMostReportBytes = qint64{64} << 20;
 // exit code when there is nothing to run.
 std::optional<int> portsFromReport(FleetArguments& parsed, QStringList& ports, CliOutput& output) {
     if (parsed.portGiven) {
-        return UsageError(output, QStringLiteral("--retry-failed takes its ports from the "
+        return UsageError(output, link::translated("cli", "--retry-failed takes its ports from the "
                                                  "report; leave out --port"));
     }
     // The report's own arguments replace the parsed ones below: its name is kept here.
@@ -549,7 +551,7 @@ std::optional<int> portsFromReport(FleetArguments& parsed, QStringList& ports, C
     // Only a regular file: a FIFO nobody writes to would hold the line up without a word.
     const parameters::FileContents file = parameters::ReadWholeFile(reportFile, kMostReportBytes);
     if (!file.ok()) {
-        output.error(QStringLiteral("cannot read %1: %2").arg(parsed.retryFrom, file.error));
+        output.error(link::translated("cli", "cannot read %1: %2").arg(parsed.retryFrom, file.error));
         return kExitFileInvalid;
     }
     const ReadReport report = ReadFleetReport(
@@ -563,7 +565,7 @@ std::optional<int> portsFromReport(FleetArguments& parsed, QStringList& ports, C
         if (!again.error.isEmpty() || again.positional.isEmpty()) {
             return UsageError(
                 output,
-                QStringLiteral("%1 does not say which command ran; give it").arg(parsed.retryFrom));
+                link::translated("cli", "%1 does not say which command ran; give it").arg(parsed.retryFrom));
         }
         again.reportPath = parsed.reportPath;
         again.withErrors = again.withErrors || parsed.withErrors;
@@ -571,7 +573,7 @@ std::optional<int> portsFromReport(FleetArguments& parsed, QStringList& ports, C
         parsed = again;
     }
     if (report.failedPorts.isEmpty()) {
-        output.note(QStringLiteral("No drive failed in %1; nothing to do.").arg(reportFile));
+        output.note(link::translated("cli", "No drive failed in %1; nothing to do.").arg(reportFile));
         return kExitOk;
     }
     ports = report.failedPorts;
@@ -611,12 +613,12 @@ std::variant<int, FleetPlan> planFleet(const QStringList& arguments, CliPlatform
         if (!refusal.isEmpty()) return UsageError(output, refusal);
     }
 
-    if (parsed.positional.isEmpty()) return UsageError(output, QStringLiteral("no command given"));
+    if (parsed.positional.isEmpty()) return UsageError(output, link::translated("cli", "no command given"));
     plan.command = parsed.positional.front();
     const QString& command = plan.command;
     const QStringList onManyDrives = ManyDrivesCommands();
     if (!onManyDrives.contains(command)) {
-        return UsageError(output, QStringLiteral("%1 runs on one port at a time; on several ports "
+        return UsageError(output, link::translated("cli", "%1 runs on one port at a time; on several ports "
                                                  "go %2")
                                       .arg(command, commandsInWords(onManyDrives)));
     }
@@ -628,11 +630,11 @@ std::variant<int, FleetPlan> planFleet(const QStringList& arguments, CliPlatform
     if (!parsed.reportPath.isEmpty() &&
         !parsed.reportPath.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) &&
         !parsed.reportPath.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
-        return UsageError(output, QStringLiteral("--report takes a FILE.csv or a FILE.json"));
+        return UsageError(output, link::translated("cli", "--report takes a FILE.csv or a FILE.json"));
     }
 
     if (command == QLatin1String("diff") && parsed.positional.size() == 3) {
-        return UsageError(output, QStringLiteral("diff with two files compares them without a "
+        return UsageError(output, link::translated("cli", "diff with two files compares them without a "
                                                  "drive; give no list of ports"));
     }
     // A file to write is checked once here, so a bad one stops the line before any drive.
@@ -640,7 +642,7 @@ std::variant<int, FleetPlan> planFleet(const QStringList& arguments, CliPlatform
         parsed.positional.size() == 2) {
         const QString path = parsed.positional.at(1);
         if (path == QLatin1String("-")) {
-            return UsageError(output, QStringLiteral("several drives need the file by name, not "
+            return UsageError(output, link::translated("cli", "several drives need the file by name, not "
                                                      "on standard input"));
         }
         // The same reading as each drive's run makes, with the same options.
@@ -655,13 +657,13 @@ std::variant<int, FleetPlan> planFleet(const QStringList& arguments, CliPlatform
     plan.json = OptionIsSet(parsed.passThrough, Opt::Json);
     if (parsed.outputGiven) {
         if (command != QLatin1String("read")) {
-            return UsageError(output, QStringLiteral("--output does not go with %1").arg(command));
+            return UsageError(output, link::translated("cli", "--output does not go with %1").arg(command));
         }
         if (parsed.outputPath == QLatin1String("-")) {
-            return UsageError(output, QStringLiteral("with several drives -o takes a folder"));
+            return UsageError(output, link::translated("cli", "with several drives -o takes a folder"));
         }
         if (!QDir().mkpath(parsed.outputPath)) {
-            output.error(QStringLiteral("cannot make the folder %1").arg(parsed.outputPath));
+            output.error(link::translated("cli", "cannot make the folder %1").arg(parsed.outputPath));
             return kExitFileInvalid;
         }
     }
@@ -718,11 +720,14 @@ std::vector<Drive> drivesOf(const FleetPlan& plan, CliPlatform& platform) {
 int reportFleet(const FleetPlan& plan, std::vector<Drive>& drives, CliOutput& output) {
     const QString& command = plan.command;
     int worst = kExitOk;
-    std::map<QString, int> tally;
+    // By the result's name, as the report names it: the exit code and how many drives.
+    std::map<QString, std::pair<int, int>> tally;
     for (Drive& drive : drives) {
         DriveRecord& record = drive.record;
         worst = std::max(worst, record.exitCode);
-        ++tally[ResultName(record.exitCode)];
+        auto& counted = tally[ResultName(record.exitCode)];
+        counted.first = record.exitCode;
+        ++counted.second;
         if (record.exitCode != kExitOk) continue;
         if (command == QLatin1String("read")) {
             QByteArray bytes = record.output.toUtf8();
@@ -744,16 +749,20 @@ int reportFleet(const FleetPlan& plan, std::vector<Drive>& drives, CliOutput& ou
         if (!drive.record.output.endsWith(QLatin1Char('\n'))) output.print(QStringLiteral("\n"));
     }
     QStringList summary;
-    for (const auto& [result, count] : tally)
-        summary << QStringLiteral("%1 %2").arg(count).arg(result);
-    output.note(QStringLiteral("%1 on %2 drive%3: %4")
-                    .arg(command)
-                    .arg(drives.size())
-                    .arg(drives.size() == 1 ? QString() : QStringLiteral("s"))
-                    .arg(summary.join(QStringLiteral(", "))));
+    for (const auto& [result, counted] : tally)
+        summary << link::translated("cli", "%1 %2", "a count of drives and their result")
+                       .arg(counted.second)
+                       .arg(ResultCaption(counted.first));
+    const QString tallied = summary.join(link::translated("cli", ", "));
+    output.note(drives.size() == 1
+                    ? link::translated("cli", "%1 on 1 drive: %2").arg(command, tallied)
+                    : link::translated("cli", "%1 on %2 drives: %3")
+                          .arg(command)
+                          .arg(drives.size())
+                          .arg(tallied));
 
     if (output.outFailed()) {
-        output.error(QStringLiteral("cannot write to standard output: %1").arg(output.outError()));
+        output.error(link::translated("cli", "cannot write to standard output: %1").arg(output.outError()));
         worst = std::max(worst, int{kExitOutput});
     }
     // --stats: each drive's figures under its port, as one drive's run says its own.
@@ -762,7 +771,7 @@ int reportFleet(const FleetPlan& plan, std::vector<Drive>& drives, CliOutput& ou
             if (drive.record.link.isEmpty()) continue;
             const QString port =
                 QStringLiteral("%1 %2").arg(drive.label, drive.record.device).trimmed();
-            output.figures(QStringLiteral("link on %1: %2").arg(port, drive.record.link));
+            output.figures(link::translated("cli", "link on %1: %2").arg(port, drive.record.link));
         }
     }
     const QString& reportPath = plan.parsed.reportPath;
@@ -773,7 +782,7 @@ int reportFleet(const FleetPlan& plan, std::vector<Drive>& drives, CliOutput& ou
         const QByteArray bytes =
             asJson ? ReportJson(records, plan.again, worst) : ReportCsv(records);
         if (!SaveFile(output, reportPath, bytes)) return std::max(worst, int{kExitOutput});
-        output.note(QStringLiteral("Report in %1").arg(reportPath));
+        output.note(link::translated("cli", "Report in %1").arg(reportPath));
     }
     return worst;
 }

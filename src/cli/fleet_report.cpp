@@ -82,18 +82,31 @@ std::vector<QStringList> parseCsv(const QString& text) {
 
 }  // namespace
 
-QString ResultName(int exitCode) {
+namespace {
+
+// The results by exit code, as the report names them.
+const char* resultSource(int exitCode) {
     switch (exitCode) {
-        case kExitOk: return QStringLiteral("done");
-        case kExitMismatch: return QStringLiteral("mismatch");
-        case kExitUsage: return QStringLiteral("usage");
-        case kExitPort: return QStringLiteral("port");
-        case kExitSilent: return QStringLiteral("silent");
-        case kExitCheckFailed: return QStringLiteral("check failed");
-        case kExitFileInvalid: return QStringLiteral("file invalid");
-        case kExitOutput: return QStringLiteral("output");
-        default: return QStringLiteral("failed");
+        case kExitOk: return QT_TRANSLATE_NOOP("cli", "done");
+        case kExitMismatch: return QT_TRANSLATE_NOOP("cli", "mismatch");
+        case kExitUsage: return QT_TRANSLATE_NOOP("cli", "usage");
+        case kExitPort: return QT_TRANSLATE_NOOP("cli", "port");
+        case kExitSilent: return QT_TRANSLATE_NOOP("cli", "silent");
+        case kExitCheckFailed: return QT_TRANSLATE_NOOP("cli", "check failed");
+        case kExitFileInvalid: return QT_TRANSLATE_NOOP("cli", "file invalid");
+        case kExitOutput: return QT_TRANSLATE_NOOP("cli", "output");
+        default: return QT_TRANSLATE_NOOP("cli", "failed");
     }
+}
+
+}  // namespace
+
+QString ResultName(int exitCode) {
+    return QString::fromLatin1(resultSource(exitCode));
+}
+
+QString ResultCaption(int exitCode) {
+    return link::translated("cli", resultSource(exitCode));
 }
 
 QByteArray ReportCsv(const std::vector<DriveRecord>& drives) {
@@ -173,9 +186,9 @@ ReadReport ReadFleetReport(const QByteArray& bytes, bool json) {
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
         if (!document.isObject() || !document.object().value(QStringLiteral("drives")).isArray()) {
-            result.error = QStringLiteral("not a report of veltrane-cli (%1)")
+            result.error = link::translated("cli", "not a report of veltrane-cli (%1)")
                                .arg(document.isNull() ? parseError.errorString()
-                                                      : QStringLiteral("no \"drives\" list"));
+                                                      : link::translated("cli", "no \"drives\" list"));
             return result;
         }
         const QJsonObject report = document.object();
@@ -194,14 +207,14 @@ ReadReport ReadFleetReport(const QByteArray& bytes, bool json) {
     }
     const std::vector<QStringList> rows = parseCsv(QString::fromUtf8(bytes));
     if (rows.empty()) {
-        result.error = QStringLiteral("the report is empty");
+        result.error = link::translated("cli", "the report is empty");
         return result;
     }
     const qsizetype portColumn = rows.front().indexOf(QStringLiteral("port"));
     const qsizetype codeColumn = rows.front().indexOf(QStringLiteral("exit_code"));
     const qsizetype commandColumn = rows.front().indexOf(QStringLiteral("command"));
     if (portColumn < 0 || codeColumn < 0) {
-        result.error = QStringLiteral("not a report of veltrane-cli (no port and exit_code columns)");
+        result.error = link::translated("cli", "not a report of veltrane-cli (no port and exit_code columns)");
         return result;
     }
     for (std::size_t r = 1; r < rows.size(); ++r) {

@@ -34,6 +34,8 @@ struct DriveRecord {
 
 // "done", "mismatch", "usage", "port", "silent", "check failed", "file invalid", "output".
 QString ResultName(int exitCode);
+// The same in the user's language, for the progress lines and the summary.
+QString ResultCaption(int exitCode);
 
 // The report as CSV (a header, then one row per drive; every field quoted; the link's figures
 // in the last column) or as JSON ({"arguments", "command", "exit_code", "drives": [...]}, each

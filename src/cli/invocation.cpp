@@ -1,5 +1,7 @@
 #include "cli/invocation.h"
 
+#include "link/translation.h"
+
 #include "cli/exit_codes.h"
 
 namespace veltrane::cli {
@@ -9,14 +11,14 @@ int Invocation::usage(const QString& text) const {
 }
 
 int Invocation::synopsisError() const {
-    return usage(QStringLiteral("usage: veltrane-cli %1").arg(synopsis));
+    return usage(link::translated("cli", "usage: veltrane-cli %1").arg(synopsis));
 }
 
 std::optional<int> Invocation::unwritable(const QString& file) const {
     if (file.isEmpty()) return std::nullopt;
     const QString why = CheckWritable(file);
     if (why.isEmpty()) return std::nullopt;
-    output.error(QStringLiteral("cannot write %1: %2. The drive was not touched.").arg(file, why));
+    output.error(link::translated("cli", "cannot write %1: %2. The drive was not touched.").arg(file, why));
     return kExitOutput;
 }
 

@@ -52,8 +52,12 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTRANE_VERSION));
     // The messages and the help in the language LANG, LC_ALL or LC_MESSAGES name, as other
     // tools speak; what scripts read (files, JSON, CSV, the trace, exit codes) stays English.
-    veltrane::link::installLanguage(
-        veltrane::link::chosenLanguage({}, {}, QLocale::system().uiLanguages()));
+    // A run for one drive of several is the line's: its messages, error records and
+    // differences go into the report, which reads the same in every language.
+    if (!qEnvironmentVariableIsSet(veltrane::cli::kFleetResultVariable)) {
+        veltrane::link::installLanguage(
+            veltrane::link::chosenLanguage({}, {}, QLocale::system().uiLanguages()));
+    }
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

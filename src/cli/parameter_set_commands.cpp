@@ -29,9 +29,11 @@ QString plainName(int index) {
     return parameters::ParameterName(index);
 }
 
-// "register 64 (Amplitude1)"
+// "register 64 (Amplitude1)", the parameter by the name the user reads.
 QString registerText(int index) {
-    return QStringLiteral("register %1 (%2)").arg(StoredRegister(index)).arg(plainName(index));
+    return link::translated("cli", "register %1 (%2)")
+        .arg(StoredRegister(index))
+        .arg(parameters::ParameterCaption(index));
 }
 
 // A value as a file holds it: "1000", "2.5".
@@ -48,7 +50,7 @@ parameters::SetReadShape readShape(const link::DriveLink& link) {
 
 void noteFallBack(Session& session, bool fellBack) {
     if (!fellBack) return;
-    session.output().note(QStringLiteral(
+    session.output().note(link::translated("cli",
         "The drive did not answer a read of several registers in full; the rest of the set "
         "was read one register a request"));
 }
@@ -82,7 +84,7 @@ std::optional<int> readDriveSet(Session& session, ParameterValues& values) {
         parameters::ReadParameterSet(link, values, nullptr, readShape(link));
     noteFallBack(session, step.fellBackToSingleReads);
     if (step.result == link::TxResult::Done) return std::nullopt;
-    return session.driveFailure(QStringLiteral("reading %1").arg(registerText(step.index)));
+    return session.driveFailure(link::translated("cli", "reading %1").arg(registerText(step.index)));
 }
 
 }  // namespace
@@ -100,7 +102,7 @@ int ReadCommand(Session& session, const QString& outputFile, bool json) {
         return kExitOk;
     }
     if (!SaveFile(session.output(), outputFile, bytes)) return kExitOutput;
-    session.output().note(QStringLiteral("Read %1 parameters into %2").arg(parameters::kParameterCount).arg(outputFile));
+    session.output().note(link::translated("cli", "Read %1 parameters into %2").arg(parameters::kParameterCount).arg(outputFile));
     return kExitOk;
 }
 
@@ -112,11 +114,11 @@ int writeSetFailure(Session& session, const parameters::WriteSetOutcome& written
         // The read that shows whether the line repeats our requests goes before the first
         // write; it gave up, so no write was sent.
         return session.driveFailure(
-            QStringLiteral("reading %1 before the first write").arg(registerText(0)),
-            QStringLiteral("nothing was written"));
+            link::translated("cli", "reading %1 before the first write").arg(registerText(0)),
+            link::translated("cli", "nothing was written"));
     }
     const QString what =
-        written.failedOnReadBack ? QStringLiteral("reading back %1") : QStringLiteral("writing %1");
+        written.failedOnReadBack ? link::translated("cli", "reading back %1") : link::translated("cli", "writing %1");
     return session.driveFailure(what.arg(registerText(written.failedIndex)));
 }
 
@@ -127,9 +129,9 @@ int CommitCommand(Session& session) {
     link::DriveLink::Sequence sequence(link);
     link::Progress::Scope progress(link.progress());
     if (parameters::CommitEeprom(link) != link::TxResult::Done) {
-        return session.driveFailure(QStringLiteral("committing to EEPROM (register 12)"));
+        return session.driveFailure(link::translated("cli", "committing to EEPROM (register 12)"));
     }
-    session.output().note(QStringLiteral("Committed to EEPROM"));
+    session.output().note(link::translated("cli", "Committed to EEPROM"));
     return kExitOk;
 }
 
@@ -151,7 +153,7 @@ int WriteCommand(Session& session, const ParameterValues& values, bool noCommit)
     if (written.mismatchIndex >= 0) {
         // A drive that holds something else than was sent is not committed.
         session.output().error(
-            QStringLiteral("%1 reads back %2 after %3 was written; nothing was committed")
+            link::translated("cli", "%1 reads back %2 after %3 was written; nothing was committed")
                 .arg(registerText(written.mismatchIndex))
                 .arg(written.readBackWord)
                 .arg(written.sent));
@@ -159,14 +161,14 @@ int WriteCommand(Session& session, const ParameterValues& values, bool noCommit)
     }
     if (noCommit) {
         session.output().note(
-            QStringLiteral("Wrote %1 parameters; not committed to EEPROM (--no-commit)")
+            link::translated("cli", "Wrote %1 parameters; not committed to EEPROM (--no-commit)")
                 .arg(parameters::kParameterCount));
         return kExitOk;
     }
     if (parameters::CommitEeprom(link) != link::TxResult::Done) {
-        return session.driveFailure(QStringLiteral("committing to EEPROM (register 12)"));
+        return session.driveFailure(link::translated("cli", "committing to EEPROM (register 12)"));
     }
-    session.output().note(QStringLiteral("Wrote %1 parameters and committed them to EEPROM")
+    session.output().note(link::translated("cli", "Wrote %1 parameters and committed them to EEPROM")
                               .arg(parameters::kParameterCount));
     return kExitOk;
 }
@@ -174,15 +176,22 @@ int WriteCommand(Session& session, const ParameterValues& values, bool noCommit)
 int PrintDifferences(CliOutput& output, const ParameterValues& first, const QString& firstName,
                      const ParameterValues& second, const QString& secondName,
                      const QString& sameNote) {
-    const std::vector<parameters::ComparedParameter> rows =
-        parameters::CompareParameterSets(first, second);
-    for (const parameters::ComparedParameter& row : rows) {
-        if (row.differs) {
-            output.print(parameters::DifferenceLine(row, firstName, secondName) +
-                         QLatin1Char('\n'));
+    int differing = 0;
+    {
+        // The differences are lines for scripts (and the many-drives report): the parameters
+        // by their files' names, English in every language.
+        const link::SourceTexts english;
+        const std::vector<parameters::ComparedParameter> rows =
+            parameters::CompareParameterSets(first, second);
+        for (const parameters::ComparedParameter& row : rows) {
+            if (row.differs) {
+                output.print(parameters::DifferenceLine(row, firstName, secondName) +
+                             QLatin1Char('\n'));
+            }
         }
+        differing = parameters::DifferingCount(rows);
     }
-    if (parameters::DifferingCount(rows) == 0) {
+    if (differing == 0) {
         output.note(sameNote);
         return kExitOk;
     }
@@ -199,12 +208,12 @@ int DiffCommand(Session& session, const ParameterValues& against, const QString&
 
 int DiffCommand(Session& session, const ParameterValues& fileValues) {
     return DiffCommand(session, fileValues, QStringLiteral("file"),
-                       QStringLiteral("The drive holds the file's %1 values").arg(parameters::kParameterCount));
+                       link::translated("cli", "The drive holds the file's %1 values").arg(parameters::kParameterCount));
 }
 
 int DiffFactoryCommand(Session& session) {
     return DiffCommand(session, parameters::FactoryDefaults(), QStringLiteral("factory"),
-                       QStringLiteral("The drive holds the %1 factory values").arg(parameters::kParameterCount));
+                       link::translated("cli", "The drive holds the %1 factory values").arg(parameters::kParameterCount));
 }
 
 int FactoryResetCommand(Session& session) {
@@ -220,9 +229,9 @@ int FactoryResetCommand(Session& session) {
         parameters::WriteParameterSet(link, parameters::FactoryDefaults(), options);
     if (written.failedIndex >= 0) return writeSetFailure(session, written);
     if (parameters::CommitFactoryEepromStep(link) != link::TxResult::Done) {
-        return session.driveFailure(QStringLiteral("committing to EEPROM (register 12)"));
+        return session.driveFailure(link::translated("cli", "committing to EEPROM (register 12)"));
     }
-    session.output().note(QStringLiteral("Factory settings restored and committed to EEPROM"));
+    session.output().note(link::translated("cli", "Factory settings restored and committed to EEPROM"));
     return kExitOk;
 }
 
@@ -264,7 +273,7 @@ Prepared PrepareDiff(const Invocation& call) {
     const qsizetype files = call.positional.size() - 1;
     if (call.isSet(Opt::Factory)) {
         if (files != 0) {
-            return call.usage(QStringLiteral("diff --factory compares the drive with the factory "
+            return call.usage(link::translated("cli", "diff --factory compares the drive with the factory "
                                              "values; give no file"));
         }
         return Run([](Session& session) { return DiffFactoryCommand(session); });
@@ -272,7 +281,7 @@ Prepared PrepareDiff(const Invocation& call) {
     if (files == 0) return call.synopsisError();
     if (files == 2 && call.positional.at(1) == QLatin1String("-") &&
         call.positional.at(2) == QLatin1String("-")) {
-        return call.usage(QStringLiteral("diff: only one of the two files can be standard input"));
+        return call.usage(link::translated("cli", "diff: only one of the two files can be standard input"));
     }
     // Two files are compared without a port: nothing would have been sent either way.
     const SetFileFor use = files == 2 ? SetFileFor::Comparison : SetFileFor::Drive;
@@ -289,7 +298,7 @@ Prepared PrepareDiff(const Invocation& call) {
         const QString& nameA = call.positional.at(1);
         const QString& nameB = call.positional.at(2);
         return PrintDifferences(call.output, a, nameA, b, nameB,
-                                QStringLiteral("%1 and %2 hold the same %3 values")
+                                link::translated("cli", "%1 and %2 hold the same %3 values")
                                     .arg(nameA, nameB)
                                     .arg(parameters::kParameterCount));
     });
@@ -307,9 +316,9 @@ Prepared PrepareFactoryReset(const Invocation& call) {
 
 QString FactoryResetRefusal(bool yesGiven, bool severalDrives) {
     if (yesGiven) return {};
-    return severalDrives ? QStringLiteral("factory-reset overwrites the drives' parameters and "
+    return severalDrives ? link::translated("cli", "factory-reset overwrites the drives' parameters and "
                                           "their EEPROM; add --yes to go ahead")
-                         : QStringLiteral("factory-reset overwrites the drive's parameters and "
+                         : link::translated("cli", "factory-reset overwrites the drive's parameters and "
                                           "its EEPROM; add --yes to go ahead");
 }
 

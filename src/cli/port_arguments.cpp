@@ -1,5 +1,7 @@
 #include "cli/port_arguments.h"
 
+#include "link/translation.h"
+
 #include <optional>
 
 #include "cli/cli_options.h"
@@ -35,16 +37,16 @@ TlsArguments tlsArguments(const QCommandLineParser& parser, const QString& portT
         case link::TlsPartsClash::WithoutTls:
             for (const Opt option : {Opt::TlsCa, Opt::TlsCert, Opt::TlsKey, Opt::TlsPin}) {
                 if (!given(option)) continue;
-                read.error = QStringLiteral("%1 goes with a port behind TLS: %2")
+                read.error = link::translated("cli", "%1 goes with a port behind TLS: %2")
                                  .arg(OptionFlag(option), link::schemeList(true, link::SchemeShown::Usage));
                 return read;
             }
             break;
         case link::TlsPartsClash::CertificateWithoutKey:
-            read.error = QStringLiteral("%1 needs its %2").arg(OptionFlag(Opt::TlsCert), OptionFlag(Opt::TlsKey));
+            read.error = link::translated("cli", "%1 needs its %2").arg(OptionFlag(Opt::TlsCert), OptionFlag(Opt::TlsKey));
             return read;
         case link::TlsPartsClash::KeyWithoutCertificate:
-            read.error = QStringLiteral("%1 needs its %2").arg(OptionFlag(Opt::TlsKey), OptionFlag(Opt::TlsCert));
+            read.error = link::translated("cli", "%1 needs its %2").arg(OptionFlag(Opt::TlsKey), OptionFlag(Opt::TlsCert));
             return read;
     }
     if (parts.authority) read.settings.caFile = OptionText(parser, Opt::TlsCa);
@@ -67,7 +69,7 @@ TlsArguments tlsArguments(const QCommandLineParser& parser, const QString& portT
 QString PortArgumentError(const QString& given) {
     const QString text = given.trimmed();
     if (text.isEmpty()) {
-        return QStringLiteral("--port needs a port: 1..256, COMn, a device path or a device "
+        return link::translated("cli", "--port needs a port: 1..256, COMn, a device path or a device "
                               "server's %1")
             .arg(link::schemeList(false, link::SchemeShown::Usage));
     }
@@ -79,17 +81,17 @@ QString PortArgumentError(const QString& given) {
     const link::PortNumberText read = link::readPortNumber(text);
     if (!read.number) {
         if (read.comName) {
-            return QStringLiteral("--port %1: COM takes a number 1..%2")
+            return link::translated("cli", "--port %1: COM takes a number 1..%2")
                 .arg(text)
                 .arg(link::kHighestPortNumber);
         }
         return {};
     }
     if (link::isKeptPortNumber(read.value)) {
-        return QStringLiteral("--port %1: %2").arg(text, link::noKeptPortReason(read.value));
+        return link::translated("cli", "--port %1: %2").arg(text, link::noKeptPortReason(read.value));
     }
     if (read.value < 1 || read.value > link::kHighestPortNumber) {
-        return QStringLiteral(
+        return link::translated("cli",
                    "--port %1: port numbers go from 1 to %2 (COM1 to COM%2); give other ports "
                    "by their device path")
             .arg(text)
@@ -112,7 +114,7 @@ std::variant<int, PortChoice> ChoosePort(const QCommandLineParser& parser, CliPl
         for (const QString& warning : platform.keptPortWarnings()) output.warning(warning);
         // A pin given here takes the place of the kept one that is none.
         if (!kept->problem.isEmpty() && !OptionGiven(parser, Opt::TlsPin)) {
-            output.error(QStringLiteral("--port %1: %2. Mend its fingerprint under \"Net\u2026\" "
+            output.error(link::translated("cli", "--port %1: %2. Mend its fingerprint under \"Net\u2026\" "
                                         "in the connection dialog, or give --tls-pin.")
                              .arg(port.trimmed(), kept->problem));
             return kExitUsage;

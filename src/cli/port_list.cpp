@@ -1,5 +1,7 @@
 #include "cli/port_list.h"
 
+#include "link/translation.h"
+
 #include <QRegularExpression>
 
 #include "link/network_address.h"
@@ -33,12 +35,12 @@ PortListExpansion ExpandPortList(const QString& text, const QStringList& allDevi
     for (const QString& raw : text.split(QLatin1Char(','))) {
         const QString item = raw.trimmed();
         if (item.isEmpty()) {
-            result.error = QStringLiteral("--port %1: an empty item in the list").arg(text);
+            result.error = link::translated("cli", "--port %1: an empty item in the list").arg(text);
             return result;
         }
         if (item == QLatin1String("all")) {
             if (allDevices.isEmpty()) {
-                result.error = QStringLiteral("--port all: the system lists no serial ports");
+                result.error = link::translated("cli", "--port all: the system lists no serial ports");
                 return result;
             }
             for (const QString& device : allDevices) add(device);
@@ -62,7 +64,7 @@ PortListExpansion ExpandPortList(const QString& text, const QStringList& allDevi
             if (!firstOk || !lastOk || first < 1 || last > link::kHighestPortNumber ||
                 first > last) {
                 result.error =
-                    QStringLiteral("--port %1: a range goes from low to high within 1..%2")
+                    link::translated("cli", "--port %1: a range goes from low to high within 1..%2")
                         .arg(item)
                         .arg(link::kHighestPortNumber);
                 return result;

@@ -1,5 +1,7 @@
 #include "cli/ports_command.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 
 #include <QStringList>
@@ -58,6 +60,8 @@ bool addProbeColumn(CliPlatform& platform, std::vector<QStringList>& rows) {
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const link::ProbeAnswer& answer = answers.at(r - 1);
         found = found || answer.driveAnswers();
+        // The table's answers are for scripts too: English in every language.
+        const link::SourceTexts english;
         rows[r] << link::ProbeAnswerText(answer);
     }
     return found;
@@ -111,7 +115,7 @@ int PortsCommand(CliPlatform& platform, CliOutput& output, const PortsOptions& o
                         QStringLiteral("network")});
     }
     if (rows.size() == 1) {
-        output.note(QStringLiteral("No serial ports found. Plug in the adapter, or use --demo."));
+        output.note(link::translated("cli", "No serial ports found. Plug in the adapter, or use --demo."));
         return options.probe ? kExitSilent : kExitOk;
     }
     const QStringList latencyNotes = addLatencyColumn(platform, rows);
@@ -131,7 +135,7 @@ int PortsCommand(CliPlatform& platform, CliOutput& output, const PortsOptions& o
         output.print(line + QLatin1Char('\n'));
     }
     if (anyDenied) {
-        output.note(QStringLiteral("A port marked \"no\" cannot be opened. ") +
+        output.note(link::translated("cli", "A port marked \"no\" cannot be opened. ") +
                     link::NoAccessAdvice(options.os));
     }
     for (const QString& note : latencyNotes) output.note(note);
@@ -140,10 +144,10 @@ int PortsCommand(CliPlatform& platform, CliOutput& output, const PortsOptions& o
         if (!port.problem.isEmpty()) output.warning(port.problem);
     }
     if (options.probe) {
-        output.note(QStringLiteral("Each port was sent one read request (register 0); it reaches "
+        output.note(link::translated("cli", "Each port was sent one read request (register 0); it reaches "
                                    "whatever device is on that port. Nothing was written."));
         if (!driveFound) {
-            output.error(QStringLiteral("The drive answered on none of the ports."));
+            output.error(link::translated("cli", "The drive answered on none of the ports."));
             return kExitSilent;
         }
     }

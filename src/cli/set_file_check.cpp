@@ -1,5 +1,7 @@
 #include "cli/set_file_check.h"
 
+#include "link/translation.h"
+
 #include "parameters/file_io.h"
 #include "parameters/parameter_file_format.h"
 #include "parameters/parameter_set_file.h"
@@ -10,16 +12,16 @@ CheckedSetFile CheckSetFile(const QString& path, const parameters::SetFileOption
                             CliPlatform& platform, CliOutput& output, SetFileFor use) {
     CheckedSetFile checked;
     const QString nothingSent =
-        use == SetFileFor::Drive ? QStringLiteral(" Nothing was sent.") : QString();
+        use == SetFileFor::Drive ? link::translated("cli", " Nothing was sent.") : QString();
     QByteArray bytes;
-    const QString shownPath = path == QLatin1String("-") ? QStringLiteral("standard input") : path;
+    const QString shownPath = path == QLatin1String("-") ? link::translated("cli", "standard input") : path;
     if (path == QLatin1String("-")) {
         bytes = platform.readStandardInput(parameters::kMostParameterFileBytes + 1);
     } else {
         parameters::FileContents file =
             parameters::ReadWholeFile(path, parameters::kMostParameterFileBytes + 1);
         if (!file.ok()) {
-            output.error(QStringLiteral("cannot read %1: %2").arg(path, file.error));
+            output.error(link::translated("cli", "cannot read %1: %2").arg(path, file.error));
             checked.exitCode = kExitFileInvalid;
             return checked;
         }

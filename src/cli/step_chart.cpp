@@ -1,5 +1,7 @@
 #include "cli/step_chart.h"
 
+#include "link/translation.h"
+
 #include <cmath>
 
 #include <QFont>
@@ -87,12 +89,12 @@ StepChart stepChart(std::span<const std::int16_t> capture, float testValue, cons
                          tickText(sample));
     }
     painter.drawText(QRect(kLeft, kTop + plot.height() + 20, plot.width(), 18), Qt::AlignCenter,
-                     QStringLiteral("sample (one per capture period)"));
+                     link::translated("cli", "sample (one per capture period)"));
     painter.save();
     painter.translate(14, kTop + plot.height() / 2);
     painter.rotate(-90);
     painter.drawText(QRect(-plot.height() / 2, -8, plot.height(), 16), Qt::AlignCenter,
-                     QStringLiteral("current (A)"));
+                     link::translated("cli", "current (A)"));
     painter.restore();
     QFont titleFont = font;
     titleFont.setPixelSize(13);

@@ -1,5 +1,7 @@
 #include "cli/system_platform.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cstring>
@@ -94,7 +96,7 @@ CliPlatform::OpenedPort SystemPlatform::openPort(const QString& portArgument, bo
     OpenedPort opened;
     if (demo) {
         m_port = std::make_unique<DemoPort>();
-        opened.device = QStringLiteral("the simulated drive");
+        opened.device = link::translated("cli", "the simulated drive");
     } else {
         QString error;
         const QString device = link::resolvePortArgument(

@@ -1,5 +1,7 @@
 #include "cli/watch_options.h"
 
+#include "link/translation.h"
+
 #include <cmath>
 
 #include "cli/diagnostics_commands.h"
@@ -44,24 +46,24 @@ std::optional<Milliseconds> DurationOption(const QString& text) {
 }
 
 QString IntervalRangeText() {
-    return QStringLiteral("%1..%2 milliseconds")
+    return link::translated("cli", "%1..%2 milliseconds")
         .arg(kLeastInterval.count())
         .arg(kMostInterval.count());
 }
 
 QString DurationRangeText() {
     static_assert(kMostDuration.count() % kMsPerDay == 0, "the text names whole days");
-    return QStringLiteral("%1..%2 seconds (%3 days)")
+    return link::translated("cli", "%1..%2 seconds (%3 days)")
         .arg(secondsText(kLeastDuration), secondsText(kMostDuration))
         .arg(kMostDuration.count() / kMsPerDay);
 }
 
 QString IntervalUsage() {
-    return QStringLiteral("--interval takes %1").arg(IntervalRangeText());
+    return link::translated("cli", "--interval takes %1").arg(IntervalRangeText());
 }
 
 QString DurationUsage() {
-    return QStringLiteral("--duration takes %1").arg(DurationRangeText());
+    return link::translated("cli", "--duration takes %1").arg(DurationRangeText());
 }
 
 Prepared PrepareWatch(const Invocation& call) {
@@ -78,7 +80,7 @@ Prepared PrepareWatch(const Invocation& call) {
     }
     if (call.isSet(Opt::Count)) {
         const auto value = WholeNumberIn(call.value(Opt::Count), 1, 1'000'000'000);
-        if (!value) return call.usage(QStringLiteral("--count takes a number of lines from 1"));
+        if (!value) return call.usage(link::translated("cli", "--count takes a number of lines from 1"));
         options.count = *value;
     }
     if (call.isSet(Opt::Registers)) {

@@ -1,5 +1,7 @@
 #include "cli/watch_recording.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 
 #include "recorder/recording.h"
@@ -48,10 +50,10 @@ QString summary(const recorder::Recording& recording) {
         const QString name = recorder::ColumnName(recording.registers()[c]);
         const auto figures = recording.figures(static_cast<int>(c), 0.0, end);
         if (!figures) {
-            text += QStringLiteral("%1: 0 samples\n").arg(name);
+            text += link::translated("cli", "%1: 0 samples\n").arg(name);
             continue;
         }
-        text += QStringLiteral("%1: %2 samples, min %3, max %4, mean %5\n")
+        text += link::translated("cli", "%1: %2 samples, min %3, max %4, mean %5\n")
                     .arg(name)
                     .arg(figures->samples)
                     .arg(figures->min)
@@ -59,7 +61,7 @@ QString summary(const recorder::Recording& recording) {
                     .arg(figures->mean, 0, 'f', 1);
     }
     if (const auto rate = recording.rate()) {
-        text += QStringLiteral("%1 samples in %2 s, %3 samples/s\n")
+        text += link::translated("cli", "%1 samples in %2 s, %3 samples/s\n")
                     .arg(recording.size())
                     .arg(end, 0, 'f', 3)
                     .arg(*rate, 0, 'f', 1);
@@ -69,8 +71,8 @@ QString summary(const recorder::Recording& recording) {
 
 // "reading registers 16..41" for the failure line.
 QString what(const recorder::RegisterList& registers) {
-    if (registers.size() == 1) return QStringLiteral("reading register %1").arg(registers.front());
-    return QStringLiteral("reading registers %1..%2").arg(registers.front()).arg(registers.back());
+    if (registers.size() == 1) return link::translated("cli", "reading register %1").arg(registers.front());
+    return link::translated("cli", "reading registers %1..%2").arg(registers.front()).arg(registers.back());
 }
 
 // The lines of readings name the register whose read failed ("reading register 38"); the
@@ -97,7 +99,7 @@ int WatchCommand(Session& session, const WatchOptions& options) {
     if (!options.csvFile.isEmpty() && options.csvFile != QLatin1String("-")) {
         const QString why = file.open(options.csvFile);
         if (!why.isEmpty()) {
-            output.error(QStringLiteral("cannot write %1: %2").arg(options.csvFile, why));
+            output.error(link::translated("cli", "cannot write %1: %2").arg(options.csvFile, why));
             return kExitOutput;
         }
         sink = &file;
@@ -127,7 +129,7 @@ int WatchCommand(Session& session, const WatchOptions& options) {
         for (std::size_t m = recording.markers().size(); m-- > 0;) {
             const recorder::Marker& marker = recording.markers()[m];
             if (marker.timeS != sample.timeS) break;
-            output.note(QStringLiteral("%1 s: record %2: %3")
+            output.note(link::translated("cli", "%1 s: record %2: %3")
                             .arg(marker.timeS, 0, 'f', 3)
                             .arg(marker.record)
                             .arg(marker.text));

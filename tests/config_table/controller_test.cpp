@@ -83,7 +83,7 @@ TEST_F(ConfigTableControllerTest, OpenFillsTheRowsFromTheDesignAndTouchesNoDrive
 }
 
 TEST(ConfigGrid, HeadersComeFromTheFormatTextWithAnEmptyOneOverTheFixedColumn) {
-    EXPECT_EQ(gridHeaders(kGridFormat),
+    EXPECT_EQ(gridHeaders(gridFormat()),
               (QStringList{QString(), QStringLiteral("Parameters"), QStringLiteral("CurrentValue"),
                            QStringLiteral("Availablein"), QStringLiteral("Default")}));
 }

@@ -75,8 +75,9 @@ TEST_F(WindowFixture, EveryTextOfTheStatusLabelShowsWholeInItsPlace) {
     EXPECT_EQ(widest.topLeft(), QPoint(162, 48));
     EXPECT_EQ(widest.right(), window.width() - 7);
     EXPECT_LT(widest.bottom(), window.grid()->geometry().top());
-    for (const QString& text : {kWindowCaption, kReadingLabel, kReadOkLabel, kWritingLabel,
-                                kRestoringLabel, readStoppedLabel(255)}) {
+    for (const QString& text : {QString::fromUtf8(kWindowCaption), QString::fromUtf8(kReadingLabel),
+                                QString::fromUtf8(kReadOkLabel), QString::fromUtf8(kWritingLabel),
+                                QString::fromUtf8(kRestoringLabel), readStoppedLabel(255)}) {
         const int advance = label->fontMetrics().horizontalAdvance(text);
         EXPECT_LE(advance, widest.width() - label->margin() * 2) << text.toStdString();
     }

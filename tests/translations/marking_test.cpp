@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QShortcut>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -30,6 +31,7 @@
 #include "support/main_window_rig.h"
 #include "translations/marking.h"
 #include "ui/compare/compare_window.h"
+#include "ui/config_table/config_table_window.h"
 #include "ui/diagnostics/error_log_window.h"
 #include "ui/diagnostics/offset_window.h"
 #include "ui/journal/changes_window.h"
@@ -281,6 +283,36 @@ const MarkedWindow kWindows[] = {
      .allowed = {.texts = {parameters::metricsBrief(parameters::computeStepMetrics(
                      std::vector<float>(100, 1.0F), 1.0F))},
                  .patterns = kToolUnits.patterns}},
+    // The table's headers, names and ranges are the design's own Chinese, no texts to mark.
+    {.name = "configuration table, rows read",
+     .open = [](MarkingRig& r) -> QWidget* {
+         r.connect();
+         static QTemporaryDir folder;
+         r.window.registerWindow(WindowKind::ConfigDrive, [&r](QWidget* parent) -> QWidget* {
+             return new ui::config_table::Form5(
+                 r.rig.context(), folder.filePath(QStringLiteral("QZ318RL1.db")), parent);
+         });
+         for (QShortcut* shortcut : r.window.findChildren<QShortcut*>()) {
+             if (shortcut->key() == QKeySequence(QStringLiteral("Ctrl+Shift+T")))
+                 Q_EMIT shortcut->activated();
+         }
+         r.rig.clock.runPosted();
+         auto* table = r.tool<ui::config_table::Form5>(WindowKind::ConfigDrive);
+         if (table == nullptr) return nullptr;
+         table->button(ui::config_table::ConfigButton::readdata)->click();
+         r.rig.clock.runFor(5000);
+         return table;
+     },
+     .allowed = {.texts = {QStringLiteral("QZ318-RL")}, .patterns = {}},
+     .shownAsTheyCome = [](MarkingRig&) {
+         QStringList design;
+         for (const ui::config_table::ConfigRow& row : ui::config_table::designedRows())
+             design << row.name << row.range;
+         // The longest first, so that a text inside a longer one does not break it.
+         std::sort(design.begin(), design.end(),
+                   [](const QString& a, const QString& b) { return a.size() > b.size(); });
+         return design;
+     }},
 };
 
 class Marking : public ::testing::TestWithParam<MarkedWindow> {};

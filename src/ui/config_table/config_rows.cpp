@@ -1,5 +1,7 @@
 #include "ui/config_table/config_rows.h"
 
+#include "link/translation.h"
+
 #include "parameters/register_map.h"
 
 namespace veltrane::ui::config_table {
@@ -27,6 +29,20 @@ ConfigRows designedRows() {
         row.defaultValue = design.factory;
     }
     return rows;
+}
+
+QString gridFormat() {
+    static const char* const headers[] = {
+        QT_TRANSLATE_NOOP("ui_config_table", "Parameters"),
+        QT_TRANSLATE_NOOP("ui_config_table", "CurrentValue"),
+        QT_TRANSLATE_NOOP("ui_config_table", "Availablein"),
+        QT_TRANSLATE_NOOP("ui_config_table", "Default"),
+    };
+    QString format;
+    for (const char* header : headers) {
+        format += QLatin1Char('|') + link::translated("ui_config_table", header);
+    }
+    return format;
 }
 
 QStringList gridHeaders(const QString& format) {

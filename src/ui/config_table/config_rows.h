@@ -31,8 +31,9 @@ using ConfigRows = std::array<ConfigRow, kConfigRowCount>;
 // the same row; row 2 holds amperes, the register amperes x 1024.
 ConfigRows designedRows();
 
-// The grid's header format: an empty header over the fixed column, then the four fields.
-inline const QString kGridFormat = QStringLiteral("|Parameters|CurrentValue|Availablein|Default");
+// The grid's header format in the user's language: an empty header over the fixed column,
+// then the four fields ("|Parameters|CurrentValue|Availablein|Default").
+QString gridFormat();
 // The headers a format text gives, fixed column first: "|A|B" -> "", "A", "B".
 QStringList gridHeaders(const QString& format);
 

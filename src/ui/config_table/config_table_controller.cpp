@@ -1,5 +1,7 @@
 #include "ui/config_table/config_table_controller.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -63,13 +65,13 @@ void ConfigTableController::Open() {
             m_view.gridRefreshed();
         }
     }
-    m_view.setGridFormat(kGridFormat);
-    m_view.setLabelText(kWindowCaption);
+    m_view.setGridFormat(gridFormat());
+    m_view.setLabelText(link::translated("ui_config_table", kWindowCaption));
     m_view.setLabelVisible(true);
 }
 
 void ConfigTableController::Timer1Tick() {
-    m_view.setGridFormat(kGridFormat);
+    m_view.setGridFormat(gridFormat());
 }
 
 bool ConfigTableController::requestClose() {
@@ -159,11 +161,11 @@ void ConfigTableController::runCommand(Command command) {
 // --- "Read From Drive" ---------------------------------------------------------------------
 
 QString readStoppedLabel(int reg) {
-    return QStringLiteral("Stopped at register %1: no answer").arg(reg);
+    return link::translated("ui_config_table", "Stopped at register %1: no answer").arg(reg);
 }
 
 QString readStoppedDetail(int reg, const QString& rowName) {
-    return QStringLiteral(
+    return link::translated("ui_config_table",
                "Reading stopped at register %1 (%2): the drive did not answer. It and "
                "the rows after it keep their previous values.")
         .arg(reg)
@@ -172,7 +174,7 @@ QString readStoppedDetail(int reg, const QString& rowName) {
 
 void ConfigTableController::runRead() {
     link::DriveLink::Sequence sequence(m_ctx.link);
-    busy(kReadingLabel);
+    busy(link::translated("ui_config_table", kReadingLabel));
     const std::optional<int> failedRow = ReadConfigFromDrive();
     // The table takes the rows as they are, also after a failure: new values up to the
     // failing row, the previous ones from it on.
@@ -183,11 +185,11 @@ void ConfigTableController::runRead() {
         m_view.setLabelText(readStoppedLabel(row.reg));
         m_view.setLabelDetail(readStoppedDetail(row.reg, row.name));
     } else {
-        m_view.setLabelText(kReadOkLabel);
+        m_view.setLabelText(link::translated("ui_config_table", kReadOkLabel));
     }
     idle();
     m_dataPresent = true;
-    m_view.setGridFormat(kGridFormat);
+    m_view.setGridFormat(gridFormat());
 }
 
 std::optional<int> ConfigTableController::ReadConfigFromDrive() {
@@ -218,7 +220,7 @@ std::optional<int> ConfigTableController::ReadConfigFromDrive() {
 bool ConfigTableController::refusedWithoutData() {
     if (m_dataPresent) return false;
     m_ctx.messages.show(
-        Message(kReadFirst, kPromptTitle, MessageButtons::Ok, MessageIcon::Information));
+        Message(link::translated("ui_config_table", kReadFirst), link::translated("ui_config_table", kPromptTitle), MessageButtons::Ok, MessageIcon::Information));
     return true;
 }
 
@@ -229,15 +231,21 @@ QString saveRefusedUnknown(const ConfigRows& rows) {
         if (!row.known) unknown << QStringLiteral("%1 \"%2\"").arg(i).arg(row.name);
     }
     if (unknown.isEmpty()) return {};
-    return QStringLiteral(
-               "Save To Drive refused: %1 of the %2 rows (%3 %4) %5 not been read from the "
-               "drive or loaded from a file. Read them with \"Read From Drive\" or \"Read From "
-               "Disk\" first. Nothing was written.")
+    if (unknown.size() == 1) {
+        return link::translated("ui_config_table",
+                                "Save To Drive refused: 1 of the %1 rows (row %2) has not been "
+                                "read from the drive or loaded from a file. Read them with \"Read "
+                                "From Drive\" or \"Read From Disk\" first. Nothing was written.")
+            .arg(kConfigRowCount)
+            .arg(unknown.front());
+    }
+    return link::translated("ui_config_table",
+                            "Save To Drive refused: %1 of the %2 rows (rows %3) have not been "
+                            "read from the drive or loaded from a file. Read them with \"Read "
+                            "From Drive\" or \"Read From Disk\" first. Nothing was written.")
         .arg(unknown.size())
         .arg(kConfigRowCount)
-        .arg(unknown.size() == 1 ? QStringLiteral("row") : QStringLiteral("rows"),
-             unknown.join(QStringLiteral(", ")),
-             unknown.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"));
+        .arg(unknown.join(link::translated("ui_config_table", ", ")));
 }
 
 void ConfigTableController::runSave(bool sendValues) {
@@ -246,7 +254,7 @@ void ConfigTableController::runSave(bool sendValues) {
         // A row never read would go to the drive as the design's 0 and be committed.
         if (const QString refused = saveRefusedUnknown(m_rows); !refused.isEmpty()) {
             m_ctx.messages.show(
-                Message(refused, kPromptTitle, MessageButtons::Ok, MessageIcon::Warning));
+                Message(refused, link::translated("ui_config_table", kPromptTitle), MessageButtons::Ok, MessageIcon::Warning));
             return;
         }
     }
@@ -264,12 +272,12 @@ void ConfigTableController::runSave(bool sendValues) {
                               .arg(number(row.value), number(parameters::AmpsToCounts(row.value)))
                         : QString();
             m_ctx.messages.show(Message(
-                QStringLiteral("Row %1, \"%2\" = %3%4, cannot be sent to register %5, which takes "
+                link::translated("ui_config_table", "Row %1, \"%2\" = %3%4, cannot be sent to register %5, which takes "
                                "0 to 65535. Nothing was written.")
                     .arg(i)
                     .arg(row.name, number(row.value), sent)
                     .arg(row.reg),
-                kPromptTitle, MessageButtons::Ok, MessageIcon::Warning));
+                link::translated("ui_config_table", kPromptTitle), MessageButtons::Ok, MessageIcon::Warning));
             return;
         }
     }
@@ -278,12 +286,12 @@ void ConfigTableController::runSave(bool sendValues) {
     link::DriveLink::Sequence sequence(m_ctx.link);
     m_running = true;
     const MessageAnswer answer = m_ctx.messages.show(
-        Message(kAskSave, kPromptTitle, MessageButtons::YesNo, MessageIcon::Information));
+        Message(link::translated("ui_config_table", kAskSave), link::translated("ui_config_table", kPromptTitle), MessageButtons::YesNo, MessageIcon::Information));
     if (answer != MessageAnswer::Yes) {
         m_running = false;
         return;
     }
-    busy(kWritingLabel);
+    busy(link::translated("ui_config_table", kWritingLabel));
     const parameters::WriteSetOutcome written =
         sendValues ? writeRows(false) : parameters::WriteSetOutcome{};
     // The row the drive did not take is marked (a read-back that gave up follows a write the
@@ -293,18 +301,18 @@ void ConfigTableController::runSave(bool sendValues) {
         m_notTaken[static_cast<std::size_t>(written.failedIndex)] = true;
     }
     commitAndFinish(written,
-                    QStringLiteral("Write EEprom OK!"),
-                    sendValues ? QStringLiteral("Save To Drive") : QStringLiteral("Write EPROM"));
+                    link::translated("ui_config_table", "Write EEprom OK!"),
+                    sendValues ? link::translated("ui_config_table", "Save To Drive") : link::translated("ui_config_table", "Write EPROM"));
 }
 
 void ConfigTableController::runRestore() {
     link::DriveLink::Sequence sequence(m_ctx.link);
     std::optional<parameters::ChangeJournal::FactoryRestore> restoring;
     if (m_journal != nullptr) restoring.emplace(*m_journal);
-    busy(kRestoringLabel);
+    busy(link::translated("ui_config_table", kRestoringLabel));
     // The rows and the grid keep the values of the last read or load.
-    commitAndFinish(writeRows(true), QStringLiteral("Restore Factory Setting OK!"),
-                    QStringLiteral("Restore Factory Setting"));
+    commitAndFinish(writeRows(true), link::translated("ui_config_table", "Restore Factory Setting OK!"),
+                    link::translated("ui_config_table", "Restore Factory Setting"));
 }
 
 void ConfigTableController::commitAndFinish(const parameters::WriteSetOutcome& written,
@@ -317,7 +325,7 @@ void ConfigTableController::commitAndFinish(const parameters::WriteSetOutcome& w
         m_view.setLabelVisible(false);
         m_view.setLabelText(QString());
         m_ctx.state.link.CommFault = true;
-        ui::showSetWriteStopped(m_ctx.link, m_ctx.messages, command, kPromptTitle,
+        ui::showSetWriteStopped(m_ctx.link, m_ctx.messages, command, link::translated("ui_config_table", kPromptTitle),
                                 written.failedIndex);
         idle();
         return;
@@ -384,7 +392,7 @@ void ConfigTableController::idle() {
 void ConfigTableController::finish(link::TxResult outcome, const QString& success,
                                    const QString& command) {
     if (outcome == link::TxResult::Done) {
-        m_ctx.messages.show(Message(success, kPromptTitle));
+        m_ctx.messages.show(Message(success, link::translated("ui_config_table", kPromptTitle)));
         return;
     }
     // A line that went away is told once, by whoever watches the port.
@@ -392,7 +400,7 @@ void ConfigTableController::finish(link::TxResult outcome, const QString& succes
     const QString text =
         toolkitText(outcome == link::TxResult::Refused ? kCommandFailedBusy : kCommandFailedSilent);
     m_ctx.messages.show(
-        Message(text.arg(command), kPromptTitle, MessageButtons::Ok, MessageIcon::Warning));
+        Message(text.arg(command), link::translated("ui_config_table", kPromptTitle), MessageButtons::Ok, MessageIcon::Warning));
 }
 
 void ConfigTableController::showComError() {
@@ -461,19 +469,19 @@ void ConfigTableController::storeFailed(const QString& error) {
 // --- Files ---------------------------------------------------------------------------------
 
 void ConfigTableController::LoadConfigFile() {
-    const std::optional<QString> fileName = m_view.openFileName(kConfigFileFilter);
+    const std::optional<QString> fileName = m_view.openFileName(link::translated("ui_config_table", kConfigFileFilter));
     if (!fileName) return;
 
     const auto refuse = [this](const QString& text) {
-        m_ctx.messages.show(Message(text, kPromptTitle, MessageButtons::Ok, MessageIcon::Warning));
+        m_ctx.messages.show(Message(text, link::translated("ui_config_table", kPromptTitle), MessageButtons::Ok, MessageIcon::Warning));
     };
     const parameters::FileContents file =
         parameters::ReadWholeFile(*fileName, parameters::kMostParameterFileBytes);
     if (!file.ok()) {
-        const QString text = file.opened ? QStringLiteral(
+        const QString text = file.opened ? link::translated("ui_config_table",
                                                "Could not read the file: %1. The table was not "
                                                "changed.")
-                                         : QStringLiteral(
+                                         : link::translated("ui_config_table",
                                                "Could not open the file: %1. The table was not "
                                                "changed.");
         return refuse(text.arg(file.error));
@@ -484,7 +492,7 @@ void ConfigTableController::LoadConfigFile() {
     // one set and half of another.
     const parameters::ConfigFileContents contents = parameters::ParseConfigFile(bytes);
     if (!contents.ok()) {
-        return refuse(contents.error + QStringLiteral(" The table was not changed."));
+        return refuse(contents.error + link::translated("ui_config_table", " The table was not changed."));
     }
     for (int i = 0; i < kConfigRowCount; ++i) {
         ConfigRow& row = m_rows[static_cast<std::size_t>(i)];
@@ -501,7 +509,7 @@ void ConfigTableController::LoadConfigFile() {
 
 void ConfigTableController::SaveConfigFile() {
     if (refusedWithoutData()) return;
-    const std::optional<QString> fileName = m_view.saveFileName(kConfigFileFilter);
+    const std::optional<QString> fileName = m_view.saveFileName(link::translated("ui_config_table", kConfigFileFilter));
     if (!fileName) return;
 
     parameters::ConfigNames names;
@@ -514,8 +522,8 @@ void ConfigTableController::SaveConfigFile() {
     // The chosen file is replaced only once the new one is complete.
     const QString failed = parameters::WriteWholeFile(*fileName, bytes);
     if (!failed.isEmpty()) {
-        m_ctx.messages.show(Message(QStringLiteral("Could not save the file: %1").arg(failed),
-                                    kPromptTitle, MessageButtons::Ok, MessageIcon::Warning));
+        m_ctx.messages.show(Message(link::translated("ui_config_table", "Could not save the file: %1").arg(failed),
+                                    link::translated("ui_config_table", kPromptTitle), MessageButtons::Ok, MessageIcon::Warning));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ui/config_table/config_table_window.h"
 
+#include "link/translation.h"
+
 #include <algorithm>
 
 #include <QAction>
@@ -78,7 +80,7 @@ Form5::Form5(UiContext& ctx, QWidget* parent) : Form5(ctx, defaultConfigDatabase
 Form5::Form5(UiContext& ctx, const QString& databasePath, QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_store(databasePath), m_dialogs(this) {
     setObjectName(QStringLiteral("Form5"));
-    setWindowTitle(kWindowCaption);
+    setWindowTitle(link::translated("ui_config_table", kWindowCaption));
     setFixedSize(twipsSizeToPixels(kClientWidthTwips, kClientHeightTwips));
     buildControls();
     m_controller = std::make_unique<ConfigTableController>(
@@ -134,8 +136,8 @@ void Form5::buildControls() {
     m_toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_toolbar1->setMovable(false);
-    const QString captions[4] = {QStringLiteral("Read From Disk"), QStringLiteral("Save To Disk"),
-                                 QStringLiteral("Write EPROM"), QStringLiteral("Exit")};
+    const QString captions[4] = {link::translated("ui_config_table", "Read From Disk"), link::translated("ui_config_table", "Save To Disk"),
+                                 link::translated("ui_config_table", "Write EPROM"), link::translated("ui_config_table", "Exit")};
     for (int i = 0; i < 4; ++i) {
         QAction* action = m_toolbar1->addAction(captions[i]);
         action->setObjectName(QStringLiteral("Toolbar1_%1").arg(i + 1));
@@ -146,7 +148,7 @@ void Form5::buildControls() {
     }
     m_toolbar1->setGeometry(0, 0, width(), m_toolbar1->sizeHint().height());
 
-    m_label1 = new QLabel(kWindowCaption, this);
+    m_label1 = new QLabel(link::translated("ui_config_table", kWindowCaption), this);
     m_label1->setObjectName(QStringLiteral("Label1"));
     QFont labelFont = m_label1->font();
     labelFont.setPointSizeF(13.5);
@@ -176,8 +178,8 @@ void Form5::buildControls() {
     const QString buttonNames[4] = {QStringLiteral("readdata"), QStringLiteral("writedata"),
                                     QStringLiteral("EEProm"), QStringLiteral("reset")};
     const QString buttonCaptions[4] = {
-        QStringLiteral("Read From Drive"), QStringLiteral("Save To Drive"),
-        QStringLiteral("Write EPROM"), QStringLiteral("Restore Factory Setting")};
+        link::translated("ui_config_table", "Read From Drive"), link::translated("ui_config_table", "Save To Drive"),
+        link::translated("ui_config_table", "Write EPROM"), link::translated("ui_config_table", "Restore Factory Setting")};
     for (int i = 0; i < 4; ++i) {
         auto* button = new QPushButton(buttonCaptions[i], this);
         button->setObjectName(buttonNames[i]);
