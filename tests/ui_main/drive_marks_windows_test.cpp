@@ -23,6 +23,7 @@
 #include "parameters/register_map.h"
 #include "support/frames.h"
 #include "support/main_window_rig.h"
+#include "support/typing.h"
 #include "ui/config_table/config_table_window.h"
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/main/main_window.h"
@@ -55,16 +56,6 @@ struct DriveMarks : ::testing::Test, MainWindowRig {
     }
     ~DriveMarks() override { rig.clock.clearEvents(); }
 
-    static void enter(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->clear();
-        for (QChar c : text) {
-            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(box, &key);
-        }
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(box, &enter);
-    }
     ui::property::Form3* openProperty() {
         choose(MenuEntry::P_test);
         auto* property = tool<ui::property::Form3>(WindowKind::Property);

@@ -17,6 +17,7 @@
 #include "parameters/register_map.h"
 #include "support/frames.h"
 #include "support/main_window_rig.h"
+#include "support/typing.h"
 #include "ui/compare/compare_window.h"
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/main/main_window.h"
@@ -38,16 +39,6 @@ struct DriveSetWindows : ::testing::Test, MainWindowRig {
     }
     ~DriveSetWindows() override { rig.clock.clearEvents(); }
 
-    static void enter(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->clear();
-        for (QChar c : text) {
-            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(box, &key);
-        }
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(box, &enter);
-    }
     // 1200 into Proportional Gain in Current Loop Tuning, tested on the drive, the window
     // closed again.
     void testAGain() {

@@ -16,6 +16,7 @@
 #include "link/bytes.h"
 #include "support/frames.h"
 #include "support/main_window_rig.h"
+#include "support/typing.h"
 #include "ui/current_loop/current_loop_window.h"
 #include "ui/journal/changes_window.h"
 #include "ui/main/connection_dialog.h"
@@ -40,16 +41,6 @@ struct NotInEepromWindows : ::testing::Test, MainWindowRig {
     }
     ~NotInEepromWindows() override { rig.clock.clearEvents(); }
 
-    static void enter(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->clear();
-        for (QChar c : text) {
-            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(box, &key);
-        }
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(box, &enter);
-    }
     // A gain in the current-loop window, then the microstep in the property window, as the
     // user enters them; the property window stays open.
     void tuneInTheWindows() {
