@@ -5,11 +5,7 @@
     <name>app</name>
     <message>
         <source>Write every request and reply on the serial line to &lt;file&gt; (- for standard error).</source>
-        <translation>将串行线路上的每个请求和应答写入 &lt;文件&gt;（- 表示标准错误输出）。</translation>
-    </message>
-    <message>
-        <source>file</source>
-        <translation>文件</translation>
+        <translation>将串行线路上的每个请求和应答写入 &lt;file&gt;（- 表示标准错误输出）。</translation>
     </message>
     <message>
         <source>Take each reply as soon as it is complete (the &quot;Fast Link&quot; entry of the Drive menu) for this run; the requests stay the same.</source>
@@ -17,11 +13,7 @@
     </message>
     <message>
         <source>Show the windows in &lt;language&gt;: en or zh_CN.</source>
-        <translation>以 &lt;语言&gt; 显示窗口：en 或 zh_CN。</translation>
-    </message>
-    <message>
-        <source>language</source>
-        <translation>语言</translation>
+        <translation>以 &lt;language&gt; 显示窗口：en 或 zh_CN。</translation>
     </message>
     <message>
         <source>Tunes and configures the QZ318-RL drive.</source>

@@ -45,7 +45,7 @@ struct ProgramOptions {
         veltrane::link::translated("app",
                                    "Write every request and reply on the serial line to <file> "
                                    "(- for standard error)."),
-        veltrane::link::translated("app", "file")};
+        QStringLiteral("file")};  // the value's name is the option's syntax, as the command line's
     // --fast: the fast link for this run, whatever the "Fast Link" entry was left at.
     QCommandLineOption fast{
         QStringLiteral("fast"),
@@ -58,7 +58,7 @@ struct ProgramOptions {
     QCommandLineOption language{
         QStringLiteral("language"),
         veltrane::link::translated("app", "Show the windows in <language>: en or zh_CN."),
-        veltrane::link::translated("app", "language")};
+        QStringLiteral("language")};
 
     ProgramOptions() {
         parser.setApplicationDescription(
