@@ -476,7 +476,8 @@ wait "$shot_pid" 2>/dev/null || true
 # (GetUserPreferredUILanguages, which QLocale::system() reads); under Wine that comes from the
 # Unix locale of the Wine process, LC_ALL here. Its --help in Chinese; what scripts read, the
 # set and its JSON, byte for byte the English.
-zh_cli() { LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8 run_installed "$cli_exe" "$@"; }
+# (env: the shell itself has no such locale and would say so on standard error.)
+zh_cli() { env -u WINEPATH LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8 wine "$cli_exe" "$@"; }
 zh_cli --help 2>&1 | tr -d '\r' >"$work/help-zh.out" || true
 usage_zh=$(ts_chinese cli "Usage: veltrane-cli [options] command [arguments]")
 examples_zh=$(ts_chinese cli "Examples:")
