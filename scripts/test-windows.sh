@@ -14,8 +14,9 @@
 #     veltrane-cli reads; the installed veltrane.exe connects with the connection dialog on
 #     COM1 and reads the same set. In Chinese: the user guide installed in guide\ and
 #     guide\zh_CN\; veltrane.exe --language zh_CN shows its main window in Chinese (its title,
-#     menus and status bar as translations/ui_main_zh_CN.ts has them; a picture of it in
-#     build-windows/veltrane-zh_CN.png) and Help, "User Guide" opens guide\zh_CN\index.html;
+#     menus and status bar as translations/ui_main_zh_CN.ts has them; pictures of it in
+#     build-windows/veltrane-zh_CN.png, its Help menu open in veltrane-zh_CN-help.png) and
+#     Help, "User Guide" opens guide\zh_CN\index.html;
 #     veltrane-cli.exe in a Chinese locale prints its help in Chinese and the set and its JSON
 #     byte for byte as in English.
 #  3. the command line on Windows ports: COM17 reads as COM1 does; "ports" lists exactly the
@@ -467,6 +468,15 @@ else
     log "the Chinese main window: $shot"
   else
     fail "no picture of the Chinese main window: $(cat "$work/import.err")"
+  fi
+  # And with its Help menu open (Alt+H, the menu's access key): "User Guide" and "About".
+  rm -f "${shot%.png}-help.png"
+  xdotool key --window "$shot_window" alt+h 2>/dev/null || true
+  sleep 1
+  if import -window root "${shot%.png}-help.png" 2>"$work/import.err"; then
+    log "the Chinese main window's Help menu: ${shot%.png}-help.png"
+  else
+    fail "no picture of the Chinese Help menu: $(cat "$work/import.err")"
   fi
 fi
 kill "$shot_pid" 2>/dev/null || true
