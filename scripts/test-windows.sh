@@ -482,43 +482,6 @@ fi
 kill "$shot_pid" 2>/dev/null || true
 wait "$shot_pid" 2>/dev/null || true
 
-# The command line speaks the user's language: on Windows the display language
-# (GetUserPreferredUILanguages, which QLocale::system() reads); under Wine that comes from the
-# Unix locale of the Wine process, LC_ALL here. Its --help in Chinese; what scripts read, the
-# set and its JSON, byte for byte the English.
-# (env: the shell itself has no such locale and would say so on standard error.)
-zh_cli() { env -u WINEPATH LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8 wine "$cli_exe" "$@"; }
-zh_cli --help 2>&1 | tr -d '\r' >"$work/help-zh.out" || true
-usage_zh=$(ts_chinese cli "Usage: veltrane-cli [options] command [arguments]")
-examples_zh=$(ts_chinese cli "Examples:")
-help_zh_fails=()
-[[ -n $usage_zh && $(head -n1 "$work/help-zh.out") == "$usage_zh" ]] ||
-  help_zh_fails+=("its first line is \"$(head -n1 "$work/help-zh.out")\", not \"$usage_zh\"")
-[[ -n $examples_zh ]] && grep -qxF -- "$examples_zh" "$work/help-zh.out" ||
-  help_zh_fails+=("no line \"$examples_zh\"")
-grep -qF -- "veltrane-cli --port COM3 write drive.txt" "$work/help-zh.out" ||
-  help_zh_fails+=("lacks Windows' example \"veltrane-cli --port COM3 write drive.txt\"")
-grep -q '^Usage:' "$work/help-zh.out" && help_zh_fails+=("has the English \"Usage:\"")
-if ((${#help_zh_fails[@]} == 0)); then
-  ok "veltrane-cli.exe --help in the Chinese locale (LC_ALL=zh_CN.UTF-8): in Chinese, $(wc -l <"$work/help-zh.out") lines"
-else
-  fail "veltrane-cli.exe --help in the Chinese locale: ${help_zh_fails[*]}"
-fi
-for args in "--demo read" "--demo read --json" "--port COM1 read --json"; do
-  rc_en=0 rc_zh=0
-  run_installed "$cli_exe" $args >"$work/same-en.out" 2>/dev/null || rc_en=$?
-  zh_cli $args >"$work/same-zh.out" 2>/dev/null || rc_zh=$?
-  if ((rc_en != 0 || rc_zh != 0)); then
-    fail "veltrane-cli.exe $args: exit codes $rc_en (English) and $rc_zh (Chinese locale)"
-  elif [[ ! -s $work/same-en.out ]]; then
-    fail "veltrane-cli.exe $args printed nothing"
-  elif cmp -s "$work/same-en.out" "$work/same-zh.out"; then
-    ok "veltrane-cli.exe $args: the same $(wc -c <"$work/same-en.out") bytes in the Chinese locale as in English"
-  else
-    fail "veltrane-cli.exe $args: other bytes in the Chinese locale: $(cmp "$work/same-en.out" "$work/same-zh.out")"
-  fi
-done
-
 # --- 3. the command line on Windows ports -----------------------------------------------------
 # A port past COM12.
 read_port COM17
@@ -1038,6 +1001,45 @@ else
   fi
 fi
 
+# (Here, after the device servers: once a Wine process has run in the Chinese locale, the
+# prefix's later TLS reads with a CA file failed, "not signed by an authority we trust", in
+# one run of this script; not explained yet.)
+# The command line speaks the user's language: on Windows the display language
+# (GetUserPreferredUILanguages, which QLocale::system() reads); under Wine that comes from the
+# Unix locale of the Wine process, LC_ALL here. Its --help in Chinese; what scripts read, the
+# set and its JSON, byte for byte the English.
+# (env: the shell itself has no such locale and would say so on standard error.)
+zh_cli() { env -u WINEPATH LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8 wine "$cli_exe" "$@"; }
+zh_cli --help 2>&1 | tr -d '\r' >"$work/help-zh.out" || true
+usage_zh=$(ts_chinese cli "Usage: veltrane-cli [options] command [arguments]")
+examples_zh=$(ts_chinese cli "Examples:")
+help_zh_fails=()
+[[ -n $usage_zh && $(head -n1 "$work/help-zh.out") == "$usage_zh" ]] ||
+  help_zh_fails+=("its first line is \"$(head -n1 "$work/help-zh.out")\", not \"$usage_zh\"")
+[[ -n $examples_zh ]] && grep -qxF -- "$examples_zh" "$work/help-zh.out" ||
+  help_zh_fails+=("no line \"$examples_zh\"")
+grep -qF -- "veltrane-cli --port COM3 write drive.txt" "$work/help-zh.out" ||
+  help_zh_fails+=("lacks Windows' example \"veltrane-cli --port COM3 write drive.txt\"")
+grep -q '^Usage:' "$work/help-zh.out" && help_zh_fails+=("has the English \"Usage:\"")
+if ((${#help_zh_fails[@]} == 0)); then
+  ok "veltrane-cli.exe --help in the Chinese locale (LC_ALL=zh_CN.UTF-8): in Chinese, $(wc -l <"$work/help-zh.out") lines"
+else
+  fail "veltrane-cli.exe --help in the Chinese locale: ${help_zh_fails[*]}"
+fi
+for args in "--demo read" "--demo read --json" "--port COM1 read --json"; do
+  rc_en=0 rc_zh=0
+  run_installed "$cli_exe" $args >"$work/same-en.out" 2>/dev/null || rc_en=$?
+  zh_cli $args >"$work/same-zh.out" 2>/dev/null || rc_zh=$?
+  if ((rc_en != 0 || rc_zh != 0)); then
+    fail "veltrane-cli.exe $args: exit codes $rc_en (English) and $rc_zh (Chinese locale)"
+  elif [[ ! -s $work/same-en.out ]]; then
+    fail "veltrane-cli.exe $args printed nothing"
+  elif cmp -s "$work/same-en.out" "$work/same-zh.out"; then
+    ok "veltrane-cli.exe $args: the same $(wc -c <"$work/same-en.out") bytes in the Chinese locale as in English"
+  else
+    fail "veltrane-cli.exe $args: other bytes in the Chinese locale: $(cmp "$work/same-en.out" "$work/same-zh.out")"
+  fi
+done
 # --- 6. the uninstaller -------------------------------------------------------------------
 log "uninstalling"
 wine "$installed\\Uninstall.exe" /S "_?=$installed"
