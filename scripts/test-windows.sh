@@ -1001,9 +1001,6 @@ else
   fi
 fi
 
-# (Here, after the device servers: once a Wine process has run in the Chinese locale, the
-# prefix's later TLS reads with a CA file failed, "not signed by an authority we trust", in
-# one run of this script; not explained yet.)
 # The command line speaks the user's language: on Windows the display language
 # (GetUserPreferredUILanguages, which QLocale::system() reads); under Wine that comes from the
 # Unix locale of the Wine process, LC_ALL here. Its --help in Chinese; what scripts read, the
