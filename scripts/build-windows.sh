@@ -157,7 +157,10 @@ nice -n 19 cmake -G Ninja -S "$here" -B "$build" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DCMAKE_BUILD_TYPE=Release -DVELTRANE_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >"$build.configure.log"
+mv "$build.configure.log" "$build/configure.log"
+# Whether Qt's own Chinese texts (qtbase_zh_CN.qm) go into the programs.
+grep -E '^-- qtbase_' "$build/configure.log" | sed 's/^-- //' | while IFS= read -r line; do log "$line"; done
 nice -n 19 cmake --build "$build"
 log "Veltrane built in $(( $(date +%s) - t0 )) s"
 

@@ -12,7 +12,13 @@
 #     window; the installed veltrane-cli.exe reads the set of the built-in simulated drive
 #     (--demo) and, through COM1, the set of veltrane-sim, the same set the Linux
 #     veltrane-cli reads; the installed veltrane.exe connects with the connection dialog on
-#     COM1 and reads the same set.
+#     COM1 and reads the same set. In Chinese: the user guide installed in guide\ and
+#     guide\zh_CN\; veltrane.exe --language zh_CN shows its main window in Chinese (its title,
+#     menus and status bar as translations/ui_main_zh_CN.ts has them; pictures of it in
+#     build-windows/veltrane-zh_CN.png, its Help menu open in veltrane-zh_CN-help.png) and
+#     Help, "User Guide" opens guide\zh_CN\index.html;
+#     veltrane-cli.exe in a Chinese locale prints its help in Chinese and the set and its JSON
+#     byte for byte as in English.
 #  3. the command line on Windows ports: COM17 reads as COM1 does; "ports" lists exactly the
 #     ports Wine has, each mapped one openable ("yes"), a port another program holds "no"
 #     with Windows' advice; --help gives Windows' examples and stop requests; the start-up
@@ -55,10 +61,12 @@ qt_prefix=$(sed -n 's/^VELTRANE_QT_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")
 installer=$(ls "$build"/Veltrane-*-win64.exe 2>/dev/null | head -n1 || true)
 [[ -n $installer ]] || die "no installer in $build: run scripts/build-windows.sh"
 
-for p in wine wine64 xvfb fonts-wine python3; do
+# fonts-noto-cjk: the Chinese faces Wine finds through fontconfig; xdotool, xprop (x11-utils)
+# and import (imagemagick): the Chinese main window's title and picture.
+needed=(wine wine64 xvfb fonts-wine python3 fonts-noto-cjk xdotool x11-utils imagemagick)
+for p in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || {
-    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q wine wine64 xvfb \
-      fonts-wine python3
+    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${needed[@]}"
     break
   }
 done
@@ -353,6 +361,126 @@ if VELTRANE_AUTOCONNECT=1 run_installed "$installed\\veltrane.exe" >"$work/windo
 else
   fail "veltrane.exe could not read through COM1: $(cat "$work/window.err")"
 fi
+
+# --- the installed programs in Chinese ------------------------------------------------------
+# What the program must show for a text: its Chinese in the folder's .ts file.
+ts_chinese() {  # CONTEXT SOURCE
+  python3 - "$here/translations/$1_zh_CN.ts" "$2" <<'EOF'
+import sys, xml.etree.ElementTree as ET
+for message in ET.parse(sys.argv[1]).getroot().iter("message"):
+    translation = message.find("translation")
+    if message.findtext("source") == sys.argv[2] and translation is not None \
+            and translation.get("type") != "unfinished":
+        print(translation.text)
+        break
+EOF
+}
+has_cjk() { python3 -c 'import sys; sys.exit(not any("\u4e00" <= c <= "\u9fff" for c in sys.stdin.read()))'; }
+
+# The user guide in both languages beside the programs: every page the build made, and the
+# Chinese ones in guide\zh_CN\ (<html lang="zh-CN">).
+guide_build=$build/docs/guide
+if [[ ! -f $guide_build/zh_CN/index.html ]]; then
+  fail "the build made no Chinese user guide ($guide_build/zh_CN/index.html; cmark-gfm missing?)"
+elif ! diff -rq "$guide_build" "$dir/guide" >"$work/guide.diff" 2>&1; then
+  fail "the installed user guide is not the one the build made: $(head -n3 "$work/guide.diff" | tr '\n' ' ')"
+elif ! grep -q '<html lang="zh-CN">' "$dir/guide/zh_CN/index.html" ||
+     ! grep -q '<html lang="en">' "$dir/guide/index.html"; then
+  fail "the installed guide\\zh_CN\\index.html or guide\\index.html is not in its language"
+else
+  ok "the user guide is installed in guide\\ ($(ls "$dir/guide"/*.html | wc -l) pages) and guide\\zh_CN\\ ($(ls "$dir/guide/zh_CN"/*.html | wc -l) pages)"
+fi
+
+# The main window in each language (VELTRANE_STARTUP_PROBE reports its title, menus, status
+# bar and the page Help, "User Guide" opens). Started from a folder outside the build tree,
+# so that the guide found is the installed one.
+probe_window() {  # NAME [veltrane.exe options]: the report in $work/probe-NAME.out
+  local name=$1
+  shift
+  (cd "$work" && VELTRANE_STARTUP_PROBE=1 run_installed "$installed\\veltrane.exe" "$@" \
+     >"$work/probe-$name.raw" 2>"$work/probe-$name.err") || true
+  tr -d '\r' <"$work/probe-$name.raw" >"$work/probe-$name.out"
+}
+probe_line() { sed -n "s/^veltrane: $2: //p" "$work/probe-$1.out"; }
+probe_window en --language en
+probe_window zh --language zh_CN
+log "veltrane.exe --language zh_CN:"; sed 's/^/    /' "$work/probe-zh.out" >&2
+title_zh=$(ts_chinese ui_main "Veltrane for QZ318-RL")
+file_zh=$(ts_chinese ui_main File)
+help_zh=$(ts_chinese ui_main Help)
+status_zh=$(ts_chinese ui_main "Not connected")
+guide_zh=$(ts_chinese ui_main "User Guide")
+if [[ -z $title_zh || -z $file_zh || -z $help_zh || -z $status_zh || -z $guide_zh ]]; then
+  fail "translations/ui_main_zh_CN.ts lacks the Chinese of the main window's title, File, Help, Not connected or User Guide"
+fi
+if [[ $(probe_line en title) == "Veltrane for QZ318-RL" && $(probe_line en menus) == *"File"* &&
+      $(probe_line en "status bar") == "Not connected" ]]; then
+  ok "veltrane.exe --language en: the main window in English"
+else
+  fail "veltrane.exe --language en: the main window is not in English: $(tr '\n' ' ' <"$work/probe-en.out") $(tr -d '\r' <"$work/probe-en.err")"
+fi
+menus=$(probe_line zh menus)
+if [[ $(probe_line zh title) == "$title_zh" && $menus == *"$file_zh(&F)"* &&
+      $menus == *"$help_zh(&H)"* && $menus != *File* && $menus != *Help* &&
+      $(probe_line zh "status bar") == "$status_zh" ]]; then
+  ok "veltrane.exe --language zh_CN: the main window in Chinese (\"$title_zh\", menus $menus)"
+else
+  fail "veltrane.exe --language zh_CN: the main window is not in Chinese: $(tr '\n' ' ' <"$work/probe-zh.out") $(tr -d '\r' <"$work/probe-zh.err")"
+fi
+# Help, "User Guide": the page of the run's language, from the installed guide.
+guide_en=$(probe_line en "user guide")
+guide_zh_line=$(probe_line zh "user guide")
+if [[ $guide_en == *" -> $installed\\guide\\index.html" ]]; then
+  ok "veltrane.exe in English: Help, User Guide opens $installed\\guide\\index.html"
+else
+  fail "veltrane.exe in English: Help, User Guide opens \"${guide_en:-nothing}\", not $installed\\guide\\index.html"
+fi
+if [[ $guide_zh_line == "$guide_zh"*" -> $installed\\guide\\zh_CN\\index.html" ]]; then
+  ok "veltrane.exe in Chinese: Help, $guide_zh_line"
+else
+  fail "veltrane.exe in Chinese: Help, User Guide is \"${guide_zh_line:-nothing}\", not $guide_zh -> $installed\\guide\\zh_CN\\index.html"
+fi
+
+# A picture of the Chinese main window for a human to look at: $build/veltrane-zh_CN.png
+# (the X display's root; the Chinese comes from the host's CJK faces through fontconfig).
+shot=$build/veltrane-zh_CN.png
+rm -f "$shot"
+(cd "$work" && exec env -u WINEPATH wine "$installed\\veltrane.exe" --language zh_CN) \
+  >"$work/shot.out" 2>"$work/shot.err" &
+shot_pid=$!
+shot_window=
+for _ in $(seq 150); do
+  shot_window=$(xdotool search --onlyvisible --name 'QZ318-RL' 2>/dev/null | head -n1 || true)
+  [[ -n $shot_window ]] && break
+  sleep 0.2
+done
+if [[ -z $shot_window ]]; then
+  fail "veltrane.exe --language zh_CN: no main window on the display $DISPLAY"
+else
+  sleep 2  # painted
+  shown_title=$(xprop -id "$shot_window" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME([^)]*) = "\(.*\)"$/\1/p')
+  if [[ $shown_title == "$title_zh" ]]; then
+    ok "veltrane.exe --language zh_CN: the window system shows the title \"$shown_title\""
+  else
+    fail "veltrane.exe --language zh_CN: the window system shows the title \"$shown_title\", not \"$title_zh\""
+  fi
+  if import -window root "$shot" 2>"$work/import.err"; then
+    log "the Chinese main window: $shot"
+  else
+    fail "no picture of the Chinese main window: $(cat "$work/import.err")"
+  fi
+  # And with its Help menu open (Alt+H, the menu's access key): "User Guide" and "About".
+  rm -f "${shot%.png}-help.png"
+  xdotool key --window "$shot_window" alt+h 2>/dev/null || true
+  sleep 1
+  if import -window root "${shot%.png}-help.png" 2>"$work/import.err"; then
+    log "the Chinese main window's Help menu: ${shot%.png}-help.png"
+  else
+    fail "no picture of the Chinese Help menu: $(cat "$work/import.err")"
+  fi
+fi
+kill "$shot_pid" 2>/dev/null || true
+wait "$shot_pid" 2>/dev/null || true
 
 # --- 3. the command line on Windows ports -----------------------------------------------------
 # A port past COM12.
@@ -873,6 +1001,42 @@ else
   fi
 fi
 
+# The command line speaks the user's language: on Windows the display language
+# (GetUserPreferredUILanguages, which QLocale::system() reads); under Wine that comes from the
+# Unix locale of the Wine process, LC_ALL here. Its --help in Chinese; what scripts read, the
+# set and its JSON, byte for byte the English.
+# (env: the shell itself has no such locale and would say so on standard error.)
+zh_cli() { env -u WINEPATH LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8 wine "$cli_exe" "$@"; }
+zh_cli --help 2>&1 | tr -d '\r' >"$work/help-zh.out" || true
+usage_zh=$(ts_chinese cli "Usage: veltrane-cli [options] command [arguments]")
+examples_zh=$(ts_chinese cli "Examples:")
+help_zh_fails=()
+[[ -n $usage_zh && $(head -n1 "$work/help-zh.out") == "$usage_zh" ]] ||
+  help_zh_fails+=("its first line is \"$(head -n1 "$work/help-zh.out")\", not \"$usage_zh\"")
+[[ -n $examples_zh ]] && grep -qxF -- "$examples_zh" "$work/help-zh.out" ||
+  help_zh_fails+=("no line \"$examples_zh\"")
+grep -qF -- "veltrane-cli --port COM3 write drive.txt" "$work/help-zh.out" ||
+  help_zh_fails+=("lacks Windows' example \"veltrane-cli --port COM3 write drive.txt\"")
+grep -q '^Usage:' "$work/help-zh.out" && help_zh_fails+=("has the English \"Usage:\"")
+if ((${#help_zh_fails[@]} == 0)); then
+  ok "veltrane-cli.exe --help in the Chinese locale (LC_ALL=zh_CN.UTF-8): in Chinese, $(wc -l <"$work/help-zh.out") lines"
+else
+  fail "veltrane-cli.exe --help in the Chinese locale: ${help_zh_fails[*]}"
+fi
+for args in "--demo read" "--demo read --json" "--port COM1 read --json"; do
+  rc_en=0 rc_zh=0
+  run_installed "$cli_exe" $args >"$work/same-en.out" 2>/dev/null || rc_en=$?
+  zh_cli $args >"$work/same-zh.out" 2>/dev/null || rc_zh=$?
+  if ((rc_en != 0 || rc_zh != 0)); then
+    fail "veltrane-cli.exe $args: exit codes $rc_en (English) and $rc_zh (Chinese locale)"
+  elif [[ ! -s $work/same-en.out ]]; then
+    fail "veltrane-cli.exe $args printed nothing"
+  elif cmp -s "$work/same-en.out" "$work/same-zh.out"; then
+    ok "veltrane-cli.exe $args: the same $(wc -c <"$work/same-en.out") bytes in the Chinese locale as in English"
+  else
+    fail "veltrane-cli.exe $args: other bytes in the Chinese locale: $(cmp "$work/same-en.out" "$work/same-zh.out")"
+  fi
+done
 # --- 6. the uninstaller -------------------------------------------------------------------
 log "uninstalling"
 wine "$installed\\Uninstall.exe" /S "_?=$installed"

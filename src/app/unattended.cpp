@@ -2,8 +2,12 @@
 
 #include <cstdio>
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QMenuBar>
+#include <QStringList>
 #include <QTimer>
 #include <QWindow>
 
@@ -19,10 +23,15 @@ bool flagSet(const char* name) {
     return !value.isEmpty() && value != "0";
 }
 
-// Reports the first expose of the main window and quits.
+void printLine(const QString& line) {
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+}
+
+// Reports the first expose of the main window, then what it shows in the run's language,
+// and quits.
 class ExposeProbe final : public QObject {
 public:
-    using QObject::QObject;
+    explicit ExposeProbe(ui::main::MDIForm1& window) : QObject(&window), m_window(window) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -32,6 +41,7 @@ protected:
                 m_seen = true;
                 std::fputs("veltrane: shown\n", stdout);
                 std::fflush(stdout);
+                reportTexts();
                 QTimer::singleShot(0, this, [] { QCoreApplication::exit(0); });
             }
         }
@@ -39,6 +49,25 @@ protected:
     }
 
 private:
+    // UTF-8, one line each, for a script to check the language (after "shown": the
+    // cold-start figure is not held up).
+    void reportTexts() const {
+        printLine(QStringLiteral("veltrane: title: %1").arg(m_window.windowTitle()));
+        QStringList menus;
+        for (const QAction* action : m_window.menuBar()->actions()) {
+            if (!action->text().isEmpty()) menus << action->text();
+        }
+        printLine(QStringLiteral("veltrane: menus: %1").arg(menus.join(QStringLiteral(" | "))));
+        printLine(QStringLiteral("veltrane: status bar: %1")
+                      .arg(m_window.controller().status().text()));
+        if (const QAction* guide = m_window.userGuideAction()) {
+            printLine(QStringLiteral("veltrane: user guide: %1 -> %2")
+                          .arg(guide->text(), QDir::toNativeSeparators(m_window.userGuideFile())));
+        }
+        std::fflush(stdout);
+    }
+
+    ui::main::MDIForm1& m_window;
     bool m_seen = false;
 };
 
@@ -57,7 +86,7 @@ void startStartupProbe(ui::main::MDIForm1& window) {
         window.winId();
         handle = window.windowHandle();
     }
-    if (handle) handle->installEventFilter(new ExposeProbe(&window));
+    if (handle) handle->installEventFilter(new ExposeProbe(window));
 }
 
 void startAutoconnect(ui::main::MDIForm1& window, int& exitCode) {

@@ -14,7 +14,11 @@ namespace veltrane::app {
 //                           1 when it failed, 2 when the port did not open. Messages go to
 //                           stderr instead of message boxes.
 //  VELTRANE_STARTUP_PROBE=1 prints "veltrane: shown" on stdout the first time the main
-//                           window is exposed, then quits at once (cold-start benchmark).
+//                           window is exposed (cold-start benchmark), then the window's
+//                           title, its menus, the status bar and the page Help, "User Guide"
+//                           opens ("veltrane: title: ...", "veltrane: menus: A | B",
+//                           "veltrane: status bar: ...", "veltrane: user guide: CAPTION ->
+//                           PATH"), in UTF-8, and quits at once.
 bool autoconnectRequested();
 bool startupProbeRequested();
 

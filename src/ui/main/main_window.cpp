@@ -218,11 +218,14 @@ void MDIForm1::addUserGuideEntry() {
     connect(m_userGuide, &QAction::triggered, this, [this] { openUserGuide(); });
 }
 
+QString MDIForm1::userGuideFile() const {
+    return userGuidePath({QCoreApplication::applicationDirPath(), QStringLiteral(VELTRANE_BUILD_GUIDE),
+                          QStringLiteral(VELTRANE_SOURCE_GUIDE), m_controller.language()},
+                         [](const QString& file) { return QFileInfo::exists(file); });
+}
+
 void MDIForm1::openUserGuide() {
-    const QString path =
-        userGuidePath({QCoreApplication::applicationDirPath(), QStringLiteral(VELTRANE_BUILD_GUIDE),
-                       QStringLiteral(VELTRANE_SOURCE_GUIDE), m_controller.language()},
-                      [](const QString& file) { return QFileInfo::exists(file); });
+    const QString path = userGuideFile();
     if (path.isEmpty() || !m_openUrl(QUrl::fromLocalFile(path))) {
         m_context.messages.show(ui::Message(
             path.isEmpty() ? userGuideMissingText()

@@ -83,6 +83,8 @@ public:
     QAction* recorderAction() const { return m_recorder; }
     // Help, "User Guide" (F1): the guide in the system's browser (userGuidePath).
     QAction* userGuideAction() const { return m_userGuide; }
+    // The page "User Guide" opens in this run's language; empty when no guide is found.
+    QString userGuideFile() const;
     // How the guide is opened; the system's browser unless replaced (tests).
     void setUrlOpener(std::function<bool(const QUrl&)> open) { m_openUrl = std::move(open); }
     QMdiArea* mdiArea() const { return m_area; }
