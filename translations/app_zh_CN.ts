@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>veltrane: the trace %1 is incomplete: %2</source>
-        <translation>veltrane：跟踪文件 %1 不完整：%2</translation>
+        <translation>veltrane: 跟踪文件 %1 不完整：%2</translation>
     </message>
 </context>
 </TS>

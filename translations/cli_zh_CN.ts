@@ -317,7 +317,7 @@ command of the report when none is given)</source>
     <message>
         <source>veltrane-cli: warning: %1
 </source>
-        <translation>veltrane-cli：警告：%1
+        <translation>veltrane-cli: 警告：%1
 </translation>
     </message>
     <message>
