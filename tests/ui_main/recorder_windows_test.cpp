@@ -54,11 +54,15 @@ struct RecorderWindows : ::testing::Test, MainWindowRig {
         ASSERT_NE(recorder(), nullptr);
     }
     // The program's event loop for ms of the drive's time: its timers, what it posted, and
-    // the deletions of closed windows.
+    // the deletions of closed windows. What the link posted from a handler (the held events'
+    // run at a transaction's end) runs before the next timer turn, as the program's posted
+    // events do: on Windows a zero-interval timer is itself a posted event, which
+    // sendPostedEvents would otherwise deliver first.
     void runEventLoop(std::uint32_t ms) {
         const std::uint64_t end = rig.clock.nowUs() + std::uint64_t{ms} * 1000;
         while (rig.clock.nowUs() < end) {
             QCoreApplication::processEvents();
+            rig.clock.runPosted();
             QCoreApplication::sendPostedEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             rig.clock.runFor(1);
