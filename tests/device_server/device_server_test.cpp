@@ -32,6 +32,25 @@ QString address(const char* scheme, quint16 port) {
     return QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(port);
 }
 
+// Two simulated drives behind one ser2net, each on a port of its own (ser2net takes a moment
+// to let go of a device after its client has left, "Port's device already in use"
+// meanwhile): the first on a raw TCP port, the second on the accepter and line given.
+struct TwoDrivesOneServer {
+    explicit TwoDrivesOneServer(const QString& secondAccepter = QStringLiteral("tcp"),
+                                const QString& secondLine = QStringLiteral("38400n82")) {
+        if (drive.device().isEmpty() || second.device().isEmpty()) return;
+        first = server.add(QStringLiteral("tcp"), drive.device(), QStringLiteral("38400n82"));
+        other = server.add(secondAccepter, second.device(), secondLine);
+        started = server.start();
+    }
+    SimOnPty drive{QStringList{QStringLiteral("--steady")}};
+    SimOnPty second{QStringList{QStringLiteral("--steady")}};
+    Ser2net server;
+    quint16 first = 0;
+    quint16 other = 0;
+    bool started = false;
+};
+
 // The sixteen "name = value" lines of a read.
 int parameterLines(const QString& out) {
     return static_cast<int>(out.count(QLatin1Char('=')));
@@ -40,17 +59,11 @@ int parameterLines(const QString& out) {
 // ser2net takes a moment to let go of a device after its client has left ("Port's device
 // already in use" meanwhile): each port of a test has a drive of its own.
 TEST(DeviceServer, ReadsThroughARawPortAndAnRfc2217Port) {
-    SimOnPty drive({QStringLiteral("--steady")});
-    SimOnPty second({QStringLiteral("--steady")});
-    ASSERT_FALSE(drive.device().isEmpty());
-    ASSERT_FALSE(second.device().isEmpty());
-    Ser2net server;
-    const quint16 raw =
-        server.add(QStringLiteral("tcp"), drive.device(), QStringLiteral("38400n82"));
     // ser2net opens the line at 9600 8N1: only RFC 2217's settings make it the drive's.
-    const quint16 telnet =
-        server.add(QStringLiteral("telnet(rfc2217)"), second.device(), QStringLiteral("9600n81"));
-    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    TwoDrivesOneServer rig(QStringLiteral("telnet(rfc2217)"), QStringLiteral("9600n81"));
+    ASSERT_TRUE(rig.started) << rig.server.why().toStdString();
+    const quint16 raw = rig.first;
+    const quint16 telnet = rig.other;
 
     for (const QString& port : {address("tcp", raw), address("rfc2217", telnet)}) {
         for (const char* timing : {"--fast", "--quiet"}) {
@@ -61,7 +74,7 @@ TEST(DeviceServer, ReadsThroughARawPortAndAnRfc2217Port) {
                                                    << run.out.toStdString();
         }
     }
-    for (SimOnPty* sim : {&drive, &second}) {
+    for (SimOnPty* sim : {&rig.drive, &rig.second}) {
         const QString log = sim->stopAndLog();
         EXPECT_FALSE(log.contains(QStringLiteral("garbled"))) << log.toStdString();
     }
@@ -150,16 +163,10 @@ TEST(DeviceServer, AServerLineSetUpOtherwiseThanTheDrivesFailsTheRead) {
 }
 
 TEST(DeviceServer, TheWrongProtocolIsDiagnosedAndExitsAsAPortThatDoesNotOpen) {
-    SimOnPty drive({QStringLiteral("--steady")});
-    SimOnPty second({QStringLiteral("--steady")});
-    ASSERT_FALSE(drive.device().isEmpty());
-    ASSERT_FALSE(second.device().isEmpty());
-    Ser2net server;
-    const quint16 raw =
-        server.add(QStringLiteral("tcp"), drive.device(), QStringLiteral("38400n82"));
-    const quint16 telnet =
-        server.add(QStringLiteral("telnet(rfc2217)"), second.device(), QStringLiteral("38400n82"));
-    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    TwoDrivesOneServer rig(QStringLiteral("telnet(rfc2217)"));
+    ASSERT_TRUE(rig.started) << rig.server.why().toStdString();
+    const quint16 raw = rig.first;
+    const quint16 telnet = rig.other;
 
     // RFC 2217 to a raw port: no telnet comes back.
     const ProgramRun rfc2217 = runCli({"--port", address("rfc2217", raw), "read"});
@@ -241,15 +248,10 @@ TEST(DeviceServer, AConnectionThatClosesIsAPortThatWentAway) {
 }
 
 TEST(DeviceServer, ManyDrivesOnAListOfAddresses) {
-    SimOnPty first({QStringLiteral("--steady")});
-    SimOnPty second({QStringLiteral("--steady")});
-    ASSERT_FALSE(first.device().isEmpty());
-    ASSERT_FALSE(second.device().isEmpty());
-    Ser2net server;
-    const quint16 a = server.add(QStringLiteral("tcp"), first.device(), QStringLiteral("38400n82"));
-    const quint16 b =
-        server.add(QStringLiteral("telnet(rfc2217)"), second.device(), QStringLiteral("38400n82"));
-    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    TwoDrivesOneServer rig(QStringLiteral("telnet(rfc2217)"));
+    ASSERT_TRUE(rig.started) << rig.server.why().toStdString();
+    const quint16 a = rig.first;
+    const quint16 b = rig.other;
     QTemporaryDir dir;
     const ProgramRun run = runCli({"--port", address("tcp", a) + "," + address("rfc2217", b),
                                    "--fast", "read", "-o", dir.path()});
@@ -314,16 +316,10 @@ TEST(DeviceServer, TheWindowsReadTheDrivesSetThroughASlowNetwork) {
 // and by its name: the command line reads the same settings the windows write.
 TEST(DeviceServer, ReadsThroughAKeptNetworkPortByItsNumberAndItsName) {
     if (cliIsWindows()) GTEST_SKIP() << "the Windows build keeps its settings in the registry";
-    SimOnPty drive({QStringLiteral("--steady")});
-    SimOnPty second({QStringLiteral("--steady")});
-    ASSERT_FALSE(drive.device().isEmpty());
-    ASSERT_FALSE(second.device().isEmpty());
-    Ser2net server;
-    const quint16 raw =
-        server.add(QStringLiteral("tcp"), drive.device(), QStringLiteral("38400n82"));
-    const quint16 other =
-        server.add(QStringLiteral("tcp"), second.device(), QStringLiteral("38400n82"));
-    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    TwoDrivesOneServer rig;
+    ASSERT_TRUE(rig.started) << rig.server.why().toStdString();
+    const quint16 raw = rig.first;
+    const quint16 other = rig.other;
 
     ProgramRun listed;
     ProgramRun byNumber;
@@ -344,7 +340,7 @@ TEST(DeviceServer, ReadsThroughAKeptNetworkPortByItsNumberAndItsName) {
         EXPECT_EQ(run->exitCode, cli::kExitOk) << run->err.toStdString();
         EXPECT_EQ(parameterLines(run->out), 16) << run->out.toStdString();
     }
-    for (SimOnPty* sim : {&drive, &second}) {
+    for (SimOnPty* sim : {&rig.drive, &rig.second}) {
         const QString log = sim->stopAndLog();
         EXPECT_FALSE(log.contains(QStringLiteral("garbled"))) << log.toStdString();
     }
@@ -355,16 +351,10 @@ TEST(DeviceServer, ReadsThroughAKeptNetworkPortByItsNumberAndItsName) {
 // on another server is asked at the same time.
 TEST(DeviceServer, TheProbeAsksTwoKeptPortsOfOneServerOneAfterTheOther) {
     if (cliIsWindows()) GTEST_SKIP() << "the Windows build keeps its settings in the registry";
-    SimOnPty drive({QStringLiteral("--steady")});
-    SimOnPty second({QStringLiteral("--steady")});
-    ASSERT_FALSE(drive.device().isEmpty());
-    ASSERT_FALSE(second.device().isEmpty());
-    Ser2net server;
-    const quint16 shared =
-        server.add(QStringLiteral("tcp"), drive.device(), QStringLiteral("38400n82"));
-    const quint16 other =
-        server.add(QStringLiteral("tcp"), second.device(), QStringLiteral("38400n82"));
-    ASSERT_TRUE(server.start()) << server.why().toStdString();
+    TwoDrivesOneServer rig;
+    ASSERT_TRUE(rig.started) << rig.server.why().toStdString();
+    const quint16 shared = rig.first;
+    const quint16 other = rig.other;
 
     ProgramRun probed;
     {
