@@ -553,10 +553,6 @@ command of the report when none is given)</source>
         <translation>向寄存器 16 写入 %1</translation>
     </message>
     <message>
-        <source>Reading error log</source>
-        <translation>正在读取错误记录</translation>
-    </message>
-    <message>
         <source>reading the error records (registers 16..25)</source>
         <translation>读取错误记录（寄存器 16..25）</translation>
     </message>

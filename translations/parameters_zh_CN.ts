@@ -519,5 +519,17 @@
         <source>overshoot %1, rise %2, settling %3</source>
         <translation>超调 %1，上升 %2，调节 %3</translation>
     </message>
+    <message>
+        <source>Could not read the file: %1</source>
+        <translation>无法读取文件：%1</translation>
+    </message>
+    <message>
+        <source>Could not open the file: %1</source>
+        <translation>无法打开文件：%1</translation>
+    </message>
+    <message>
+        <source>text(*.txt)|*.txt</source>
+        <translation>文本文件(*.txt)|*.txt</translation>
+    </message>
 </context>
 </TS>

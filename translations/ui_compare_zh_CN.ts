@@ -32,14 +32,6 @@
         <translation>%2 个参数中有 %1 个不同。</translation>
     </message>
     <message>
-        <source>Could not read the file: %1</source>
-        <translation>无法读取文件：%1</translation>
-    </message>
-    <message>
-        <source>Could not open the file: %1</source>
-        <translation>无法打开文件：%1</translation>
-    </message>
-    <message>
         <source> (drive: %1)</source>
         <translation>（驱动器：%1）</translation>
     </message>

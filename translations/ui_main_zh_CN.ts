@@ -445,14 +445,6 @@ Nothing was written; the tool now holds the drive&apos;s values.</source>
         <translation>保存文件</translation>
     </message>
     <message>
-        <source>Could not read the file: %1</source>
-        <translation>无法读取文件：%1</translation>
-    </message>
-    <message>
-        <source>Could not open the file: %1</source>
-        <translation>无法打开文件：%1</translation>
-    </message>
-    <message>
         <source>%1 The parameter set was not changed.</source>
         <translation>%1 参数组未更改。</translation>
     </message>
@@ -475,10 +467,6 @@ Nothing was written; the tool now holds the drive&apos;s values.</source>
     <message>
         <source>Save file OK!</source>
         <translation>保存文件成功！</translation>
-    </message>
-    <message>
-        <source>text(*.txt)|*.txt</source>
-        <translation>文本文件(*.txt)|*.txt</translation>
     </message>
     <message>
         <source>Link: %1</source>

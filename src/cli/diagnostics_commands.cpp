@@ -19,8 +19,7 @@ int ErrorsCommand(Session& session, std::optional<parameters::ErrorLogCommand> c
                 link::translated("cli", "writing %1 to register 16").arg(clear ? 1 : 0));
         }
     }
-    link.progress().report(link::translated("cli", "Reading error log"));
-    parameters::ErrorRecords records{};
+    parameters::ErrorRecords records{};  // ReadErrorRecords tells its progress
     if (parameters::ReadErrorRecords(link, records) != link::TxResult::Done) {
         return session.driveFailure(link::translated("cli", "reading the error records (registers 16..25)"));
     }

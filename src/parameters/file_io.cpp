@@ -328,4 +328,14 @@ FileContents ReadWholeFile(const QString& path, qint64 most) {
     return contents;
 }
 
+QString ReadFailureText(const FileContents& file) {
+    return (file.opened ? link::translated("parameters", "Could not read the file: %1")
+                        : link::translated("parameters", "Could not open the file: %1"))
+        .arg(file.error);
+}
+
+QString ParameterFileFilter() {
+    return link::translated("parameters", "text(*.txt)|*.txt");
+}
+
 }  // namespace veltrane::parameters

@@ -90,5 +90,12 @@ struct FileContents {
     bool ok() const { return error.isEmpty(); }
 };
 FileContents ReadWholeFile(const QString& path, qint64 most);
+// What a read that failed tells its user: "Could not open the file: …" or "Could not read the
+// file: …" (opened, then failed), with the reason.
+QString ReadFailureText(const FileContents& file);
+
+// The file dialogs' filter for parameter files (Open, Save as, Compare's File…), in the
+// design's "description|pattern" form, in the user's language.
+QString ParameterFileFilter();
 
 }  // namespace veltrane::parameters

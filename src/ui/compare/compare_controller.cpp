@@ -15,7 +15,6 @@ using parameters::ParameterSet;
 namespace {
 
 // The filter of the main window's "Open".
-const QString kParameterFiles = QStringLiteral("text(*.txt)|*.txt");
 
 }  // namespace
 
@@ -89,17 +88,14 @@ bool CompareController::choose(SetSource& side, SetSource source, std::optional<
         side = source;
         return true;
     }
-    const std::optional<QString> path = m_dialogs.openFileName(kParameterFiles);
+    const std::optional<QString> path = m_dialogs.openFileName(parameters::ParameterFileFilter());
     if (!path) return false;
     // Read and checked as "Open" reads a file; nothing of the program's set changes.
     const parameters::FileContents read =
         parameters::ReadWholeFile(*path, parameters::kMostParameterFileBytes);
     if (!read.ok()) {
-        const QString text = read.opened
-                                 ? link::translated("ui_compare", "Could not read the file: %1")
-                                 : link::translated("ui_compare", "Could not open the file: %1");
-        m_ctx.messages.show(Message(text.arg(read.error), compareCaption(), MessageButtons::Ok,
-                                    MessageIcon::Warning));
+        m_ctx.messages.show(Message(parameters::ReadFailureText(read), compareCaption(),
+                                    MessageButtons::Ok, MessageIcon::Warning));
         return false;
     }
     const parameters::ParameterFileContents contents = parameters::ParseParameterFile(read.bytes);

@@ -24,23 +24,17 @@ QString loadTitle() {
 QString saveTitle() {
     return link::translated("ui_main", kSaveTitle);
 }
-QString parameterFileFilter() {
-    return link::translated("ui_main", kParameterFileFilter);
-}
 
 }  // namespace
 
 void LoadParameterFile(AppState& state, FileDialogs& dialogs, ui::MessageService& messages) {
-    const std::optional<QString> fileName = dialogs.openFileName(parameterFileFilter());
+    const std::optional<QString> fileName = dialogs.openFileName(ParameterFileFilter());
     if (!fileName) return;
 
     const FileContents file = ReadWholeFile(*fileName, kMostParameterFileBytes);
     if (!file.ok()) {
-        const QString text = file.opened
-                                 ? link::translated("ui_main", "Could not read the file: %1")
-                                 : link::translated("ui_main", "Could not open the file: %1");
         messages.show(
-            {text.arg(file.error), loadTitle(), MessageButtons::Ok, MessageIcon::Warning});
+            {ReadFailureText(file), loadTitle(), MessageButtons::Ok, MessageIcon::Warning});
         return;
     }
     const QByteArray& bytes = file.bytes;
@@ -73,7 +67,7 @@ void SaveParameterFile(AppState& state, FileDialogs& dialogs, ui::MessageService
                        MessageIcon::Warning});
         return;
     }
-    const std::optional<QString> fileName = dialogs.saveFileName(parameterFileFilter());
+    const std::optional<QString> fileName = dialogs.saveFileName(ParameterFileFilter());
     if (!fileName) return;
 
     const QByteArray bytes = FormatParameterFile(state.ParameterNames, state.DriveParameters);

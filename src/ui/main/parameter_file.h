@@ -15,9 +15,6 @@ namespace veltrane::ui::main {
 
 using parameters::AppState;
 
-inline constexpr const char* kParameterFileFilter =
-    QT_TRANSLATE_NOOP("ui_main", "text(*.txt)|*.txt");
-
 // "Open" and "Save as" of the File menu. Neither talks to the drive; both work with the
 // port open or closed. Cancel in a dialog ends the command without a message.
 
