@@ -495,18 +495,6 @@ std::optional<std::vector<std::uint16_t>> DriveLink::receive(std::uint8_t addres
     }
 }
 
-namespace {
-
-bool namesAnotherLength(const RequestFrame& request, const Bytes& reply) {
-    if (request[1] != kReadRegisters || reply.size() < 4 || reply[1] != kReadRegisters) {
-        return false;
-    }
-    const std::size_t named = 6U + (static_cast<std::size_t>(reply[2]) << 8U) + reply[3];
-    return named != ReplyLedger::replyLengthOf(request);
-}
-
-}  // namespace
-
 bool DriveLink::takeOneOfIdenticalCopies(int expected) {
     // Copies of one answer, byte for byte: whichever of them answers this request, its value
     // is the same. The first is taken; each other one answers an owed copy of the request
@@ -693,10 +681,11 @@ std::optional<std::vector<std::uint16_t>> DriveLink::judgeReply(std::uint8_t add
                 checkFailureReason(*failure, m_state.ReplyBuffer, m_state.ExpectedReplyLength));
         }
         ++m_state.LinkFaultCount;
-        // A read reply whose count names another length than this request's is the head of
-        // another request's answer, cut at this one's length: the drive has not answered
-        // this request yet.
-        if (!namesAnotherLength(m_sent, m_state.ReplyBuffer)) m_ledger.refused(m_sent);
+        // The head of another request's answer, cut at this one's length: the drive has not
+        // answered this request yet.
+        if (!ReplyLedger::cutFromAnotherAnswer(m_sent, m_state.ReplyBuffer)) {
+            m_ledger.refused(m_sent);
+        }
         fail(*failure);
         tell([failure](LinkListener& l) { l.replyRejected(*failure); });
         return std::nullopt;

@@ -80,6 +80,14 @@ void ReplyLedger::refused(const RequestFrame& frame) {
     if (copy != m_owed.end()) m_owed.erase(m_owed.begin(), copy + 1);
 }
 
+bool ReplyLedger::cutFromAnotherAnswer(const RequestFrame& request, const Bytes& reply) {
+    if (request[1] != kReadRegisters || reply.size() < 4 || reply[1] != kReadRegisters) {
+        return false;
+    }
+    const std::size_t named = frameLength(reply);
+    return named != 0 && named != replyLengthOf(request);
+}
+
 std::size_t ReplyLedger::frameLength(const Bytes& bytes) {
     if (bytes.empty() || bytes[0] != kDeviceAddress) return 0;
     if (bytes.size() < 2) return 2;  // more to come

@@ -92,6 +92,10 @@ public:
     // Whether reply (a complete frame) answers an owed request of another question than
     // question, and cannot answer question.
     bool answersOtherThan(const RequestFrame& question, const Bytes& reply) const;
+    // Whether reply, taken at request's reply length, is the head of a read answer whose
+    // two-byte count names another length: another request's answer cut at this one's
+    // length, no answer to request.
+    static bool cutFromAnotherAnswer(const RequestFrame& request, const Bytes& reply);
     // The length of the complete frame of the drive's that bytes begin with, 0 when they
     // begin none or it is not complete yet.
     static std::size_t completeFrameLength(const Bytes& bytes);
