@@ -25,9 +25,10 @@ namespace {
 const QString kProgram = QStringLiteral("veltrane-cli");
 
 // The arguments read by a parser that knows every option of the program; false when it
-// refuses them (its errorText says why).
+// refuses them (its errorText says why). Reading shows no help: the options go without
+// their descriptions, which are worded (translated, their ranges filled in) for the help alone.
 bool parseArguments(QCommandLineParser& parser, const QStringList& arguments) {
-    addProgramOptions(parser);
+    addProgramOptions(parser, [](const OptionRow&) { return QString(); });
     return parser.parse(QStringList{kProgram} + arguments);
 }
 

@@ -121,6 +121,15 @@ QString WrapToWidth(const QString& text, qsizetype width) {
 
 namespace {
 
+// An option's names as a command line writes them: "-o, --output".
+QString namesOf(const OptionRow& option) {
+    QStringList flags;
+    for (const QString& n : option.names) {
+        flags << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
+    }
+    return flags.join(QStringLiteral(", "));
+}
+
 // text padded with blanks to width columns.
 QString padded(const QString& text, qsizetype width) {
     return text + QString(std::max<qsizetype>(0, width - DisplayWidth(text)), QLatin1Char(' '));
@@ -157,11 +166,7 @@ qsizetype parserDescriptionWidth() {
     qsizetype longest = 0;
     for (const OptionRow& row : optionTable()) {
         if (row.reach == OptionReach::ManyDrives) continue;
-        QString names;
-        for (const QString& n : row.names) {
-            if (!names.isEmpty()) names += QStringLiteral(", ");
-            names += (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
-        }
+        QString names = namesOf(row);
         if (row.takesValue()) names += QStringLiteral(" <") + row.valueName + QLatin1Char('>');
         longest = std::max(longest, names.size());
     }
@@ -240,11 +245,7 @@ QString commandHelp(const CommandInfo& info, link::OsFamily os) {
     std::vector<std::pair<QString, QString>> rows;
     for (const OptionRow& option : optionTable()) {
         if (option.reach != OptionReach::Command || !info.takes(option.id)) continue;
-        QString left;
-        for (const QString& n : option.names) {
-            if (!left.isEmpty()) left += QStringLiteral(", ");
-            left += (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
-        }
+        QString left = namesOf(option);
         if (option.takesValue()) left += QLatin1Char(' ') + option.valueName;
         width = std::max(width, DisplayWidth(left) + 2);
         rows.emplace_back(left, option.description());

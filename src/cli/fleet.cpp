@@ -347,6 +347,9 @@ private:
         drive.record.link = result.link;
         if (!errors.isEmpty())
             drive.record.message = errors.back().section(QLatin1Char('\n'), 0, 0).trimmed();
+        // The line's own words for the run go into the report as the run's would: English.
+        std::optional<link::SourceTexts> english;
+        if (code < 0) english.emplace();
         if (code == -2) {
             drive.record.exitCode = kExitUsage;
             drive.record.message =
@@ -363,6 +366,7 @@ private:
         } else {
             drive.record.exitCode = code;
         }
+        english.reset();
         drive.record.output = QString::fromUtf8(drive.process->readAllStandardOutput());
         drive.state = drive.record.exitCode == kExitOk ? link::translated("cli", "done")
                                                        : link::translated("cli", "%1 (exit %2): %3")
@@ -392,6 +396,7 @@ private:
                 } else {
                     const QString why =
                         errorsOf(drive.errorsResultFile).join(QLatin1Char('\n')).trimmed();
+                    const link::SourceTexts english;
                     drive.record.errorsMessage =
                         why.isEmpty() ? link::translated("cli", "cannot read the error log") : why;
                 }
@@ -400,7 +405,10 @@ private:
         QObject::connect(process, &QProcess::errorOccurred, process,
                          [this, &drive, process](QProcess::ProcessError error) {
                              if (error != QProcess::FailedToStart) return;
-                             drive.record.errorsMessage = process->errorString();
+                             {
+                                 const link::SourceTexts english;
+                                 drive.record.errorsMessage = process->errorString();
+                             }
                              driveDone(drive);
                          });
         drive.state += link::translated("cli", ", reading the error log");
