@@ -131,6 +131,27 @@ TEST(RecorderWindow, ALanesNameLiesOnItsOwnGroundOverTheCurve) {
     EXPECT_EQ(picture.pixelColor(ground.right, ground.top + 2), outline);
 }
 
+// A time figure that would run past the plot's right edge is left out, so no cut piece of it
+// stands at the edge.
+TEST(RecorderWindow, NoTimeFigureIsCutAtTheRightEdge) {
+    WindowRig rig;
+    // Following, the span ends at the latest sample, just past the 20 s tick.
+    while (rig.window.controller().span().toS < 20.0) rig.window.controller().SampleTick();
+    rig.window.refresh();
+    ASSERT_LT(rig.window.controller().span().toS, 20.1);
+    QWidget* plot = rig.window.plot();
+    const QImage picture = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int axis = plot->height() - 22;
+    const QColor ground(236, 233, 216);
+    int figure = 0;
+    for (int y = axis + 5; y < plot->height(); ++y) {
+        for (int x = plot->width() - 4; x < plot->width(); ++x) {
+            figure += picture.pixelColor(x, y) != ground;
+        }
+    }
+    EXPECT_EQ(figure, 0);
+}
+
 // At the drive's timing (a sample every 1.5 s) the curve runs from sample to sample, joined
 // across the columns between them, as at the fast link's rate; a pause the recorder could not
 // avoid is hatched grey and not bridged; the faults' names never overprint each other.

@@ -231,7 +231,10 @@ void PaintRecording(QPainter& painter, QSize size, const RecorderController& con
     for (const double t : Ticks(span, step)) {
         const double x = kLeftMargin + XOfTime(span, t, width);
         painter.drawLine(QPointF(x, plotHeight), QPointF(x, plotHeight + 4));
-        painter.drawText(QPointF(x + 2, plotHeight + 4 + metrics.ascent()), TickText(t, step));
+        // A figure that would run past the right edge is left out rather than cut.
+        const QString text = TickText(t, step);
+        if (x + 2 + metrics.horizontalAdvance(text) > size.width()) continue;
+        painter.drawText(QPointF(x + 2, plotHeight + 4 + metrics.ascent()), text);
     }
 }
 
