@@ -161,6 +161,9 @@ DriveLink::SendResult DriveLink::send(std::uint8_t address, std::uint8_t functio
         m_state.LinkFaultCount = kTimedOut;
         return SendResult::CannotEncode;
     }
+    // A retry: the same request again after its last copy got no answer, whoever loops.
+    if (*built.frame == m_sent && !m_lastRequestAnswered) ++m_stats.retries;
+    m_lastRequestAnswered = false;
     m_sent = *built.frame;
     m_input.requestSent(m_sent);
     if (m_trace)
@@ -176,10 +179,6 @@ DriveLink::SendResult DriveLink::send(std::uint8_t address, std::uint8_t functio
         }
     }
     m_sentUs = m_host.microsecondCount();
-    // A retry: the same request again after its last copy got no answer, whoever loops.
-    if (m_sent == m_lastRequest && !m_lastRequestAnswered) ++m_stats.retries;
-    m_lastRequest = m_sent;
-    m_lastRequestAnswered = false;
     m_ledger.sent(m_sent, m_sentUs);
     ++m_stats.requests;
     return SendResult::Sent;

@@ -419,8 +419,7 @@ private:
     Bytes m_doubtBytes;
     std::uint64_t m_doubtAfterUs = 0;
     std::optional<RequestFrame> m_fence;  // the fence waiting for its answer
-    // The last request on the wire and whether it was answered, for counting retries.
-    RequestFrame m_lastRequest{};
+    // Whether the last request on the wire (m_sent) was answered, for counting retries.
     bool m_lastRequestAnswered = true;
     LineInput m_input{m_port};
     RequestFrame m_sent{};  // the last request on the wire
