@@ -861,10 +861,11 @@ TxReply DriveLink::run(const Transaction& tx) {
     if (m_writesHeld && tx.function == kWriteRegister) return {TxResult::Refused, {}};
     DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
     m_lastFailure.reset();
-    if (tx.function == kWriteRegister && learnLineBeforeWrite(tx.attempts) != TxResult::Done) {
-        return {TxResult::GaveUp, {}};
-    }
-    const TxReply reply = attempt(tx);
+    // A write whose read to learn the line gave up has given up as well, as a checked one has.
+    const TxReply reply =
+        tx.function == kWriteRegister && learnLineBeforeWrite(tx.attempts) != TxResult::Done
+            ? TxReply{TxResult::GaveUp, {}}
+            : attempt(tx);
     if (tx.function == kWriteRegister && reply.result == TxResult::GaveUp) {
         toldNotTaken(tx.reg, tx.valueOrCount);
     }
