@@ -1,6 +1,7 @@
 #include "link/drive_link.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "link/frame_trace.h"
 
@@ -160,6 +161,9 @@ DriveLink::SendResult DriveLink::send(std::uint8_t address, std::uint8_t functio
         m_state.LinkFaultCount = kTimedOut;
         return SendResult::CannotEncode;
     }
+    // A retry: the same request again after its last copy got no answer, whoever loops.
+    if (*built.frame == m_sent && !m_lastRequestAnswered) ++m_stats.retries;
+    m_lastRequestAnswered = false;
     m_sent = *built.frame;
     m_input.requestSent(m_sent);
     if (m_trace)
@@ -175,10 +179,6 @@ DriveLink::SendResult DriveLink::send(std::uint8_t address, std::uint8_t functio
         }
     }
     m_sentUs = m_host.microsecondCount();
-    // A retry: the same request again after its last copy got no answer, whoever loops.
-    if (m_sent == m_lastRequest && !m_lastRequestAnswered) ++m_stats.retries;
-    m_lastRequest = m_sent;
-    m_lastRequestAnswered = false;
     m_ledger.sent(m_sent, m_sentUs);
     ++m_stats.requests;
     return SendResult::Sent;
@@ -420,6 +420,22 @@ void DriveLink::answered(std::uint64_t nowUs) {
     m_stats.roundTrips.add(roundTrip);
 }
 
+DriveLink::Certainty::Certainty(DriveLink& link)
+    : m_link(link), m_doubtsAtStart(link.m_doubts), m_readsAtStart(link.m_readsInDoubt.size()) {
+    ++m_link.m_certainties;
+}
+
+DriveLink::Certainty::~Certainty() {
+    std::vector<ReadInDoubt>& reads = m_link.m_readsInDoubt;
+    // The outermost scope has told what it found certain; an inner one hands what it found
+    // certain on to the scope around it.
+    if (--m_link.m_certainties == 0) {
+        reads.clear();
+    } else if (!m_found) {
+        reads.resize(std::min(reads.size(), m_readsAtStart));
+    }
+}
+
 bool DriveLink::Certainty::certain() {
     DriveLink& link = m_link;
     if (link.m_port.isOpen() && link.m_waitDepth == 0 && link.m_messageDepth == 0) {
@@ -434,7 +450,17 @@ bool DriveLink::Certainty::certain() {
                          link.m_doubleGuardUs > 0, [] { return false; });
         link.letPartialFrameIn();
     }
-    return link.m_doubts == m_doubtsAtStart;
+    if (link.m_doubts != m_doubtsAtStart) return false;
+    m_found = true;
+    if (link.m_certainties == 1) {
+        const std::vector<ReadInDoubt> reads = std::exchange(link.m_readsInDoubt, {});
+        if (link.m_writeListener != nullptr) {
+            for (const ReadInDoubt& read : reads) {
+                link.m_writeListener->readAnswered(read.reg, read.value);
+            }
+        }
+    }
+    return true;
 }
 
 void DriveLink::Certainty::failWithDoubt() {
@@ -824,16 +850,22 @@ TxReply DriveLink::run(const Transaction& tx) {
     if (m_writesHeld && tx.function == kWriteRegister) return {TxResult::Refused, {}};
     DepthScope scope(m_transactionDepth, [this] { leaveScope(); });
     m_lastFailure.reset();
-    if (tx.function == kWriteRegister && learnLineBeforeWrite(tx.attempts) != TxResult::Done) {
-        return {TxResult::GaveUp, {}};
-    }
-    const TxReply reply = attempt(tx);
+    // A write whose read to learn the line gave up has given up as well, as a checked one has.
+    const TxReply reply =
+        tx.function == kWriteRegister && learnLineBeforeWrite(tx.attempts) != TxResult::Done
+            ? TxReply{TxResult::GaveUp, {}}
+            : attempt(tx);
     if (tx.function == kWriteRegister && reply.result == TxResult::GaveUp) {
         toldNotTaken(tx.reg, tx.valueOrCount);
     }
     if (tx.function == kReadRegisters && reply.done() && reply.words.size() == 1 &&
         m_writeListener != nullptr && tx.reg >= 0.0F && tx.reg <= 65535.0F) {
-        m_writeListener->readAnswered(static_cast<std::uint16_t>(tx.reg), reply.words[0]);
+        const auto reg = static_cast<std::uint16_t>(tx.reg);
+        if (m_certainties > 0) {
+            m_readsInDoubt.push_back({reg, reply.words[0]});
+        } else {
+            m_writeListener->readAnswered(reg, reply.words[0]);
+        }
     }
     return reply;
 }

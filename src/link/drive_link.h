@@ -173,9 +173,14 @@ public:
     // second copy of it would have come, looks at what came, and tells whether anything made
     // the values taken since the scope began doubtful. When it did, the caller reads them
     // again (the link now guards each answer); failWithDoubt() then gives up with the reason.
+    // The one-register reads answered inside the scope reach the write listener only once
+    // certain() has found them certain: a doubtful answer may be another request's.
     class Certainty {
     public:
-        explicit Certainty(DriveLink& link) : m_link(link), m_doubtsAtStart(link.m_doubts) {}
+        explicit Certainty(DriveLink& link);
+        ~Certainty();
+        Certainty(const Certainty&) = delete;
+        Certainty& operator=(const Certainty&) = delete;
         bool certain();
         // Records why the values stayed doubtful as the link's last failure (lastFailure());
         // the caller's failure tail tells the user.
@@ -184,6 +189,8 @@ public:
     private:
         DriveLink& m_link;
         std::uint64_t m_doubtsAtStart;
+        std::size_t m_readsAtStart;
+        bool m_found = false;  // certain() found the reads so far certain
     };
 
     // What the link saw on this connection, from the port's opening.
@@ -387,6 +394,13 @@ private:
     Progress m_progress;
     FrameTrace* m_trace = nullptr;
     WriteListener* m_writeListener = nullptr;
+    // One-register reads answered inside Certainty scopes, not yet told the write listener.
+    struct ReadInDoubt {
+        std::uint16_t reg;
+        std::uint16_t value;
+    };
+    std::vector<ReadInDoubt> m_readsInDoubt;
+    int m_certainties = 0;  // Certainty scopes open
     bool m_fast = false;
     std::optional<std::uint64_t> m_lineQuietSinceUs;  // when the last reply was taken
     ReplyLedger m_ledger;
@@ -405,8 +419,7 @@ private:
     Bytes m_doubtBytes;
     std::uint64_t m_doubtAfterUs = 0;
     std::optional<RequestFrame> m_fence;  // the fence waiting for its answer
-    // The last request on the wire and whether it was answered, for counting retries.
-    RequestFrame m_lastRequest{};
+    // Whether the last request on the wire (m_sent) was answered, for counting retries.
     bool m_lastRequestAnswered = true;
     LineInput m_input{m_port};
     RequestFrame m_sent{};  // the last request on the wire

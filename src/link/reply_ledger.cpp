@@ -62,16 +62,11 @@ void ReplyLedger::sent(const RequestFrame& frame, std::uint64_t nowUs) {
     if (m_recentRequests.size() > kRecentRequests) m_recentRequests.pop_front();
 }
 
-std::uint64_t ReplyLedger::answered(const RequestFrame& frame, std::uint64_t nowUs) {
-    const auto copy = std::find_if(m_owed.begin(), m_owed.end(),
-                                   [&frame](const Owed& o) { return o.frame == frame; });
-    const std::uint64_t roundTripUs =
-        copy != m_owed.end() && nowUs >= copy->sentUs ? nowUs - copy->sentUs : 0;
+void ReplyLedger::answered(const RequestFrame& frame, std::uint64_t nowUs) {
     // The drive answers in order: whatever was asked before this copy is settled.
     refused(frame);
     m_lastAnswered = frame;
     m_lastAnsweredUs = nowUs;
-    return roundTripUs;
 }
 
 void ReplyLedger::refused(const RequestFrame& frame) {

@@ -62,9 +62,8 @@ public:
     // the link's to say (from latestSentOfConfusable).
     void sent(const RequestFrame& frame, std::uint64_t nowUs);
     // The pending request's reply was taken at nowUs. It answers the oldest owed copy of that
-    // question, and settles every request asked before it. Returns how long after that copy
-    // went out the answer came.
-    std::uint64_t answered(const RequestFrame& frame, std::uint64_t nowUs);
+    // question, and settles every request asked before it.
+    void answered(const RequestFrame& frame, std::uint64_t nowUs);
     // A whole reply came for the pending request and was refused (a bad CRC, a changed echo
     // ahead of it): the drive answered its oldest owed copy all the same.
     void refused(const RequestFrame& frame);

@@ -1,13 +1,11 @@
 #pragma once
 
 #include <array>
-
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <vector>
-#include "link/translation.h"
 
 #include <QString>
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "link/drive_link.h"
+#include "link/write_listener.h"
 #include "support/scripted_link.h"
 #include "ui/toolkit/window_texts.h"
 
@@ -117,6 +121,46 @@ TEST_F(FastTimingTest, TheHeadOfALongerAnswerCutAtThisOnesLengthLeavesTheRequest
     // The next read went out only once the repeat's answer was in.
     ASSERT_GE(port.requests.size(), 3U);
     EXPECT_GE(port.requests.back().timeUs, port.requests[1].timeUs + 900000);
+}
+
+struct ReadsTold final : WriteListener {
+    void acknowledged(std::uint16_t, std::uint16_t) override {}
+    void readAnswered(std::uint16_t reg, std::uint16_t value) override {
+        told.emplace_back(reg, value);
+    }
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> told;
+};
+
+TEST_F(FastTimingTest, AReadInACertaintyIsToldOnlyOnceFoundCertain) {
+    ReadsTold reads;
+    link.setWriteListener(&reads);
+    {
+        DriveLink::Certainty certainty(link);
+        port.script.push_back({fromHex(kReply1000), 3000});
+        ASSERT_EQ(link.read(0), TxResult::Done);
+        EXPECT_TRUE(reads.told.empty());
+        ASSERT_TRUE(certainty.certain());
+    }
+    ASSERT_EQ(reads.told.size(), 1U);
+    EXPECT_EQ(reads.told[0], std::make_pair(std::uint16_t{0}, std::uint16_t{1000}));
+
+    // A second answer right behind the one taken: the value taken may be another request's.
+    reads.told.clear();
+    {
+        DriveLink::Certainty certainty(link);
+        port.script.push_back({fromHex(kReply1000), 3000});
+        ASSERT_EQ(link.read(1), TxResult::Done);
+        port.arriveAt(clock.nowUs() + 500, fromHex("01 03 00 02 00 05 24 09"));
+        EXPECT_FALSE(certainty.certain());
+    }
+    EXPECT_TRUE(reads.told.empty());
+
+    // Outside a Certainty a read is told at once.
+    port.script.push_back({fromHex(kReply1000), 3000});
+    ASSERT_EQ(link.read(2), TxResult::Done);
+    ASSERT_EQ(reads.told.size(), 1U);
+    EXPECT_EQ(reads.told[0].first, 2);
+    link.setWriteListener(nullptr);
 }
 
 TEST_F(FastTimingTest, ASilentDriveTimesOutOnEveryAttempt) {
