@@ -498,6 +498,30 @@ TEST_F(CurrentLoopControllerTest, OperationsFromInsideAnotherWindowsTransactionA
     EXPECT_TRUE(rig.app.link.CommFault);
 }
 
+TEST_F(CurrentLoopControllerTest, ADialogAskedForInsideATransactionOpensAfterIt) {
+    const auto t0 = rig.clock.nowUs();
+    int opened = 0;
+    bool openedInsideTheRead = false;
+    bool readDone = false;
+    rig.clock.at(t0 + 40'000, [&] {
+        controller.betweenTransactions([&] {
+            ++opened;
+            openedInsideTheRead = !readDone;
+        });
+        controller.betweenTransactions([&] { ++opened; });  // one at a time
+    });
+    // Another window reads the live readings.
+    EXPECT_EQ(rig.link.read(34.0F, 8.0F), link::TxResult::Done);
+    readDone = true;
+    EXPECT_EQ(opened, 0);
+    rig.clock.runPosted();  // the event loop, once the handler has returned
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(openedInsideTheRead);
+
+    controller.betweenTransactions([&] { ++opened; });  // the link is idle: at once
+    EXPECT_EQ(opened, 2);
+}
+
 TEST_F(CurrentLoopControllerTest, HeldBackActionsDieWithTheController) {
     view.boxes = {"1200", "200", "2.5"};
     const auto t0 = rig.clock.nowUs();

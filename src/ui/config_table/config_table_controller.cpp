@@ -166,8 +166,8 @@ QString readStoppedLabel(int reg) {
 
 QString readStoppedDetail(int reg, const QString& rowName) {
     return link::translated("ui_config_table",
-               "Reading stopped at register %1 (%2): the drive did not answer. It and "
-               "the rows after it keep their previous values.")
+                            "Reading stopped at register %1 (%2): the drive did not answer. It and "
+                            "the rows after it keep their previous values.")
         .arg(reg)
         .arg(rowName);
 }
@@ -219,8 +219,9 @@ std::optional<int> ConfigTableController::ReadConfigFromDrive() {
 
 bool ConfigTableController::refusedWithoutData() {
     if (m_dataPresent) return false;
-    m_ctx.messages.show(
-        Message(link::translated("ui_config_table", kReadFirst), link::translated("ui_config_table", kPromptTitle), MessageButtons::Ok, MessageIcon::Information));
+    m_ctx.messages.show(Message(link::translated("ui_config_table", kReadFirst),
+                                link::translated("ui_config_table", kPromptTitle),
+                                MessageButtons::Ok, MessageIcon::Information));
     return true;
 }
 
@@ -253,15 +254,16 @@ void ConfigTableController::runSave(bool sendValues) {
     if (sendValues) {
         // A row never read would go to the drive as the design's 0 and be committed.
         if (const QString refused = saveRefusedUnknown(m_rows); !refused.isEmpty()) {
-            m_ctx.messages.show(
-                Message(refused, link::translated("ui_config_table", kPromptTitle), MessageButtons::Ok, MessageIcon::Warning));
+            m_ctx.messages.show(Message(refused, link::translated("ui_config_table", kPromptTitle),
+                                        MessageButtons::Ok, MessageIcon::Warning));
             return;
         }
     }
     if (sendValues) {
         // A value the frame cannot carry would leave the drive with half a set: all of them
         // are checked before the first write.
-        if (const std::optional<int> unsendable = parameters::FirstUnsendableEntry(rowValues(false))) {
+        if (const std::optional<int> unsendable =
+                parameters::FirstUnsendableEntry(rowValues(false))) {
             const int i = *unsendable;
             const ConfigRow& row = m_rows[static_cast<std::size_t>(i)];
             const bool amperes =
@@ -271,13 +273,16 @@ void ConfigTableController::runSave(bool sendValues) {
                 amperes ? QStringLiteral(" (%1 x 1024 = %2)")
                               .arg(number(row.value), number(parameters::AmpsToCounts(row.value)))
                         : QString();
-            m_ctx.messages.show(Message(
-                link::translated("ui_config_table", "Row %1, \"%2\" = %3%4, cannot be sent to register %5, which takes "
-                               "0 to 65535. Nothing was written.")
-                    .arg(i)
-                    .arg(row.name, number(row.value), sent)
-                    .arg(row.reg),
-                link::translated("ui_config_table", kPromptTitle), MessageButtons::Ok, MessageIcon::Warning));
+            m_ctx.messages.show(
+                Message(link::translated(
+                            "ui_config_table",
+                            "Row %1, \"%2\" = %3%4, cannot be sent to register %5, which takes "
+                            "0 to 65535. Nothing was written.")
+                            .arg(i)
+                            .arg(row.name, number(row.value), sent)
+                            .arg(row.reg),
+                        link::translated("ui_config_table", kPromptTitle), MessageButtons::Ok,
+                        MessageIcon::Warning));
             return;
         }
     }
@@ -285,8 +290,10 @@ void ConfigTableController::runSave(bool sendValues) {
     // has ended rather than slipping in between the answer and the first write.
     link::DriveLink::Sequence sequence(m_ctx.link);
     m_running = true;
-    const MessageAnswer answer = m_ctx.messages.show(
-        Message(link::translated("ui_config_table", kAskSave), link::translated("ui_config_table", kPromptTitle), MessageButtons::YesNo, MessageIcon::Information));
+    const MessageAnswer answer =
+        m_ctx.messages.show(Message(link::translated("ui_config_table", kAskSave),
+                                    link::translated("ui_config_table", kPromptTitle),
+                                    MessageButtons::YesNo, MessageIcon::Information));
     if (answer != MessageAnswer::Yes) {
         m_running = false;
         return;
@@ -300,9 +307,9 @@ void ConfigTableController::runSave(bool sendValues) {
         written.failedIndex >= 0 && written.failedIndex < kConfigRowCount) {
         m_notTaken[static_cast<std::size_t>(written.failedIndex)] = true;
     }
-    commitAndFinish(written,
-                    link::translated("ui_config_table", "Write EEprom OK!"),
-                    sendValues ? link::translated("ui_config_table", "Save To Drive") : link::translated("ui_config_table", "Write EPROM"));
+    commitAndFinish(written, link::translated("ui_config_table", "Write EEprom OK!"),
+                    sendValues ? link::translated("ui_config_table", "Save To Drive")
+                               : link::translated("ui_config_table", "Write EPROM"));
 }
 
 void ConfigTableController::runRestore() {
@@ -311,7 +318,8 @@ void ConfigTableController::runRestore() {
     if (m_journal != nullptr) restoring.emplace(*m_journal);
     busy(link::translated("ui_config_table", kRestoringLabel));
     // The rows and the grid keep the values of the last read or load.
-    commitAndFinish(writeRows(true), link::translated("ui_config_table", "Restore Factory Setting OK!"),
+    commitAndFinish(writeRows(true),
+                    link::translated("ui_config_table", "Restore Factory Setting OK!"),
                     link::translated("ui_config_table", "Restore Factory Setting"));
 }
 
@@ -325,7 +333,8 @@ void ConfigTableController::commitAndFinish(const parameters::WriteSetOutcome& w
         m_view.setLabelVisible(false);
         m_view.setLabelText(QString());
         m_ctx.state.link.CommFault = true;
-        ui::showSetWriteStopped(m_ctx.link, m_ctx.messages, command, link::translated("ui_config_table", kPromptTitle),
+        ui::showSetWriteStopped(m_ctx.link, m_ctx.messages, command,
+                                link::translated("ui_config_table", kPromptTitle),
                                 written.failedIndex);
         idle();
         return;
@@ -399,8 +408,9 @@ void ConfigTableController::finish(link::TxResult outcome, const QString& succes
     if (outcome == link::TxResult::GaveUp && m_ctx.link.portLost()) return;
     const QString text =
         toolkitText(outcome == link::TxResult::Refused ? kCommandFailedBusy : kCommandFailedSilent);
-    m_ctx.messages.show(
-        Message(text.arg(command), link::translated("ui_config_table", kPromptTitle), MessageButtons::Ok, MessageIcon::Warning));
+    m_ctx.messages.show(Message(text.arg(command),
+                                link::translated("ui_config_table", kPromptTitle),
+                                MessageButtons::Ok, MessageIcon::Warning));
 }
 
 void ConfigTableController::showComError() {
@@ -469,21 +479,24 @@ void ConfigTableController::storeFailed(const QString& error) {
 // --- Files ---------------------------------------------------------------------------------
 
 void ConfigTableController::LoadConfigFile() {
-    const std::optional<QString> fileName = m_view.openFileName(link::translated("ui_config_table", kConfigFileFilter));
+    const std::optional<QString> fileName =
+        m_view.openFileName(link::translated("ui_config_table", kConfigFileFilter));
     if (!fileName) return;
 
     const auto refuse = [this](const QString& text) {
-        m_ctx.messages.show(Message(text, link::translated("ui_config_table", kPromptTitle), MessageButtons::Ok, MessageIcon::Warning));
+        m_ctx.messages.show(Message(text, link::translated("ui_config_table", kPromptTitle),
+                                    MessageButtons::Ok, MessageIcon::Warning));
     };
     const parameters::FileContents file =
         parameters::ReadWholeFile(*fileName, parameters::kMostParameterFileBytes);
     if (!file.ok()) {
-        const QString text = file.opened ? link::translated("ui_config_table",
-                                               "Could not read the file: %1. The table was not "
-                                               "changed.")
-                                         : link::translated("ui_config_table",
-                                               "Could not open the file: %1. The table was not "
-                                               "changed.");
+        const QString text =
+            file.opened ? link::translated("ui_config_table",
+                                           "Could not read the file: %1. The table was not "
+                                           "changed.")
+                        : link::translated("ui_config_table",
+                                           "Could not open the file: %1. The table was not "
+                                           "changed.");
         return refuse(text.arg(file.error));
     }
     const QByteArray& bytes = file.bytes;
@@ -492,7 +505,8 @@ void ConfigTableController::LoadConfigFile() {
     // one set and half of another.
     const parameters::ConfigFileContents contents = parameters::ParseConfigFile(bytes);
     if (!contents.ok()) {
-        return refuse(contents.error + link::translated("ui_config_table", " The table was not changed."));
+        return refuse(contents.error +
+                      link::translated("ui_config_table", " The table was not changed."));
     }
     for (int i = 0; i < kConfigRowCount; ++i) {
         ConfigRow& row = m_rows[static_cast<std::size_t>(i)];
@@ -509,7 +523,8 @@ void ConfigTableController::LoadConfigFile() {
 
 void ConfigTableController::SaveConfigFile() {
     if (refusedWithoutData()) return;
-    const std::optional<QString> fileName = m_view.saveFileName(link::translated("ui_config_table", kConfigFileFilter));
+    const std::optional<QString> fileName =
+        m_view.saveFileName(link::translated("ui_config_table", kConfigFileFilter));
     if (!fileName) return;
 
     parameters::ConfigNames names;
@@ -522,8 +537,10 @@ void ConfigTableController::SaveConfigFile() {
     // The chosen file is replaced only once the new one is complete.
     const QString failed = parameters::WriteWholeFile(*fileName, bytes);
     if (!failed.isEmpty()) {
-        m_ctx.messages.show(Message(link::translated("ui_config_table", "Could not save the file: %1").arg(failed),
-                                    link::translated("ui_config_table", kPromptTitle), MessageButtons::Ok, MessageIcon::Warning));
+        m_ctx.messages.show(
+            Message(link::translated("ui_config_table", "Could not save the file: %1").arg(failed),
+                    link::translated("ui_config_table", kPromptTitle), MessageButtons::Ok,
+                    MessageIcon::Warning));
     }
 }
 

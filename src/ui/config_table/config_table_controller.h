@@ -17,17 +17,24 @@
 namespace veltrane::ui::config_table {
 
 // Texts the window shows, in English: translated("ui_config_table", ...) where shown.
-inline constexpr const char* kWindowCaption = QT_TRANSLATE_NOOP("ui_config_table", "QZ318-RL Config");
-inline constexpr const char* kConfigFileFilter = QT_TRANSLATE_NOOP("ui_config_table", "text(*.txt)|*.txt");
-inline constexpr const char* kReadFirst = QT_TRANSLATE_NOOP("ui_config_table", "Please read the drive first or open a config file!");
-inline constexpr const char* kAskSave = QT_TRANSLATE_NOOP("ui_config_table", "Are you sure to save the current config to EPROM?");
+inline constexpr const char* kWindowCaption =
+    QT_TRANSLATE_NOOP("ui_config_table", "QZ318-RL Config");
+inline constexpr const char* kConfigFileFilter =
+    QT_TRANSLATE_NOOP("ui_config_table", "text(*.txt)|*.txt");
+inline constexpr const char* kReadFirst =
+    QT_TRANSLATE_NOOP("ui_config_table", "Please read the drive first or open a config file!");
+inline constexpr const char* kAskSave =
+    QT_TRANSLATE_NOOP("ui_config_table", "Are you sure to save the current config to EPROM?");
 inline constexpr const char* kPromptTitle = QT_TRANSLATE_NOOP("ui_config_table", "Prompt");
 inline const QString kAppTitle = QStringLiteral("QZ318RL");
 // Label1's status texts while and after the drive commands run.
-inline constexpr const char* kReadingLabel = QT_TRANSLATE_NOOP("ui_config_table", "Reading from drive...please wait...");
+inline constexpr const char* kReadingLabel =
+    QT_TRANSLATE_NOOP("ui_config_table", "Reading from drive...please wait...");
 inline constexpr const char* kReadOkLabel = QT_TRANSLATE_NOOP("ui_config_table", "Readed Data OK!");
-inline constexpr const char* kWritingLabel = QT_TRANSLATE_NOOP("ui_config_table", "Writing......please wait...");
-inline constexpr const char* kRestoringLabel = QT_TRANSLATE_NOOP("ui_config_table", "Writing to drive,please wait...");
+inline constexpr const char* kWritingLabel =
+    QT_TRANSLATE_NOOP("ui_config_table", "Writing......please wait...");
+inline constexpr const char* kRestoringLabel =
+    QT_TRANSLATE_NOOP("ui_config_table", "Writing to drive,please wait...");
 // A read that gave up: the label's short text, and the whole story behind it (its tooltip).
 QString readStoppedLabel(int reg);
 QString readStoppedDetail(int reg, const QString& rowName);

@@ -17,9 +17,9 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "ui/toolkit/twips.h"
 #include "ui/toolkit/mdi_frame.h"
 #include "ui/toolkit/not_on_drive_mark.h"
+#include "ui/toolkit/twips.h"
 
 namespace veltrane::ui::config_table {
 
@@ -115,8 +115,7 @@ public:
             (role == Qt::ToolTipRole || role == Qt::BackgroundRole)) {
             const auto found = m_marks.find(index(cell.row(), kIdColumn).data().toLongLong());
             const QString driveText = found == m_marks.end() ? QString() : found->second;
-            return role == Qt::ToolTipRole ? notOnDriveTip(driveText)
-                                           : notOnDriveGround(driveText);
+            return role == Qt::ToolTipRole ? notOnDriveTip(driveText) : notOnDriveGround(driveText);
         }
         return QIdentityProxyModel::data(cell, role);
     }
@@ -136,8 +135,10 @@ void Form5::buildControls() {
     m_toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_toolbar1->setMovable(false);
-    const QString captions[4] = {link::translated("ui_config_table", "Read From Disk"), link::translated("ui_config_table", "Save To Disk"),
-                                 link::translated("ui_config_table", "Write EPROM"), link::translated("ui_config_table", "Exit")};
+    const QString captions[4] = {link::translated("ui_config_table", "Read From Disk"),
+                                 link::translated("ui_config_table", "Save To Disk"),
+                                 link::translated("ui_config_table", "Write EPROM"),
+                                 link::translated("ui_config_table", "Exit")};
     for (int i = 0; i < 4; ++i) {
         QAction* action = m_toolbar1->addAction(captions[i]);
         action->setObjectName(QStringLiteral("Toolbar1_%1").arg(i + 1));
@@ -178,8 +179,10 @@ void Form5::buildControls() {
     const QString buttonNames[4] = {QStringLiteral("readdata"), QStringLiteral("writedata"),
                                     QStringLiteral("EEProm"), QStringLiteral("reset")};
     const QString buttonCaptions[4] = {
-        link::translated("ui_config_table", "Read From Drive"), link::translated("ui_config_table", "Save To Drive"),
-        link::translated("ui_config_table", "Write EPROM"), link::translated("ui_config_table", "Restore Factory Setting")};
+        link::translated("ui_config_table", "Read From Drive"),
+        link::translated("ui_config_table", "Save To Drive"),
+        link::translated("ui_config_table", "Write EPROM"),
+        link::translated("ui_config_table", "Restore Factory Setting")};
     for (int i = 0; i < 4; ++i) {
         auto* button = new QPushButton(buttonCaptions[i], this);
         button->setObjectName(buttonNames[i]);
@@ -246,8 +249,9 @@ void Form5::showEvent(QShowEvent* event) {
 
 void Form5::closeEvent(QCloseEvent* event) {
     // A refused close is asked again once the command has ended.
-    if (!closeGoesAhead(event, m_closing, [this] { return m_controller->requestClose(); },
-                        SecondClose::Accepted)) {
+    if (!closeGoesAhead(
+            event, m_closing, [this] { return m_controller->requestClose(); },
+            SecondClose::Accepted)) {
         return;
     }
     m_timer1->stop();

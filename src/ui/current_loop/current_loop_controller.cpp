@@ -98,6 +98,14 @@ void CurrentLoopController::CancelTune() {
     if (m_tuner != nullptr) m_tuner->cancel();
 }
 
+void CurrentLoopController::betweenTransactions(std::function<void()> dialog) {
+    if (m_closed) return;
+    if (m_held.heldWhileBusy(kHeldDialog, [this, dialog] { betweenTransactions(dialog); })) {
+        return;
+    }
+    dialog();
+}
+
 bool CurrentLoopController::requestClose() {
     // Closing while tuning stops the tune first: test mode ends and the old gains go back.
     CancelTune();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "link/drive_link.h"
@@ -56,6 +57,10 @@ public:
     void AutoTune();
     // Esc, or "Cancel" (Command1 while tuning): the tune stops after the running test.
     void CancelTune();
+    // A modal dialog of the window (the file to save the response to) opens only between
+    // transactions: asked for inside a wait (another window's, the recorder's sample), its
+    // event loop would hold that wait up until it closed, so it opens once the link is idle.
+    void betweenTransactions(std::function<void()> dialog);
     bool tuning() const { return m_tuner != nullptr; }
 
     // Asked before a close goes ahead. True: close now (and call Close()). False: the link is
@@ -76,7 +81,7 @@ private:
     void markGain(int index, int parameter, std::optional<std::uint16_t> shown);
     void markAgain();
     // What is held back while the link is busy; an Enter per box, kHeldEnter + its index.
-    enum HeldEvent : int { kHeldOpen, kHeldTest, kHeldTune, kHeldClose, kHeldEnter };
+    enum HeldEvent : int { kHeldOpen, kHeldTest, kHeldTune, kHeldClose, kHeldDialog, kHeldEnter };
 
     void runOpen();
     void runKey(int index, int key);

@@ -182,7 +182,8 @@ void CurrentLoopWindow::buildControls() {
     // the plot.
     auto* save =
         new QShortcut(QKeySequence::Save, m_picture1, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(save, &QShortcut::activated, this, [this] { askSaveFile(); });
+    connect(save, &QShortcut::activated, this,
+            [this] { m_controller->betweenTransactions([this] { askSaveFile(); }); });
     auto* copy =
         new QShortcut(QKeySequence::Copy, m_picture1, nullptr, nullptr, Qt::WidgetShortcut);
     connect(copy, &QShortcut::activated, this, [this] { copyPlot(); });

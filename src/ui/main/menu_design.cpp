@@ -18,22 +18,30 @@ constexpr std::array<MenuItemDesign, 3> kFileMenu{{
 
 constexpr std::array<MenuItemDesign, 2> kViewMenu{{
     {E::ErrorLog, "ErrorLog", QT_TRANSLATE_NOOP("ui_main", "Error Log"), true, true, true, 'e'},
-    {E::DriveInformation, "DriveInformation", QT_TRANSLATE_NOOP("ui_main", "Drive Information"), true, true, false, 'd'},
+    {E::DriveInformation, "DriveInformation", QT_TRANSLATE_NOOP("ui_main", "Drive Information"),
+     true, true, false, 'd'},
 }};
 
 // "Read Drive Setting", "Write EEPROM" and "Config Drive" are never shown; the first follows
 // the port like the other drive commands, the other two stay disabled.
 constexpr std::array<MenuItemDesign, 9> kDriveMenu{{
-    {E::ConnectToDerive, "ConnectToDerive", QT_TRANSLATE_NOOP("ui_main", "Connect To Drive"), true, true, false, 'c'},
-    {E::I_test, "I_test", QT_TRANSLATE_NOOP("ui_main", "Current Loop Tuning"), true, true, true, 'l'},
+    {E::ConnectToDerive, "ConnectToDerive", QT_TRANSLATE_NOOP("ui_main", "Connect To Drive"), true,
+     true, false, 'c'},
+    {E::I_test, "I_test", QT_TRANSLATE_NOOP("ui_main", "Current Loop Tuning"), true, true, true,
+     'l'},
     {E::P_test, "P_test", QT_TRANSLATE_NOOP("ui_main", "Property"), true, true, true, 'p'},
-    {E::ZeroPointDebug, "ZeroPointDebug", QT_TRANSLATE_NOOP("ui_main", "Offset"), true, true, true, 'o'},
-    {E::ReadDriveSetting, "ReadDriveSetting", QT_TRANSLATE_NOOP("ui_main", "Read Drive Setting"), false, true, true, 'r'},
-    {E::SaveToDrive, "SaveToDrive", QT_TRANSLATE_NOOP("ui_main", "Save To Drive"), true, true, true, 's'},
-    {E::WriteEEPROM, "WriteEEPROM", QT_TRANSLATE_NOOP("ui_main", "Write EEPROM"), false, false, false, 'w'},
-    {E::RestoreFactorySetting, "RestoreFactorySetting", QT_TRANSLATE_NOOP("ui_main", "Restore Factory Setting"), true, true,
-     true, 'f'},
-    {E::ConfigDrive, "ConfigDrive", QT_TRANSLATE_NOOP("ui_main", "Config Drive"), false, false, false, 'g'},
+    {E::ZeroPointDebug, "ZeroPointDebug", QT_TRANSLATE_NOOP("ui_main", "Offset"), true, true, true,
+     'o'},
+    {E::ReadDriveSetting, "ReadDriveSetting", QT_TRANSLATE_NOOP("ui_main", "Read Drive Setting"),
+     false, true, true, 'r'},
+    {E::SaveToDrive, "SaveToDrive", QT_TRANSLATE_NOOP("ui_main", "Save To Drive"), true, true, true,
+     's'},
+    {E::WriteEEPROM, "WriteEEPROM", QT_TRANSLATE_NOOP("ui_main", "Write EEPROM"), false, false,
+     false, 'w'},
+    {E::RestoreFactorySetting, "RestoreFactorySetting",
+     QT_TRANSLATE_NOOP("ui_main", "Restore Factory Setting"), true, true, true, 'f'},
+    {E::ConfigDrive, "ConfigDrive", QT_TRANSLATE_NOOP("ui_main", "Config Drive"), false, false,
+     false, 'g'},
 }};
 
 constexpr std::array<MenuItemDesign, 1> kHelpMenu{{

@@ -62,17 +62,22 @@ struct AddedEntry {
     char accessKey;
 };
 inline constexpr AddedEntry kChangesEntry{"Changes", QT_TRANSLATE_NOOP("ui_main", "Changes"), 'c'};
-inline constexpr AddedEntry kCompareEntry{"CompareEntry", QT_TRANSLATE_NOOP("ui_main", "Compare"), 'm'};
-inline constexpr AddedEntry kRecorderEntry{"RecorderEntry", QT_TRANSLATE_NOOP("ui_main", "Recorder"), 'r'};
-inline constexpr AddedEntry kFastLinkEntry{"FastLink", QT_TRANSLATE_NOOP("ui_main", "Fast Link"), 'k'};
-inline constexpr AddedEntry kUserGuideEntry{"UserGuide", QT_TRANSLATE_NOOP("ui_main", "User Guide"), 'u'};
+inline constexpr AddedEntry kCompareEntry{"CompareEntry", QT_TRANSLATE_NOOP("ui_main", "Compare"),
+                                          'm'};
+inline constexpr AddedEntry kRecorderEntry{"RecorderEntry",
+                                           QT_TRANSLATE_NOOP("ui_main", "Recorder"), 'r'};
+inline constexpr AddedEntry kFastLinkEntry{"FastLink", QT_TRANSLATE_NOOP("ui_main", "Fast Link"),
+                                           'k'};
+inline constexpr AddedEntry kUserGuideEntry{"UserGuide", QT_TRANSLATE_NOOP("ui_main", "User Guide"),
+                                            'u'};
 
 }  // namespace veltrane::ui::main
 
 namespace veltrane::ui::main {
 
 // View, "Language": a submenu with each language under its own name (link::languages()).
-inline constexpr AddedEntry kLanguageEntry{"Language", QT_TRANSLATE_NOOP("ui_main", "Language"), 'l'};
+inline constexpr AddedEntry kLanguageEntry{"Language", QT_TRANSLATE_NOOP("ui_main", "Language"),
+                                           'l'};
 // Said in both languages, whichever the window speaks: the choice is the next start's.
 inline constexpr const char* kLanguageChangeTitle = "Language / 语言";
 inline constexpr const char* kLanguageChangeText =

@@ -12,7 +12,8 @@
 namespace veltrane::ui::main {
 
 inline constexpr const char* kNotConnected = QT_TRANSLATE_NOOP("ui_main", "Not connected");
-inline constexpr const char* kConnectionLostStatus = QT_TRANSLATE_NOOP("ui_main", "Connection lost");
+inline constexpr const char* kConnectionLostStatus =
+    QT_TRANSLATE_NOOP("ui_main", "Connection lost");
 // The link's figures on the open connection (link::describeStats) in the panel's tooltip and
 // Drive Information, and Drive Information's line while no port is open.
 inline constexpr const char* kLinkFigures = QT_TRANSLATE_NOOP("ui_main", "Link: %1");

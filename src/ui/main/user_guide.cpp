@@ -47,7 +47,8 @@ QString userGuidePath(const UserGuidePlaces& places,
 
 QString userGuideMissingText() {
     return link::translated(
-        "ui_main", "The user guide is not installed. It is in docs/guide/ of the program's source.");
+        "ui_main",
+        "The user guide is not installed. It is in docs/guide/ of the program's source.");
 }
 
 }  // namespace veltrane::ui::main

@@ -3,6 +3,7 @@
 #include "ui/toolkit/window_texts.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "parameters/register_map.h"
 
@@ -41,6 +42,26 @@ const LoadRead kLoadReads[] = {
     {reg::kPulseInputMode, Fill::PulseWord, {BoxArray::Text1, 0}},
     {reg::kStopMode, Fill::StopMode, {BoxArray::Text1, 0}},
 };
+
+// The box of a box read (Fill::CurrentBox, Box or ResonanceBox) shows word, marked "not on
+// the drive" where the drive confirmed another (a resonance box's slider alike).
+void showInBox(WindowShared& w, const LoadRead& read, std::uint16_t word) {
+    w.view.setBoxText(read.box,
+                      read.fill == Fill::CurrentBox ? currentText(word) : QString::number(word));
+    std::optional<Slider> slider;
+    if (read.fill == Fill::ResonanceBox) {
+        slider = resonanceSetting(resonanceSettingOfBox(read.box)).slider;
+    }
+    w.markBox(read.box, parameters::IndexOfRegister(read.reg), word, slider);
+}
+
+// The pulse-input options as the drive's word selects them.
+void selectPulseOptions(PropertyView& view, int word) {
+    const PulseOptions options = optionsOfWord(word);
+    view.selectOption(options.edge);
+    view.selectOption(options.mode);
+    view.selectOption(options.direction);
+}
 
 constexpr const char* kCloseQuestion =
     QT_TRANSLATE_NOOP("ui_property", "Close the InternerPulser?");
@@ -87,20 +108,14 @@ void LoadCloseController::runLoad() {
         if (step == TxResult::GaveUp) return m_w.sequenceFailed();
         if (step == TxResult::Refused) return finishLoad();
         // The box shows what the drive just answered: any mark from before goes.
-        const int parameter = parameters::IndexOfRegister(read.reg);
         switch (read.fill) {
             case Fill::CurrentBox:
-                m_w.view.setBoxText(read.box, currentText(value));
-                m_w.markBox(read.box, parameter, value);
-                break;
             case Fill::Box:
-                m_w.view.setBoxText(read.box, QString::number(value));
-                m_w.markBox(read.box, parameter, value);
+                showInBox(m_w, read, value);
                 break;
             case Fill::ResonanceBox: {
-                m_w.view.setBoxText(read.box, QString::number(value));
+                showInBox(m_w, read, value);
                 const int setting = resonanceSettingOfBox(read.box);
-                m_w.markBox(read.box, parameter, value, resonanceSetting(setting).slider);
                 // A value the slider cannot take stays in the box only: clamping it would
                 // write a setting back that the user never chose.
                 if (inRange(resonanceSetting(setting).slider, value)) {
@@ -123,11 +138,7 @@ void LoadCloseController::runLoad() {
         if (m_w.failed) return finishLoad();
     }
 
-    const PulseOptions options =
-        optionsOfWord(static_cast<int>(roundHalfEven(m_w.session.PulseInputWord)));
-    m_w.view.selectOption(options.edge);
-    m_w.view.selectOption(options.mode);
-    m_w.view.selectOption(options.direction);
+    selectPulseOptions(m_w.view, static_cast<int>(roundHalfEven(m_w.session.PulseInputWord)));
     m_w.view.setCommandEnabled(Command::Stop, true);
     m_w.view.setCommandEnabled(Command::Start, true);
     // A generator this program started and did not stop still runs.
@@ -159,32 +170,22 @@ void LoadCloseController::showTheSet() {
     for (const LoadRead& read : kLoadReads) {
         const std::optional<std::uint16_t> word = wordOf(read.reg);
         if (!word) continue;
-        const int parameter = parameters::IndexOfRegister(read.reg);
         switch (read.fill) {
             case Fill::CurrentBox:
-                m_w.view.setBoxText(read.box, currentText(*word));
-                m_w.markBox(read.box, parameter, *word);
-                break;
             case Fill::Box:
-                m_w.view.setBoxText(read.box, QString::number(*word));
-                m_w.markBox(read.box, parameter, *word);
+                showInBox(m_w, read, *word);
                 break;
             case Fill::ResonanceBox: {
-                m_w.view.setBoxText(read.box, QString::number(*word));
                 const Slider slider = resonanceSetting(resonanceSettingOfBox(read.box)).slider;
+                showInBox(m_w, read, *word);
                 // The view's slider moves quietly: the position the drive holds is not sent.
                 if (inRange(slider, *word)) m_w.view.setSliderPosition(slider, *word);
-                m_w.markBox(read.box, parameter, *word, slider);
                 break;
             }
-            case Fill::PulseWord: {
+            case Fill::PulseWord:
                 m_w.session.PulseInputWord = static_cast<float>(*word);
-                const PulseOptions options = optionsOfWord(*word);
-                m_w.view.selectOption(options.edge);
-                m_w.view.selectOption(options.mode);
-                m_w.view.selectOption(options.direction);
+                selectPulseOptions(m_w.view, *word);
                 break;
-            }
             case Fill::StopMode:
                 // Selected quietly: the click handling would write it again.
                 m_w.view.selectStopType(*word == 0 ? 0 : 1);

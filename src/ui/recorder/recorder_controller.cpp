@@ -342,7 +342,7 @@ QString RecorderController::readoutAt(double timeS) const {
 QString RecorderController::rateText() const {
     const auto rate = m_recording.rate();
     if (!rate) return {};
-    return link::translated("ui_recorder", "%1 samples/s").arg(*rate, 0, 'f', 1);
+    return m_rateFormat.arg(*rate, 0, 'f', 1);
 }
 
 }  // namespace veltrane::ui::recorder

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "link/translation.h"
 #include "recorder/csv_stream.h"
 #include "recorder/recording.h"
 #include "recorder/sampler.h"
@@ -141,6 +142,8 @@ private:
     bool m_open = false;
     bool m_sampling = false;  // a sample is on the line
     bool m_closeHeld = false;
+    // The rate's text, shown after every sample: translated once.
+    const QString m_rateFormat = link::translated("ui_recorder", "%1 samples/s");
     std::function<void()> m_dialog;                 // to open between two samples
     std::optional<std::uint64_t> m_restingSinceUs;  // the timer rests for another window
     std::uint64_t m_usualSampleUs = 0;              // the last sample that was not held up

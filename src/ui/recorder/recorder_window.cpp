@@ -155,15 +155,13 @@ void PaintRecording(QPainter& painter, QSize size, const RecorderController& con
     // The markers of new and changed error records, across every lane.
     // Their names at the foot, each in the lowest row where it clears the names before it.
     std::vector<std::pair<double, QString>> names;
+    const QString nameFormat = link::translated("ui_recorder", "%1 (record %2)");
     for (const rec::Marker& marker : recording.markers()) {
         if (marker.timeS < span.fromS || marker.timeS > span.toS) continue;
         const double x = kLeftMargin + XOfTime(span, marker.timeS, width);
         painter.setPen(QPen(kMarkerColor, 1, Qt::DashLine));
         painter.drawLine(QPointF(x, 0), QPointF(x, plotHeight));
-        names.emplace_back(x + 3,
-                           link::translated("ui_recorder", "%1 (record %2)")
-                               .arg(marker.text)
-                               .arg(marker.record));
+        names.emplace_back(x + 3, nameFormat.arg(marker.text).arg(marker.record));
     }
     std::vector<std::pair<double, double>> extents;
     for (const auto& [x, text] : names) extents.emplace_back(x, metrics.horizontalAdvance(text));
